@@ -1,0 +1,167 @@
+#include "HWDefaultSettings.h"
+
+#include "AppConstants.h"
+#include "HWFileManager.h"
+
+#include <QDateTime>
+#include <QSettings>
+#include <QTime>
+#include <QtGlobal>
+
+HWDefaultSettings *HWDefaultSettings::instance()
+{
+    static HWDefaultSettings *const settings = new HWDefaultSettings;
+    return settings;
+}
+
+HWDefaultSettings::HWDefaultSettings()
+    : m_settings(new QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                               QLatin1String(AppConstants::kOrganisationName),
+                               QLatin1String(AppConstants::kApplicationName), this))
+{
+}
+
+void HWDefaultSettings::store(const char *key, const QVariant &value)
+{
+    m_settings->setValue(QLatin1String(key), value);
+    m_settings->sync();
+}
+
+int HWDefaultSettings::language() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_language), 3).toInt();
+}
+
+void HWDefaultSettings::setLanguage(int language)
+{
+    store(g_settingKey_language, language);
+}
+
+int HWDefaultSettings::mapType()
+{
+    const QLatin1String key(g_settingKey_mapType);
+    if (!m_settings->contains(key))
+        store(g_settingKey_mapType, language() == 2 ? 1 : 0);
+    return m_settings->value(key).toInt();
+}
+
+void HWDefaultSettings::setMapType(int mapType)
+{
+    store(g_settingKey_mapType, mapType);
+}
+
+int HWDefaultSettings::speedUnit()
+{
+    const QLatin1String key(g_settingKey_speedUnit);
+    if (!m_settings->contains(key)) {
+        const int unit = language() == 2 ? 0 : 1;
+        setSpeedUnit(unit);
+        return unit;
+    }
+    return m_settings->value(key).toInt();
+}
+
+void HWDefaultSettings::setSpeedUnit(int unit)
+{
+    store(g_settingKey_speedUnit, unit);
+}
+
+QString HWDefaultSettings::snapDir()
+{
+    const QLatin1String key(g_settingKey_snapDir);
+    if (!m_settings->contains(key))
+        store(g_settingKey_snapDir, HWFileManager::instance()->picturesDir());
+    return m_settings->value(key).toString();
+}
+
+void HWDefaultSettings::setSnapDir(const QString &dir)
+{
+    store(g_settingKey_snapDir, dir);
+}
+
+QString HWDefaultSettings::videoDir() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_videoDir), QString()).toString();
+}
+
+void HWDefaultSettings::setVideoDir(const QString &dir)
+{
+    store(g_settingKey_videoDir, dir);
+}
+
+int HWDefaultSettings::volume() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_volume), 100).toInt();
+}
+
+void HWDefaultSettings::setVolume(int volume)
+{
+    store(g_settingKey_volume, volume);
+}
+
+bool HWDefaultSettings::keepOriginalSize() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_keepOriginalSize), true).toBool();
+}
+
+void HWDefaultSettings::setKeepOriginalSize(bool keep)
+{
+    store(g_settingKey_keepOriginalSize, keep);
+}
+
+QStringList HWDefaultSettings::lastFileList() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_last_filelist), QStringList()).toStringList();
+}
+
+void HWDefaultSettings::setLastFileList(const QStringList &files)
+{
+    store(g_settingKey_last_filelist, files);
+}
+
+int HWDefaultSettings::lastCaptureIndex() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_last_capture_index), 0).toInt();
+}
+
+void HWDefaultSettings::setLastCaptureIndex(int index)
+{
+    store(g_settingKey_last_capture_index, index);
+}
+
+int HWDefaultSettings::createRandIndex()
+{
+    const QLatin1String key(g_settingKey_create_rand_index);
+    if (m_settings->contains(key))
+        return m_settings->value(key).toInt();
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    qsrand(static_cast<uint>(QTime(0, 0).secsTo(QTime::currentTime())));
+    const int value = qrand();
+    QT_WARNING_POP
+    store(g_settingKey_create_rand_index, value);
+    return value;
+}
+
+qint64 HWDefaultSettings::createTimeIndex()
+{
+    const QLatin1String key(g_settingKey_create_time_index);
+    if (m_settings->contains(key))
+        return m_settings->value(key).toLongLong();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    store(g_settingKey_create_time_index, now);
+    return now;
+}
+
+void HWDefaultSettings::resetPreferences()
+{
+    static const char *const keys[] = {
+        g_settingKey_screenSplitType, g_settingKey_snapDir,         g_settingKey_language,
+        g_settingKey_mapType,         g_settingKey_speedUnit,       g_settingKey_videoSolution,
+        g_settingKey_keepOriginalSize, g_settingKey_mainsizes_0,    g_settingKey_mainsizes_1,
+        g_settingKey_rightsizes_0,    g_settingKey_rightsizes_1,    g_settingKey_last_filelist,
+        g_settingKey_volume,          g_settingKey_videoDir,
+    };
+    for (const char *key : keys)
+        m_settings->remove(QLatin1String(key));
+}

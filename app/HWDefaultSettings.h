@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QSettings;
+
+constexpr const char g_settingKey_language[] = "g_settingKey_language";
+constexpr const char g_settingKey_mapType[] = "g_settingKey_mapType";
+constexpr const char g_settingKey_speedUnit[] = "g_settingKey_speedUnit";
+constexpr const char g_settingKey_snapDir[] = "g_settingKey_snapDir";
+constexpr const char g_settingKey_videoDir[] = "g_settingKey_videoDir";
+constexpr const char g_settingKey_volume[] = "g_settingKey_volume";
+constexpr const char g_settingKey_keepOriginalSize[] = "g_settingKey_keepOriginalSize";
+constexpr const char g_settingKey_last_filelist[] = "g_settingKey_last_filelist";
+constexpr const char g_settingKey_last_capture_index[] = "g_settingKey_last_capture_index";
+constexpr const char g_settingKey_mainsizes_0[] = "g_settingKey_mainsizes_0";
+constexpr const char g_settingKey_mainsizes_1[] = "g_settingKey_mainsizes_1";
+constexpr const char g_settingKey_rightsizes_0[] = "g_settingKey_rightsizes_0";
+constexpr const char g_settingKey_rightsizes_1[] = "g_settingKey_rightsizes_1";
+constexpr const char g_settingKey_create_rand_index[] = "g_settingKey_create_rand_index";
+constexpr const char g_settingKey_create_time_index[] = "g_settingKey_create_time_index";
+constexpr const char g_settingKey_screenSplitType[] = "g_settingKey_screenSplitType";
+constexpr const char g_settingKey_videoSolution[] = "g_settingKey_videoSolution";
+
+// The persistent preferences. Every setter flushes at once; getters that
+// compute a default for a missing key store it at once.
+class HWDefaultSettings : public QObject
+{
+    Q_OBJECT
+
+public:
+    static HWDefaultSettings *instance();
+
+    int language() const;
+    void setLanguage(int language);
+    int mapType();
+    void setMapType(int mapType);
+    int speedUnit();
+    void setSpeedUnit(int unit);
+    QString snapDir();
+    void setSnapDir(const QString &dir);
+    QString videoDir() const;
+    void setVideoDir(const QString &dir);
+    int volume() const;
+    void setVolume(int volume);
+    bool keepOriginalSize() const;
+    void setKeepOriginalSize(bool keep);
+    QStringList lastFileList() const;
+    void setLastFileList(const QStringList &files);
+    int lastCaptureIndex() const;
+    void setLastCaptureIndex(int index);
+
+    int createRandIndex();
+    qint64 createTimeIndex();
+
+    // The recorders this player supports have no G-sensor setting of their own.
+    int gsensorAbsent() const { return 1; }
+
+    // Removes the user's preferences; the installation's identity stays.
+    void resetPreferences();
+
+private:
+    HWDefaultSettings();
+    void store(const char *key, const QVariant &value);
+
+    QSettings *m_settings;
+};

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Dravelo Player: set up a Debian 12 machine, build, and run or test.
+#   ./build.sh run    install what is missing, build, start the player
+#   ./build.sh test   install what is missing, build, run the whole test suite
+# Both are idempotent: a second run installs nothing and rebuilds only changes.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build="${DRAVELO_BUILD_DIR:-$here/build}"
+
+packages=(
+  # build and run
+  cmake g++ ninja-build pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools
+  qtwebengine5-dev libqt5svg5-dev libqt5svg5 libmpv-dev libbenchmark-dev
+  # tests and artwork
+  xvfb xauth ffmpeg libgl1-mesa-dri fonts-noto-cjk fonts-dejavu-core librsvg2-bin locales
+  # peers the tests compare against
+  gpsbabel libimage-exiftool-perl
+  # fuzzing
+  clang-14 libclang-rt-14-dev
+)
+# Track lines must not change on desktops with a decimal comma; the tests
+# prove it under these locales.
+locales_needed=(de_DE.UTF-8 ru_RU.UTF-8)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+install_locales() {
+  local changed=0
+  for l in "${locales_needed[@]}"; do
+    local short=${l%.UTF-8}
+    if ! locale -a 2>/dev/null | grep -qi "^${short}\.utf-\?8$"; then
+      if ! grep -q "^${l} UTF-8" /etc/locale.gen 2>/dev/null; then
+        echo "${l} UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+      fi
+      changed=1
+    fi
+  done
+  if [ $changed -eq 1 ]; then as_root locale-gen >/dev/null; fi
+}
+
+install_node_modules() {
+  [ -f "$here/package.json" ] || return 0
+  # Node.js may come from elsewhere with its own npm; Debian's only if absent.
+  if ! command -v npm >/dev/null 2>&1; then
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm
+  fi
+  if [ -f "$here/package.json" ] && [ ! -d "$here/node_modules" ]; then
+    (cd "$here" && npm install --no-audit --no-fund --no-package-lock --silent)
+  fi
+}
+
+configure_and_build() {
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build "$build"
+}
+
+setup() {
+  install_packages
+  install_locales
+  install_node_modules
+  configure_and_build
+}
+
+case "${1:-}" in
+  run)
+    setup
+    exec "$build/dravelo-player"
+    ;;
+  test)
+    setup
+    cd "$build"
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,184 @@
+#include "HWDefaultSettings.h"
+#include "HWFileManager.h"
+
+#include <QtTest>
+
+namespace {
+QString settingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/ZEPU/Dravelo Player.conf");
+}
+
+// What another process would read from the store right now: proves that a
+// value was flushed, not only held in memory.
+QVariant onDisk(const char *key)
+{
+    QSettings file(settingsFile(), QSettings::IniFormat);
+    return file.value(QLatin1String(key));
+}
+
+void wipeStore()
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZEPU"),
+                    QStringLiteral("Dravelo Player"));
+    store.clear();
+    store.sync();
+}
+}
+
+class tst_HWDefaultSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { wipeStore(); }
+
+    void freshStoreDefaults()
+    {
+        HWDefaultSettings *s = HWDefaultSettings::instance();
+        QCOMPARE(s->language(), 3);
+        QVERIFY(!onDisk(g_settingKey_language).isValid());
+        QCOMPARE(s->videoDir(), QString());
+        QCOMPARE(s->volume(), 100);
+        QCOMPARE(s->keepOriginalSize(), true);
+        QCOMPARE(s->lastFileList(), QStringList());
+        QCOMPARE(s->lastCaptureIndex(), 0);
+        QCOMPARE(s->gsensorAbsent(), 1);
+        // Plain getters leave the store untouched.
+        for (const char *key : {g_settingKey_videoDir, g_settingKey_volume, g_settingKey_keepOriginalSize,
+                                g_settingKey_last_filelist, g_settingKey_last_capture_index})
+            QVERIFY2(!onDisk(key).isValid(), key);
+    }
+
+    void languageDependentDefaults_data()
+    {
+        QTest::addColumn<QVariant>("language");
+        QTest::addColumn<int>("mapType");
+        QTest::addColumn<int>("speedUnit");
+        QTest::newRow("never chosen (Russian)") << QVariant() << 0 << 1;
+        QTest::newRow("Simplified Chinese") << QVariant(2) << 1 << 0;
+        QTest::newRow("English") << QVariant(1) << 0 << 1;
+        QTest::newRow("Japanese") << QVariant(0) << 0 << 1;
+    }
+
+    void languageDependentDefaults()
+    {
+        QFETCH(QVariant, language);
+        QFETCH(int, mapType);
+        QFETCH(int, speedUnit);
+        HWDefaultSettings *s = HWDefaultSettings::instance();
+        if (language.isValid())
+            s->setLanguage(language.toInt());
+        QCOMPARE(s->mapType(), mapType);
+        QCOMPARE(onDisk(g_settingKey_mapType).toInt(), mapType);
+        QCOMPARE(s->speedUnit(), speedUnit);
+        QCOMPARE(onDisk(g_settingKey_speedUnit).toInt(), speedUnit);
+    }
+
+    void storedValuesWinOverLanguageDefaults()
+    {
+        HWDefaultSettings *s = HWDefaultSettings::instance();
+        QCOMPARE(s->mapType(), 0);
+        QCOMPARE(s->speedUnit(), 1);
+        s->setLanguage(2);
+        QCOMPARE(s->mapType(), 0);
+        QCOMPARE(s->speedUnit(), 1);
+    }
+
+    void snapDirDefaultsToThePicturesFolder()
+    {
+        HWDefaultSettings *s = HWDefaultSettings::instance();
+        const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+            + QStringLiteral("/dravelo-player/Pictures");
+        QDir(expected).removeRecursively();
+        QCOMPARE(s->snapDir(), expected);
+        QVERIFY(QFileInfo(expected).isDir());
+        QCOMPARE(onDisk(g_settingKey_snapDir).toString(), expected);
+        s->setSnapDir(QStringLiteral("/somewhere/else"));
+        QCOMPARE(s->snapDir(), QStringLiteral("/somewhere/else"));
+    }
+
+    void settersFlushAtOnce()
+    {
+        HWDefaultSettings *s = HWDefaultSettings::instance();
+        s->setLanguage(4);
+        s->setMapType(2);
+        s->setSpeedUnit(0);
+        s->setVideoDir(QStringLiteral("/media/card"));
+        s->setVolume(35);
+        s->setKeepOriginalSize(false);
+        s->setLastFileList({QStringLiteral("/media/card/a.MP4"), QStringLiteral("/media/card/b, c.MP4")});
+        s->setLastCaptureIndex(12);
+        QCOMPARE(onDisk(g_settingKey_language).toInt(), 4);
+        QCOMPARE(onDisk(g_settingKey_mapType).toInt(), 2);
+        QCOMPARE(onDisk(g_settingKey_speedUnit).toInt(), 0);
+        QCOMPARE(onDisk(g_settingKey_videoDir).toString(), QStringLiteral("/media/card"));
+        QCOMPARE(onDisk(g_settingKey_volume).toInt(), 35);
+        QCOMPARE(onDisk(g_settingKey_keepOriginalSize).toBool(), false);
+        QCOMPARE(onDisk(g_settingKey_last_filelist).toStringList(),
+                 QStringList({QStringLiteral("/media/card/a.MP4"), QStringLiteral("/media/card/b, c.MP4")}));
+        QCOMPARE(onDisk(g_settingKey_last_capture_index).toInt(), 12);
+        QCOMPARE(s->lastFileList().size(), 2);
+        QCOMPARE(s->keepOriginalSize(), false);
+    }
+
+    void wrongTypeReadsAsZero()
+    {
+        {
+            QSettings file(settingsFile(), QSettings::IniFormat);
+            file.setValue(QLatin1String(g_settingKey_volume), QStringLiteral("loud"));
+        }
+        QCOMPARE(HWDefaultSettings::instance()->volume(), 0);
+    }
+
+    void identitySurvivesReset()
+    {
+        HWDefaultSettings *s = HWDefaultSettings::instance();
+        const int rand = s->createRandIndex();
+        QCOMPARE(s->createRandIndex(), rand);
+        QCOMPARE(onDisk(g_settingKey_create_rand_index).toInt(), rand);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const qint64 time = s->createTimeIndex();
+        QVERIFY(qAbs(time - now) <= 2);
+        QCOMPARE(s->createTimeIndex(), time);
+
+        s->setLanguage(0);
+        s->setVolume(10);
+        s->setLastCaptureIndex(5);
+        s->mapType();
+        s->speedUnit();
+        s->snapDir();
+        s->setVideoDir(QStringLiteral("/v"));
+        s->setKeepOriginalSize(false);
+        s->setLastFileList({QStringLiteral("/v/a.mp4")});
+        s->resetPreferences();
+
+        QCOMPARE(s->language(), 3);
+        QCOMPARE(s->volume(), 100);
+        QCOMPARE(s->videoDir(), QString());
+        QCOMPARE(s->keepOriginalSize(), true);
+        QCOMPARE(s->lastFileList(), QStringList());
+        QCOMPARE(s->createRandIndex(), rand);
+        QCOMPARE(s->createTimeIndex(), time);
+        QCOMPARE(s->lastCaptureIndex(), 5);
+    }
+
+    void foldersAreCreatedUnderTheCacheRoot()
+    {
+        HWFileManager *f = HWFileManager::instance();
+        const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+            + QStringLiteral("/dravelo-player");
+        QCOMPARE(f->cacheRoot(), root);
+        QCOMPARE(f->gpsDir(), root + QStringLiteral("/GPS"));
+        QCOMPARE(f->previewsDir(), root + QStringLiteral("/Previews"));
+        QCOMPARE(f->picturesDir(), root + QStringLiteral("/Pictures"));
+        for (const QString &dir : {f->gpsDir(), f->previewsDir(), f->picturesDir()})
+            QVERIFY(QFileInfo(dir).isDir());
+        QDir(root).removeRecursively();
+        QVERIFY(QFileInfo(f->gpsDir()).isDir());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_HWDefaultSettings)
+#include "tst_HWDefaultSettings.moc"

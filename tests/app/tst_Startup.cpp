@@ -1,0 +1,193 @@
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// One start of the player in its own working directory, with the settings
+// and cache of one simulated installation.
+struct Run {
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QByteArray stdoutText;
+};
+
+class Installation
+{
+public:
+    Installation()
+    {
+        QDir(m_root.path()).mkpath(QStringLiteral("work"));
+        QDir(m_root.path()).mkpath(QStringLiteral("config/ZEPU"));
+    }
+    QString work() const { return m_root.filePath(QStringLiteral("work")); }
+    QString logFile() const { return work() + QStringLiteral("/debuglog.txt"); }
+    QString marker() const { return m_root.filePath(QStringLiteral("cache/dravelo-player/myapp.conf")); }
+    QString settingsFile() const { return m_root.filePath(QStringLiteral("config/ZEPU/Dravelo Player.conf")); }
+
+    Run start(const QByteArray &mode = QByteArray()) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_root.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("DRAVELO_HARNESS"), QString::fromLatin1(mode));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(work());
+        p.start(QStringLiteral(PLAYER_HARNESS), QStringList());
+        Run run;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return run;
+        }
+        run.exitCode = p.exitCode();
+        run.exitStatus = p.exitStatus();
+        run.stdoutText = p.readAllStandardOutput();
+        return run;
+    }
+
+    std::unique_ptr<QSettings> settings() const
+    {
+        return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
+    }
+
+    QByteArray log() const
+    {
+        QFile f(logFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+QList<QByteArray> records(const QByteArray &log)
+{
+    QList<QByteArray> list = log.split('\n');
+    // Each record is "text\r\n\n": text\r, then an empty piece, per record.
+    QList<QByteArray> result;
+    for (int i = 0; i + 1 < list.size(); i += 2) {
+        if (!list[i].endsWith('\r') || !list[i + 1].isEmpty())
+            return {}; // not in CR LF LF form
+        result << list[i].chopped(1);
+    }
+    return result;
+}
+}
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void closingTheWindowEndsWithExitCodeZero()
+    {
+        Installation inst;
+        const Run run = inst.start();
+        QCOMPARE(run.exitStatus, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.stdoutText.contains("window: Dravelo Player V1.21.0713\n"), run.stdoutText.constData());
+    }
+
+    void noLogFileUnlessOneExists()
+    {
+        Installation inst;
+        QCOMPARE(inst.start().exitCode, 0);
+        QVERIFY(!QFile::exists(inst.logFile()));
+        QCOMPARE(inst.start("threads").exitCode, 0);
+        QVERIFY(!QFile::exists(inst.logFile()));
+    }
+
+    void firstAndSecondStart()
+    {
+        Installation inst;
+        {
+            const auto s = inst.settings();
+            s->setValue(QStringLiteral("g_settingKey_language"), 0);
+            s->setValue(QStringLiteral("g_settingKey_volume"), 40);
+            s->setValue(QStringLiteral("g_settingKey_mapType"), 2);
+            s->setValue(QStringLiteral("g_settingKey_last_filelist"), QStringList{QStringLiteral("/a.mp4")});
+            s->setValue(QStringLiteral("g_settingKey_create_rand_index"), 777);
+            s->setValue(QStringLiteral("g_settingKey_create_time_index"), 1600000000);
+            s->setValue(QStringLiteral("g_settingKey_last_capture_index"), 9);
+        }
+        QFile(inst.logFile()).open(QIODevice::WriteOnly);
+
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        QCOMPARE(inst.start().exitCode, 0);
+        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+        QFile marker(inst.marker());
+        QVERIFY(marker.open(QIODevice::ReadOnly));
+        const QByteArray stamp = marker.readAll();
+        QCOMPARE(stamp.size(), 19);
+        const QDateTime written = QDateTime::fromString(QString::fromUtf8(stamp), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY(written.isValid());
+        QVERIFY(written >= before.addSecs(-1) && written <= after);
+
+        {
+            const auto s = inst.settings();
+            for (const char *gone : {"g_settingKey_language", "g_settingKey_volume", "g_settingKey_mapType",
+                                     "g_settingKey_last_filelist"})
+                QVERIFY2(!s->contains(QLatin1String(gone)), gone);
+            QCOMPARE(s->value(QStringLiteral("g_settingKey_create_rand_index")).toInt(), 777);
+            QCOMPARE(s->value(QStringLiteral("g_settingKey_create_time_index")).toLongLong(), 1600000000LL);
+            QCOMPARE(s->value(QStringLiteral("g_settingKey_last_capture_index")).toInt(), 9);
+        }
+
+        QList<QByteArray> first = records(inst.log());
+        QVERIFY2(first.size() >= 3, inst.log().constData());
+        QCOMPARE(first[0], "============start========== QDate(\"" + QDate::currentDate().toString(Qt::ISODate).toLatin1()
+                               + "\")");
+        QCOMPARE(first[1], QByteArray("checkFirstInstall 41"));
+        QCOMPARE(first[2], QByteArray("checkFirstInstall 47"));
+
+        // Second start: the marker stays as it was and nothing is removed.
+        inst.settings()->setValue(QStringLiteral("g_settingKey_language"), 0);
+        QFile(inst.logFile()).resize(0);
+        QCOMPARE(inst.start().exitCode, 0);
+        QCOMPARE(inst.settings()->value(QStringLiteral("g_settingKey_language")).toInt(), 0);
+        QFile again(inst.marker());
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), stamp);
+        const QList<QByteArray> second = records(inst.log());
+        QVERIFY2(second.size() >= 2, inst.log().constData());
+        QVERIFY(second[0].startsWith("============start=========="));
+        QCOMPARE(second[1], QByteArray("checkFirstInstall 41"));
+        QVERIFY(!second.contains("checkFirstInstall 47"));
+    }
+
+    void fatalMessageAbortsUnwritten()
+    {
+        Installation inst;
+        QFile(inst.logFile()).open(QIODevice::WriteOnly);
+        const Run run = inst.start("fatal");
+        QCOMPARE(run.exitStatus, QProcess::CrashExit);
+        QVERIFY(!inst.log().contains("fatal-record"));
+        QVERIFY(inst.log().contains("checkFirstInstall 41"));
+    }
+
+    void recordsFromManyThreadsStayWhole()
+    {
+        Installation inst;
+        QFile(inst.logFile()).open(QIODevice::WriteOnly);
+        QCOMPARE(inst.start("threads").exitCode, 0);
+        const QList<QByteArray> all = records(inst.log());
+        QVERIFY2(!all.isEmpty(), "log is not in CR LF LF form");
+        QRegularExpression whole(QStringLiteral("^record-(\\d)-\\d{3}-([a-f])\\2{199}$"));
+        int count = 0;
+        for (const QByteArray &r : all) {
+            if (!r.startsWith("record-"))
+                continue;
+            const QRegularExpressionMatch m = whole.match(QString::fromLatin1(r));
+            QVERIFY2(m.hasMatch(), r.constData());
+            QCOMPARE(m.captured(2).at(0).toLatin1() - 'a', m.captured(1).toInt());
+            ++count;
+        }
+        QCOMPARE(count, 6 * 150);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Startup)
+#include "tst_Startup.moc"

@@ -1,0 +1,83 @@
+#include "LuGPSModel.h"
+
+#include "LuCLocale.h"
+#include "LuChinaLocation.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+LuGPSModel::LuGPSModel(const char *line)
+{
+    if (!line || !*line)
+        return;
+    LuCLocale cLocale;
+
+    m_status = line[0];
+    // The date-time field is every character up to the first comma; an empty
+    // field ends the reading. At most 15 characters are kept, but the fields
+    // after a longer one are still read.
+    const char *field = line + 1;
+    const char *comma = std::strchr(field, ',');
+    const size_t length = comma ? static_cast<size_t>(comma - field) : std::strlen(field);
+    if (length == 0)
+        return;
+    std::memcpy(m_dateTime, field, length < 15 ? length : 15);
+    if (!comma)
+        return;
+
+    double rawLat = 0;
+    double rawLon = 0;
+    std::sscanf(comma + 1, "%lf,%c,%lf,%c,%f,%f,%d,%d,%d", &rawLat, &m_ns, &rawLon, &m_ew, &m_speedKnots,
+                &m_course, &m_gx, &m_gy, &m_gz);
+
+    double lat = nmeaToDegrees(rawLat);
+    double lon = nmeaToDegrees(rawLon);
+    if (m_ew == 'W')
+        lon = -lon;
+    if (m_ns == 'S')
+        lat = -lat;
+    m_wgsLatitude = m_mapLatitude = lat;
+    m_wgsLongitude = m_mapLongitude = lon;
+
+    const LuChinaLocation *china = LuChinaLocation::instance();
+    china->convert_wgs84_to_gcj02(m_mapLongitude, m_mapLatitude, m_mapLongitude, m_mapLatitude);
+    china->convert_gcj02_to_bd09(m_mapLongitude, m_mapLatitude, m_mapLongitude, m_mapLatitude);
+
+    m_speedKmh = static_cast<float>(static_cast<double>(m_speedKnots) * 1.852);
+    m_speedMph = static_cast<float>(static_cast<double>(m_speedKnots) * 1.150779);
+}
+
+double LuGPSModel::nmeaToDegrees(double value)
+{
+    const double q = value / 100.0;
+    // Whole degrees after rounding to eight decimals, so 3959.99999999 does
+    // not lose a degree to binary representation.
+    char text[400];
+    std::snprintf(text, sizeof text, "%.8f", q);
+    const double degrees = std::trunc(std::strtod(text, nullptr));
+    return (q - degrees) * 100.0 / 60.0 + degrees;
+}
+
+QString LuGPSModel::timeText() const
+{
+    return QString::fromLatin1(m_dateTime);
+}
+
+QDateTime LuGPSModel::dateTime() const
+{
+    return QDateTime::fromString(timeText(), QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString LuGPSModel::pointText(double lon, double lat)
+{
+    return QStringLiteral("{lng:%1,lat:%2}").arg(lon, 0, 'f', 6).arg(lat, 0, 'f', 6);
+}
+
+float LuGPSModel::scaled(int raw) const
+{
+    if (m_gsensorResolution)
+        return static_cast<float>(raw) * 0.000244140625f;
+    return static_cast<float>(raw * 0.00390625);
+}

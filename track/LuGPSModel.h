@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// One fix read from one track line: speeds, course, recorder time,
+// WGS-84 and map-datum positions and raw G-sensor counts.
+// A plain value: the recording that owns it keeps its samples in a vector.
+class LuGPSModel
+{
+public:
+    LuGPSModel() = default;
+    // Never fails: fields the line does not supply keep their defaults,
+    // and callers judge validity by status() == 'A'.
+    explicit LuGPSModel(const char *line);
+
+    float speedKnots() const { return m_speedKnots; }
+    float speedKmh() const { return m_speedKmh; }
+    float speedMph() const { return m_speedMph; }
+    float course() const { return m_course; }
+
+    QString timeText() const;
+    QDateTime dateTime() const;
+    const char *rawTimeText() const { return m_dateTime; }
+
+    // Map datum: BD-09 inside the China region, WGS-84 elsewhere.
+    double latitude() const { return m_mapLatitude; }
+    double longitude() const { return m_mapLongitude; }
+    double wgsLatitude() const { return m_wgsLatitude; }
+    double wgsLongitude() const { return m_wgsLongitude; }
+
+    char nsIndicator() const { return m_ns; }
+    char ewIndicator() const { return m_ew; }
+    char status() const { return m_status; }
+
+    bool gsensorResolution() const { return m_gsensorResolution; }
+    void setGsensorResolution(bool fine) { m_gsensorResolution = fine; }
+    int gsensorRawX() const { return m_gx; }
+    int gsensorRawY() const { return m_gy; }
+    int gsensorRawZ() const { return m_gz; }
+    float gsensorX() const { return scaled(m_gx); }
+    float gsensorY() const { return scaled(m_gy); }
+    float gsensorZ() const { return scaled(m_gz); }
+
+    QString mapPointText() const { return pointText(m_mapLongitude, m_mapLatitude); }
+    QString wgsPointText() const { return pointText(m_wgsLongitude, m_wgsLatitude); }
+
+    static QString pointText(double lon, double lat);
+    // ddmm.mmmm (or dddmm.mmmm) to decimal degrees.
+    static double nmeaToDegrees(double value);
+
+private:
+    float scaled(int raw) const;
+
+    float m_speedKnots = 0;
+    float m_speedKmh = 0;
+    float m_speedMph = 0;
+    float m_course = 0;
+    char m_dateTime[16] = {};
+    double m_mapLatitude = 0;
+    double m_mapLongitude = 0;
+    double m_wgsLatitude = 0;
+    double m_wgsLongitude = 0;
+    char m_ns = 'N';
+    char m_ew = 'E';
+    char m_status = 0;
+    bool m_gsensorResolution = false;
+    int m_gx = 0;
+    int m_gy = 0;
+    int m_gz = 0;
+};
