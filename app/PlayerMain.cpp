@@ -2,6 +2,7 @@
 
 #include "AppConstants.h"
 #include "DebugLog.h"
+#include "DraveloResources.h"
 #include "FirstInstall.h"
 #include "HWDefaultSettings.h"
 #include "LuPrintSink.h"
@@ -22,6 +23,7 @@ int playerMain(int argc, char **argv)
     qWarning() << "============start==========" << QDate::currentDate();
 
     QApplication application(argc, argv);
+    initDraveloResources();
     // libmpv refuses to start otherwise, and track lines must keep their
     // decimal points on desktops whose separator is a comma.
     std::setlocale(LC_NUMERIC, "C");
