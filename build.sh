@@ -15,7 +15,7 @@ packages=(
   # tests and artwork
   xvfb xauth ffmpeg libgl1-mesa-dri fonts-noto-cjk fonts-dejavu-core librsvg2-bin locales
   # peers the tests compare against
-  gpsbabel libimage-exiftool-perl
+  gpsbabel libimage-exiftool-perl strace
   # fuzzing
   clang-14 libclang-rt-14-dev
 )
