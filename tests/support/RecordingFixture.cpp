@@ -1,0 +1,345 @@
+#include "RecordingFixture.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace Fixture {
+
+QByteArray be16(quint16 v)
+{
+    QByteArray b(2, '\0');
+    qToBigEndian(v, b.data());
+    return b;
+}
+
+QByteArray be32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToBigEndian(v, b.data());
+    return b;
+}
+
+QByteArray be64(quint64 v)
+{
+    QByteArray b(8, '\0');
+    qToBigEndian(v, b.data());
+    return b;
+}
+
+QByteArray le32(qint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray leFloat(float v)
+{
+    quint32 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return le32(qint32(bits));
+}
+
+QByteArray box(const char *type, const QByteArray &payload, qint64 size)
+{
+    const quint32 field = size >= 0 ? quint32(size) : quint32(8 + payload.size());
+    return be32(field) + QByteArray(type, 4) + payload;
+}
+
+QByteArray box64(const char *type, const QByteArray &payload, quint64 size)
+{
+    const quint64 field = size ? size : quint64(16 + payload.size());
+    return be32(1) + QByteArray(type, 4) + be64(field) + payload;
+}
+
+void Image::place(qint64 offset, const QByteArray &bytes)
+{
+    m_pieces.append({offset, bytes});
+    m_size = qMax(m_size, offset + bytes.size());
+}
+
+QByteArray Image::bytes() const
+{
+    QByteArray all(int(m_size), '\0');
+    for (const Piece &p : m_pieces)
+        std::memcpy(all.data() + p.offset, p.bytes.constData(), size_t(p.bytes.size()));
+    return all;
+}
+
+bool Image::write(const QString &path) const
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !f.resize(m_size))
+        return false;
+    for (const Piece &p : m_pieces) {
+        if (!f.seek(p.offset) || f.write(p.bytes) != p.bytes.size())
+            return false;
+    }
+    return true;
+}
+
+QVector<Fix> drive(int count, double metresPerStep)
+{
+    QVector<Fix> fixes;
+    fixes.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        Fix f;
+        const int t = 12 * 3600 + i;
+        f.hour = (t / 3600) % 24;
+        f.minute = (t / 60) % 60;
+        f.second = t % 60;
+        // One minute of latitude is 1852 m.
+        f.latitude = float(3958.1234 + i * metresPerStep / 1852.0);
+        f.speed = float(metresPerStep / 0.514444);
+        f.course = 0.0f;
+        fixes.append(f);
+    }
+    return fixes;
+}
+
+QByteArray trackLine(const Fix &f)
+{
+    return QString::asprintf("%c20%.2d%.2d%.2d%.2d%.2d%.2d,%f,%c,%f,%c,%.2f,%.2f,%d,%d,%d\n", f.status, f.year,
+                             f.month, f.day, f.hour, f.minute, f.second, double(f.latitude), f.ns,
+                             double(f.longitude), f.ew, double(f.speed), double(f.course), f.gx, f.gy, f.gz)
+        .toLatin1();
+}
+
+QByteArray rmcInfo(const Fix &f)
+{
+    QByteArray r;
+    r += le32(f.hour) + le32(f.minute) + le32(f.second) + le32(f.year) + le32(f.month) + le32(f.day);
+    r += f.status;
+    r += f.ns;
+    r += f.ew;
+    r += '\0';
+    r += leFloat(f.latitude) + leFloat(f.longitude) + leFloat(f.speed) + leFloat(f.course);
+    r += QByteArray(8, '\0');
+    r += le32(f.gx) + le32(f.gy) + le32(f.gz);
+    r += QByteArray(16, '\0');
+    Q_ASSERT(r.size() == 80);
+    return r;
+}
+
+QByteArray oldRecord(const Fix &f)
+{
+    return QByteArray(32, '\0') + rmcInfo(f);
+}
+
+QByteArray haisiRecord(const HaisiFix &f)
+{
+    QByteArray r;
+    r += le32(f.hour) + le32(f.minute) + le32(f.second) + le32(0) + le32(f.fixFlag);
+    r += le32(f.latNum) + le32(f.latDen) + le32(f.lonNum) + le32(f.lonDen);
+    r += le32(f.speedNum) + le32(f.speedDen) + le32(f.courseNum) + le32(f.courseDen);
+    r += le32(f.day) + le32(f.month) + le32(f.year);
+    r += QByteArray(716 - r.size(), '\0');
+    return r;
+}
+
+QByteArray ftyp()
+{
+    return box("ftyp", QByteArray("isom") + be32(0x200) + QByteArray("isommp41"));
+}
+
+QByteArray mvhd()
+{
+    return box("mvhd", QByteArray(100, '\0'));
+}
+
+QByteArray tkhd(int width, int height)
+{
+    QByteArray p;
+    p += be32(0); // version, flags
+    p += QByteArray(20, '\0'); // times, track id, reserved, duration
+    p += QByteArray(8 + 8, '\0'); // reserved, layer, group, volume, reserved
+    const quint32 matrix[9] = {0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 0x40000000};
+    for (quint32 m : matrix)
+        p += be32(m);
+    p += be32(quint32(width) << 16) + be32(quint32(height) << 16);
+    return box("tkhd", p);
+}
+
+QByteArray audioStsd(quint16 channels, quint16 bits, quint16 rate)
+{
+    QByteArray entry;
+    entry += QByteArray("sowt") + QByteArray(6, '\0') + be16(1); // format, reserved, data reference
+    entry += QByteArray(8, '\0'); // version, revision, vendor
+    entry += be16(channels) + be16(bits) + be16(0) + be16(0) + be32(quint32(rate) << 16);
+    entry = be32(quint32(4 + entry.size())) + entry;
+    return box("stsd", be32(0) + be32(1) + entry);
+}
+
+QByteArray stco(const QVector<quint32> &offsets)
+{
+    QByteArray p = be32(0) + be32(quint32(offsets.size()));
+    for (quint32 o : offsets)
+        p += be32(o);
+    return box("stco", p);
+}
+
+QByteArray trak(int width, int height, const char *mediaHeader, const QByteArray &stsd, const QByteArray &stcoBox)
+{
+    const QByteArray stbl = box("stbl", stsd + box("stts", be32(0) + be32(0)) + box("stsc", be32(0) + be32(0)) +
+                                            box("stsz", be32(0) + be32(0) + be32(0)) + stcoBox);
+    const QByteArray dinf = box("dinf", box("dref", be32(0) + be32(0)));
+    const QByteArray minf = box("minf", box(mediaHeader, QByteArray(8, '\0')) + dinf + stbl);
+    const QByteArray mdia = box("mdia", box("mdhd", QByteArray(24, '\0')) + box("hdlr", QByteArray(25, '\0')) + minf);
+    return box("trak", tkhd(width, height) + mdia);
+}
+
+QByteArray videoTrak()
+{
+    return trak(1920, 1080, "vmhd", box("stsd", be32(0) + be32(0)), stco({}));
+}
+
+QByteArray gps0Records(const QVector<Fix> &fixes)
+{
+    QByteArray records;
+    for (const Fix &f : fixes)
+        records += rmcInfo(f);
+    return records;
+}
+
+Image gps0Recording(const QVector<Fix> &fixes, bool insideMoov)
+{
+    Image img;
+    img.append(ftyp());
+    img.append(box("mdat", QByteArray(1024, '\0')));
+    const QByteArray gps0 = box("gps0", gps0Records(fixes));
+    if (insideMoov) {
+        img.append(box("moov", mvhd() + videoTrak() + box("udta", QByteArray(8, '\0')) + gps0));
+    } else {
+        img.append(box("moov", mvhd() + videoTrak()));
+        img.append(gps0);
+    }
+    return img;
+}
+
+Image gpsBoxRecording(const QVector<Fix> &fixes, const GpsBoxOptions &o)
+{
+    Image img;
+    img.append(ftyp());
+    const qint64 mdatAt = img.size();
+    const int header = o.largeMdat ? 16 : 8;
+    const int width = o.newLayout ? 80 : 112;
+    QVector<quint32> positions;
+    qint64 at = o.firstRecordAt > 0 ? o.firstRecordAt : mdatAt + header + 4096;
+    for (const Fix &f : fixes) {
+        Fix stored = f;
+        if (o.fullYear)
+            stored.year += 2000;
+        const QByteArray record = o.newLayout ? rmcInfo(stored) : oldRecord(stored);
+        img.place(at, be32(quint32(16 + width)) + "free" + "GPS " + be32(0) + record);
+        positions.append(quint32(at));
+        at += o.spacing;
+    }
+    const qint64 mdatSize = qMax(at - mdatAt, o.mdatMinimumSize);
+    img.place(mdatAt, o.largeMdat ? be32(1) + "mdat" + be64(quint64(mdatSize)) : be32(quint32(mdatSize)) + "mdat");
+    img.setSize(mdatAt + mdatSize);
+
+    QByteArray index = be32(1) + be32(quint32(positions.size()));
+    for (quint32 p : positions)
+        index += be32(p) + be32(quint32(16 + width));
+    img.append(box("moov", mvhd() + videoTrak() + box("udta", QByteArray(8, '\0')) + box("gps ", index)));
+    return img;
+}
+
+Image haisiRecording(const QVector<HaisiFix> &fixes)
+{
+    Image img;
+    img.append(ftyp());
+    const qint64 mdatAt = img.size();
+    QVector<quint32> chunks;
+    qint64 at = mdatAt + 8 + 1024;
+    for (const HaisiFix &f : fixes) {
+        img.place(at, haisiRecord(f));
+        chunks.append(quint32(at));
+        at += 4096;
+    }
+    img.place(mdatAt, be32(quint32(at - mdatAt)) + "mdat");
+    img.setSize(at);
+    const QByteArray gpsStsd = box("stsd", be32(0) + be32(1) + be32(16) + "gps " + QByteArray(8, '\0'));
+    img.append(box("moov", mvhd() + videoTrak() + trak(0, 0, "gmhd", gpsStsd, stco(chunks))));
+    return img;
+}
+
+qint64 freeGpsOffset(quint16 channels, quint16 bits, quint16 rate)
+{
+    return qint64(int(channels) * int(bits) * int(rate) / 8000) * 1024;
+}
+
+Image freeGpsRecording(const QVector<Fix> &fixes, const FreeGpsOptions &o)
+{
+    Image img;
+    img.append(ftyp());
+    const qint64 mdatAt = img.size();
+    const qint64 distance = o.recordDistance >= 0 ? o.recordDistance : freeGpsOffset(o.channels, o.bits, o.rate);
+    QVector<quint32> chunks;
+    qint64 c = o.firstChunk;
+    for (const Fix &f : fixes) {
+        chunks.append(quint32(c));
+        img.place(c + distance, be32(16 + 112) + "free" + "GPS " + be32(0) + oldRecord(f));
+        c += o.spacing;
+    }
+    const qint64 mdatSize = qMax(img.size() - mdatAt, o.mdatMinimumSize);
+    img.place(mdatAt, be32(quint32(mdatSize)) + "mdat");
+    img.setSize(mdatAt + mdatSize);
+    img.append(box("moov", mvhd() + videoTrak() +
+                               trak(0, 0, "smhd", audioStsd(o.channels, o.bits, o.rate), stco(chunks))));
+    return img;
+}
+
+QByteArray trailerRecord(const QByteArray &text)
+{
+    QByteArray r = text.left(132);
+    r += QByteArray(132 - r.size(), '\0');
+    return r;
+}
+
+QByteArray trailerText(const Fix &f, double kmh, double x, double y, double z, int fullYear)
+{
+    auto sign = [](double v) { return v < 0 ? '-' : '+'; };
+    return QString::asprintf("%04d/%02d/%02d %02d:%02d:%02d %c:%.4f %c:%.4f %.2f km/h x:%c%.2f y:%c%.2f z:%c%.2f",
+                             fullYear, f.month, f.day, f.hour, f.minute, f.second, f.ns, double(f.latitude), f.ew,
+                             double(f.longitude), kmh, sign(x), qAbs(x), sign(y), qAbs(y), sign(z), qAbs(z))
+        .toLatin1();
+}
+
+Image trailerRecording(const QVector<QByteArray> &texts, int videoBytes)
+{
+    Image img;
+    img.append(ftyp());
+    img.setSize(qMax<qint64>(img.size(), videoBytes));
+    QByteArray block = be32(quint32(28 + 132 * texts.size())) + "skip" + QByteArray(20, '\0');
+    for (const QByteArray &t : texts)
+        block += trailerRecord(t);
+    img.append(block + "&&&&" + be32(quint32(block.size() + 8)));
+    return img;
+}
+
+QByteArray tsGpsPacket(const QByteArray &rmc)
+{
+    QByteArray p("\x47\x43\x00", 3);
+    p += QByteArray(7, '\0') + rmc;
+    p += QByteArray(188 - p.size(), char(0xff));
+    return p;
+}
+
+Image tsRecording(const QVector<Fix> &fixes, int fillerPackets)
+{
+    Image img;
+    QByteArray filler("\x47\x40\x11\x10", 4);
+    filler += QByteArray(188 - filler.size(), char(0xff));
+    for (const Fix &f : fixes) {
+        for (int i = 0; i < fillerPackets; ++i)
+            img.append(filler);
+        img.append(tsGpsPacket(rmcInfo(f)));
+    }
+    img.append(filler);
+    return img;
+}
+
+} // namespace Fixture

@@ -1,0 +1,133 @@
+#pragma once
+
+// Builds small (or large, sparse) recordings in every recorder track layout,
+// for the tests, the fuzzers' seed corpora and the benchmarks. Every layout
+// is made of real box structures; the media data is zeros (sparse on disk),
+// which no track decoder ever looks at.
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+namespace Fixture {
+
+// ---- bytes -------------------------------------------------------------
+QByteArray be16(quint16 v);
+QByteArray be32(quint32 v);
+QByteArray be64(quint64 v);
+QByteArray le32(qint32 v);
+QByteArray leFloat(float v);
+// A box: 32-bit size, type, payload. `size` overrides the size field (for
+// malformed boxes); by default it is the real size.
+QByteArray box(const char *type, const QByteArray &payload, qint64 size = -1);
+// A box in the 64-bit size form (size field 1, then the 64-bit size).
+QByteArray box64(const char *type, const QByteArray &payload, quint64 size = 0);
+
+// ---- a file image: bytes at offsets, zeros elsewhere ---------------------
+class Image
+{
+public:
+    void place(qint64 offset, const QByteArray &bytes);
+    void append(const QByteArray &bytes) { place(m_size, bytes); }
+    void setSize(qint64 size) { m_size = size; }
+    qint64 size() const { return m_size; }
+    // Whole image in memory (small images only).
+    QByteArray bytes() const;
+    // Written as a sparse file: the zeros cost no disk space.
+    bool write(const QString &path) const;
+
+private:
+    struct Piece {
+        qint64 offset;
+        QByteArray bytes;
+    };
+    QVector<Piece> m_pieces;
+    qint64 m_size = 0;
+};
+
+// ---- records -------------------------------------------------------------
+// One fix as the recorder stores it in an RMCINFO.
+struct Fix {
+    int hour = 12, minute = 34, second = 56;
+    int year = 21, month = 6, day = 11;
+    char status = 'A', ns = 'N', ew = 'E';
+    float latitude = 3958.1234f; // ddmm.mmmm
+    float longitude = 11623.4567f; // dddmm.mmmm
+    float speed = 30.0f; // knots
+    float course = 90.5f;
+    int gx = 12, gy = -3, gz = 1024;
+};
+// `count` fixes one second apart, moving north by about `metresPerStep`.
+QVector<Fix> drive(int count, double metresPerStep = 10.0);
+// The track line an MP4 decoder writes for the fix.
+QByteArray trackLine(const Fix &fix);
+
+QByteArray rmcInfo(const Fix &fix); // 80 bytes
+QByteArray oldRecord(const Fix &fix); // 112 bytes: 32 unused + RMCINFO
+
+// The 716-byte "_haisi" chunk record, with its numerator/denominator pairs.
+struct HaisiFix {
+    int hour = 12, minute = 34, second = 56, day = 11, month = 6, year = 21;
+    int fixFlag = 1;
+    qint32 latNum = 39581234, latDen = 10000; // negative = south
+    qint32 lonNum = 116234567, lonDen = 1000000; // negative = west
+    qint32 speedNum = 300, speedDen = 10;
+    qint32 courseNum = 905, courseDen = 10;
+};
+QByteArray haisiRecord(const HaisiFix &fix);
+
+// ---- box pieces ----------------------------------------------------------
+QByteArray ftyp();
+QByteArray mvhd();
+QByteArray tkhd(int width, int height); // version 0, 92 bytes
+QByteArray audioStsd(quint16 channels, quint16 bits, quint16 rate);
+QByteArray stco(const QVector<quint32> &offsets);
+// A track: tkhd, mdia{mdhd, hdlr, minf{media header, dinf, stbl{stsd, stts, stsc, stsz, stco}}}.
+QByteArray trak(int width, int height, const char *mediaHeader, const QByteArray &stsd, const QByteArray &stco);
+QByteArray videoTrak(); // 1920x1080, no chunks
+
+// ---- layouts ---------------------------------------------------------------
+// "gps0" box of 80-byte records, in "moov" or after it at the top level.
+Image gps0Recording(const QVector<Fix> &fixes, bool insideMoov = true);
+QByteArray gps0Records(const QVector<Fix> &fixes);
+
+struct GpsBoxOptions {
+    bool newLayout = false; // 80-byte records instead of 112
+    bool fullYear = false; // the year as 2021 instead of 21
+    qint64 spacing = 4096; // between records inside "mdat"
+    qint64 firstRecordAt = 0; // file offset of the first record box (0: near the start of "mdat")
+    bool largeMdat = false; // "mdat" in the 64-bit size form
+    qint64 mdatMinimumSize = 0; // pad "mdat" to at least this size
+};
+// Index style: records in "free"/"GPS " boxes inside "mdat", a "gps "
+// index box of (position, size) entries in "moov".
+Image gpsBoxRecording(const QVector<Fix> &fixes, const GpsBoxOptions &options = GpsBoxOptions());
+
+// "_haisi" style: a video track and a GPS track whose chunks are 716-byte records.
+Image haisiRecording(const QVector<HaisiFix> &fixes);
+
+struct FreeGpsOptions {
+    quint16 channels = 1, bits = 16, rate = 16000; // gives a GPS offset of 32768
+    qint64 spacing = 65536; // between chunks, a multiple of 32768
+    qint64 firstChunk = 32768; // offset of the first audio chunk
+    // Records sit at chunk + this distance (default: the GPS offset the
+    // audio description gives); another value makes the signature missing.
+    qint64 recordDistance = -1;
+    qint64 mdatMinimumSize = 0; // pad "mdat" to at least this size
+};
+// freeGPS style: records at a fixed distance after each audio chunk.
+Image freeGpsRecording(const QVector<Fix> &fixes, const FreeGpsOptions &options = FreeGpsOptions());
+// The distance that channels x bits x rate give.
+qint64 freeGpsOffset(quint16 channels, quint16 bits, quint16 rate);
+
+// A trailer record text, NUL-padded to 132 bytes.
+QByteArray trailerRecord(const QByteArray &text);
+// Video bytes followed by the "skip" block of records and the "&&&&" trailer.
+Image trailerRecording(const QVector<QByteArray> &recordTexts, int videoBytes = 1000);
+QByteArray trailerText(const Fix &fix, double kmh, double x, double y, double z, int fullYear = 2021);
+
+// Transport stream: `fillerPackets` ordinary packets before each GPS packet.
+Image tsRecording(const QVector<Fix> &fixes, int fillerPackets = 2);
+QByteArray tsGpsPacket(const QByteArray &rmc);
+
+} // namespace Fixture

@@ -1,0 +1,651 @@
+// Track extraction from every recorder layout: each decoder's main paths and
+// its edge cases, on recordings built with the fixture writer.
+#include "CommaLocale.h"
+#include "GPSExtraction.h"
+#include "LuGPSModel.h"
+#include "LuPrintSink.h"
+#include "RecordingFixture.h"
+
+#include <QtTest>
+
+using namespace Fixture;
+Q_DECLARE_METATYPE(Fixture::Fix)
+
+namespace {
+struct Result {
+    int code = -99;
+    QByteArray track;
+    bool trackExists = false;
+    int haisi = 0;
+};
+
+QString g_dir;
+
+QString pathFor(const QString &name)
+{
+    return g_dir + QLatin1Char('/') + name;
+}
+
+Result extract(const Image &image, const QString &name, int kind = -1)
+{
+    const QString video = pathFor(name);
+    const QString track = video + QStringLiteral(".txt.tmp");
+    QFile::remove(track);
+    if (!image.write(video))
+        qFatal("cannot write %s", qPrintable(video));
+    if (kind < 0)
+        kind = trackKindForFileName(name);
+    Result r;
+    r.code = extractGPSInfo(QFile::encodeName(video).constData(), QFile::encodeName(track).constData(), kind);
+    r.haisi = haisiFlag();
+    QFile f(track);
+    r.trackExists = f.exists();
+    if (f.open(QIODevice::ReadOnly))
+        r.track = f.readAll();
+    QFile::remove(video);
+    return r;
+}
+
+Result extractBytes(const QByteArray &bytes, const QString &name, int kind = -1)
+{
+    Image img;
+    img.append(bytes);
+    return extract(img, name, kind);
+}
+
+QByteArray linesOf(const QVector<Fix> &fixes)
+{
+    QByteArray all;
+    for (const Fix &f : fixes)
+        all += trackLine(f);
+    return all;
+}
+
+QList<QByteArray> lines(const QByteArray &track)
+{
+    QList<QByteArray> out = track.split('\n');
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+// A fix `metres` north of the standard start position.
+Fix north(double metres, int second)
+{
+    Fix f;
+    f.latitude = float(3958.1234 + metres / 1852.0);
+    f.second = second;
+    return f;
+}
+}
+
+class tst_GPSExtraction : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        LuPrintSink::setTarget(LuPrintSink::Drop);
+        QVERIFY(m_dir.isValid());
+        g_dir = m_dir.path();
+    }
+
+    // ---- the caller's kind ------------------------------------------------
+    void kindFromFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("mp4") << "FILE0001.MP4" << 1;
+        QTest::newRow("mov") << "a.mov" << 0;
+        QTest::newRow("ts") << "/x/REC.Ts" << 2;
+        QTest::newRow("other") << "clip.avi" << 0;
+        QTest::newRow("mp4 wins over ts") << "a.ts.mp4" << 1;
+        QTest::newRow("mov wins over ts") << "b.ts.MOV" << 0;
+        QTest::newRow("substring, not suffix") << "x.mp4.bak" << 1;
+        QTest::newRow("ts substring") << "my.tsfile" << 2;
+    }
+    void kindFromFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QCOMPARE(trackKindForFileName(name), kind);
+    }
+
+    // ---- "gps0" --------------------------------------------------------------
+    void gps0InsideMoovAndAtTopLevel_data()
+    {
+        QTest::addColumn<bool>("insideMoov");
+        QTest::newRow("inside moov") << true;
+        QTest::newRow("top level") << false;
+    }
+    void gps0InsideMoovAndAtTopLevel()
+    {
+        QFETCH(bool, insideMoov);
+        const QVector<Fix> fixes = drive(5);
+        const Result r = extract(gps0Recording(fixes, insideMoov), QStringLiteral("gps0.mov"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.track, linesOf(fixes));
+        QCOMPARE(r.haisi, 0);
+    }
+
+    void gps0GoldenLine()
+    {
+        const Result r = extract(gps0Recording({Fix()}), QStringLiteral("golden.mp4"));
+        QCOMPARE(r.code, 0);
+        // 3958.1234f and 11623.4567f widened to double, as the recorder's floats are.
+        QCOMPARE(r.track, QByteArray("A20210611123456,3958.123291,N,11623.457031,E,30.00,90.50,12,-3,1024\n"));
+    }
+
+    void gps0WithoutValidRecordGivesEmptyTrack()
+    {
+        Fix bad;
+        bad.month = 13;
+        Fix badDay;
+        badDay.day = 0;
+        Fix badYear;
+        badYear.year = 3001;
+        const Result r = extract(gps0Recording({bad, badDay, badYear}), QStringLiteral("empty.mov"));
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.trackExists);
+        QCOMPARE(r.track, QByteArray());
+    }
+
+    void gps0DoesNotCheckStatus()
+    {
+        Fix odd;
+        odd.status = 'X';
+        const Result r = extract(gps0Recording({odd}), QStringLiteral("odd.mov"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.track, trackLine(odd));
+    }
+
+    void gps0UnknownTopLevelBoxEndsIt()
+    {
+        Image img;
+        img.append(ftyp());
+        img.append(box("free", QByteArray(8, '\0')));
+        img.append(box("gps0", gps0Records(drive(2))));
+        const Result r = extract(img, QStringLiteral("free.mov"));
+        QCOMPARE(r.code, -1);
+        QVERIFY(!r.trackExists);
+    }
+
+    // ---- zero position and jump filter ----------------------------------------
+    void zeroPositionRuleDoesNotMoveTheReference()
+    {
+        Fix zero = north(0, 1);
+        zero.latitude = 0;
+        Fix zeroOut = zero;
+        zeroOut.status = 'V';
+        zeroOut.latitude = 0;
+        zeroOut.longitude = 0;
+        // 30 m from the reference: within 40 m only if the zero fix did not
+        // move the reference (and n: 30 < (1 + 1) * 40 anyway).
+        const QVector<Fix> in = {north(0, 0), zero, north(30, 2)};
+        const QVector<Fix> out = {north(0, 0), zeroOut, north(30, 2)};
+        QCOMPARE(extract(gps0Recording(in), QStringLiteral("zero.mov")).track, linesOf(out));
+        QCOMPARE(extract(gpsBoxRecording(in), QStringLiteral("zero.mp4")).track, linesOf(out));
+    }
+
+    void jumpFilter_data()
+    {
+        QTest::addColumn<QVector<Fix>>("in");
+        QTest::addColumn<QVector<Fix>>("out");
+        const Fix ref = north(0, 0);
+        // 100 m away: replaced by the reference (time stamp included), limit 40 m.
+        // Then 70 m from the reference: accepted (limit 80 m).
+        QTest::newRow("100 m replaced, then 70 m accepted")
+            << QVector<Fix>{ref, north(100, 1), north(70, 2)} << QVector<Fix>{ref, ref, north(70, 2)};
+        // 100 m twice: replaced twice; then 110 m is within 120 m.
+        QTest::newRow("limit grows to 120 m")
+            << QVector<Fix>{ref, north(100, 1), north(100, 2), north(110, 3)}
+            << QVector<Fix>{ref, ref, ref, north(110, 3)};
+        // 39 m: accepted and becomes the reference; 78 m from the start is
+        // 39 m from the new reference: accepted.
+        QTest::newRow("accepted fix becomes the reference")
+            << QVector<Fix>{ref, north(39, 1), north(78, 2)} << QVector<Fix>{ref, north(39, 1), north(78, 2)};
+        Fix v = north(500, 1);
+        v.status = 'V';
+        // A 'V' record is written as it is and raises the limit to 80 m.
+        QTest::newRow("V written and counted")
+            << QVector<Fix>{ref, v, north(60, 2)} << QVector<Fix>{ref, v, north(60, 2)};
+        Fix south = ref;
+        south.ns = 'S';
+        south.second = 1;
+        QTest::newRow("hemisphere letter flips the sign") << QVector<Fix>{ref, south} << QVector<Fix>{ref, ref};
+    }
+    void jumpFilter()
+    {
+        QFETCH(QVector<Fix>, in);
+        QFETCH(QVector<Fix>, out);
+        QCOMPARE(extract(gps0Recording(in), QStringLiteral("jump.mov")).track, linesOf(out));
+        QCOMPARE(extract(gpsBoxRecording(in), QStringLiteral("jump.mp4")).track, linesOf(out));
+        GpsBoxOptions newLayout;
+        newLayout.newLayout = true;
+        QCOMPARE(extract(gpsBoxRecording(in, newLayout), QStringLiteral("jump.mp4")).track, linesOf(out));
+    }
+
+    // ---- "gps " index box ---------------------------------------------------------
+    void gpsBoxLayouts_data()
+    {
+        QTest::addColumn<bool>("newLayout");
+        QTest::addColumn<bool>("fullYear");
+        QTest::newRow("112-byte records") << false << false;
+        QTest::newRow("80-byte records") << true << false;
+        QTest::newRow("80-byte records, year 2021") << true << true;
+        QTest::newRow("112-byte records, year 2021") << false << true;
+    }
+    void gpsBoxLayouts()
+    {
+        QFETCH(bool, newLayout);
+        QFETCH(bool, fullYear);
+        GpsBoxOptions o;
+        o.newLayout = newLayout;
+        o.fullYear = fullYear;
+        const QVector<Fix> fixes = drive(20);
+        const Result r = extract(gpsBoxRecording(fixes, o), QStringLiteral("index.MP4"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.track, linesOf(fixes));
+    }
+
+    void gpsBoxOnlyForMp4Kind()
+    {
+        // A MOV name gives kind 0: the freeGPS decoder only, which finds nothing here.
+        const Result r = extract(gpsBoxRecording(drive(3)), QStringLiteral("index.mov"));
+        QCOMPARE(r.code, -1);
+    }
+
+    void gpsBoxSkipsRecordsWithOtherStatus()
+    {
+        QVector<Fix> fixes = drive(3);
+        fixes[1].status = 'X';
+        GpsBoxOptions o;
+        o.newLayout = true;
+        const Result r = extract(gpsBoxRecording(fixes, o), QStringLiteral("status.mp4"));
+        QCOMPARE(r.track, trackLine(fixes[0]) + trackLine(fixes[2]));
+    }
+
+    void gpsBoxWithoutLinesFallsBackToFreeGps()
+    {
+        QVector<Fix> fixes = drive(2);
+        for (Fix &f : fixes)
+            f.status = 'X';
+        GpsBoxOptions o;
+        o.newLayout = true;
+        const Result r = extract(gpsBoxRecording(fixes, o), QStringLiteral("none.mp4"));
+        QCOMPARE(r.code, -1);
+    }
+
+    void gpsBoxLargeSizeHonouredAtTopLevel()
+    {
+        GpsBoxOptions o;
+        o.largeMdat = true;
+        const QVector<Fix> fixes = drive(4);
+        const Result r = extract(gpsBoxRecording(fixes, o), QStringLiteral("large.mp4"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.track, linesOf(fixes));
+    }
+
+    // ---- "_haisi" chunk track -----------------------------------------------------
+    void haisiTrack()
+    {
+        HaisiFix a;
+        HaisiFix b;
+        b.second = 57;
+        b.latNum = -b.latNum; // south
+        b.lonNum = -b.lonNum; // west
+        b.fixFlag = 2; // no fix
+        HaisiFix c;
+        c.second = 58;
+        c.speedDen = 0; // a zero denominator gives 0, never inf
+        c.courseNum = 0;
+        c.latDen = 0;
+        const Result r = extract(haisiRecording({a, b, c}), QStringLiteral("FILE_haisi.MP4"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.haisi, 1);
+        const QList<QByteArray> l = lines(r.track);
+        QCOMPARE(l.size(), 3);
+        // 39581234 / 10000 and 116234567 / 1000000 in single precision.
+        const QByteArray lat = QByteArray::number(double(float(39581234) / float(10000)), 'f', 6);
+        const QByteArray lon = QByteArray::number(double(float(116234567) / float(1000000)), 'f', 6);
+        QCOMPARE(l[0], "A20210611123456," + lat + ",N," + lon + ",E,30.00,90.50,0,0,0");
+        QCOMPARE(l[1], "V20210611123457," + lat + ",S," + lon + ",W,30.00,90.50,0,0,0");
+        QCOMPARE(l[2], "A20210611123458,0.000000,S," + lon + ",E,0.00,0.00,0,0,0");
+        QVERIFY(!r.track.contains("inf") && !r.track.contains("nan"));
+    }
+
+    void haisiEmptyChunkTableSucceeds()
+    {
+        const Result r = extract(haisiRecording({}), QStringLiteral("empty.mp4"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.haisi, 1);
+        QCOMPARE(r.track, QByteArray());
+    }
+
+    void haisiImpossibleDateEndsWithNoTrack()
+    {
+        HaisiFix bad;
+        bad.month = 0;
+        const Result r = extract(haisiRecording({HaisiFix(), bad, HaisiFix()}), QStringLiteral("bad.mp4"));
+        QCOMPARE(r.code, -1);
+        QCOMPARE(r.haisi, 0);
+        QCOMPARE(lines(r.track).size(), 1); // the lines already written stay
+    }
+
+    void haisiOnlyForMp4Kind()
+    {
+        QCOMPARE(extract(haisiRecording({HaisiFix()}), QStringLiteral("x.mov")).code, -1);
+    }
+
+    // ---- freeGPS -------------------------------------------------------------------
+    void freeGps_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mov") << "FREE.MOV";
+        QTest::newRow("mp4 falls back to freeGPS") << "FREE.MP4";
+        QTest::newRow("unknown name") << "FREE.AVI";
+    }
+    void freeGps()
+    {
+        QFETCH(QString, name);
+        const QVector<Fix> fixes = drive(10);
+        const Result r = extract(freeGpsRecording(fixes), name);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.track, linesOf(fixes));
+        QCOMPARE(r.haisi, 0);
+    }
+
+    void freeGpsOffsetFromAudioDescription()
+    {
+        // 2 channels x 16 bits x 32000 Hz: (1024000 / 8000) x 1024 = 131072.
+        FreeGpsOptions o;
+        o.channels = 2;
+        o.rate = 32000;
+        o.spacing = 262144;
+        QCOMPARE(freeGpsOffset(2, 16, 32000), qint64(131072));
+        const QVector<Fix> fixes = drive(3);
+        QCOMPARE(extract(freeGpsRecording(fixes, o), QStringLiteral("stereo.mov")).track, linesOf(fixes));
+    }
+
+    void freeGpsSkipsChunksOffTheGrid()
+    {
+        // The second chunk sits 4096 bytes off: chunk + offset is not a
+        // multiple of 32768, so it gives no line.
+        const QVector<Fix> fixes = drive(3);
+        Image img = freeGpsRecording(fixes);
+        QByteArray bytes = img.bytes();
+        const int stcoAt = bytes.lastIndexOf("stco");
+        const int second = stcoAt + 4 + 8 + 4;
+        const quint32 moved = qFromBigEndian<quint32>(bytes.constData() + second) + 4096;
+        bytes.replace(second, 4, be32(moved));
+        const Result r = extractBytes(bytes, QStringLiteral("grid.mov"));
+        QCOMPARE(r.track, trackLine(fixes[0]) + trackLine(fixes[2]));
+    }
+
+    void freeGpsDoublesTheOffsetOnMissingSignature()
+    {
+        // Records at twice the offset the audio description gives: the first
+        // chunk misses, the offset doubles, and the doubled value finds every
+        // record (each later chunk checks the signature at the new distance).
+        FreeGpsOptions o;
+        o.recordDistance = 65536;
+        o.spacing = 131072;
+        const QVector<Fix> fixes = drive(4);
+        const Result r = extract(freeGpsRecording(fixes, o), QStringLiteral("double.mov"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.track, linesOf(fixes));
+    }
+
+    void freeGpsReadsAfterMissWithoutChecking()
+    {
+        // Records at three times the offset: after the miss the record is
+        // read from chunk + 2 x offset + 16 without a check (zeros: year 0,
+        // skipped); the next chunk misses again (4 x offset), and so on.
+        FreeGpsOptions o;
+        o.recordDistance = 3 * 32768;
+        o.spacing = 131072;
+        const Result r = extract(freeGpsRecording(drive(3), o), QStringLiteral("triple.mov"));
+        QCOMPARE(r.code, -1);
+        QCOMPARE(r.track, QByteArray());
+    }
+
+    void freeGpsRecordChecks()
+    {
+        QVector<Fix> fixes = drive(5);
+        fixes[0].year = 0; // skipped
+        fixes[1].month = 13; // skipped
+        fixes[2].status = 'X'; // status not checked
+        fixes[3].longitude = 0; // zero position: V and zeros
+        fixes[4].day = 45; // the day is not checked
+        Fix zeroed = fixes[3];
+        zeroed.status = 'V';
+        zeroed.latitude = 0;
+        const Result r = extract(freeGpsRecording(fixes), QStringLiteral("checks.mov"));
+        QCOMPARE(r.track, trackLine(fixes[2]) + trackLine(zeroed) + trackLine(fixes[4]));
+    }
+
+    void freeGpsLargeSizeNotHonoured()
+    {
+        // The 64-bit size form is honoured only by the "gps " walk.
+        Image img;
+        img.append(ftyp());
+        img.append(box64("mdat", QByteArray(64, '\0')));
+        Image normal = freeGpsRecording(drive(2));
+        QByteArray bytes = normal.bytes();
+        bytes.replace(0, ftyp().size(), QByteArray());
+        img.append(bytes);
+        QCOMPARE(extract(img, QStringLiteral("large.mov")).code, -1);
+    }
+
+    // ---- trailer records (procJLVideoFile) --------------------------------------
+    void trailerExample()
+    {
+        const QByteArray text = "2021/06/11 12:34:56 N:3958.1234 E:11623.4567 55.56 km/h x:+1.50 y:-0.25 z:+0.98";
+        const Result r = extract(trailerRecording({text}), QStringLiteral("jl.mp4"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.track, QByteArray("A20210611123456,3958.123291,N,11623.457031,E,30.00,0.00,1,0,0\n"));
+        const LuGPSModel s(r.track.constData());
+        QCOMPARE(s.dateTime(), QDateTime(QDate(2021, 6, 11), QTime(12, 34, 56)));
+    }
+
+    void trailerRecordCount_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::newRow("1") << 1;
+        QTest::newRow("7") << 7;
+        QTest::newRow("60") << 60;
+    }
+    void trailerRecordCount()
+    {
+        QFETCH(int, n);
+        QVector<QByteArray> texts;
+        const QVector<Fix> fixes = drive(n);
+        for (const Fix &f : fixes)
+            texts.append(trailerText(f, 36.0, -2.9, 0.5, 1.2));
+        const Result r = extract(trailerRecording(texts), QStringLiteral("jl.mov"), 2);
+        QCOMPARE(r.code, 0);
+        const QList<QByteArray> l = lines(r.track);
+        QCOMPARE(l.size(), n);
+        QVERIFY(l.last().endsWith(",19.44,0.00,-2,0,1"));
+    }
+
+    void trailerZeroPositionAndDateStop()
+    {
+        Fix zero;
+        zero.latitude = 0;
+        zero.longitude = 0;
+        Fix bad;
+        bad.day = 32;
+        const QVector<QByteArray> texts = {trailerText(zero, 0, 0, 0, 0), trailerText(Fix(), 10, 0, 0, 0),
+                                           trailerText(bad, 10, 0, 0, 0), trailerText(Fix(), 10, 0, 0, 0)};
+        const Result r = extract(trailerRecording(texts), QStringLiteral("jl.mov"));
+        QCOMPARE(r.code, 0);
+        const QList<QByteArray> l = lines(r.track);
+        QCOMPARE(l.size(), 2);
+        QCOMPARE(l[0], QByteArray("V20210611123456,0.000000,N,0.000000,E,0.00,0.00,0,0,0"));
+        QVERIFY(l[1].startsWith("A2021"));
+    }
+
+    void trailerFirstRecordInvalidGivesNoTrack()
+    {
+        Fix bad;
+        bad.month = 0;
+        const Result r = extract(trailerRecording({trailerText(bad, 1, 0, 0, 0)}), QStringLiteral("jl.avi"));
+        QCOMPARE(r.code, -1);
+    }
+
+    void trailerMarkerBeforeTheLastEightBytes()
+    {
+        // Marker at k = 4 of the last 16 bytes: start = size - S - 4 + 8.
+        QByteArray video(1000, 'v');
+        const QByteArray block = be32(28 + 132) + "skip" + QByteArray(20, '\0') +
+            trailerRecord(trailerText(Fix(), 18.52, 0, 0, 0));
+        // The block must start where the formula puts it: S = block + 16.
+        const quint32 s = quint32(block.size() + 16);
+        QByteArray bytes = video + block + "&&&&" + be32(s) + QByteArray(4, 'z');
+        const Result r = extractBytes(bytes, QStringLiteral("k4.mov"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(lines(r.track).size(), 1);
+        QVERIFY(r.track.contains(",10.00,0.00,0,0,0"));
+    }
+
+    void trailerWinsOverOtherLayouts()
+    {
+        Image img = gps0Recording(drive(3));
+        QByteArray bytes = img.bytes();
+        const QByteArray block = be32(28 + 132) + "skip" + QByteArray(20, '\0') +
+            trailerRecord(trailerText(Fix(), 18.52, 0, 0, 0, 2022));
+        bytes += block + "&&&&" + be32(quint32(block.size() + 8));
+        const Result r = extractBytes(bytes, QStringLiteral("both.mp4"));
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.track.startsWith("A2022"));
+        QCOMPARE(lines(r.track).size(), 1);
+    }
+
+    // ---- transport stream -----------------------------------------------------------
+    void transportStream()
+    {
+        QVector<Fix> fixes = drive(4);
+        fixes[1].status = 'X'; // no line
+        fixes[2].longitude = 0; // V, zeros
+        const Result r = extract(tsRecording(fixes), QStringLiteral("REC.TS"));
+        QCOMPARE(r.code, 0);
+        const QList<QByteArray> l = lines(r.track);
+        QCOMPARE(l.size(), 3);
+        QCOMPARE(l[0] + '\n', trackLine(fixes[0]).replace("\n", ",0.000000\n"));
+        QCOMPARE(l[1], QByteArray("V20210611120002,0.000000,N,0.000000,E,19.44,0.00,12,-3,1024,0.000000"));
+        QCOMPARE(l[2] + '\n', trackLine(fixes[3]).replace("\n", ",0.000000\n"));
+        // Twelfth field ignored by the reader.
+        QCOMPARE(LuGPSModel(l[0].constData()).wgsPointText(), LuGPSModel(trackLine(fixes[0]).constData()).wgsPointText());
+    }
+
+    void transportStreamWithoutGpsPackets()
+    {
+        const Result r = extract(tsRecording({}, 5), QStringLiteral("none.ts"));
+        QCOMPARE(r.code, -1);
+        QVERIFY(r.trackExists);
+        QCOMPARE(r.track, QByteArray());
+    }
+
+    void transportStreamOnlyForKind2()
+    {
+        QCOMPARE(extract(tsRecording(drive(2)), QStringLiteral("x.mp4")).code, -1);
+        QCOMPARE(extract(tsRecording(drive(2)), QStringLiteral("x.bin"), 7).code, -1);
+    }
+
+    // ---- locale, large files, huge values ------------------------------------------
+    void sameBytesUnderACommaLocale()
+    {
+        QVector<QByteArray> texts;
+        for (const Fix &f : drive(3))
+            texts.append(trailerText(f, 50.5, 1.5, -2.5, 3.5));
+        const Image images[] = {trailerRecording(texts), gpsBoxRecording(drive(3)), tsRecording(drive(3))};
+        const char *names[] = {"l.mov", "l.mp4", "l.ts"};
+        for (int i = 0; i < 3; ++i) {
+            const Result reference = extract(images[i], QLatin1String(names[i]));
+            QVERIFY(reference.track.contains('.'));
+            CommaLocale comma;
+            QVERIFY2(comma.ok(), "no locale with a decimal comma is installed (de_DE.UTF-8 or ru_RU.UTF-8)");
+            const Result underComma = extract(images[i], QLatin1String(names[i]));
+            QCOMPARE(underComma.code, 0);
+            QCOMPARE(underComma.track, reference.track);
+        }
+    }
+
+    void hugeValuesAreWrittenWhole()
+    {
+        Fix f;
+        f.latitude = 3.0e38f;
+        f.longitude = 3.4e38f;
+        f.speed = -3.0e38f;
+        f.course = -3.4e38f;
+        f.year = f.month = f.hour = f.minute = f.second = INT_MIN;
+        f.gx = f.gy = f.gz = INT_MIN;
+        // gps0 checks the date: the "gps " decoder does not.
+        GpsBoxOptions o;
+        o.newLayout = true;
+        const Result r = extract(gpsBoxRecording({f}, o), QStringLiteral("huge.mp4"));
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.track.size() > 256);
+        QCOMPARE(r.track, trackLine(f));
+    }
+
+    void notFiniteFloatsAreWrittenAsZero()
+    {
+        Fix f;
+        f.speed = std::numeric_limits<float>::quiet_NaN();
+        f.course = std::numeric_limits<float>::infinity();
+        const Result r = extract(gps0Recording({f}), QStringLiteral("nan.mov"));
+        Fix expected = f;
+        expected.speed = 0;
+        expected.course = 0;
+        QCOMPARE(r.track, trackLine(expected));
+    }
+
+    void recordingsBeyondFourGiB()
+    {
+        // Sparse files: 64-bit sizes and positions past 2 and 4 GiB.
+        const qint64 gib = qint64(1) << 30;
+        GpsBoxOptions o;
+        o.largeMdat = true;
+        o.firstRecordAt = 3 * gib;
+        o.mdatMinimumSize = 5 * gib;
+        const QVector<Fix> fixes = drive(3);
+        Result r = extract(gpsBoxRecording(fixes, o), QStringLiteral("big.mp4"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.track, linesOf(fixes));
+
+        FreeGpsOptions f;
+        f.firstChunk = 3 * gib - 32768;
+        f.mdatMinimumSize = 3 * gib + gib / 2;
+        r = extract(freeGpsRecording(fixes, f), QStringLiteral("big.mov"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.track, linesOf(fixes));
+    }
+
+    void videoThatCannotBeOpened()
+    {
+        const QByteArray track = QFile::encodeName(pathFor(QStringLiteral("t.txt")));
+        for (int kind : {0, 1, 2})
+            QCOMPARE(extractGPSInfo(QFile::encodeName(pathFor(QStringLiteral("missing.mp4"))).constData(),
+                                    track.constData(), kind),
+                     -1);
+        QCOMPARE(extractGPSInfo(QFile::encodeName(g_dir).constData(), track.constData(), 1), -1);
+        QCOMPARE(extractGPSInfo(nullptr, track.constData(), 1), -1);
+    }
+
+    void trackThatCannotBeCreated()
+    {
+        const QString video = pathFor(QStringLiteral("ok.mov"));
+        QVERIFY(gps0Recording(drive(2)).write(video));
+        const QByteArray track = QFile::encodeName(pathFor(QStringLiteral("no/such/dir/t.txt")));
+        QCOMPARE(extractGPSInfo(QFile::encodeName(video).constData(), track.constData(), 0), -1);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_GPSExtraction)
+#include "tst_GPSExtraction.moc"

@@ -1,0 +1,243 @@
+// Malformed recordings, one table row per defect: every extraction must end,
+// without reading outside the file, with the result the row gives.
+#include "GPSExtraction.h"
+#include "LuPrintSink.h"
+#include "RecordingFixture.h"
+
+#include <QtTest>
+
+using namespace Fixture;
+
+namespace {
+QString g_dir;
+
+struct Outcome {
+    int code;
+    QByteArray track;
+};
+
+Outcome run(const QByteArray &bytes, int kind)
+{
+    const QString video = g_dir + QStringLiteral("/v.bin");
+    const QString track = g_dir + QStringLiteral("/v.txt");
+    QFile::remove(track);
+    QFile f(video);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the video");
+    f.close();
+    Outcome o;
+    o.code = extractGPSInfo(QFile::encodeName(video).constData(), QFile::encodeName(track).constData(), kind);
+    QFile t(track);
+    if (t.open(QIODevice::ReadOnly))
+        o.track = t.readAll();
+    return o;
+}
+
+QByteArray withMoovChildren(const QByteArray &children)
+{
+    return ftyp() + box("mdat", QByteArray(16, '\0')) + box("moov", mvhd() + children);
+}
+
+// A "gps " box of 80-byte records whose index claims `count` entries.
+QByteArray gpsIndexFile(quint32 count, const QVector<quint32> &positions, int records = 2)
+{
+    QByteArray head = ftyp();
+    QByteArray data;
+    QVector<quint32> real;
+    const int mdatAt = head.size();
+    for (int i = 0; i < records; ++i) {
+        real.append(quint32(mdatAt + 8 + data.size()));
+        Fix f;
+        f.second = i;
+        data += be32(96) + "free" + "GPS " + be32(0) + rmcInfo(f);
+    }
+    QByteArray index = be32(1) + be32(count);
+    for (quint32 p : real + positions)
+        index += be32(p) + be32(96);
+    return head + box("mdat", data) + box("moov", mvhd() + box("gps ", index));
+}
+}
+
+class tst_MalformedRecordings : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        LuPrintSink::setTarget(LuPrintSink::Drop);
+        QVERIFY(m_dir.isValid());
+        g_dir = m_dir.path();
+    }
+
+    void defects_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("lines"); // -1: not checked
+
+        const QByteArray f = ftyp();
+        for (int kind : {0, 1, 2}) {
+            const QByteArray k = QByteArray::number(kind);
+            QTest::newRow("empty file, kind " + k) << QByteArray() << kind << -1 << 0;
+            QTest::newRow("one byte, kind " + k) << QByteArray("x") << kind << -1 << 0;
+            QTest::newRow("box size 0, kind " + k) << f + be32(0) + "mdat" + QByteArray(64, '\0') << kind << -1 << 0;
+            QTest::newRow("box size 4, kind " + k) << f + be32(4) + "mdat" + QByteArray(64, '\0') << kind << -1 << 0;
+            QTest::newRow("box size 7, kind " + k) << f + be32(7) + "moov" + QByteArray(64, '\0') << kind << -1 << 0;
+            QTest::newRow("box past the end, kind " + k) << f + be32(0xfffffff0) + "mdat" << kind << -1 << 0;
+            QTest::newRow("header cut short, kind " + k) << f + QByteArray("\0\0\0", 3) << kind << -1 << 0;
+            QTest::newRow("size 0 inside moov, kind " + k) << withMoovChildren(be32(0) + "udta") << kind << -1 << 0;
+            QTest::newRow("child past moov, kind " + k)
+                << withMoovChildren(box("udta", QByteArray(8, '\0'), 200) + QByteArray(300, '\0')) << kind << -1 << 0;
+        }
+        QTest::newRow("64-bit size below 16") << f + box64("mdat", QByteArray(), 8) + QByteArray(64, '\0') << 1 << -1 << 0;
+        QTest::newRow("64-bit size past the end") << f + box64("mdat", QByteArray(), quint64(1) << 62) << 1 << -1 << 0;
+        QTest::newRow("64-bit size cut short") << f + be32(1) + "mdat" + QByteArray(4, '\0') << 1 << -1 << 0;
+
+        // "gps0"
+        QTest::newRow("gps0 shorter than a record") << f + box("gps0", QByteArray(79, 'x')) << 0 << 0 << 0;
+        QTest::newRow("gps0 past the end of the file")
+            << f + box("gps0", gps0Records(drive(3)), 8 + 80 * 1000) << 0 << -1 << 0;
+        QTest::newRow("gps0 with a partial last record")
+            << f + box("gps0", gps0Records(drive(3)) + QByteArray(40, '\0')) << 0 << 0 << 3;
+        QByteArray nested = box("gps0", gps0Records(drive(1)));
+        for (int i = 0; i < 40; ++i)
+            nested = box("moov", nested);
+        QTest::newRow("moov nested 40 deep") << f + nested << 0 << -1 << 0;
+
+        // "gps " index
+        QTest::newRow("gps count larger than the box") << gpsIndexFile(0x7fffffff, {}) << 1 << 0 << 2;
+        QTest::newRow("gps count negative") << gpsIndexFile(0x80000000, {}) << 1 << -1 << 0;
+        QTest::newRow("gps entries beyond the end")
+            << gpsIndexFile(5, {0xfffffff0, 0x7fffffff, 0x00100000}) << 1 << 0 << 2;
+        QTest::newRow("gps box without a header")
+            << f + box("mdat", QByteArray(8, '\0')) + box("moov", box("gps ", QByteArray(4, '\0'))) << 1 << -1 << 0;
+        QTest::newRow("gps entry at the last bytes")
+            << gpsIndexFile(3, {quint32(gpsIndexFile(3, {0}).size() - 20)}) << 1 << 0 << 2;
+
+        // "stco" tables: haisi and freeGPS
+        const QByteArray hugeStco = box("stco", be32(0) + be32(0x7fffffff) + be32(8));
+        QTest::newRow("stco count larger than the box (haisi)")
+            << withMoovChildren(trak(0, 0, "gmhd", box("stsd", QByteArray(8, '\0')), hugeStco)) << 1 << -1 << 0;
+        QTest::newRow("stco count larger than the box (freeGPS)")
+            << withMoovChildren(trak(0, 0, "smhd", audioStsd(1, 16, 16000), hugeStco)) << 0 << -1 << 0;
+        QTest::newRow("stco chunks beyond the end (haisi)")
+            << withMoovChildren(trak(0, 0, "gmhd", box("stsd", QByteArray(8, '\0')),
+                                     stco({0xffffff00, 0x7ffffff0, 0x80000000})))
+            << 1 << 0 << 0;
+        QTest::newRow("stco chunks beyond the end (freeGPS)")
+            << withMoovChildren(trak(0, 0, "smhd", audioStsd(1, 16, 16000), stco({0xffff8000, 0x7fff8000})))
+            << 0 << -1 << 0;
+        QTest::newRow("stco without a count")
+            << withMoovChildren(trak(0, 0, "smhd", audioStsd(1, 16, 16000), box("stco", QByteArray(2, '\0'))))
+            << 0 << -1 << 0;
+        const QByteArray shortTkhd = box("trak", box("tkhd", QByteArray()) + box("tkhd", QByteArray(1, '\1')));
+        QTest::newRow("tkhd shorter than 10 bytes") << withMoovChildren(shortTkhd) << 1 << -1 << 0;
+        QTest::newRow("tkhd shorter than 10 bytes (freeGPS)") << withMoovChildren(shortTkhd) << 0 << -1 << 0;
+        QTest::newRow("stsd shorter than its sample entry")
+            << withMoovChildren(trak(0, 0, "smhd", box("stsd", be32(0) + be32(1) + be32(36) + "sowt"),
+                                     stco({0, 32768})))
+            << 0 << -1 << 0;
+        QTest::newRow("stsd with the largest audio values")
+            << withMoovChildren(trak(0, 0, "smhd", audioStsd(0xffff, 0xffff, 0xffff), stco({0, 32768, 65536})))
+            << 0 << -1 << 0;
+
+        // 716-byte records
+        HaisiFix zeroDen;
+        zeroDen.latDen = 0;
+        zeroDen.lonDen = 0;
+        zeroDen.speedDen = 0;
+        zeroDen.courseDen = 0;
+        QTest::newRow("716-byte record with zero denominators") << haisiRecording({zeroDen}).bytes() << 1 << 0 << 1;
+        HaisiFix extreme;
+        extreme.latNum = INT_MIN;
+        extreme.latDen = -1;
+        extreme.lonNum = INT_MAX;
+        extreme.lonDen = 1;
+        QTest::newRow("716-byte record with extreme ratios") << haisiRecording({extreme}).bytes() << 1 << 0 << 1;
+
+        // trailer
+        const QByteArray block = be32(28 + 132) + "skip" + QByteArray(20, '\0') +
+            trailerRecord(trailerText(Fix(), 10, 0, 0, 0));
+        const QByteArray video(200, 'v');
+        QTest::newRow("trailer size before the start of the file")
+            << video + block + "&&&&" + be32(quint32(video.size() + block.size() + 8 + 1)) << 1 << -1 << 0;
+        QTest::newRow("trailer size to offset 0")
+            << video + block + "&&&&" + be32(quint32(video.size() + block.size() + 8)) << 1 << -1 << 0;
+        QTest::newRow("trailer size 0xffffffff") << video + block + "&&&&" + be32(0xffffffff) << 1 << -1 << 0;
+        QTest::newRow("trailer size 0") << video + block + "&&&&" + be32(0) << 1 << -1 << 0;
+        QTest::newRow("trailer size 4 (block after its end)") << video + block + "&&&&" + be32(4) << 1 << -1 << 0;
+        QTest::newRow("trailer without skip")
+            << video + QByteArray(block).replace("skip", "free") + "&&&&" + be32(quint32(block.size() + 8)) << 1 << -1
+            << 0;
+        QTest::newRow("trailer header cut short") << video + be32(8) + "skip" + "&&&&" + be32(16) << 1 << -1 << 0;
+        const QByteArray noNul = be32(28 + 132) + "skip" + QByteArray(20, '\0') + QByteArray(132, '9');
+        QTest::newRow("trailer record without a NUL") << video + noNul + "&&&&" + be32(quint32(noNul.size() + 8)) << 1
+                                                       << -1 << 0;
+        const QByteArray hugeG = be32(28 + 132) + "skip" + QByteArray(20, '\0') +
+            trailerRecord("2021/06/11 12:34:56 N:nan E:inf 1e39 km/h x:+1e30 y:-1e30 z:-nan");
+        QTest::newRow("trailer values out of range") << video + hugeG + "&&&&" + be32(quint32(hugeG.size() + 8)) << 1
+                                                      << 0 << 1;
+        QTest::newRow("file is only a marker") << QByteArray("&&&&") + be32(8) << 1 << -1 << 0;
+        QTest::newRow("16 bytes of markers") << QByteArray(16, '&') << 1 << -1 << 0;
+
+        // transport stream
+        QTest::newRow("ts packet cut before its record") << QByteArray("\x47\x43\x00", 3) + QByteArray(50, 'A') << 2
+                                                         << -1 << 0;
+        QTest::newRow("ts of one partial GPS packet")
+            << tsGpsPacket(rmcInfo(Fix())).left(90) << 2 << 0 << 1;
+    }
+
+    void defects()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, kind);
+        QFETCH(int, code);
+        QFETCH(int, lines);
+        const Outcome o = run(bytes, kind);
+        QCOMPARE(o.code, code);
+        if (lines >= 0)
+            QCOMPARE(int(o.track.count('\n')), lines);
+        QVERIFY(!o.track.contains("nan") && !o.track.contains("inf"));
+    }
+
+    // Every prefix of a valid recording of each layout: a recording cut short
+    // (power lost while writing) ends each decoder cleanly.
+    void truncatedRecordings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("gps0") << gps0Recording(drive(3)).bytes() << 0;
+        GpsBoxOptions small;
+        small.spacing = 200;
+        QTest::newRow("gps box") << gpsBoxRecording(drive(3), small).bytes() << 1;
+        QTest::newRow("haisi") << haisiRecording({HaisiFix(), HaisiFix()}).bytes() << 1;
+        FreeGpsOptions free;
+        free.channels = 0; // GPS offset 0: records right at the chunks
+        free.firstChunk = 32768;
+        free.spacing = 32768;
+        QTest::newRow("freeGPS") << freeGpsRecording(drive(2), free).bytes() << 0;
+        QTest::newRow("trailer") << trailerRecording({trailerText(Fix(), 1, 0, 0, 0)}).bytes() << 1;
+        QTest::newRow("ts") << tsRecording(drive(2), 1).bytes() << 2;
+    }
+    void truncatedRecordings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, kind);
+        const Outcome whole = run(bytes, kind);
+        QCOMPARE(whole.code, 0);
+        const int step = qMax(1, bytes.size() / 300);
+        for (int cut = 0; cut < bytes.size(); cut += step) {
+            const Outcome o = run(bytes.left(cut), kind);
+            QVERIFY(o.code == 0 || o.code == -1);
+            QVERIFY(o.track.size() <= whole.track.size() || kind == 1);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_MalformedRecordings)
+#include "tst_MalformedRecordings.moc"

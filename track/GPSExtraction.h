@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The track extraction entry point. Tries the recorder layouts in a fixed
+// order (trailer records, "gps0", then by kind: "gps " index or "_haisi"
+// track then freeGPS, freeGPS, or transport stream) and writes the first track
+// found to trackPath, one track line per record, in the C numeric convention
+// whatever the locale. kind: 1 = MP4, 0 = MOV or unknown, 2 = transport stream.
+// Returns 0 when a track file was written, negative when the video holds no
+// track (a partial or empty file may then be left at trackPath).
+// Diagnostics go through LuPrintSink. Calls are serialised: one extraction
+// runs at a time in the process.
+int extractGPSInfo(const char *videoPath, const char *trackPath, int kind);
+
+// 1 when the last successful extraction used the "_haisi" layout (G-sensor
+// values at the finer resolution), else 0.
+int haisiFlag();
+
+// The kind for extractGPSInfo() from a video file name: case-insensitive
+// substring tests in this order: ".mp4" -> 1, ".mov" -> 0, ".ts" -> 2, else 0.
+int trackKindForFileName(const QString &fileName);

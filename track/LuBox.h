@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstring>
+#include <initializer_list>
+
+// One ISO base media box header as found in the file.
+struct LuBox {
+    qint64 offset = 0; // of the header
+    qint64 size = 0; // whole box, header included (the 64-bit form read whole)
+    int headerSize = 8; // 8, or 16 for the 64-bit size form
+    char type[5] = {}; // four bytes and a NUL, for the diagnostics
+
+    qint64 end() const { return offset + size; }
+    qint64 payload() const { return offset + headerSize; }
+    bool is(const char *fourcc) const { return std::memcmp(type, fourcc, 4) == 0; }
+    bool isOneOf(std::initializer_list<const char *> types) const
+    {
+        for (const char *t : types)
+            if (is(t))
+                return true;
+        return false;
+    }
+};

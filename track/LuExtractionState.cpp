@@ -1,0 +1,33 @@
+#include "LuExtractionState.h"
+
+namespace {
+QByteArray g_trackPath;
+bool g_haisi = false;
+unsigned g_tsPackets = 0;
+}
+
+void LuExtractionState::setTrackPath(const QByteArray &path)
+{
+    g_trackPath = path;
+}
+
+QByteArray LuExtractionState::trackPath()
+{
+    return g_trackPath;
+}
+
+void LuExtractionState::setHaisiFlag(bool on)
+{
+    g_haisi = on;
+}
+
+bool LuExtractionState::haisiFlag()
+{
+    return g_haisi;
+}
+
+int LuExtractionState::nextTsPacketCount()
+{
+    // Unsigned so that the count wraps instead of overflowing.
+    return static_cast<int>(++g_tsPackets);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+
+// The process-wide state of the track extraction: the track file path given
+// to the entry point, the "_haisi" flag and the count of transport-stream GPS
+// packets (diagnostics only, never reset). One extraction runs at a time; the
+// entry point serialises its callers.
+class LuExtractionState
+{
+public:
+    static void setTrackPath(const QByteArray &path);
+    static QByteArray trackPath();
+    static void setHaisiFlag(bool on);
+    static bool haisiFlag();
+    static int nextTsPacketCount();
+};

@@ -1,0 +1,41 @@
+#include "LuTrackWriter.h"
+
+#include "LuExtractionState.h"
+
+LuTrackWriter::~LuTrackWriter()
+{
+    close();
+}
+
+bool LuTrackWriter::open()
+{
+    close();
+    m_lines = 0;
+    m_failed = false;
+    const QByteArray path = LuExtractionState::trackPath();
+    if (path.isEmpty())
+        return false;
+    m_file = std::fopen(path.constData(), "wb");
+    return m_file != nullptr;
+}
+
+void LuTrackWriter::write(LuTrackLine::Style style, const LuTrackFix &fix)
+{
+    if (!m_file)
+        return;
+    const QByteArray line = LuTrackLine::format(style, fix);
+    if (std::fwrite(line.constData(), 1, size_t(line.size()), m_file) != size_t(line.size()))
+        m_failed = true;
+    if (m_lines < 0x7fffffff)
+        ++m_lines;
+}
+
+bool LuTrackWriter::close()
+{
+    if (!m_file)
+        return !m_failed;
+    if (std::fclose(m_file) != 0)
+        m_failed = true;
+    m_file = nullptr;
+    return !m_failed;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "LuTrackLine.h"
+
+#include <cstdio>
+
+// The track file of one decoder: created or truncated at the path the entry
+// point stored, one track line per write, each written whole with its exact
+// length.
+class LuTrackWriter
+{
+public:
+    LuTrackWriter() = default;
+    ~LuTrackWriter();
+    LuTrackWriter(const LuTrackWriter &) = delete;
+    LuTrackWriter &operator=(const LuTrackWriter &) = delete;
+
+    // Creates or truncates the track file; false when it cannot be created.
+    bool open();
+    void write(LuTrackLine::Style style, const LuTrackFix &fix);
+    int lines() const { return m_lines; }
+    // Flushes and closes; false when any write failed (disk full, ...).
+    bool close();
+
+private:
+    std::FILE *m_file = nullptr;
+    int m_lines = 0;
+    bool m_failed = false;
+};

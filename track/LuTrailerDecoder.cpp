@@ -1,0 +1,124 @@
+#include "LuTrailerDecoder.h"
+
+#include "LuBytes.h"
+#include "LuCLocale.h"
+#include "LuPrintSink.h"
+#include "LuTrackWriter.h"
+#include "LuVideoFile.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+const int RecordBytes = 132;
+const int HeaderBytes = 28; // size, "skip", 20 unused bytes
+
+float finite(float v)
+{
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+// Truncation toward zero, saturated to the range of int.
+int truncated(float v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    if (v >= 2147483647.0f)
+        return INT_MAX;
+    if (v <= -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+}
+
+int LuTrailerDecoder::procJLVideoFile(const char *path)
+{
+    LuPrintSink::print("%s begin...\n", "procJLVideoFile");
+    LuVideoFile file(path);
+    if (!file.isOpen())
+        return -1;
+    const qint64 fileSize = file.size();
+    LuPrintSink::print("Filesize:%lld\n", static_cast<long long>(fileSize));
+
+    qint64 start = 0;
+    qint64 end = 0;
+    uchar tail[16];
+    if (fileSize >= 16 && file.readExact(fileSize - 16, tail, sizeof tail)) {
+        for (int k = 0; k <= 8; ++k) {
+            if (std::memcmp(tail + k, "&&&&", 4) != 0)
+                continue;
+            const quint32 size = LuBytes::be32(tail + k + 4);
+            LuPrintSink::print("size = %x\n", size);
+            start = fileSize - qint64(size) - k + 8;
+            end = fileSize - k;
+        }
+    }
+    LuPrintSink::print("gps pos = %llx\n", static_cast<long long>(start));
+    // A size pointing before the start of the file (or a block that would
+    // begin past its end) gives no track.
+    if (start <= 0 || start > end)
+        return -1;
+
+    uchar header[HeaderBytes];
+    if (!file.readExact(start, header, 8) || std::memcmp(header + 4, "skip", 4) != 0)
+        return -1;
+    if (!file.readExact(start + 8, header + 8, HeaderBytes - 8))
+        return -1;
+    LuPrintSink::print("packet size %x, real gps pos = %llx\n", LuBytes::be32(header),
+                       static_cast<long long>(start + HeaderBytes));
+
+    LuTrackWriter writer;
+    if (!writer.open())
+        return -1;
+    int result = -1;
+    LuCLocale cLocale; // "%f" in the record pattern reads a decimal point
+    for (qint64 p = start + HeaderBytes; p < end; p += RecordBytes) {
+        char text[RecordBytes + 1] = {};
+        // The block ends at the marker: a last, partial record is read up
+        // to there only, the rest of the buffer staying zero.
+        const qint64 wanted = qMin<qint64>(RecordBytes, end - p);
+        if (file.readAt(p, text, wanted) != wanted)
+            break;
+        LuPrintSink::print("gps buf: %s\n", text);
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+        char latLetter = 0, lonLetter = 0, xSign = 0, ySign = 0, zSign = 0;
+        float lat = 0, lon = 0, kmh = 0, x = 0, y = 0, z = 0;
+        std::sscanf(text, "%4d/%2d/%2d %2d:%2d:%2d %c:%f %c:%f %f km/h x:%c%f y:%c%f z:%c%f", &year, &month, &day,
+                    &hour, &minute, &second, &latLetter, &lat, &lonLetter, &lon, &kmh, &xSign, &x, &ySign, &y, &zSign,
+                    &z);
+        if (xSign == '-')
+            x = -x;
+        if (ySign == '-')
+            y = -y;
+        if (zSign == '-')
+            z = -z;
+        if (!(quint32(year) <= 3000 && month >= 1 && month <= 12 && day >= 1 && day <= 31))
+            break;
+        lat = finite(lat);
+        lon = finite(lon);
+        LuTrackFix f;
+        f.status = (lat != 0.0f || lon != 0.0f) ? 'A' : 'V';
+        f.year = year;
+        f.month = month;
+        f.day = day;
+        f.hour = hour;
+        f.minute = minute;
+        f.second = second;
+        f.latitude = lat;
+        f.ns = latLetter;
+        f.longitude = lon;
+        f.ew = lonLetter;
+        f.speedKnots = finite(kmh) / 1.852;
+        f.course = 0;
+        f.gx = truncated(x);
+        f.gy = truncated(y);
+        f.gz = truncated(z);
+        writer.write(LuTrackLine::FourDigitYear, f);
+        result = 0;
+    }
+    if (!writer.close())
+        result = -1;
+    return result;
+}
