@@ -1,5 +1,6 @@
 #include "HWPlayWidget.h"
 
+#include "HWDeviceTreeView.h"
 #include "PlayLabel.h"
 #include "ui_HWPlayWidget.h"
 
@@ -212,6 +213,9 @@ void HWPlayWidget::slotPlaybackRestart()
 
 void HWPlayWidget::slogCommandReplay()
 {
+    // A finished command may have changed which rows are marked as playing.
+    if (HWDeviceTreeView *view = HWDeviceTreeView::activeListView())
+        view->viewport()->update();
 }
 
 void HWPlayWidget::on_HWPlayWidget_customContextMenuRequested(QPoint pos)

@@ -2,9 +2,11 @@
 // with a real surface underneath whose zoom is read back from libmpv.
 #include "HWPlayWidget.h"
 
+#include "HWDeviceTreeView.h"
 #include "MpvNames.h"
 #include "PlayLabel.h"
 #include "PlayerTestKit.h"
+#include "QuietLog.h"
 #include "TestClips.h"
 
 #include <QApplication>
@@ -56,6 +58,7 @@ private slots:
     void stopVideoReturnsToStopped();
     void previewIsWrittenFromTheFirstPictureOnce();
     void existingPreviewIsKept();
+    void finishedCommandRepaintsTheListView();
 
 private:
     mpv_handle *mpv() const { return pane->surface()->mpvHandle(); }
@@ -69,13 +72,12 @@ private:
     QTemporaryDir dir;
     QString clip;
     std::unique_ptr<HWPlayWidget> pane;
-    WarningLog warnings;
 };
 
 void tst_HWPlayWidget::initTestCase()
 {
     std::setlocale(LC_NUMERIC, "C");
-    warnings.start();
+    QuietLog::install();
     QVERIFY(dir.isValid());
     clip = dir.filePath("clip.mp4");
     QVERIFY(TestClips::makeVideo(clip, 5, 640, 360, false));
@@ -364,6 +366,45 @@ void tst_HWPlayWidget::existingPreviewIsKept()
     QVERIFY(start.wait(kLoadWait));
     QVERIFY(drainCommands());
     QCOMPARE(contents(preview), QByteArray("an earlier preview"));
+}
+
+namespace {
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+}
+
+void tst_HWPlayWidget::finishedCommandRepaintsTheListView()
+{
+    // Without any list view a finished command is harmless. (With no file
+    // loaded the capture fails, but its reply still arrives.)
+    QSignalSpy reply(pane->surface(), &PlayLabel::sigCommandReplay);
+    QVERIFY(!HWDeviceTreeView::activeListView());
+    pane->captureImage(dir.filePath("nothing to capture.jpg"));
+    QVERIFY(reply.wait(kLoadWait));
+
+    HWDeviceTreeView view;
+    view.resize(300, 200);
+    view.move(700, 0);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(200);
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+
+    pane->captureImage(dir.filePath("for the list.jpg"));
+    QVERIFY(reply.wait(kLoadWait));
+    QTRY_VERIFY(counter.paints > 0);
 }
 
 QTEST_MAIN(tst_HWPlayWidget)

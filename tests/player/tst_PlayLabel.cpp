@@ -4,6 +4,7 @@
 
 #include "MpvNames.h"
 #include "PlayerTestKit.h"
+#include "QuietLog.h"
 #include "TestClips.h"
 
 #include <QElapsedTimer>
@@ -60,13 +61,12 @@ private:
     QString audioOnly;
     std::unique_ptr<QWidget> window;
     PlayLabel *label = nullptr;
-    WarningLog warnings;
 };
 
 void tst_PlayLabel::initTestCase()
 {
     std::setlocale(LC_NUMERIC, "C");
-    warnings.start();
+    QuietLog::install();
     QVERIFY(dir.isValid());
     withAudio = dir.filePath("with_audio.mp4");
     silent = dir.filePath("silent.mp4");
@@ -88,7 +88,7 @@ void tst_PlayLabel::init()
     layout->addWidget(label);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    warnings.clear();
+    QuietLog::clear();
 }
 
 void tst_PlayLabel::cleanup()
@@ -150,7 +150,7 @@ void tst_PlayLabel::reportsWhatItPlays()
     }
     QVERIFY2(last > 4.5f, qPrintable(QString::number(last)));
     // A missing sound device is no failure of the file.
-    QCOMPARE(warnings.count("playback failed"), 0);
+    QCOMPARE(QuietLog::count("playback failed"), 0);
 }
 
 void tst_PlayLabel::drawsInsideItsOwnWindow()
@@ -308,7 +308,7 @@ void tst_PlayLabel::volumeIsSentOnlyOnChange()
 
     label->on_file_volume(70);
     QCOMPARE(mpvDouble(mpv(), MpvNames::kVolume), 70.0);
-    QCOMPARE(warnings.count("set volume to"), 2);
+    QCOMPARE(QuietLog::count("set volume to"), 2);
 }
 
 void tst_PlayLabel::closeAfterZoomResetsZoom()
@@ -349,7 +349,7 @@ void tst_PlayLabel::unplayableFileEndsAndNextPlays()
     QVERIFY(finish.wait(kLoadWait));
     QCOMPARE(range.count(), 0);
     QCOMPARE(restart.count(), 0);
-    QCOMPARE(warnings.count("playback failed"), 1);
+    QCOMPARE(QuietLog::count("playback failed"), 1);
 
     label->on_file_open(silent);
     QVERIFY(restart.wait(kLoadWait));

@@ -1,14 +1,12 @@
 #pragma once
 
 // Helpers shared by the playback tests: libmpv's own view of an option, the
-// pixels on screen (QWidget::grab cannot see what libmpv draws), and a record
-// of the warnings the code under test logs.
+// pixels on screen (QWidget::grab cannot see what libmpv draws).
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <mpv/client.h>
@@ -58,29 +56,5 @@ inline double litShare(const QImage &image, int top, int bottom)
     }
     return total ? double(lit) / total : 0.0;
 }
-
-// Start it from initTestCase: the test runner installs its own handler
-// before that, and the log passes every message on to it.
-class WarningLog
-{
-public:
-    void start() { previous = qInstallMessageHandler(&WarningLog::handle); }
-    static QStringList &lines()
-    {
-        static QStringList all;
-        return all;
-    }
-    int count(const QString &part) const { return lines().filter(part).size(); }
-    void clear() { lines().clear(); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        lines().append(text);
-        if (previous)
-            previous(type, context, text);
-    }
-    static inline QtMessageHandler previous = nullptr;
-};
 
 }
