@@ -26,6 +26,11 @@ public:
                 return true;
         return false;
     }
+    static int count(const QString &text)
+    {
+        QMutexLocker lock(&mutex());
+        return messages().filter(text).size();
+    }
     static void clear()
     {
         QMutexLocker lock(&mutex());
