@@ -14,8 +14,8 @@ packages=(
   qtwebengine5-dev libqt5svg5-dev libqt5svg5 libmpv-dev libbenchmark-dev
   # tests and artwork
   xvfb xauth ffmpeg libgl1-mesa-dri fonts-noto-cjk fonts-dejavu-core librsvg2-bin locales
-  # peers the tests compare against
-  gpsbabel libimage-exiftool-perl strace
+  # peers the tests and benchmarks compare against
+  gpsbabel libimage-exiftool-perl mpv strace
   # fuzzing
   clang-14 libclang-rt-14-dev
 )

@@ -5,6 +5,7 @@
 #include "DraveloResources.h"
 #include "FirstInstall.h"
 #include "HWDefaultSettings.h"
+#include "LuFontFallback.h"
 #include "LuPrintSink.h"
 #include "RovixMainWidget.h"
 #include "Translation.h"
@@ -34,6 +35,7 @@ int playerMain(int argc, char **argv)
     int language = HWDefaultSettings::instance()->language();
     loadTranslation(language);
     application.installTranslator(appTranslator());
+    LuFontFallback::install(language);
 
     auto *window = new RovixMainWidget;
     window->show();

@@ -42,6 +42,8 @@ void onApplicationCreated()
                 if (w->isVisible())
                     std::printf("window: %s\n", qPrintable(w->windowTitle()));
             }
+            // Which translation the start-up installed.
+            std::printf("translated: %s\n", qPrintable(QCoreApplication::translate("HWAlertDialog", "Cancel")));
             std::fflush(stdout);
             for (QWidget *w : QApplication::topLevelWidgets())
                 w->close();

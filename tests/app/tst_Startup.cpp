@@ -158,6 +158,37 @@ private slots:
         QVERIFY(!second.contains("checkFirstInstall 47"));
     }
 
+    void startLoadsTheStoredLanguage_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QByteArray>("loadResult");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("nothing stored: Russian") << QVariant() << QByteArray("true") << QStringLiteral("Отмена");
+        QTest::newRow("0 Japanese") << QVariant(0) << QByteArray("true") << QStringLiteral("キャンセル");
+        QTest::newRow("2 Chinese: source texts") << QVariant(2) << QByteArray("false") << QStringLiteral("Cancel");
+        QTest::newRow("4 Vietnamese") << QVariant(4) << QByteArray("true") << QStringLiteral("Hủy");
+        QTest::newRow("7: English") << QVariant(7) << QByteArray("true") << QStringLiteral("Cancel");
+    }
+
+    void startLoadsTheStoredLanguage()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QByteArray, loadResult);
+        QFETCH(QString, cancel);
+        Installation inst;
+        QCOMPARE(inst.start().exitCode, 0); // first start: preferences reset
+        if (stored.isValid())
+            inst.settings()->setValue(QStringLiteral("g_settingKey_language"), stored);
+        QFile(inst.logFile()).open(QIODevice::WriteOnly);
+        const Run run = inst.start();
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(records(inst.log()).contains("load translate " + loadResult), inst.log().constData());
+        QVERIFY2(run.stdoutText.contains("translated: " + cancel.toUtf8() + "\n"), run.stdoutText.constData());
+        // An unknown index loads English without rewriting the stored value.
+        if (stored.isValid())
+            QCOMPARE(inst.settings()->value(QStringLiteral("g_settingKey_language")), stored);
+    }
+
     void fatalMessageAbortsUnwritten()
     {
         Installation inst;

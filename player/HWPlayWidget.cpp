@@ -1,0 +1,245 @@
+#include "HWPlayWidget.h"
+
+#include "HWDeviceTreeView.h"
+#include "PlayLabel.h"
+#include "ui_HWPlayWidget.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QWheelEvent>
+#include <QtDebug>
+
+namespace {
+constexpr int kMaxZoomSteps = 6;
+}
+
+HWPlayWidget::HWPlayWidget(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::HWPlayWidget)
+{
+    ui->setupUi(this);
+    // A plain widget draws no style-sheet background of its own.
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    PlayLabel *label = ui->label_play;
+    connect(label, &PlayLabel::sigSetVideoRange, this, &HWPlayWidget::slotSetVideoRange);
+    connect(label, &PlayLabel::sigProgressChange, this, &HWPlayWidget::slotSetProgress);
+    connect(label, &PlayLabel::sigPlayFinish, this, &HWPlayWidget::slotPlayEnd);
+    connect(label, &PlayLabel::sigPlaybackRestart, this, &HWPlayWidget::slotPlaybackRestart);
+    connect(label, &PlayLabel::sigCommandReplay, this, &HWPlayWidget::slogCommandReplay);
+    connect(label, &PlayLabel::sigUpdateFileAttribute, this, &HWPlayWidget::slotUpdateFileAttribute);
+    ui->widget_zoom->hide();
+}
+
+HWPlayWidget::~HWPlayWidget()
+{
+    delete ui;
+}
+
+PlayLabel *HWPlayWidget::surface() const
+{
+    return ui->label_play;
+}
+
+void HWPlayWidget::openFile(const QString &path)
+{
+    qWarning() << "HWPlayWidget::openFile" << path;
+    ui->label_play->on_file_open(path);
+    // A paused player would otherwise load the new file paused.
+    ui->label_play->on_file_contiue();
+}
+
+void HWPlayWidget::startVideo()
+{
+    qWarning() << "HWPlayWidget::startVideo";
+    show();
+    isPlaying = 1;
+}
+
+void HWPlayWidget::stopVideo()
+{
+    ui->label_play->on_file_close();
+    qWarning() << "HWPlayWidget::stopVideo";
+    previewPath.clear();
+    isPlaying = 0;
+    hideZoomBadge();
+}
+
+void HWPlayWidget::pauseVideo()
+{
+    ui->label_play->on_file_pause();
+}
+
+void HWPlayWidget::resumeVideo()
+{
+    ui->label_play->on_file_contiue();
+}
+
+void HWPlayWidget::seekTo(int seconds)
+{
+    ui->label_play->on_file_seek(seconds);
+}
+
+void HWPlayWidget::setSpeed(float factor)
+{
+    ui->label_play->on_file_Speed(factor);
+}
+
+void HWPlayWidget::setVolume(int volume)
+{
+    ui->label_play->on_file_volume(volume);
+}
+
+void HWPlayWidget::setKeepRatio(bool keep)
+{
+    ui->label_play->on_file_Scale(keep);
+    keepRatio = keep;
+}
+
+bool HWPlayWidget::captureImage(const QString &path)
+{
+    ui->label_play->shotImage(path);
+    return true;
+}
+
+void HWPlayWidget::zoomStepUp()
+{
+    if (isPlaying != 1)
+        return;
+    if (ui->label_play->on_file_zoom_in())
+        zoomSteps += 1;
+    else
+        zoomSteps = kMaxZoomSteps;
+    showZoomBadge();
+}
+
+void HWPlayWidget::on_pushBtn_zoomMin_clicked()
+{
+    qWarning() << "HWPlayWidget::on_pushBtn_zoomMin_clicked";
+    if (isPlaying != 1)
+        return;
+    if (ui->label_play->on_file_zoom_out())
+        zoomSteps -= 1;
+    else
+        zoomSteps = 0;
+    if (zoomSteps == 0)
+        hideZoomBadge();
+    else
+        showZoomBadge();
+}
+
+void HWPlayWidget::showZoomBadge()
+{
+    ui->label_zoom->setText(QString::asprintf("%dX", zoomSteps));
+    ui->widget_zoom->show();
+    ui->widget_zoom->raise();
+}
+
+void HWPlayWidget::hideZoomBadge()
+{
+    zoomSteps = 0;
+    ui->label_zoom->clear();
+    ui->widget_zoom->hide();
+}
+
+void HWPlayWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::LeftButton) {
+        qWarning() << "HWPlayWidget::mouseDoubleClickEvent" << event->buttons();
+        emit enterFullscreenSignal();
+    }
+}
+
+void HWPlayWidget::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    qWarning() << "is whell event" << delta;
+    if (isPlaying != 1)
+        return;
+    if (delta > 0)
+        zoomStepUp();
+    else
+        on_pushBtn_zoomMin_clicked();
+}
+
+void HWPlayWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    qWarning() << "key is" << key;
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        emit playWidgetKeyEventSignal(key);
+        break;
+    case Qt::Key_P:
+        emit changePipeSignal();
+        break;
+    case Qt::Key_Escape:
+        if (isFullscreen)
+            emit enterFullscreenSignal();
+        break;
+    default:
+        break;
+    }
+}
+
+void HWPlayWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (zoomSteps != 0) {
+        hideZoomBadge();
+        // The badge and the picture must agree: a hidden badge over a
+        // zoomed picture would count the next step from the wrong level.
+        ui->label_play->resetZoom();
+    }
+    const int w = width();
+    const int h = height();
+    ui->label_play->setGeometry(0, 0, w, h);
+    ui->widget_zoom->setGeometry(w - 39, h - 35, 29, 25);
+}
+
+void HWPlayWidget::slotPlaybackRestart()
+{
+    if (!previewPath.isEmpty() && !QFile::exists(previewPath))
+        ui->label_play->shotImage(previewPath);
+    startVideo();
+    emit playStartSignal();
+}
+
+void HWPlayWidget::slogCommandReplay()
+{
+    // A finished command may have changed which rows are marked as playing.
+    if (HWDeviceTreeView *view = HWDeviceTreeView::activeListView())
+        view->viewport()->update();
+}
+
+void HWPlayWidget::on_HWPlayWidget_customContextMenuRequested(QPoint pos)
+{
+    Q_UNUSED(pos);
+    emit showCustomMenuSignal(this);
+}
+
+void HWPlayWidget::slotSetProgress(float _progres)
+{
+    emit updateVideoProgressSignal(_progres);
+}
+
+void HWPlayWidget::slotSetVideoRange(float _range)
+{
+    emit updateVideoDurationSignal(_range);
+}
+
+void HWPlayWidget::slotPlayEnd()
+{
+    emit playEndSignal();
+}
+
+void HWPlayWidget::slotUpdateFileAttribute(int64_t filesize, int width, int height)
+{
+    emit sigUpdateFileAttribute(filesize, width, height);
+}

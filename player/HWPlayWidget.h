@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+namespace Ui {
+class HWPlayWidget;
+}
+class PlayLabel;
+
+// One channel's video pane: the video surface filling the pane and a zoom
+// badge in its lower right corner. The main window drives it through plain
+// operations and hears back through its signals.
+class HWPlayWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HWPlayWidget(QWidget *parent = nullptr);
+    ~HWPlayWidget() override;
+
+    void openFile(const QString &path);
+    void startVideo();
+    void stopVideo();
+    void pauseVideo();
+    void resumeVideo();
+    void seekTo(int seconds);
+    void setSpeed(float factor);
+    void setVolume(int volume);
+    void setKeepRatio(bool keep);
+    bool isKeepRatio() const { return keepRatio; }
+    bool captureImage(const QString &path);
+    void zoomStepUp();
+    void on_pushBtn_zoomMin_clicked();
+
+    bool playing() const { return isPlaying == 1; }
+    PlayLabel *surface() const;
+
+    // Set by the main window for all panes while it is in full screen.
+    bool isFullscreen = false;
+    // Written from the first picture at the next playback restart, unless a
+    // file already exists there; set by the main window before each file.
+    QString previewPath;
+
+signals:
+    void showCustomMenuSignal(void *data);
+    void enterFullscreenSignal();
+    void playWidgetKeyEventSignal(int key);
+    void changePipeSignal();
+    void updateVideoDurationSignal(float duration);
+    void updateVideoProgressSignal(float progress);
+    void playEndSignal();
+    void playStartSignal();
+    void sigUpdateFileAttribute(int64_t filesize, int width, int height);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+protected slots:
+    void slotPlaybackRestart();
+    void slogCommandReplay();
+
+public slots:
+    void on_HWPlayWidget_customContextMenuRequested(QPoint pos);
+    void slotSetProgress(float _progres);
+    void slotSetVideoRange(float _range);
+    void slotPlayEnd();
+    void slotUpdateFileAttribute(int64_t filesize, int width, int height);
+
+private:
+    void showZoomBadge();
+    void hideZoomBadge();
+
+    Ui::HWPlayWidget *ui;
+    int zoomSteps = 0;
+    int isPlaying = 0;
+    bool keepRatio = true;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+// Every libmpv option, property and command name the player uses, so that a
+// misspelt name is a compile error in one place instead of a silently
+// ignored string somewhere in the code.
+namespace MpvNames {
+
+// Options set once before the player is initialised.
+constexpr const char kWid[] = "wid";
+constexpr const char kHwdec[] = "hwdec";
+constexpr const char kVideoOutput[] = "vo";
+constexpr const char kGpuSoftware[] = "gpu-sw";
+constexpr const char kAudioFallbackToNull[] = "audio-fallback-to-null";
+constexpr const char kInputCursor[] = "input-cursor";
+
+// Options changed while the player runs.
+constexpr const char kPause[] = "pause";
+constexpr const char kSpeed[] = "speed";
+constexpr const char kVolume[] = "volume";
+constexpr const char kVideoZoom[] = "video-zoom";
+constexpr const char kKeepAspect[] = "keepaspect";
+
+// Properties read or observed.
+constexpr const char kTimePos[] = "time-pos";
+constexpr const char kDuration[] = "duration";
+constexpr const char kFileSize[] = "file-size";
+constexpr const char kWidth[] = "width";
+constexpr const char kHeight[] = "height";
+constexpr const char kCurrentVideoOutput[] = "current-vo";
+
+// Commands.
+constexpr const char kLoadFile[] = "loadfile";
+constexpr const char kStop[] = "stop";
+constexpr const char kSeek[] = "seek";
+constexpr const char kSeekAbsolute[] = "absolute";
+constexpr const char kScreenshotToFile[] = "screenshot-to-file";
+
+// Values.
+constexpr const char kYes[] = "yes";
+constexpr const char kNo[] = "no";
+constexpr const char kAuto[] = "auto";
+// Only outputs that draw into the given window: the GPU renderer, and plain
+// X11 drawing where no OpenGL is usable at all. Left to itself libmpv would
+// fall back to outputs that open a window of their own.
+constexpr const char kEmbeddingOutputs[] = "gpu,x11";
+
+}

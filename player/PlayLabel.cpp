@@ -1,0 +1,274 @@
+#include "PlayLabel.h"
+
+#include "MpvNames.h"
+
+#include <QMetaObject>
+#include <QMetaType>
+#include <QtDebug>
+
+#include <mpv/client.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+constexpr float kZoomStep = 0.5f;
+constexpr float kZoomMax = 3.0f;
+
+QByteArray numberText(float value)
+{
+    // General format with 6 significant digits: 0.25 stays "0.25", 60 is "60".
+    return QByteArray::number(double(value), 'g', 6);
+}
+
+// Runs on a libmpv thread: it must not touch the widget or the player, only
+// ask the main thread to drain the queue.
+void wakeUp(void *context)
+{
+    QMetaObject::invokeMethod(static_cast<QObject *>(context), "on_mpv_events", Qt::QueuedConnection);
+}
+}
+
+PlayLabel::PlayLabel(QWidget *parent)
+    : QLabel(parent)
+{
+    qRegisterMetaType<int64_t>("int64_t");
+    setStyleSheet(QStringLiteral("background:black"));
+
+    mpv = mpv_create();
+    if (!mpv)
+        throw std::runtime_error("can't create mpv instance");
+
+    int64_t wid = static_cast<int64_t>(winId());
+    mpv_set_option(mpv, MpvNames::kWid, MPV_FORMAT_INT64, &wid);
+    mpv_set_option_string(mpv, MpvNames::kHwdec, MpvNames::kAuto);
+    // Virtual machines and remote desktops have only a software OpenGL; the
+    // GPU renderer refuses it unless told otherwise, and every other choice
+    // libmpv would fall back to opens its own window instead of drawing here.
+    mpv_set_option_string(mpv, MpvNames::kGpuSoftware, MpvNames::kYes);
+    mpv_set_option_string(mpv, MpvNames::kVideoOutput, MpvNames::kEmbeddingOutputs);
+    // Without a sound device a recording still plays, silently, and its end
+    // is a normal end rather than an error.
+    mpv_set_option_string(mpv, MpvNames::kAudioFallbackToNull, MpvNames::kYes);
+    // libmpv's window would otherwise take the mouse buttons and the wheel
+    // that the pane uses for zoom, full screen and its context menu.
+    mpv_set_option_string(mpv, MpvNames::kInputCursor, MpvNames::kNo);
+
+    mpv_observe_property(mpv, 0, MpvNames::kTimePos, MPV_FORMAT_DOUBLE);
+    mpv_set_wakeup_callback(mpv, wakeUp, this);
+
+    if (mpv_initialize(mpv) < 0) {
+        mpv_terminate_destroy(mpv);
+        mpv = nullptr;
+        throw std::runtime_error("mpv failed to initialize");
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+PlayLabel::~PlayLabel()
+{
+    if (mpv) {
+        mpv_handle *handle = mpv;
+        mpv = nullptr;
+        mpv_set_wakeup_callback(handle, nullptr, nullptr);
+        mpv_terminate_destroy(handle);
+    }
+}
+
+void PlayLabel::on_file_close()
+{
+    if (!mpv)
+        return;
+    qWarning() << "PlayLabel::on_file_close";
+    sendCommand({MpvNames::kStop});
+    zoomvalue = 0.0f;
+    on_file_Scale(isKeepRatio);
+}
+
+void PlayLabel::on_file_open(QString path)
+{
+    if (!mpv)
+        return;
+    qWarning() << "PlayLabel::on_file_open" << path;
+    const QByteArray utf8 = path.toUtf8();
+    sendCommand({MpvNames::kLoadFile, utf8.constData()});
+}
+
+void PlayLabel::on_file_contiue()
+{
+    qWarning() << "PlayLabel::on_file_contiue";
+    setOption(MpvNames::kPause, MpvNames::kNo);
+}
+
+void PlayLabel::on_file_pause()
+{
+    qWarning() << "PlayLabel::on_file_pause";
+    setOption(MpvNames::kPause, MpvNames::kYes);
+}
+
+void PlayLabel::on_file_Scale(bool isKeepRatio)
+{
+    qWarning() << "PlayLabel::on_file_Scale";
+    this->isKeepRatio = isKeepRatio;
+    // Ignoring the aspect stretches the picture over the whole pane; keeping
+    // it shows the unzoomed picture with bars, as the pane's geometry expects.
+    setOption(MpvNames::kKeepAspect, isKeepRatio ? MpvNames::kYes : MpvNames::kNo);
+    if (isKeepRatio) {
+        qWarning() << "keep ration = " << 0;
+        setOption(MpvNames::kVideoZoom, "0");
+    } else {
+        qWarning() << "keep ration = " << zoomvalue;
+    }
+}
+
+bool PlayLabel::on_file_zoom_in()
+{
+    zoomvalue += kZoomStep;
+    qWarning() << "zoomvalue = " << zoomvalue;
+    if (zoomvalue > kZoomMax) {
+        zoomvalue = kZoomMax;
+        return false;
+    }
+    sendZoom();
+    return true;
+}
+
+bool PlayLabel::on_file_zoom_out()
+{
+    zoomvalue -= kZoomStep;
+    qWarning() << "zoomvalue = " << zoomvalue;
+    if (zoomvalue < 0.0f) {
+        zoomvalue = 0.0f;
+        return false;
+    }
+    if (zoomvalue == 0.0f)
+        on_file_Scale(isKeepRatio);
+    else
+        sendZoom();
+    return true;
+}
+
+void PlayLabel::resetZoom()
+{
+    zoomvalue = 0.0f;
+    on_file_Scale(isKeepRatio);
+}
+
+void PlayLabel::on_file_Speed(float factor)
+{
+    qWarning() << "PlayLabel::on_file_Speed";
+    setOption(MpvNames::kSpeed, numberText(factor));
+}
+
+void PlayLabel::on_file_volume(int value)
+{
+    if (value == volume)
+        return;
+    qWarning() << "PlayLabel::on_file_volume";
+    qWarning() << "set volume to " << value;
+    setOption(MpvNames::kVolume, QByteArray::number(value));
+    volume = value;
+}
+
+void PlayLabel::on_file_seek(int seconds)
+{
+    if (!mpv)
+        return;
+    qWarning() << "PlayLabel::on_file_seek";
+    const QByteArray position = QString::number(seconds).toLatin1();
+    sendCommand({MpvNames::kSeek, position.constData(), MpvNames::kSeekAbsolute});
+}
+
+void PlayLabel::shotImage(QString filepath)
+{
+    const QByteArray utf8 = filepath.toUtf8();
+    sendCommand({MpvNames::kScreenshotToFile, utf8.constData()});
+}
+
+void PlayLabel::on_mpv_events()
+{
+    while (mpv) {
+        const mpv_event *event = mpv_wait_event(mpv, 0);
+        if (!handleEvent(*event))
+            break;
+    }
+}
+
+bool PlayLabel::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_NONE:
+    case MPV_EVENT_SHUTDOWN:
+        return false;
+    case MPV_EVENT_COMMAND_REPLY:
+        qWarning("event->event_id %d", event.event_id);
+        emit sigCommandReplay();
+        break;
+    case MPV_EVENT_END_FILE: {
+        qWarning("event->event_id %d", event.event_id);
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        if (end && end->reason == MPV_END_FILE_REASON_ERROR)
+            qWarning() << "PlayLabel::on_mpv_events" << "playback failed:" << mpv_error_string(end->error);
+        emit sigPlayFinish();
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED:
+        readFileAttributes();
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        qWarning("event->event_id %d", event.event_id);
+        emit sigPlaybackRestart();
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *property = static_cast<const mpv_event_property *>(event.data);
+        // Without a loaded file the position comes without a value.
+        if (property && std::strcmp(property->name, MpvNames::kTimePos) == 0
+            && property->format == MPV_FORMAT_DOUBLE && property->data)
+            emit sigProgressChange(float(*static_cast<const double *>(property->data)));
+        break;
+    }
+    default:
+        qWarning("event->event_id %d", event.event_id);
+        break;
+    }
+    return true;
+}
+
+void PlayLabel::readFileAttributes()
+{
+    // Whatever libmpv cannot tell (the size of a stream, the picture of a
+    // file without video) stays 0.
+    int64_t fileSize = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+    double duration = 0.0;
+    mpv_get_property(mpv, MpvNames::kFileSize, MPV_FORMAT_INT64, &fileSize);
+    mpv_get_property(mpv, MpvNames::kWidth, MPV_FORMAT_INT64, &width);
+    mpv_get_property(mpv, MpvNames::kHeight, MPV_FORMAT_INT64, &height);
+    const int ret = mpv_get_property(mpv, MpvNames::kDuration, MPV_FORMAT_DOUBLE, &duration);
+    emit sigUpdateFileAttribute(fileSize, int(width), int(height));
+    qWarning() << "duration is " << duration << " and ret is " << ret << "filesize is " << fileSize
+               << "width = " << width << "height = " << height;
+    emit sigSetVideoRange(float(duration));
+}
+
+void PlayLabel::sendCommand(std::initializer_list<const char *> arguments)
+{
+    if (!mpv)
+        return;
+    std::vector<const char *> argv(arguments);
+    argv.push_back(nullptr);
+    mpv_command_async(mpv, 0, argv.data());
+}
+
+void PlayLabel::setOption(const char *name, const QByteArray &value)
+{
+    if (mpv)
+        mpv_set_option_string(mpv, name, value.constData());
+}
+
+void PlayLabel::sendZoom()
+{
+    setOption(MpvNames::kVideoZoom, numberText(zoomvalue));
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+
+struct mpv_handle;
+struct mpv_event;
+
+// The widget one channel's video plays in. libmpv draws straight into this
+// label's native window; the label turns its pane's requests into libmpv
+// options and asynchronous commands and libmpv's events into signals, always
+// on the main thread.
+class PlayLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit PlayLabel(QWidget *parent = nullptr);
+    ~PlayLabel() override;
+
+    float zoomValue() const { return zoomvalue; }
+    // Back to the unzoomed picture, for a pane whose zoom badge was reset.
+    void resetZoom();
+    // The player instance, for diagnostics and tests that read libmpv's own
+    // view of an option back.
+    mpv_handle *mpvHandle() const { return mpv; }
+
+signals:
+    void sigProgressChange(float position);
+    void sigSetVideoRange(float duration);
+    void sigUpdateFileAttribute(int64_t filesize, int width, int height);
+    void sigPlayFinish();
+    void sigPlaybackRestart();
+    void sigCommandReplay();
+
+public slots:
+    void on_file_close();
+    void on_file_open(QString path);
+    void on_file_contiue();
+    void on_file_pause();
+    void on_file_Scale(bool isKeepRatio);
+    bool on_file_zoom_in();
+    bool on_file_zoom_out();
+    void on_file_Speed(float factor);
+    void on_file_volume(int value);
+    void on_file_seek(int seconds);
+    void on_mpv_events();
+    void shotImage(QString filepath);
+
+private:
+    // Handles one event; false once the queue is empty or libmpv shuts down.
+    bool handleEvent(const mpv_event &event);
+    void readFileAttributes();
+    void sendCommand(std::initializer_list<const char *> arguments);
+    void setOption(const char *name, const QByteArray &value);
+    void sendZoom();
+
+    bool isKeepRatio = true;
+    float zoomvalue = 0.0f;
+    int volume = 100;
+    mpv_handle *mpv = nullptr;
+};

@@ -1,0 +1,259 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU" sourcelanguage="zh_CN">
+<context>
+    <name>RovixMainWidget</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;静音&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Без звука&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>mov</source>
+        <translation>mov</translation>
+    </message>
+    <message>
+        <source>mp4</source>
+        <translation>mp4</translation>
+    </message>
+    <message>
+        <source>ts</source>
+        <translation>ts</translation>
+    </message>
+    <message>
+        <source>上一个</source>
+        <translation>Предыдущая</translation>
+    </message>
+    <message>
+        <source>下一个</source>
+        <translation>Следующая</translation>
+    </message>
+    <message>
+        <source>保持画面比例</source>
+        <translation>Сохранять пропорции</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation>Во весь экран</translation>
+    </message>
+    <message>
+        <source>全屏播放</source>
+        <translation>Воспроизвести во весь экран</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Разрешение</translation>
+    </message>
+    <message>
+        <source>当前纬度</source>
+        <translation>Широта</translation>
+    </message>
+    <message>
+        <source>当前经度</source>
+        <translation>Долгота</translation>
+    </message>
+    <message>
+        <source>录像时长</source>
+        <translation>Длительность</translation>
+    </message>
+    <message>
+        <source>快放</source>
+        <translation>Быстро</translation>
+    </message>
+    <message>
+        <source>快放(较快)</source>
+        <translation>Быстрее</translation>
+    </message>
+    <message>
+        <source>快放(非常快)</source>
+        <translation>Очень быстро</translation>
+    </message>
+    <message>
+        <source>慢放</source>
+        <translation>Медленно</translation>
+    </message>
+    <message>
+        <source>慢放(较慢)</source>
+        <translation>Медленнее</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Открыть файл</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Открыть папку</translation>
+    </message>
+    <message>
+        <source>抓拍图片</source>
+        <translation>Снимок кадра</translation>
+    </message>
+    <message>
+        <source>拍照</source>
+        <translation>Сделать снимок</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Уведомление</translation>
+    </message>
+    <message>
+        <source>播放/暂停</source>
+        <translation>Воспроизведение/пауза</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Увеличить</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>Размер файла</translation>
+    </message>
+    <message>
+        <source>普通速度</source>
+        <translation>Обычная скорость</translation>
+    </message>
+    <message>
+        <source>最大速度</source>
+        <translation>Макс. скорость</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Добавить файлы</translation>
+    </message>
+    <message>
+        <source>确定要清空文件列表？</source>
+        <translation>Очистить список файлов?</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Уменьшить</translation>
+    </message>
+    <message>
+        <source>铺满屏幕</source>
+        <translation>Растянуть на весь экран</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>Без звука</translation>
+    </message>
+</context>
+<context>
+    <name>RovixMainWidget_mac</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>伟 度</source>
+        <translation>Широта</translation>
+    </message>
+    <message>
+        <source>海 拔</source>
+        <translation>Высота</translation>
+    </message>
+    <message>
+        <source>经 度</source>
+        <translation>Долгота</translation>
+    </message>
+</context>
+<context>
+    <name>HWAlertDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>LuAppSettingDialog</name>
+    <message>
+        <source>English</source>
+        <translation>Английский</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>Японский</translation>
+    </message>
+    <message>
+        <source>OpenStreetMap</source>
+        <translation>OpenStreetMap</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>Русский</translation>
+    </message>
+    <message>
+        <source>Vietnamese</source>
+        <translation>Вьетнамский</translation>
+    </message>
+    <message>
+        <source>保 存</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>地图选择：</source>
+        <translation>Карта:</translation>
+    </message>
+    <message>
+        <source>抓拍路径</source>
+        <translation>Папка для снимков</translation>
+    </message>
+    <message>
+        <source>抓拍路径：</source>
+        <translation>Папка снимков:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Обзор</translation>
+    </message>
+    <message>
+        <source>百度地图</source>
+        <translation>Карты Baidu</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>Китайский (упрощённый)</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>记录仪支持重力感应</source>
+        <translation>Регистратор с G-датчиком</translation>
+    </message>
+    <message>
+        <source>记录仪没有重力感应</source>
+        <translation>Регистратор без G-датчика</translation>
+    </message>
+    <message>
+        <source>语言设置：</source>
+        <translation>Язык:</translation>
+    </message>
+    <message>
+        <source>谷歌地图</source>
+        <translation>Карты Google</translation>
+    </message>
+    <message>
+        <source>速度单位：</source>
+        <translation>Единицы скорости:</translation>
+    </message>
+    <message>
+        <source>重力感应：</source>
+        <translation>G-датчик:</translation>
+    </message>
+</context>
+<context>
+    <name>LuCoverWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+</context>
+</TS>

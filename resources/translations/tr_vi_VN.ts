@@ -1,0 +1,259 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="vi_VN" sourcelanguage="zh_CN">
+<context>
+    <name>RovixMainWidget</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;静音&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Tắt tiếng&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>mov</source>
+        <translation>mov</translation>
+    </message>
+    <message>
+        <source>mp4</source>
+        <translation>mp4</translation>
+    </message>
+    <message>
+        <source>ts</source>
+        <translation>ts</translation>
+    </message>
+    <message>
+        <source>上一个</source>
+        <translation>Trước</translation>
+    </message>
+    <message>
+        <source>下一个</source>
+        <translation>Tiếp</translation>
+    </message>
+    <message>
+        <source>保持画面比例</source>
+        <translation>Giữ tỷ lệ khung hình</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Dừng</translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation>Toàn màn hình</translation>
+    </message>
+    <message>
+        <source>全屏播放</source>
+        <translation>Phát toàn màn hình</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Độ phân giải</translation>
+    </message>
+    <message>
+        <source>当前纬度</source>
+        <translation>Vĩ độ</translation>
+    </message>
+    <message>
+        <source>当前经度</source>
+        <translation>Kinh độ</translation>
+    </message>
+    <message>
+        <source>录像时长</source>
+        <translation>Thời lượng</translation>
+    </message>
+    <message>
+        <source>快放</source>
+        <translation>Nhanh</translation>
+    </message>
+    <message>
+        <source>快放(较快)</source>
+        <translation>Nhanh hơn</translation>
+    </message>
+    <message>
+        <source>快放(非常快)</source>
+        <translation>Rất nhanh</translation>
+    </message>
+    <message>
+        <source>慢放</source>
+        <translation>Chậm</translation>
+    </message>
+    <message>
+        <source>慢放(较慢)</source>
+        <translation>Chậm hơn</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Mở tệp</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Mở thư mục</translation>
+    </message>
+    <message>
+        <source>抓拍图片</source>
+        <translation>Chụp khung hình</translation>
+    </message>
+    <message>
+        <source>拍照</source>
+        <translation>Chụp ảnh</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Thông báo</translation>
+    </message>
+    <message>
+        <source>播放/暂停</source>
+        <translation>Phát/Tạm dừng</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Phóng to</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>Kích thước tệp</translation>
+    </message>
+    <message>
+        <source>普通速度</source>
+        <translation>Tốc độ bình thường</translation>
+    </message>
+    <message>
+        <source>最大速度</source>
+        <translation>Tốc độ tối đa</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Thêm tệp</translation>
+    </message>
+    <message>
+        <source>确定要清空文件列表？</source>
+        <translation>Bạn có chắc muốn xóa danh sách tệp không?</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Thu nhỏ</translation>
+    </message>
+    <message>
+        <source>铺满屏幕</source>
+        <translation>Lấp đầy màn hình</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>Tắt tiếng</translation>
+    </message>
+</context>
+<context>
+    <name>RovixMainWidget_mac</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>伟 度</source>
+        <translation>Vĩ độ</translation>
+    </message>
+    <message>
+        <source>海 拔</source>
+        <translation>Độ cao</translation>
+    </message>
+    <message>
+        <source>经 度</source>
+        <translation>Kinh độ</translation>
+    </message>
+</context>
+<context>
+    <name>HWAlertDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Đồng ý</translation>
+    </message>
+</context>
+<context>
+    <name>LuAppSettingDialog</name>
+    <message>
+        <source>English</source>
+        <translation>Tiếng Anh</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>Tiếng Nhật</translation>
+    </message>
+    <message>
+        <source>OpenStreetMap</source>
+        <translation>OpenStreetMap</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>Tiếng Nga</translation>
+    </message>
+    <message>
+        <source>Vietnamese</source>
+        <translation>Tiếng Việt</translation>
+    </message>
+    <message>
+        <source>保 存</source>
+        <translation>Lưu</translation>
+    </message>
+    <message>
+        <source>地图选择：</source>
+        <translation>Bản đồ:</translation>
+    </message>
+    <message>
+        <source>抓拍路径</source>
+        <translation>Thư mục lưu ảnh chụp</translation>
+    </message>
+    <message>
+        <source>抓拍路径：</source>
+        <translation>Thư mục ảnh:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Chọn</translation>
+    </message>
+    <message>
+        <source>百度地图</source>
+        <translation>Bản đồ Baidu</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>Tiếng Trung giản thể</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>Cài đặt hệ thống</translation>
+    </message>
+    <message>
+        <source>记录仪支持重力感应</source>
+        <translation>Camera có cảm biến G</translation>
+    </message>
+    <message>
+        <source>记录仪没有重力感应</source>
+        <translation>Camera không có cảm biến G</translation>
+    </message>
+    <message>
+        <source>语言设置：</source>
+        <translation>Ngôn ngữ:</translation>
+    </message>
+    <message>
+        <source>谷歌地图</source>
+        <translation>Bản đồ Google</translation>
+    </message>
+    <message>
+        <source>速度单位：</source>
+        <translation>Đơn vị tốc độ:</translation>
+    </message>
+    <message>
+        <source>重力感应：</source>
+        <translation>Cảm biến G:</translation>
+    </message>
+</context>
+<context>
+    <name>LuCoverWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Biểu mẫu</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,211 @@
+#include "DraveloResources.h"
+#include "Translation.h"
+
+#include <QLabel>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+// Every source text of the five contexts, with its English text ("" = the
+// English file leaves it untranslated, so the source shows) and the files
+// that leave it out.
+struct Message {
+    const char *context;
+    const char *source;
+    const char *english;
+    bool inEnglishAndJapanese; // false: only Russian and Vietnamese have it
+    bool inJapanese;
+};
+const Message kMessages[] = {
+    {"RovixMainWidget", "<html><head/><body><p>静音</p></body></html>", "<html><head/><body><p>Mute</p></body></html>", true, true},
+    {"RovixMainWidget", "mov", "", true, true},
+    {"RovixMainWidget", "mp4", "", true, true},
+    {"RovixMainWidget", "ts", "", true, true},
+    {"RovixMainWidget", "上一个", "Prev", true, true},
+    {"RovixMainWidget", "下一个", "Next", true, true},
+    {"RovixMainWidget", "保持画面比例", "Keep Original Size", true, true},
+    {"RovixMainWidget", "停止", "Stop", true, true},
+    {"RovixMainWidget", "全屏", "Enter Fullscreen", true, true},
+    {"RovixMainWidget", "全屏播放", "Enter Fullscreen", true, true},
+    {"RovixMainWidget", "分辨率", "Ratio", true, true},
+    {"RovixMainWidget", "当前纬度", "Latitude", true, true},
+    {"RovixMainWidget", "当前经度", "Longitude", true, true},
+    {"RovixMainWidget", "录像时长", "Duration", true, true},
+    {"RovixMainWidget", "快放", "Fast", true, true},
+    {"RovixMainWidget", "快放(较快)", "Faster", true, true},
+    {"RovixMainWidget", "快放(非常快)", "Fastest", true, true},
+    {"RovixMainWidget", "慢放", "Slow", true, true},
+    {"RovixMainWidget", "慢放(较慢)", "Slower", true, true},
+    {"RovixMainWidget", "打开文件", "Open File", true, true},
+    {"RovixMainWidget", "打开文件夹", "Open Dir", true, true},
+    {"RovixMainWidget", "抓拍图片", "Snapshot", true, true},
+    {"RovixMainWidget", "拍照", "Snapshot", true, true},
+    {"RovixMainWidget", "提示", "Tip", true, true},
+    {"RovixMainWidget", "播放/暂停", "Play/Pause", true, true},
+    {"RovixMainWidget", "放大", "Zoom in", true, true},
+    {"RovixMainWidget", "文件大小", "Size", true, true},
+    {"RovixMainWidget", "普通速度", "Normal", true, true},
+    {"RovixMainWidget", "最大速度", "Max Speed", true, true},
+    {"RovixMainWidget", "添加文件", "Open File", true, true},
+    {"RovixMainWidget", "确定要清空文件列表？", "", false, false},
+    {"RovixMainWidget", "缩小", "Zoom out", true, true},
+    {"RovixMainWidget", "铺满屏幕", "Ignore Original Size", true, true},
+    {"RovixMainWidget", "静音", "Mute", true, true},
+    {"RovixMainWidget_mac", "<html><head/><body><p><br/></p></body></html>", "", false, false},
+    {"RovixMainWidget_mac", "伟 度", "Latitude", true, false},
+    {"RovixMainWidget_mac", "海 拔", "", false, false},
+    {"RovixMainWidget_mac", "经 度", "Longitude", true, false},
+    {"HWAlertDialog", "Cancel", "Cancel", true, true},
+    {"HWAlertDialog", "Ok", "Ok", true, true},
+    {"LuAppSettingDialog", "English", "", true, true},
+    {"LuAppSettingDialog", "Japanese", "", true, true},
+    {"LuAppSettingDialog", "OpenStreetMap", "", true, true},
+    {"LuAppSettingDialog", "Russian", "", true, true},
+    {"LuAppSettingDialog", "Vietnamese", "", false, false},
+    {"LuAppSettingDialog", "保 存", "Save", true, true},
+    {"LuAppSettingDialog", "地图选择：", "Map:", true, true},
+    {"LuAppSettingDialog", "抓拍路径", "Snap Dir", true, true},
+    {"LuAppSettingDialog", "抓拍路径：", "Snap Dir：", true, true},
+    {"LuAppSettingDialog", "浏览", "...", true, true},
+    {"LuAppSettingDialog", "百度地图", "Baidu Map", true, true},
+    {"LuAppSettingDialog", "简体中文", "Simplified Chinese", true, true},
+    {"LuAppSettingDialog", "系统设置", "System Setting", true, true},
+    {"LuAppSettingDialog", "记录仪支持重力感应", "Support G-Sensor", true, true},
+    {"LuAppSettingDialog", "记录仪没有重力感应", "Not support G-Sensor", true, true},
+    {"LuAppSettingDialog", "语言设置：", "Language:", true, true},
+    {"LuAppSettingDialog", "谷歌地图", "Google Map", true, true},
+    {"LuAppSettingDialog", "速度单位：", "Speed Unit:", true, true},
+    {"LuAppSettingDialog", "重力感应：", "G-Sensor:", true, true},
+    {"LuCoverWidget", "Form", "", true, true},
+};
+
+QString translated(const Message &m)
+{
+    return appTranslator()->translate(m.context, m.source);
+}
+
+// A form label that re-applies its text whenever the language changes.
+class TranslatedLabel : public QLabel
+{
+public:
+    TranslatedLabel() { retranslate(); }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            retranslate();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    void retranslate() { setText(QCoreApplication::translate("RovixMainWidget", "停止")); }
+};
+}
+
+class tst_Translation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        initDraveloResources();
+        QCOMPARE(int(std::size(kMessages)), 60);
+    }
+
+    void loadTranslation_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<int>("indexAfter");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("0 Japanese") << 0 << ":/translate/tr_ja_JA" << true << 0 << QStringLiteral("キャンセル");
+        QTest::newRow("1 English") << 1 << ":/translate/tr_en_US" << true << 1 << QStringLiteral("Cancel");
+        QTest::newRow("2 Simplified Chinese") << 2 << ":/translate/tr_zh_CN" << false << 2 << QString();
+        QTest::newRow("3 Russian") << 3 << ":/translate/tr_ru_RU" << true << 3 << QStringLiteral("Отмена");
+        QTest::newRow("4 Vietnamese") << 4 << ":/translate/tr_vi_VN" << true << 4 << QStringLiteral("Hủy");
+        QTest::newRow("7 is English") << 7 << ":/translate/tr_en_US" << true << 1 << QStringLiteral("Cancel");
+        QTest::newRow("5 is English") << 5 << ":/translate/tr_en_US" << true << 1 << QStringLiteral("Cancel");
+        QTest::newRow("-1 is English") << -1 << ":/translate/tr_en_US" << true << 1 << QStringLiteral("Cancel");
+    }
+
+    void loadTranslation()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, path);
+        QFETCH(bool, loaded);
+        QFETCH(int, indexAfter);
+        QFETCH(QString, cancel);
+        // Start from a full translator: a failed load must not keep the old texts.
+        int russian = 3;
+        ::loadTranslation(russian);
+
+        QTest::ignoreMessage(QtWarningMsg, loaded ? "load translate true" : "load translate false");
+        QCOMPARE(::loadTranslation(index), path);
+        QCOMPARE(index, indexAfter);
+        QCOMPARE(appTranslator()->isEmpty(), !loaded);
+        QCOMPARE(appTranslator()->translate("HWAlertDialog", "Cancel"), cancel);
+    }
+
+    void englishFileHoldsTheEnglishTexts()
+    {
+        int english = 1;
+        ::loadTranslation(english);
+        for (const Message &m : kMessages)
+            QVERIFY2(translated(m) == QString::fromUtf8(m.english),
+                     qPrintable(QStringLiteral("%1 / %2 -> \"%3\"")
+                                    .arg(QLatin1String(m.context), QString::fromUtf8(m.source), translated(m))));
+    }
+
+    void everyFileTranslatesItsSourceTexts_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("Japanese") << 0;
+        QTest::newRow("Russian") << 3;
+        QTest::newRow("Vietnamese") << 4;
+    }
+
+    void everyFileTranslatesItsSourceTexts()
+    {
+        QFETCH(int, index);
+        ::loadTranslation(index);
+        for (const Message &m : kMessages) {
+            const bool present = index == 0 ? m.inJapanese : true;
+            const QString text = translated(m);
+            const QString where = QStringLiteral("%1 / %2").arg(QLatin1String(m.context), QString::fromUtf8(m.source));
+            QVERIFY2(text.isEmpty() != present, qPrintable(where));
+            // Rich-text sources keep their markup, or the label shows tags.
+            if (present && QByteArray(m.source).startsWith("<html>")) {
+                QVERIFY2(text.startsWith(QLatin1String("<html><head/><body><p>"))
+                             && text.endsWith(QLatin1String("</p></body></html>")),
+                         qPrintable(where));
+            }
+        }
+    }
+
+    void languageSwitchAtRunTimeRetranslates()
+    {
+        QApplication::installTranslator(appTranslator());
+        TranslatedLabel label;
+        label.show();
+        int index = 3;
+        ::loadTranslation(index);
+        QTRY_COMPARE(label.text(), QStringLiteral("Стоп"));
+        index = 4;
+        ::loadTranslation(index);
+        QTRY_COMPARE(label.text(), QStringLiteral("Dừng"));
+        // Simplified Chinese has no file: the source text returns.
+        index = 2;
+        ::loadTranslation(index);
+        QTRY_COMPARE(label.text(), QStringLiteral("停止"));
+        index = 1;
+        ::loadTranslation(index);
+        QTRY_COMPARE(label.text(), QStringLiteral("Stop"));
+        QApplication::removeTranslator(appTranslator());
+    }
+};
+
+QTEST_MAIN(tst_Translation)
+#include "tst_Translation.moc"

@@ -1,0 +1,168 @@
+#include "DraveloResources.h"
+#include "HWDeviceTreeView.h"
+#include "HWTreeItemDelegate.h"
+#include "LuFileInfoModel.h"
+#include "LuPrintSink.h"
+#include "QuietLog.h"
+
+#include <QStandardItemModel>
+#include <QtTest>
+
+#include <memory>
+
+class tst_HWDeviceTreeView : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<LuFileInfoModel>> m_owned;
+
+    QList<LuFileInfoModel *> files(int count, const QString &prefix = QStringLiteral("file"))
+    {
+        QList<LuFileInfoModel *> list;
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("%1_%2.mp4").arg(prefix).arg(i, 3, 10, QLatin1Char('0'));
+            m_owned.emplace_back(new LuFileInfoModel(name, m_dir.filePath(name)));
+            list << m_owned.back().get();
+        }
+        return list;
+    }
+
+    static LuFileInfoModel *rowModel(HWDeviceTreeView &view, int row)
+    {
+        return view.itemModel()->index(row, 0).data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
+    }
+
+    static QPoint rowPoint(HWDeviceTreeView &view, int row, int x)
+    {
+        const QRect r = view.visualRect(view.itemModel()->index(row, 0));
+        return QPoint(x, r.top() + 20);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        LuPrintSink::setTarget(LuPrintSink::Drop);
+        QuietLog::install();
+        initDraveloResources();
+    }
+
+    void rowsFollowTheList()
+    {
+        HWDeviceTreeView view;
+        QCOMPARE(HWDeviceTreeView::activeListView(), &view);
+        view.setFileModels({});
+        QCOMPARE(view.itemModel()->rowCount(), 0);
+
+        const QList<LuFileInfoModel *> five = files(5, QStringLiteral("five"));
+        view.setFileModels(five);
+        QCOMPARE(view.itemModel()->rowCount(), 5);
+        QCOMPARE(five.at(3)->listIndex().row(), 3);
+
+        const QList<LuFileInfoModel *> two = files(2, QStringLiteral("two"));
+        view.setFileModels(two);
+        QCOMPARE(view.itemModel()->rowCount(), 2);
+        QCOMPARE(rowModel(view, 0), two.at(0));
+        QCOMPARE(rowModel(view, 1), two.at(1));
+        QCOMPARE(view.itemModel()->item(1)->toolTip(), two.at(1)->filePath());
+        QCOMPARE(view.itemModel()->item(0)->text(), QString());
+    }
+
+    void rowsAre44PixelsHigh()
+    {
+        HWDeviceTreeView view;
+        view.resize(300, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFileModels(files(3));
+        QCOMPARE(view.visualRect(view.itemModel()->index(1, 0)).height(), 44);
+        QCOMPARE(view.visualRect(view.itemModel()->index(2, 0)).top(), 88);
+    }
+
+    void scrollsToThePlayingRow()
+    {
+        HWDeviceTreeView view;
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QList<LuFileInfoModel *> list = files(50, QStringLiteral("long"));
+        list.at(39)->setPlayingMark(true);
+        view.setFileModels(list);
+        const QRect row = view.visualRect(view.itemModel()->index(39, 0));
+        QVERIFY2(view.viewport()->rect().contains(row), "row 40 is not visible");
+    }
+
+    void deleteButtonAndSelection()
+    {
+        HWDeviceTreeView view;
+        view.resize(300, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFileModels(files(3, QStringLiteral("press")));
+        QSignalSpy deletes(&view, &HWDeviceTreeView::willDeleteFileSignal);
+        const int w = view.width();
+
+        // Inside the hit area (W-38 .. W-9): a press and a release delete row 2.
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, rowPoint(view, 1, w - 30));
+        QCOMPARE(deletes.count(), 0);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, rowPoint(view, 1, w - 30));
+        QCOMPARE(deletes.count(), 1);
+        QCOMPARE(deletes.at(0).at(0).value<QModelIndex>().row(), 1);
+        QVERIFY(view.selectionModel()->selectedIndexes().isEmpty());
+
+        // Left of the hit area, on the drawn button: an ordinary row press.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rowPoint(view, 2, w - 45));
+        QCOMPARE(deletes.count(), 1);
+        QCOMPARE(view.selectionModel()->selectedIndexes().size(), 1);
+        QCOMPARE(view.selectionModel()->selectedIndexes().at(0).row(), 2);
+
+        // Below the last row: the selection goes.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(50, 44 * 3 + 30));
+        QVERIFY(view.selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(deletes.count(), 1);
+    }
+
+    void doubleClickReachesTheView()
+    {
+        HWDeviceTreeView view;
+        view.resize(300, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFileModels(files(2, QStringLiteral("dbl")));
+        QSignalSpy doubles(&view, &QAbstractItemView::doubleClicked);
+        // A real double click: press, release, then the second press as a double click.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rowPoint(view, 1, 60));
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, rowPoint(view, 1, 60));
+        QCOMPARE(doubles.count(), 1);
+        QCOMPARE(doubles.at(0).at(0).value<QModelIndex>().row(), 1);
+    }
+
+    void paintsPlayingRowsBlueWithTheirIcon()
+    {
+        HWDeviceTreeView view;
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QList<LuFileInfoModel *> list = files(2, QStringLiteral("paint"));
+        list.at(1)->setPlayingMark(true);
+        view.setFileModels(list);
+        const QImage image = view.viewport()->grab().toImage();
+        const auto bluePixels = [&](const QRect &area) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.blue() > 200 && c.red() < 120 && c.green() > 120)
+                        ++n;
+                }
+            return n;
+        };
+        QCOMPARE(bluePixels(QRect(0, 0, 20, 44)), 0);        // no icon on the idle row
+        QVERIFY(bluePixels(QRect(0, 44 + 13, 14, 18)) > 20);  // the play icon
+        QCOMPARE(bluePixels(QRect(21, 0, 200, 44)), 0);       // idle text is grey
+        QVERIFY(bluePixels(QRect(21, 44, 200, 44)) > 20);     // playing text is blue
+    }
+};
+
+QTEST_MAIN(tst_HWDeviceTreeView)
+#include "tst_HWDeviceTreeView.moc"

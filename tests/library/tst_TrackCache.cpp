@@ -1,0 +1,319 @@
+#include "HWFileManager.h"
+#include "LuChinaLocation.h"
+#include "LuFileInfoModel.h"
+#include "LuPrintSink.h"
+#include "QuietLog.h"
+#include "RecordingFixture.h"
+
+#include <QtTest>
+
+namespace {
+const char kLineA1[] = "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024\n";
+const char kLineA2[] = "A20210611123457,3958.133456,N,11623.466789,E,40.00,91.00,0,0,0\n";
+const char kLineA3[] = "A20210611123510,3958.143456,N,11623.476789,E,20.00,92.00,0,0,0\n";
+const char kLineV[] = "V20210611123458,0.000000,N,0.000000,E,0.00,0.00,0,0,0\n";
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QString gpsDir()
+{
+    return HWFileManager::instance()->gpsDir();
+}
+
+QStringList leftovers()
+{
+    return QDir(gpsDir()).entryList({QStringLiteral("*.tmp")}, QDir::Files);
+}
+}
+
+class tst_TrackCache : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_videos;
+
+    // A video of `size` bytes in `folder`, with `track` already in the cache.
+    QString video(const QString &folder, const QString &name, int size, const QByteArray &content = QByteArray())
+    {
+        const QString path = m_videos.filePath(folder + QLatin1Char('/') + name);
+        writeFile(path, content.isEmpty() ? QByteArray(size, 'x') : content);
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        LuPrintSink::setTarget(LuPrintSink::Drop);
+        QuietLog::install();
+    }
+    void init()
+    {
+        QuietLog::clear();
+        QDir(gpsDir()).removeRecursively();
+    }
+
+    void cachePaths()
+    {
+        const QString path = video(QStringLiteral("a"), QStringLiteral("2021_0101_120000_005A.MP4"), 1234);
+        LuFileInfoModel m(QStringLiteral("2021_0101_120000_005A.MP4"), path);
+        QCOMPARE(m.trackPath(), gpsDir() + QStringLiteral("/2021_0101_120000_005A_1234.txt"));
+        QCOMPARE(m.previewPath(), HWFileManager::instance()->previewsDir()
+                                      + QStringLiteral("/1234_2021_0101_120000_005A.jpg"));
+        LuFileInfoModel dotted(QStringLiteral("trip.part1.mp4"), video(QStringLiteral("a"), QStringLiteral("trip.part1.mp4"), 7));
+        QCOMPARE(dotted.trackPath(), gpsDir() + QStringLiteral("/trip_7.txt"));
+        QCOMPARE(dotted.previewPath(), HWFileManager::instance()->previewsDir() + QStringLiteral("/7_trip.jpg"));
+    }
+
+    void containerKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("mp4") << "a.MP4" << 1;
+        QTest::newRow("mov") << "a.mov" << 0;
+        QTest::newRow("ts") << "a.TS" << 2;
+        QTest::newRow("avi") << "a.avi" << 0;
+        QTest::newRow("mp4 before ts") << "a.mp4.ts" << 1;
+        QTest::newRow("mov before ts") << "a.ts.MOV" << 0;
+        QTest::newRow("mts is not ts") << "a.mts" << 0;
+    }
+
+    void containerKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QCOMPARE(LuFileInfoModel::containerKind(name), kind);
+    }
+
+    void reusesTheCacheFromAnotherFolder()
+    {
+        const QString name = QStringLiteral("2021_0101_120000_005A.MP4");
+        const QString first = video(QStringLiteral("card"), name, 1000);
+        writeFile(gpsDir() + QStringLiteral("/2021_0101_120000_005A_1000.txt"),
+                  QByteArray(kLineA1) + kLineA2 + kLineV);
+        const QString copy = video(QStringLiteral("backup"), name, 1000);
+        QVERIFY(first != copy);
+        LuFileInfoModel m(name, copy);
+        m.loadTrack();
+        QVERIFY(m.trackLoaded());
+        QVERIFY(!QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QCOMPARE(m.samples().size(), 3);
+        QVERIFY(!m.gsensorResolution());
+        QCOMPARE(m.gsensorZValues().first(), 4.0f);
+
+        // A different size is a different recording.
+        LuFileInfoModel other(name, video(QStringLiteral("other"), name, 999));
+        QVERIFY(other.trackPath() != m.trackPath());
+    }
+
+    void routeTexts_data()
+    {
+        QTest::addColumn<QByteArray>("track");
+        QTest::addColumn<QList<int>>("points"); // sample indexes in the route
+        QTest::addColumn<bool>("trailingComma");
+        QTest::newRow("A A V") << QByteArray(kLineA1) + kLineA2 + kLineV << QList<int>{0, 1} << true;
+        QTest::newRow("all V") << QByteArray(kLineV) + kLineV << QList<int>{} << false;
+        QTest::newRow("A V A") << QByteArray(kLineA1) + kLineV + kLineA3 << QList<int>{0, 2} << false;
+        QTest::newRow("A A") << QByteArray(kLineA1) + kLineA2 << QList<int>{0, 1} << false;
+    }
+
+    void routeTexts()
+    {
+        QFETCH(QByteArray, track);
+        QFETCH(QList<int>, points);
+        QFETCH(bool, trailingComma);
+        const QString path = video(QStringLiteral("r"), QStringLiteral("route.mp4"), 10);
+        writeFile(gpsDir() + QStringLiteral("/route_10.txt"), track);
+        LuFileInfoModel m(QStringLiteral("route.mp4"), path);
+        m.loadTrack();
+        QStringList baidu;
+        QStringList wgs;
+        for (int i : points) {
+            baidu << m.samples().at(i).mapPointText();
+            wgs << m.samples().at(i).wgsPointText();
+        }
+        const QString tail = trailingComma ? QStringLiteral(",]") : QStringLiteral("]");
+        QCOMPARE(m.baiduRouteText(), QLatin1Char('[') + baidu.join(QLatin1Char(',')) + tail);
+        QCOMPARE(m.googleRouteText(), QLatin1Char('[') + wgs.join(QLatin1Char(',')) + tail);
+        QCOMPARE(m.osmRouteText(), m.googleRouteText());
+    }
+
+    void statistics()
+    {
+        const QString path = video(QStringLiteral("s"), QStringLiteral("stats.mov"), 10);
+        writeFile(gpsDir() + QStringLiteral("/stats_10.txt"), QByteArray(kLineA1) + kLineV + kLineA3);
+        LuFileInfoModel m(QStringLiteral("stats.mov"), path);
+        m.loadTrack();
+        const QVector<LuGPSModel> &s = m.samples();
+        QCOMPARE(s.size(), 3);
+        QCOMPARE(m.startTimeText(), QStringLiteral("20210611123456"));
+        QCOMPARE(m.endTimeText(), QStringLiteral("20210611123510"));
+        QCOMPARE(m.duration(), 14.0f);
+        QCOMPARE(m.maxSpeed(), 30.0f);
+        QCOMPARE(m.averageSpeed(), static_cast<float>((30.0 + 0.0 + 20.0) / 3));
+        // 'V' samples count too: the route runs through 0/0 and back.
+        double expected = 0;
+        for (int i = 1; i < s.size(); ++i)
+            expected = static_cast<float>(expected + LuChinaLocation::gpsDistance(s[i - 1].longitude(), s[i - 1].latitude(),
+                                                                                   s[i].longitude(), s[i].latitude()));
+        QCOMPARE(m.distance(), static_cast<float>(expected));
+        QVERIFY(m.distance() > 2.0e7f);
+        QCOMPARE(m.gsensorXValues(), QList<float>({12 / 256.0f, 0.0f, 0.0f}));
+        QCOMPARE(m.gsensorZValues(), QList<float>({4.0f, 0.0f, 0.0f}));
+        QVERIFY(m.hasGsensorData());
+    }
+
+    void oneLineTrack()
+    {
+        const QString path = video(QStringLiteral("o"), QStringLiteral("one.mp4"), 10);
+        writeFile(gpsDir() + QStringLiteral("/one_10.txt"), kLineA1);
+        LuFileInfoModel m(QStringLiteral("one.mp4"), path);
+        m.loadTrack();
+        QVERIFY(m.trackLoaded());
+        QCOMPARE(m.samples().size(), 1);
+        QCOMPARE(m.baiduRouteText(), QString());
+        QCOMPARE(m.startTimeText(), QString());
+        QCOMPARE(m.distance(), 0.0f);
+        QCOMPARE(m.maxSpeed(), 0.0f);
+        QVERIFY(m.gsensorXValues().isEmpty());
+        QVERIFY(!m.hasGsensorData());
+    }
+
+    void loadsOnlyOnce()
+    {
+        const QString path = video(QStringLiteral("t"), QStringLiteral("twice.mp4"), 10);
+        const QString track = gpsDir() + QStringLiteral("/twice_10.txt");
+        writeFile(track, QByteArray(kLineA1) + kLineA2);
+        LuFileInfoModel m(QStringLiteral("twice.mp4"), path);
+        m.loadTrack();
+        QCOMPARE(m.samples().size(), 2);
+        writeFile(track, QByteArray(kLineA1) + kLineA2 + kLineA3);
+        QuietLog::clear();
+        m.loadTrack();
+        QCOMPARE(m.samples().size(), 2);
+        QVERIFY(QuietLog::messages().isEmpty());
+    }
+
+    void longLinesStayOneSample()
+    {
+        const QString path = video(QStringLiteral("l"), QStringLiteral("long.ts"), 10);
+        const QByteArray longLine = "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024,"
+            + QByteArray(400, '9') + ".000000\n";
+        writeFile(gpsDir() + QStringLiteral("/long_10.txt"), longLine + kLineA2 + "\r\n");
+        LuFileInfoModel m(QStringLiteral("long.ts"), path);
+        m.loadTrack();
+        QCOMPARE(m.samples().size(), 3);
+        QCOMPARE(m.samples().at(0).status(), 'A');
+        QCOMPARE(m.samples().at(1).status(), 'A');
+        QVERIFY(m.samples().at(2).status() != 'A');
+    }
+
+    void chunkLayoutTracksUseTheFineScale()
+    {
+        const QString path = video(QStringLiteral("h"), QStringLiteral("haisi.MP4"), 10);
+        writeFile(gpsDir() + QStringLiteral("/haisi_10_haisi.txt"), QByteArray(kLineA1) + kLineA2);
+        LuFileInfoModel m(QStringLiteral("haisi.MP4"), path);
+        m.loadTrack();
+        QVERIFY(!QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QCOMPARE(m.trackPath(), gpsDir() + QStringLiteral("/haisi_10_haisi.txt"));
+        QVERIFY(m.gsensorResolution());
+        QCOMPARE(m.gsensorZValues().first(), 0.25f);
+        QVERIFY(m.samples().first().gsensorResolution());
+    }
+
+    void failedExtractionLeavesNothingBehind()
+    {
+        const QString path = video(QStringLiteral("f"), QStringLiteral("notes.mp4"), 0, "this is not a video\n");
+        LuFileInfoModel m(QStringLiteral("notes.mp4"), path);
+        m.loadTrack();
+        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(!m.trackLoaded());
+        QVERIFY(m.samples().isEmpty());
+        QCOMPARE(leftovers(), QStringList());
+        QVERIFY(!QFile::exists(m.trackPath()));
+        // Nothing was loaded, so the next play tries again.
+        QuietLog::clear();
+        m.loadTrack();
+        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    void emptyTrackFileIsRebuilt()
+    {
+        const QString path = video(QStringLiteral("e"), QStringLiteral("empty.mp4"), 0, "still not a video\n");
+        LuFileInfoModel m(QStringLiteral("empty.mp4"), path);
+        writeFile(m.trackPath(), QByteArray());
+        m.loadTrack();
+        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QCOMPARE(leftovers(), QStringList());
+        QVERIFY(m.samples().isEmpty());
+    }
+
+    void firstPlayExtractsThenReusesTheCache()
+    {
+        const QString name = QStringLiteral("2021_0611_123456_001A.MP4");
+        const QString path = m_videos.filePath(QStringLiteral("x/") + name);
+        QDir().mkpath(QFileInfo(path).path());
+        QVERIFY(Fixture::gps0Recording(Fixture::drive(5)).write(path));
+        const qint64 size = QFileInfo(path).size();
+
+        LuFileInfoModel m(name, path);
+        QCOMPARE(m.trackPath(), gpsDir() + QStringLiteral("/2021_0611_123456_001A_%1.txt").arg(size));
+        m.loadTrack();
+        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(m.trackLoaded());
+        QCOMPARE(m.samples().size(), 5);
+        QVERIFY(QFileInfo(m.trackPath()).size() > 0);
+        QCOMPARE(leftovers(), QStringList());
+        QVERIFY(!m.gsensorResolution());
+        QCOMPARE(m.samples().first().status(), 'A');
+
+        // The same recording copied elsewhere: read from the cache.
+        const QString copy = m_videos.filePath(QStringLiteral("y/") + name);
+        QDir().mkpath(QFileInfo(copy).path());
+        QVERIFY(QFile::copy(path, copy));
+        QuietLog::clear();
+        LuFileInfoModel again(name, copy);
+        again.loadTrack();
+        QVERIFY(!QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QCOMPARE(again.samples().size(), 5);
+        QCOMPARE(again.baiduRouteText(), m.baiduRouteText());
+    }
+
+    void chunkLayoutIsCachedUnderItsOwnName()
+    {
+        const QString name = QStringLiteral("chunks.MP4");
+        const QString path = m_videos.filePath(QStringLiteral("c/") + name);
+        QDir().mkpath(QFileInfo(path).path());
+        QVector<Fixture::HaisiFix> fixes(3);
+        fixes[1].second = 57;
+        fixes[2].second = 58;
+        QVERIFY(Fixture::haisiRecording(fixes).write(path));
+
+        LuFileInfoModel m(name, path);
+        const QString plain = m.trackPath();
+        m.loadTrack();
+        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QCOMPARE(m.trackPath(), QString(plain).replace(QStringLiteral(".txt"), QStringLiteral("_haisi.txt")));
+        QVERIFY(m.gsensorResolution());
+        QCOMPARE(m.samples().size(), 3);
+        QVERIFY(!QFile::exists(plain));
+
+        // A later run finds it without extracting again, with the same scale.
+        QuietLog::clear();
+        LuFileInfoModel later(name, path);
+        later.loadTrack();
+        QVERIFY(!QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(later.gsensorResolution());
+        QCOMPARE(later.trackPath(), m.trackPath());
+        QCOMPARE(later.samples().size(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_TrackCache)
+#include "tst_TrackCache.moc"
