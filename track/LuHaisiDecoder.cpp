@@ -30,6 +30,7 @@ int LuHaisiDecoder::readHaisiChunks(const LuVideoFile &file, const LuBox &stco)
         return -1;
     int result = 0;
     LuTableReader chunks = LuTableReader::chunkOffsets(file, stco);
+    chunks.setLookahead([&file](const uchar *entry) { file.willNeed(LuBytes::be32(entry), UsedBytes); });
     uchar r[UsedBytes];
     while (const uchar *entry = chunks.next()) {
         const qint64 at = LuBytes::be32(entry);

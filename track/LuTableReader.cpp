@@ -48,6 +48,9 @@ const uchar *LuTableReader::next()
         m_position += bytes;
         m_blockUsed = 0;
         m_blockFill = size_t(bytes);
+        if (m_lookahead)
+            for (size_t at = 0; at < m_blockFill; at += size_t(m_entrySize))
+                m_lookahead(m_block.data() + at);
     }
     const uchar *entry = m_block.data() + m_blockUsed;
     m_blockUsed += size_t(m_entrySize);

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 struct LuBox;
@@ -21,6 +22,10 @@ public:
     // (none when it is not positive), then the entries.
     static LuTableReader chunkOffsets(const LuVideoFile &file, const LuBox &stco);
 
+    // Called with each entry of a block as soon as the block is read, so that
+    // a decoder can announce the records it is about to read.
+    void setLookahead(std::function<void(const uchar *entry)> lookahead) { m_lookahead = std::move(lookahead); }
+
     // The next entry, or nullptr at the end of the table (or when a read
     // comes back short).
     const uchar *next();
@@ -34,4 +39,5 @@ private:
     std::vector<uchar> m_block;
     size_t m_blockUsed = 0;
     size_t m_blockFill = 0;
+    std::function<void(const uchar *)> m_lookahead;
 };

@@ -21,6 +21,23 @@ LuVideoFile::LuVideoFile(const char *path)
     }
     m_fd = fd;
     m_size = static_cast<qint64>(st.st_size);
+    // The decoders jump from box to box and record to record: read-ahead
+    // around each read would fetch media data that is never looked at, which
+    // costs dearly on a camera's memory card.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+}
+
+void LuVideoFile::willNeed(qint64 offset, qint64 length) const
+{
+    length = available(offset, length);
+    if (m_fd >= 0 && length > 0)
+        ::posix_fadvise(m_fd, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+}
+
+void LuVideoFile::adviseSequential()
+{
+    if (m_fd >= 0)
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 LuVideoFile::~LuVideoFile()

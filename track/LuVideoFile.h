@@ -16,6 +16,14 @@ public:
     LuVideoFile(const LuVideoFile &) = delete;
     LuVideoFile &operator=(const LuVideoFile &) = delete;
 
+    // For a decoder that reads the whole file in order (transport streams):
+    // the system may read ahead again.
+    void adviseSequential();
+
+    // Announces a read to come, so that the system fetches many records at
+    // once instead of one after the other (only the pages asked for).
+    void willNeed(qint64 offset, qint64 length) const;
+
     bool isOpen() const { return m_fd >= 0; }
     qint64 size() const { return m_size; }
 
