@@ -3,6 +3,9 @@
 // reader that already knows where the index is and reads only the index and
 // the 3600 records (one read each), writing the same track lines.
 // Counters per extraction: bytes_read and read_calls (from /proc/self/io).
+// The Cold variants first drop the recording from the page cache, as when it
+// is read from the camera's card for the first time; their storage_bytes
+// counter is what was fetched from the disk.
 #include "BenchRecordings.h"
 #include "GPSExtraction.h"
 #include "LuPrintSink.h"
@@ -24,6 +27,7 @@ namespace {
 struct Io {
     long long bytes = 0;
     long long calls = 0;
+    long long storage = 0;
 };
 
 Io readIo()
@@ -37,6 +41,8 @@ Io readIo()
             io.bytes = line.mid(6).trimmed().toLongLong();
         else if (line.startsWith("syscr:"))
             io.calls = line.mid(6).trimmed().toLongLong();
+        else if (line.startsWith("read_bytes:"))
+            io.storage = line.mid(11).trimmed().toLongLong();
     }
     return io;
 }
@@ -81,6 +87,10 @@ private:
         f.seek(f.size() - tail);
         const QByteArray bytes = f.read(tail);
         r.indexAt = f.size() - tail + bytes.lastIndexOf(index) - 4;
+        // On the disk, so that dropping it from the cache really drops it.
+        const int fd = ::open(r.video.constData(), O_RDONLY);
+        ::fdatasync(fd);
+        ::close(fd);
         return r;
     }
     QTemporaryDir m_dir;
@@ -92,15 +102,29 @@ void report(benchmark::State &state, const Io &before)
     const double n = double(state.iterations());
     state.counters["bytes_read"] = double(after.bytes - before.bytes) / n;
     state.counters["read_calls"] = double(after.calls - before.calls) / n;
+    state.counters["storage_bytes"] = double(after.storage - before.storage) / n;
+}
+
+// Drops the recording from the page cache (outside the timing).
+void evict(benchmark::State &state, const Recording &r)
+{
+    state.PauseTiming();
+    const int fd = ::open(r.video.constData(), O_RDONLY);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    state.ResumeTiming();
 }
 
 void BM_ExtractFreeGps(benchmark::State &state)
 {
     const Recording &r = Files::instance().freeGps;
     const Io before = readIo();
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (state.range(0))
+            evict(state, r);
         if (extractGPSInfo(r.video.constData(), r.track.constData(), 0) != 0)
             state.SkipWithError("no track");
+    }
     report(state, before);
 }
 
@@ -108,9 +132,12 @@ void BM_ExtractGpsIndex(benchmark::State &state)
 {
     const Recording &r = Files::instance().gpsIndex;
     const Io before = readIo();
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (state.range(0))
+            evict(state, r);
         if (extractGPSInfo(r.video.constData(), r.track.constData(), 1) != 0)
             state.SkipWithError("no track");
+    }
     report(state, before);
 }
 
@@ -145,8 +172,11 @@ void BM_FloorFreeGps(benchmark::State &state)
 {
     const Recording &r = Files::instance().freeGps;
     const Io before = readIo();
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (state.range(0))
+            evict(state, r);
         floorExtraction(r, 4, [](quint32 chunk) { return qint64(chunk) + 32768 + 16; });
+    }
     report(state, before);
 }
 
@@ -154,14 +184,18 @@ void BM_FloorGpsIndex(benchmark::State &state)
 {
     const Recording &r = Files::instance().gpsIndex;
     const Io before = readIo();
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (state.range(0))
+            evict(state, r);
         floorExtraction(r, 8, [](quint32 position) { return qint64(position) + 16; });
+    }
     report(state, before);
 }
 }
 
-BENCHMARK(BM_ExtractFreeGps)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorFreeGps)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExtractGpsIndex)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorGpsIndex)->Unit(benchmark::kMillisecond);
+// Argument 0: warm page cache; 1: cold (the recording dropped from the cache).
+BENCHMARK(BM_ExtractFreeGps)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFreeGps)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractGpsIndex)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorGpsIndex)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
