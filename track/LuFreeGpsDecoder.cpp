@@ -54,10 +54,11 @@ int LuFreeGpsDecoder::readFreeGpsChunks(const LuVideoFile &file, const LuBox &st
     LuTableReader chunks = LuTableReader::chunkOffsets(file, stco);
 
     qint64 offset = gpsOffset; // doubled on every missing signature
-    chunks.setLookahead([&file, &offset](const uchar *entry) {
+    chunks.setLookahead([&offset](const uchar *entry, qint64 &at, qint64 &length) {
         const qint64 p = qint64(LuBytes::be32(entry)) + offset;
-        if (p >= 0 && p % Alignment == 0)
-            file.willNeed(p + 4, 12 + RecordBytes);
+        at = p + 4;
+        length = 12 + RecordBytes;
+        return p >= 0 && p % Alignment == 0;
     });
     // The signature (12 bytes from p + 4) and the record (from p + 16) are
     // adjacent: one read takes both.

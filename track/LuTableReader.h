@@ -22,9 +22,11 @@ public:
     // (none when it is not positive), then the entries.
     static LuTableReader chunkOffsets(const LuVideoFile &file, const LuBox &stco);
 
-    // Called with each entry of a block as soon as the block is read, so that
-    // a decoder can announce the records it is about to read.
-    void setLookahead(std::function<void(const uchar *entry)> lookahead) { m_lookahead = std::move(lookahead); }
+    // Called with each entry of a block as soon as the block is read: it
+    // tells where the entry's record lies (false: nowhere worth reading), and
+    // the records of the block are announced to the system together.
+    using Lookahead = std::function<bool(const uchar *entry, qint64 &offset, qint64 &length)>;
+    void setLookahead(Lookahead lookahead) { m_lookahead = std::move(lookahead); }
 
     // The next entry, or nullptr at the end of the table (or when a read
     // comes back short).
@@ -32,6 +34,8 @@ public:
     quint32 available() const { return m_count; }
 
 private:
+    void announceRecords();
+
     const LuVideoFile &m_file;
     qint64 m_position;
     quint32 m_count; // entries still to hand out
@@ -39,5 +43,5 @@ private:
     std::vector<uchar> m_block;
     size_t m_blockUsed = 0;
     size_t m_blockFill = 0;
-    std::function<void(const uchar *)> m_lookahead;
+    Lookahead m_lookahead;
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 LuVideoFile::LuVideoFile(const char *path)
@@ -27,11 +28,20 @@ LuVideoFile::LuVideoFile(const char *path)
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
 }
 
-void LuVideoFile::willNeed(qint64 offset, qint64 length) const
+void LuVideoFile::prefetch(const std::vector<Range> &ranges) const
 {
-    length = available(offset, length);
-    if (m_fd >= 0 && length > 0)
-        ::posix_fadvise(m_fd, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+    if (m_fd < 0 || ranges.empty())
+        return;
+    // One byte, only if it is in the page cache already (else EAGAIN).
+    char probe;
+    struct iovec vector = {&probe, 1};
+    if (::preadv2(m_fd, &vector, 1, static_cast<off_t>(ranges.front().offset), RWF_NOWAIT) >= 0)
+        return;
+    for (const Range &r : ranges) {
+        const qint64 length = available(r.offset, r.length);
+        if (length > 0)
+            ::posix_fadvise(m_fd, static_cast<off_t>(r.offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+    }
 }
 
 void LuVideoFile::adviseSequential()
