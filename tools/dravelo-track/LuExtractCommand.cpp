@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 const char *LuExtractCommand::summary()
 {
     return "write the GPS track of one video as a track file";
@@ -66,12 +68,16 @@ int LuExtractCommand::run(const QStringList &arguments)
 
     const QString video = args.inputs().first();
     const bool toStdout = args.output() == QLatin1String("-");
-    QTemporaryDir scratch;
-    if (toStdout && !scratch.isValid()) {
-        LuToolOutput::message(QStringLiteral("cannot create a temporary folder"));
-        return 2;
+    // Standard output gets the track through a temporary folder.
+    std::unique_ptr<QTemporaryDir> scratch;
+    if (toStdout) {
+        scratch.reset(new QTemporaryDir);
+        if (!scratch->isValid()) {
+            LuToolOutput::message(QStringLiteral("cannot create a temporary folder"));
+            return 2;
+        }
     }
-    const QString trackPath = toStdout ? scratch.filePath(QStringLiteral("track.txt")) : args.output();
+    const QString trackPath = toStdout ? scratch->filePath(QStringLiteral("track.txt")) : args.output();
 
     LuToolExtraction extraction;
     switch (extraction.extract(video, trackPath)) {
