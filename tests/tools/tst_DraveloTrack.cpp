@@ -127,7 +127,11 @@ private slots:
         const QByteArray expected = libraryTrack(video, m_dir.path());
         QVERIFY(!expected.isEmpty());
         QCOMPARE(readAll(track), expected);
-        QCOMPARE(QFileInfo(track).permissions() & QFile::ReadOther, QFile::ReadOther);
+        // The permissions of any new file, not those of a private temporary one.
+        QFile fresh(path(QStringLiteral("fresh")));
+        QVERIFY(fresh.open(QIODevice::WriteOnly));
+        fresh.close();
+        QCOMPARE(QFileInfo(track).permissions(), QFileInfo(fresh.fileName()).permissions());
 
         // To standard output, and the same bytes under a decimal-comma locale.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
