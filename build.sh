@@ -15,7 +15,7 @@ packages=(
   # tests and artwork
   xvfb xauth ffmpeg libgl1-mesa-dri fonts-noto-cjk fonts-dejavu-core librsvg2-bin locales
   # peers the tests and benchmarks compare against
-  gpsbabel libimage-exiftool-perl mpv
+  gpsbabel libimage-exiftool-perl mpv strace
   # fuzzing
   clang-14 libclang-rt-14-dev
 )

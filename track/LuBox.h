@@ -11,6 +11,7 @@ struct LuBox {
     qint64 size = 0; // whole box, header included (the 64-bit form read whole)
     int headerSize = 8; // 8, or 16 for the 64-bit size form
     char type[5] = {}; // four bytes and a NUL, for the diagnostics
+    bool truncated = false; // the file ends before the box does
 
     qint64 end() const { return offset + size; }
     qint64 payload() const { return offset + headerSize; }

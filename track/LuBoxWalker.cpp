@@ -3,6 +3,8 @@
 #include "LuBytes.h"
 #include "LuVideoFile.h"
 
+#include <limits>
+
 LuBoxWalker::LuBoxWalker(const LuVideoFile &file, qint64 begin, qint64 end, LargeSize largeSize)
     : m_file(file)
     , m_position(begin)
@@ -45,9 +47,17 @@ bool LuBoxWalker::next(LuBox &box)
         size = LuBytes::be64(header + 8);
         box.headerSize = 16;
     }
-    if (size < quint64(box.headerSize) || size > quint64(limit - m_position)) {
+    if (size < quint64(box.headerSize) || size > quint64(std::numeric_limits<qint64>::max() - m_position)) {
         m_done = true;
         return false;
+    }
+    if (size > quint64(limit - m_position)) {
+        // Only the file's own end may cut a box short, not a parent's.
+        if (limit != m_file.size()) {
+            m_done = true;
+            return false;
+        }
+        box.truncated = true;
     }
     box.size = static_cast<qint64>(size);
     return true;
@@ -55,7 +65,10 @@ bool LuBoxWalker::next(LuBox &box)
 
 void LuBoxWalker::skip(const LuBox &box)
 {
-    m_position = box.end();
+    if (box.truncated)
+        m_done = true;
+    else
+        m_position = box.end();
 }
 
 void LuBoxWalker::enter(const LuBox &box)
@@ -64,6 +77,7 @@ void LuBoxWalker::enter(const LuBox &box)
         m_done = true;
         return;
     }
-    m_ends[++m_depth] = box.end();
+    const qint64 end = box.truncated ? m_ends[m_depth] : box.end();
+    m_ends[++m_depth] = end;
     m_position = box.offset + box.headerSize;
 }

@@ -15,7 +15,11 @@ class LuVideoFile;
 //   - a size of 0 ("to the end of the file", not honoured by these walks),
 //   - a size below 8 (or 1 where the 64-bit form is not honoured, or a 64-bit
 //     size below 16),
-//   - a box that runs past its parent's end (or the end of the file).
+//   - a box that runs past its parent's end.
+// A box that runs past the end of the file itself (a recording cut short,
+// as when the camera lost power) is handed out marked truncated: skipping it
+// ends the walk, entering it bounds its children by the end of the file, and
+// a decoder reads what the file holds of it.
 class LuBoxWalker
 {
 public:

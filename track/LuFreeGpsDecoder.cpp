@@ -54,6 +54,12 @@ int LuFreeGpsDecoder::readFreeGpsChunks(const LuVideoFile &file, const LuBox &st
     LuTableReader chunks = LuTableReader::chunkOffsets(file, stco);
 
     qint64 offset = gpsOffset; // doubled on every missing signature
+    chunks.setLookahead([&offset](const uchar *entry, qint64 &at, qint64 &length) {
+        const qint64 p = qint64(LuBytes::be32(entry)) + offset;
+        at = p + 4;
+        length = 12 + RecordBytes;
+        return p >= 0 && p % Alignment == 0;
+    });
     // The signature (12 bytes from p + 4) and the record (from p + 16) are
     // adjacent: one read takes both.
     uchar buffer[12 + RecordBytes];

@@ -68,6 +68,11 @@ int LuGpsBoxDecoder::readGpsIndexBox(const LuVideoFile &file, const LuBox &gpsBo
     // only as many as the box really holds.
     LuTableReader entries(file, payload + 8, gpsBox.end(), count > 0 ? quint32(count) : 0u, 8);
     int width = OldWidth;
+    entries.setLookahead([&width](const uchar *entry, qint64 &offset, qint64 &length) {
+        offset = qint64(LuBytes::be32(entry)) + 16;
+        length = width;
+        return true;
+    });
     LuJumpFilter filter;
     uchar record[OldWidth];
     while (const uchar *entry = entries.next()) {

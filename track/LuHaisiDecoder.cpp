@@ -30,6 +30,11 @@ int LuHaisiDecoder::readHaisiChunks(const LuVideoFile &file, const LuBox &stco)
         return -1;
     int result = 0;
     LuTableReader chunks = LuTableReader::chunkOffsets(file, stco);
+    chunks.setLookahead([](const uchar *entry, qint64 &offset, qint64 &length) {
+        offset = LuBytes::be32(entry);
+        length = UsedBytes;
+        return true;
+    });
     uchar r[UsedBytes];
     while (const uchar *entry = chunks.next()) {
         const qint64 at = LuBytes::be32(entry);

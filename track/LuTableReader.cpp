@@ -32,6 +32,18 @@ LuTableReader LuTableReader::chunkOffsets(const LuVideoFile &file, const LuBox &
     return LuTableReader(file, payload + 8, stco.end(), count > 0 ? quint32(count) : 0u, 4);
 }
 
+void LuTableReader::announceRecords()
+{
+    std::vector<LuVideoFile::Range> ranges;
+    ranges.reserve(m_blockFill / size_t(m_entrySize));
+    for (size_t at = 0; at < m_blockFill; at += size_t(m_entrySize)) {
+        LuVideoFile::Range r;
+        if (m_lookahead(m_block.data() + at, r.offset, r.length))
+            ranges.push_back(r);
+    }
+    m_file.prefetch(ranges);
+}
+
 const uchar *LuTableReader::next()
 {
     if (m_count == 0)
@@ -48,6 +60,8 @@ const uchar *LuTableReader::next()
         m_position += bytes;
         m_blockUsed = 0;
         m_blockFill = size_t(bytes);
+        if (m_lookahead)
+            announceRecords();
     }
     const uchar *entry = m_block.data() + m_blockUsed;
     m_blockUsed += size_t(m_entrySize);

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 struct LuBox;
@@ -21,12 +22,20 @@ public:
     // (none when it is not positive), then the entries.
     static LuTableReader chunkOffsets(const LuVideoFile &file, const LuBox &stco);
 
+    // Called with each entry of a block as soon as the block is read: it
+    // tells where the entry's record lies (false: nowhere worth reading), and
+    // the records of the block are announced to the system together.
+    using Lookahead = std::function<bool(const uchar *entry, qint64 &offset, qint64 &length)>;
+    void setLookahead(Lookahead lookahead) { m_lookahead = std::move(lookahead); }
+
     // The next entry, or nullptr at the end of the table (or when a read
     // comes back short).
     const uchar *next();
     quint32 available() const { return m_count; }
 
 private:
+    void announceRecords();
+
     const LuVideoFile &m_file;
     qint64 m_position;
     quint32 m_count; // entries still to hand out
@@ -34,4 +43,5 @@ private:
     std::vector<uchar> m_block;
     size_t m_blockUsed = 0;
     size_t m_blockFill = 0;
+    Lookahead m_lookahead;
 };

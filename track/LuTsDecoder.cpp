@@ -19,6 +19,7 @@ int LuTsDecoder::procTsVideoFile(const char *path)
     LuVideoFile file(path);
     if (!file.isOpen())
         return -1;
+    file.adviseSequential();
     LuTrackWriter writer;
     if (!writer.open())
         return -1;

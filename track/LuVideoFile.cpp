@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 LuVideoFile::LuVideoFile(const char *path)
@@ -21,6 +22,32 @@ LuVideoFile::LuVideoFile(const char *path)
     }
     m_fd = fd;
     m_size = static_cast<qint64>(st.st_size);
+    // The decoders jump from box to box and record to record: read-ahead
+    // around each read would fetch media data that is never looked at, which
+    // costs dearly on a camera's memory card.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+}
+
+void LuVideoFile::prefetch(const std::vector<Range> &ranges) const
+{
+    if (m_fd < 0 || ranges.empty())
+        return;
+    // One byte, only if it is in the page cache already (else EAGAIN).
+    char probe;
+    struct iovec vector = {&probe, 1};
+    if (::preadv2(m_fd, &vector, 1, static_cast<off_t>(ranges.front().offset), RWF_NOWAIT) >= 0)
+        return;
+    for (const Range &r : ranges) {
+        const qint64 length = available(r.offset, r.length);
+        if (length > 0)
+            ::posix_fadvise(m_fd, static_cast<off_t>(r.offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+    }
+}
+
+void LuVideoFile::adviseSequential()
+{
+    if (m_fd >= 0)
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 LuVideoFile::~LuVideoFile()

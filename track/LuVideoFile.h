@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <vector>
+
 // A recording opened read-only for the decoders. It knows the real file size
 // and never reads outside the file: every read is bounded by it, so no size
 // that the file itself claims can make a decoder read past its end.
@@ -15,6 +17,20 @@ public:
     ~LuVideoFile();
     LuVideoFile(const LuVideoFile &) = delete;
     LuVideoFile &operator=(const LuVideoFile &) = delete;
+
+    // For a decoder that reads the whole file in order (transport streams):
+    // the system may read ahead again.
+    void adviseSequential();
+
+    struct Range {
+        qint64 offset;
+        qint64 length;
+    };
+    // Announces reads to come, so that the system fetches many records at
+    // once instead of one after the other (only the pages asked for). Nothing
+    // is announced when the first range is already in memory: a recording
+    // read again costs no extra calls.
+    void prefetch(const std::vector<Range> &ranges) const;
 
     bool isOpen() const { return m_fd >= 0; }
     qint64 size() const { return m_size; }

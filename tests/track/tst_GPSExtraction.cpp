@@ -627,6 +627,58 @@ private slots:
         QCOMPARE(r.track, linesOf(fixes));
     }
 
+    // Real encoded media around the records: a trailer appended to an MP4
+    // that ffmpeg wrote, and GPS packets among the packets of a real
+    // transport stream.
+    void realMediaAroundTheRecords()
+    {
+        const QString mp4 = pathFor(QStringLiteral("real.mp4"));
+        const QString ts = pathFor(QStringLiteral("real.ts"));
+        for (const QString &out : {mp4, ts}) {
+            QProcess ffmpeg;
+            ffmpeg.start(QStringLiteral("ffmpeg"),
+                         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                          QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("testsrc=duration=1:size=160x120:rate=10"), QStringLiteral("-c:v"),
+                          QStringLiteral("mpeg4"), out});
+            QVERIFY2(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError());
+        }
+        QFile video(mp4);
+        QVERIFY(video.open(QIODevice::ReadOnly));
+        QByteArray bytes = video.readAll();
+        video.close();
+        // The real file alone holds no track, whatever the kind.
+        for (int kind : {0, 1, 2})
+            QCOMPARE(extractBytes(bytes, QStringLiteral("plain.bin"), kind).code, -1);
+
+        const QVector<Fix> fixes = drive(3);
+        QVector<QByteArray> texts;
+        for (const Fix &f : fixes)
+            texts.append(trailerText(f, 18.52, 0.5, -1.5, 2.0));
+        QByteArray block = be32(quint32(28 + 132 * texts.size())) + "skip" + QByteArray(20, '\0');
+        for (const QByteArray &t : texts)
+            block += trailerRecord(t);
+        bytes += block + "&&&&" + be32(quint32(block.size() + 8));
+        Result r = extractBytes(bytes, QStringLiteral("real.mp4"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(lines(r.track).size(), 3);
+        QVERIFY(r.track.startsWith("A20210611120000,3958.123291,N,11623.457031,E,10.00,0.00,0,-1,2\n"));
+
+        QFile stream(ts);
+        QVERIFY(stream.open(QIODevice::ReadOnly));
+        const QByteArray packets = stream.readAll();
+        QVERIFY(packets.size() % 188 == 0 && packets.size() >= 3 * 188);
+        QByteArray mixed;
+        for (int i = 0; i < packets.size() / 188; ++i) {
+            mixed += packets.mid(i * 188, 188);
+            if (i < fixes.size())
+                mixed += tsGpsPacket(rmcInfo(fixes[i]));
+        }
+        r = extractBytes(mixed, QStringLiteral("real.ts"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.track, linesOf(fixes).replace("\n", ",0.000000\n"));
+    }
+
     void videoThatCannotBeOpened()
     {
         const QByteArray track = QFile::encodeName(pathFor(QStringLiteral("t.txt")));

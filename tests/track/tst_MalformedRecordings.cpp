@@ -100,8 +100,14 @@ private slots:
 
         // "gps0"
         QTest::newRow("gps0 shorter than a record") << f + box("gps0", QByteArray(79, 'x')) << 0 << 0 << 0;
+        // A recording cut short keeps the records it holds.
         QTest::newRow("gps0 past the end of the file")
-            << f + box("gps0", gps0Records(drive(3)), 8 + 80 * 1000) << 0 << -1 << 0;
+            << f + box("gps0", gps0Records(drive(3)), 8 + 80 * 1000) << 0 << 0 << 3;
+        QTest::newRow("gps0 past the end of moov")
+            << f + box("moov", box("gps0", gps0Records(drive(3)), 8 + 80 * 4)) + QByteArray(400, '\0') << 0 << -1
+            << 0;
+        QTest::newRow("gps index cut short")
+            << gpsIndexFile(2, {}).left(gpsIndexFile(2, {}).size() - 4) << 1 << 0 << 1;
         QTest::newRow("gps0 with a partial last record")
             << f + box("gps0", gps0Records(drive(3)) + QByteArray(40, '\0')) << 0 << 0 << 3;
         QByteArray nested = box("gps0", gps0Records(drive(1)));

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// One hour of records (3600, one a second) in a sparse file of about 1.5 GiB,
+// in the freeGPS layout or the "gps " index layout: what a long drive leaves
+// on the camera's card. Shared by the benchmark and the comparison script.
+class BenchRecordings
+{
+public:
+    enum Layout { FreeGps, GpsIndex };
+
+    static const int Records = 3600;
+    static const qint64 Spacing = 13 * 32768; // 3600 x 416 KiB = about 1.5 GiB
+
+    static bool write(Layout layout, const QString &path);
+};

@@ -1,0 +1,89 @@
+#include "FuzzInput.h"
+
+#include "GPSExtraction.h"
+#include "LuGPSModel.h"
+#include "LuPrintSink.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+int memoryFile(const char *name)
+{
+    const int fd = memfd_create(name, MFD_CLOEXEC);
+    if (fd < 0) {
+        std::perror("memfd_create");
+        std::abort();
+    }
+    return fd;
+}
+
+void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+QByteArray procPath(int fd)
+{
+    return QByteArray("/proc/self/fd/") + QByteArray::number(fd);
+}
+}
+
+FuzzInput::FuzzInput()
+    : m_video(memoryFile("video"))
+    , m_track(memoryFile("track"))
+    , m_videoPath(procPath(m_video))
+    , m_trackPath(procPath(m_track))
+{
+}
+
+FuzzInput::~FuzzInput()
+{
+    ::close(m_video);
+    ::close(m_track);
+}
+
+void FuzzInput::setVideo(const uint8_t *data, size_t size)
+{
+    if (::ftruncate(m_video, 0) != 0 || (size && ::pwrite(m_video, data, size, 0) != ssize_t(size)))
+        std::abort();
+    if (::ftruncate(m_track, 0) != 0)
+        std::abort();
+}
+
+QByteArray FuzzInput::track() const
+{
+    QByteArray all;
+    char buffer[65536];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(m_track, buffer, sizeof buffer, at);
+        if (n <= 0)
+            break;
+        all.append(buffer, int(n));
+        at += n;
+    }
+    return all;
+}
+
+void silenceDiagnostics()
+{
+    LuPrintSink::setTarget(LuPrintSink::Drop);
+    qInstallMessageHandler(dropMessage);
+}
+
+void fuzzExtraction(const uint8_t *data, size_t size, int kind)
+{
+    static FuzzInput *input = [] {
+        silenceDiagnostics();
+        return new FuzzInput;
+    }();
+    input->setVideo(data, size);
+    extractGPSInfo(input->videoPath().constData(), input->trackPath().constData(), kind);
+    const QByteArray track = input->track();
+    for (const QByteArray &line : track.split('\n')) {
+        const LuGPSModel sample(line.constData());
+        (void)sample.dateTime();
+    }
+}

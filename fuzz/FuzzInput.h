@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+// In-memory files for the fuzz targets: the input is placed in an anonymous
+// memory file reached through /proc/self/fd, so each run costs no disk I/O,
+// and the extraction opens it like any recording.
+class FuzzInput
+{
+public:
+    FuzzInput();
+    ~FuzzInput();
+    FuzzInput(const FuzzInput &) = delete;
+    FuzzInput &operator=(const FuzzInput &) = delete;
+
+    // Replaces the video's content.
+    void setVideo(const uint8_t *data, size_t size);
+    QByteArray videoPath() const { return m_videoPath; }
+    QByteArray trackPath() const { return m_trackPath; }
+    // The track file as the last extraction left it.
+    QByteArray track() const;
+
+private:
+    int m_video = -1;
+    int m_track = -1;
+    QByteArray m_videoPath;
+    QByteArray m_trackPath;
+};
+
+// Drops the core's printf diagnostics and Qt's log messages: printing them
+// would cost more than the decoding.
+void silenceDiagnostics();
+
+// Runs one extraction of the input as `kind` and reads every line of the
+// track back through the track line reader.
+void fuzzExtraction(const uint8_t *data, size_t size, int kind);

@@ -1,0 +1,79 @@
+// Writes the seed corpora of the fuzz targets: small recordings in every
+// layout made by the fixture writer, and sample track lines.
+//   make_seeds OUTPUT_FOLDER   (creates OUTPUT_FOLDER/<target>/...)
+#include "RecordingFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+using namespace Fixture;
+
+namespace {
+bool save(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    QDir().mkpath(folder);
+    QFile f(folder + QLatin1Char('/') + name);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const QString out = QFile::decodeName(argv[1]);
+    const QVector<Fix> fixes = drive(4, 60.0); // some fixes jump: the filter works
+
+    GpsBoxOptions compact;
+    compact.spacing = 128;
+    GpsBoxOptions compactNew = compact;
+    compactNew.newLayout = true;
+    compactNew.fullYear = true;
+    FreeGpsOptions free;
+    free.channels = 0; // offset 0: records right at the chunks, files stay small
+    free.spacing = 32768;
+    FreeGpsOptions doubling; // signature missing once: the offset doubles
+    doubling.channels = 1;
+    doubling.bits = 8;
+    doubling.rate = 1000; // 1 x 8 x 1000 / 8000 = 1 -> 1024
+    doubling.firstChunk = 32768 - 1024;
+    doubling.recordDistance = 2048;
+    doubling.spacing = 32768;
+    HaisiFix south;
+    south.latNum = -south.latNum;
+    south.fixFlag = 0;
+    QVector<QByteArray> texts;
+    for (const Fix &f : fixes)
+        texts.append(trailerText(f, 42.5, -1.5, 0.25, 1.0));
+
+    const QList<QPair<QString, QByteArray>> recordings = {
+        {"gps0_moov", gps0Recording(fixes, true).bytes()},
+        {"gps0_top", gps0Recording(fixes, false).bytes()},
+        {"gpsbox_old", gpsBoxRecording(fixes, compact).bytes()},
+        {"gpsbox_new", gpsBoxRecording(fixes, compactNew).bytes()},
+        {"haisi", haisiRecording({HaisiFix(), south}).bytes()},
+        {"freegps", freeGpsRecording(fixes.mid(0, 2), free).bytes()},
+        {"freegps_doubling", freeGpsRecording(fixes.mid(0, 2), doubling).bytes()},
+        {"trailer", trailerRecording(texts, 64).bytes()},
+        {"ts", tsRecording(fixes, 1).bytes()},
+    };
+    bool ok = true;
+    for (const char *target : {"fuzz_extract_mov", "fuzz_extract_mp4", "fuzz_extract_ts"})
+        for (const auto &r : recordings)
+            ok = save(out + QLatin1Char('/') + QLatin1String(target), r.first, r.second) && ok;
+
+    const QString lines = out + QStringLiteral("/fuzz_track_line");
+    ok = save(lines, "mp4", trackLine(fixes[0])) && ok;
+    ok = save(lines, "ts", "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024,0.000000\n") && ok;
+    ok = save(lines, "jl", "V20210611123456,0.000000,N,0.000000,E,0.00,0.00,0,0,0\r\n") && ok;
+    ok = save(lines, "south_west", "A20210611123456,3958.123456,S,11623.456789,W,30.00,90.50,12,-3,1024\n") && ok;
+    if (!ok) {
+        std::fprintf(stderr, "make_seeds: cannot write to %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,346 @@
+// The dravelo-track command-line tool, run as a user runs it: exit codes,
+// messages, the files it writes, and GPX that gpsbabel reads back.
+#include "CommaLocale.h"
+#include "GPSExtraction.h"
+#include "LuGPSModel.h"
+#include "LuPrintSink.h"
+#include "RecordingFixture.h"
+
+#include <QtTest>
+
+using namespace Fixture;
+
+namespace {
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run tool(const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(DRAVELO_TRACK_TOOL), arguments);
+    if (!p.waitForFinished(60000))
+        qFatal("dravelo-track did not finish");
+    Run r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What the library itself writes for the video.
+QByteArray libraryTrack(const QString &video, const QString &scratch)
+{
+    const QString track = scratch + QStringLiteral("/library.txt");
+    QFile::remove(track);
+    extractGPSInfo(QFile::encodeName(video).constData(), QFile::encodeName(track).constData(),
+                   trackKindForFileName(video));
+    return readAll(track);
+}
+
+struct GpxPoint {
+    double lat, lon;
+    QString time;
+};
+
+// The points as gpsbabel reads them from a GPX file.
+QVector<GpxPoint> gpsbabelPoints(const QString &gpx, QString *error)
+{
+    QProcess p;
+    p.start(QStringLiteral("gpsbabel"), {QStringLiteral("-t"), QStringLiteral("-i"), QStringLiteral("gpx"),
+                                         QStringLiteral("-f"), gpx, QStringLiteral("-o"),
+                                         QStringLiteral("unicsv,utc=0"), QStringLiteral("-F"), QStringLiteral("-")});
+    QVector<GpxPoint> points;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QStringLiteral("gpsbabel failed: ") + p.errorString() + QString::fromLocal8Bit(p.readAllStandardError());
+        return points;
+    }
+    const QList<QByteArray> rows = p.readAllStandardOutput().split('\n');
+    // No,Latitude,Longitude,Date,Time
+    for (int i = 1; i < rows.size(); ++i) {
+        const QList<QByteArray> c = rows[i].trimmed().split(',');
+        if (c.size() < 5)
+            continue;
+        points.append({c[1].toDouble(), c[2].toDouble(), QString::fromLatin1(c[3] + ' ' + c[4])});
+    }
+    return points;
+}
+}
+
+class tst_DraveloTrack : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString write(const QString &name, const Image &image) const
+    {
+        const QString p = path(name);
+        if (!image.write(p))
+            qFatal("cannot write %s", qPrintable(p));
+        return p;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        LuPrintSink::setTarget(LuPrintSink::Drop);
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(QFileInfo::exists(QStringLiteral(DRAVELO_TRACK_TOOL)), DRAVELO_TRACK_TOOL);
+    }
+
+    void extractWritesWhatTheLibraryWrites_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        GpsBoxOptions newLayout;
+        newLayout.newLayout = true;
+        QTest::newRow("gps0") << "A.MOV" << gps0Recording(drive(5)).bytes();
+        QTest::newRow("gps index") << "B.MP4" << gpsBoxRecording(drive(5), newLayout).bytes();
+        QTest::newRow("haisi") << "C.mp4" << haisiRecording({HaisiFix(), HaisiFix()}).bytes();
+        QTest::newRow("freeGPS") << "D.mov" << freeGpsRecording(drive(3)).bytes();
+        QTest::newRow("trailer") << "E.avi" << trailerRecording({trailerText(Fix(), 10, 1, 2, 3)}).bytes();
+        QTest::newRow("transport stream") << "F.ts" << tsRecording(drive(3)).bytes();
+    }
+    void extractWritesWhatTheLibraryWrites()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        Image img;
+        img.append(bytes);
+        const QString video = write(name, img);
+        const QString track = path(name + QStringLiteral(".txt"));
+        const Run r = tool({QStringLiteral("extract"), video, QStringLiteral("-o"), track});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QByteArray()); // quiet without -v
+        QCOMPARE(r.out, QByteArray());
+        const QByteArray expected = libraryTrack(video, m_dir.path());
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(readAll(track), expected);
+        // The permissions of any new file, not those of a private temporary one.
+        QFile fresh(path(QStringLiteral("fresh")));
+        QVERIFY(fresh.open(QIODevice::WriteOnly));
+        fresh.close();
+        QCOMPARE(QFileInfo(track).permissions(), QFileInfo(fresh.fileName()).permissions());
+
+        // To standard output, and the same bytes under a decimal-comma locale.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+        const Run comma = tool({QStringLiteral("extract"), video, QStringLiteral("-o"), QStringLiteral("-")}, env);
+        QCOMPARE(comma.exitCode, 0);
+        QCOMPARE(comma.out, expected);
+    }
+
+    void extractVerboseDiagnosticsGoToStandardError()
+    {
+        GpsBoxOptions newLayout;
+        newLayout.newLayout = true;
+        const QString video = write(QStringLiteral("v.mp4"), gpsBoxRecording(drive(3), newLayout));
+        const Run r = tool({QStringLiteral("extract"), QStringLiteral("-v"), video, QStringLiteral("-o"),
+                            path(QStringLiteral("v.txt"))});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY(r.err.contains("RMCINFO size 80\n"));
+        QVERIFY(r.err.contains("is new gps info\n"));
+
+        const QString haisi = write(QStringLiteral("h.mp4"), haisiRecording({HaisiFix()}));
+        const Run h = tool({QStringLiteral("extract"), haisi, QStringLiteral("-o"), path(QStringLiteral("h.txt")),
+                            QStringLiteral("--verbose")});
+        QCOMPARE(h.exitCode, 0);
+        QVERIFY(h.err.contains("_haisi"));
+    }
+
+    void extractWithoutTrackLeavesNoFile()
+    {
+        Image img;
+        img.append(QByteArray(4096, 'x'));
+        const QString video = write(QStringLiteral("none.mp4"), img);
+        const QString track = path(QStringLiteral("none.txt"));
+        Run r = tool({QStringLiteral("extract"), video, QStringLiteral("-o"), track});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!QFileInfo::exists(track));
+        // An existing file is not replaced by a failed run.
+        QFile old(track);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old\n");
+        old.close();
+        r = tool({QStringLiteral("extract"), video, QStringLiteral("-o"), track});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(readAll(track), QByteArray("old\n"));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".dravelo-track-*")}, QDir::Hidden | QDir::Files),
+                 QStringList());
+    }
+
+    void usageAndIoErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        const QString video = QStringLiteral("@video");
+        QTest::newRow("no command") << QStringList();
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("play")};
+        QTest::newRow("extract without -o") << QStringList{QStringLiteral("extract"), video};
+        QTest::newRow("extract without video") << QStringList{QStringLiteral("extract"), QStringLiteral("-o"),
+                                                              QStringLiteral("@out")};
+        QTest::newRow("extract of two videos")
+            << QStringList{QStringLiteral("extract"), video, video, QStringLiteral("-o"), QStringLiteral("@out")};
+        QTest::newRow("-o without a name") << QStringList{QStringLiteral("extract"), video, QStringLiteral("-o")};
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("extract"), video, QStringLiteral("-x"),
+                                                       QStringLiteral("-o"), QStringLiteral("@out")};
+        QTest::newRow("missing video") << QStringList{QStringLiteral("extract"), QStringLiteral("@missing"),
+                                                      QStringLiteral("-o"), QStringLiteral("@out")};
+        QTest::newRow("video is a folder") << QStringList{QStringLiteral("extract"), QStringLiteral("@"),
+                                                          QStringLiteral("-o"), QStringLiteral("@out")};
+        QTest::newRow("output folder missing") << QStringList{QStringLiteral("extract"), video, QStringLiteral("-o"),
+                                                              QStringLiteral("@no/such/folder/t.txt")};
+        QTest::newRow("output is a folder") << QStringList{QStringLiteral("extract"), video, QStringLiteral("-o"),
+                                                           QStringLiteral("@")};
+        QTest::newRow("gpx without -o") << QStringList{QStringLiteral("gpx"), video};
+        QTest::newRow("gpx without video") << QStringList{QStringLiteral("gpx"), QStringLiteral("-o"),
+                                                          QStringLiteral("@out.gpx")};
+        QTest::newRow("gpx with a missing video") << QStringList{QStringLiteral("gpx"), video, QStringLiteral("@missing"),
+                                                                 QStringLiteral("-o"), QStringLiteral("@out.gpx")};
+        QTest::newRow("gpx to a missing folder")
+            << QStringList{QStringLiteral("gpx"), video, QStringLiteral("-o"), QStringLiteral("@no/such/x.gpx")};
+        QTest::newRow("help for an unknown command") << QStringList{QStringLiteral("help"), QStringLiteral("play")};
+    }
+    void usageAndIoErrors()
+    {
+        QFETCH(QStringList, arguments);
+        write(QStringLiteral("video.mov"), gps0Recording(drive(2)));
+        for (QString &a : arguments) {
+            if (a == QLatin1String("@video"))
+                a = path(QStringLiteral("video.mov"));
+            else if (a.startsWith(QLatin1Char('@')))
+                a = m_dir.path() + QLatin1Char('/') + a.mid(1);
+        }
+        const Run r = tool(arguments);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY(r.err.startsWith("dravelo-track: "));
+        QCOMPARE(r.err.count('\n'), 1); // one line
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out.gpx"))));
+    }
+
+    void help_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("mentions");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << QByteArray("dravelo-track gpx VIDEO...");
+        QTest::newRow("help extract") << QStringList{QStringLiteral("help"), QStringLiteral("extract")}
+                                      << QByteArray("Exit status: 0 track written");
+        QTest::newRow("gpx --help") << QStringList{QStringLiteral("gpx"), QStringLiteral("--help")}
+                                    << QByteArray("GPX 1.1");
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << QByteArray("dravelo-track 1.");
+    }
+    void help()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, mentions);
+        const Run r = tool(arguments);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(mentions), r.out.constData());
+        QCOMPARE(r.err, QByteArray());
+    }
+
+    void gpxReadsBackThroughGpsbabel()
+    {
+        QVector<Fix> first = drive(6, 20.0);
+        first[2].status = 'V'; // no point
+        first[3].ns = 'S'; // a jump: the filter repeats the last fix
+        QVector<Fix> second = drive(3, 15.0);
+        for (Fix &f : second) {
+            f.ew = 'W';
+            f.day = 12;
+        }
+        const QString a = write(QStringLiteral("FILE0001.MOV"), gps0Recording(first));
+        const QString b = write(QStringLiteral("FILE0002.TS"), tsRecording(second));
+        Image empty;
+        empty.append(QByteArray(1000, 'x'));
+        const QString c = write(QStringLiteral("FILE0003.MP4"), empty);
+        const QString gpx = path(QStringLiteral("trip.gpx"));
+        const Run r = tool({QStringLiteral("gpx"), a, c, b, QStringLiteral("-o"), gpx});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.err.contains("FILE0003.MP4: no GPS track found"));
+
+        // The points we expect: the 'A' lines of each track, in order.
+        QVector<LuGPSModel> expected;
+        for (const QString &video : {a, b})
+            for (const QByteArray &line : libraryTrack(video, m_dir.path()).split('\n'))
+                if (!line.isEmpty() && LuGPSModel(line.constData()).status() == 'A')
+                    expected.append(LuGPSModel(line.constData()));
+        QCOMPARE(expected.size(), 5 + 3);
+
+        QString error;
+        const QVector<GpxPoint> read = gpsbabelPoints(gpx, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(read.size(), expected.size());
+        for (int i = 0; i < read.size(); ++i) {
+            QVERIFY(qAbs(read[i].lat - expected[i].wgsLatitude()) < 1e-6);
+            QVERIFY(qAbs(read[i].lon - expected[i].wgsLongitude()) < 1e-6);
+            QCOMPARE(read[i].time, expected[i].dateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+        }
+        QVERIFY(read[5].lon < 0); // west
+
+        // Tracks, names and the speed and course extension values.
+        QFile file(gpx);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QStringList names;
+        QVector<double> speeds, courses;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("gpx"))
+                QCOMPARE(xml.attributes().value(QLatin1String("version")).toString(), QStringLiteral("1.1"));
+            else if (xml.name() == QLatin1String("name"))
+                names.append(xml.readElementText());
+            else if (xml.name() == QLatin1String("speed"))
+                speeds.append(xml.readElementText().toDouble());
+            else if (xml.name() == QLatin1String("course"))
+                courses.append(xml.readElementText().toDouble());
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(names, (QStringList{QStringLiteral("FILE0001.MOV"), QStringLiteral("FILE0002.TS")}));
+        QCOMPARE(speeds.size(), expected.size());
+        for (int i = 0; i < speeds.size(); ++i) {
+            QVERIFY(qAbs(speeds[i] - expected[i].speedKnots() * 1852.0 / 3600.0) < 0.001);
+            QVERIFY(qAbs(courses[i] - expected[i].course()) < 0.01);
+        }
+    }
+
+    void gpxWithoutAnyTrack()
+    {
+        Image empty;
+        empty.append(QByteArray(100, 'x'));
+        const QString video = write(QStringLiteral("nothing.mov"), empty);
+        const QString gpx = path(QStringLiteral("nothing.gpx"));
+        const Run r = tool({QStringLiteral("gpx"), video, QStringLiteral("-o"), gpx});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!QFileInfo::exists(gpx));
+    }
+
+    void gpxToStandardOutputUnderACommaLocale()
+    {
+        const QString video = write(QStringLiteral("x.mov"), gps0Recording(drive(3)));
+        const Run reference = tool({QStringLiteral("gpx"), video, QStringLiteral("-o"), QStringLiteral("-")});
+        QCOMPARE(reference.exitCode, 0);
+        QVERIFY(reference.out.contains("<trkpt lat=\"39.96"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+        const Run comma = tool({QStringLiteral("gpx"), video, QStringLiteral("-o"), QStringLiteral("-")}, env);
+        QCOMPARE(comma.out, reference.out);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DraveloTrack)
+#include "tst_DraveloTrack.moc"

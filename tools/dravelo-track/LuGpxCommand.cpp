@@ -1,0 +1,107 @@
+#include "LuGpxCommand.h"
+
+#include "LuGpxWriter.h"
+#include "LuPrintSink.h"
+#include "LuToolArguments.h"
+#include "LuToolExtraction.h"
+#include "LuToolOutput.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+const char *LuGpxCommand::summary()
+{
+    return "write the GPS tracks of one or more videos as one GPX file";
+}
+
+QString LuGpxCommand::help()
+{
+    return QStringLiteral(
+        "Usage: dravelo-track gpx VIDEO... -o FILE.gpx [-v]\n"
+        "\n"
+        "Writes one GPX 1.1 file that maps, GPS software and photo geotaggers read:\n"
+        "one track per video (named after the video file), one point per record with\n"
+        "a position fix. Points carry the position in WGS-84 degrees, the camera's\n"
+        "clock as UTC (cameras keep local time: no time zone is applied), and the\n"
+        "speed (m/s) and course (degrees) as TrackPointExtension values.\n"
+        "\n"
+        "Videos without a GPS track are named on standard error and left out.\n"
+        "Nothing is written when no video has a track, or when any video cannot be\n"
+        "read. \"-o -\" writes the GPX to standard output.\n"
+        "\n"
+        "Options:\n"
+        "  -o, --output FILE  the GPX file to write (required)\n"
+        "  -v, --verbose      print the decoders' progress on standard error\n"
+        "  -h, --help         show this help\n"
+        "\n"
+        "Exit status: 0 GPX written, 1 none of the videos holds a GPS track,\n"
+        "2 wrong usage or a file that cannot be read or written.\n"
+        "\n"
+        "Example:\n"
+        "  dravelo-track gpx /media/card/DCIM/*.MP4 -o trip.gpx\n");
+}
+
+int LuGpxCommand::run(const QStringList &arguments)
+{
+    const LuToolArguments args(arguments);
+    if (args.help()) {
+        LuToolOutput::help(help());
+        return 0;
+    }
+    QString usage = args.error();
+    if (usage.isEmpty() && args.inputs().isEmpty())
+        usage = QStringLiteral("gpx needs at least one video file");
+    if (usage.isEmpty() && !args.hasOutput())
+        usage = QStringLiteral("gpx needs the GPX file to write: -o FILE.gpx");
+    if (!usage.isEmpty()) {
+        LuToolOutput::message(usage + QStringLiteral(" (see dravelo-track gpx --help)"));
+        return 2;
+    }
+    LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
+
+    // Every video is checked before any work, so that a typo costs nothing.
+    for (const QString &video : args.inputs()) {
+        const QString problem = LuToolExtraction::checkReadable(video);
+        if (!problem.isEmpty()) {
+            LuToolOutput::message(problem);
+            return 2;
+        }
+    }
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        LuToolOutput::message(QStringLiteral("cannot create a temporary folder"));
+        return 2;
+    }
+
+    LuGpxWriter gpx;
+    const QString trackPath = scratch.filePath(QStringLiteral("track.txt"));
+    for (const QString &video : args.inputs()) {
+        LuToolExtraction extraction;
+        switch (extraction.extract(video, trackPath)) {
+        case LuToolExtraction::Written: {
+            QFile track(trackPath);
+            if (!track.open(QIODevice::ReadOnly)) {
+                LuToolOutput::message(QStringLiteral("cannot read the track of %1").arg(video));
+                return 2;
+            }
+            gpx.addTrack(QFileInfo(video).fileName(), track.readAll());
+            break;
+        }
+        case LuToolExtraction::NoTrack:
+            LuToolOutput::message(QStringLiteral("%1: no GPS track found").arg(video));
+            break;
+        case LuToolExtraction::Failed:
+            LuToolOutput::message(extraction.error());
+            return 2;
+        }
+    }
+    if (gpx.trackCount() == 0)
+        return 1;
+    QString error;
+    if (!LuToolOutput::writeFile(args.output(), gpx.document(), &error)) {
+        LuToolOutput::message(error);
+        return 2;
+    }
+    return 0;
+}

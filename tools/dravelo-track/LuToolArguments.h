@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The arguments of one dravelo-track command: the inputs, "-o FILE" (also
+// "--output FILE", "--output=FILE", "-oFILE"), "-v"/"--verbose" and
+// "-h"/"--help". "--" ends the options, so a file named "-x" can be given.
+class LuToolArguments
+{
+public:
+    explicit LuToolArguments(const QStringList &arguments);
+
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    QStringList inputs() const { return m_inputs; }
+    QString output() const { return m_output; }
+    bool hasOutput() const { return m_hasOutput; }
+    bool verbose() const { return m_verbose; }
+    bool help() const { return m_help; }
+
+private:
+    QStringList m_inputs;
+    QString m_output;
+    bool m_hasOutput = false;
+    bool m_verbose = false;
+    bool m_help = false;
+    QString m_error;
+};

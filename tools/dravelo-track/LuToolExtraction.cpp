@@ -1,0 +1,64 @@
+#include "LuToolExtraction.h"
+
+#include "GPSExtraction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+QString LuToolExtraction::checkReadable(const QString &video)
+{
+    const QFileInfo info(video);
+    if (!info.exists())
+        return QStringLiteral("%1: no such file").arg(video);
+    if (info.isDir())
+        return QStringLiteral("%1: is a folder, not a video file").arg(video);
+    QFile f(video);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: cannot be read (%2)").arg(video, f.errorString());
+    return QString();
+}
+
+LuToolExtraction::Outcome LuToolExtraction::extract(const QString &video, const QString &trackPath)
+{
+    m_error.clear();
+    m_haisi = false;
+    m_error = checkReadable(video);
+    if (!m_error.isEmpty())
+        return Failed;
+
+    const QFileInfo target(trackPath);
+    if (target.isDir()) {
+        m_error = QStringLiteral("%1: is a folder").arg(trackPath);
+        return Failed;
+    }
+    QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".dravelo-track-XXXXXX")));
+    if (!temporary.open()) {
+        m_error = QStringLiteral("cannot write in %1 (%2)").arg(target.absolutePath(), temporary.errorString());
+        return Failed;
+    }
+    temporary.close();
+    const QByteArray temporaryPath = QFile::encodeName(temporary.fileName());
+
+    const int kind = trackKindForFileName(QFileInfo(video).fileName());
+    if (extractGPSInfo(QFile::encodeName(video).constData(), temporaryPath.constData(), kind) != 0)
+        return NoTrack; // the temporary file goes with `temporary`
+    m_haisi = haisiFlag() == 1;
+
+    // rename() replaces an existing file in one step.
+    if (std::rename(temporaryPath.constData(), QFile::encodeName(trackPath).constData()) != 0) {
+        m_error = QStringLiteral("cannot write %1").arg(trackPath);
+        return Failed;
+    }
+    temporary.setAutoRemove(false);
+    // A temporary file is private to its owner; the track gets the usual
+    // permissions of a new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(trackPath).constData(), 0666 & ~mask);
+    return Written;
+}

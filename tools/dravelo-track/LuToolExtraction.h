@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// Runs the track extraction for one video on behalf of a command: checks the
+// video, extracts into a temporary file beside the destination and moves it
+// into place only when a track was found, so that a failed run never leaves a
+// partial track file behind or replaces an old one.
+class LuToolExtraction
+{
+public:
+    enum Outcome {
+        Written, // the track file is at the destination
+        NoTrack, // the video holds no track; nothing was written
+        Failed, // the video cannot be read or the track file not written: see error()
+    };
+
+    Outcome extract(const QString &video, const QString &trackPath);
+    QString error() const { return m_error; }
+    // Whether the track came from the "_haisi" layout (finer G-sensor resolution).
+    bool haisi() const { return m_haisi; }
+
+    // A one-line reason when the file cannot be read as a video, else empty.
+    static QString checkReadable(const QString &video);
+
+private:
+    QString m_error;
+    bool m_haisi = false;
+};

@@ -1,0 +1,44 @@
+#include "LuToolOutput.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdio>
+
+void LuToolOutput::message(const QString &text)
+{
+    std::fprintf(stderr, "dravelo-track: %s\n", text.toLocal8Bit().constData());
+}
+
+void LuToolOutput::help(const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+}
+
+bool LuToolOutput::writeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    if (path == QLatin1String("-")) {
+        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
+            std::fflush(stdout) != 0) {
+            *error = QStringLiteral("cannot write to standard output");
+            return false;
+        }
+        return true;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = QStringLiteral("cannot write %1 (%2)").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool LuToolOutput::copyToStdout(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1").arg(path);
+        return false;
+    }
+    return writeFile(QStringLiteral("-"), file.readAll(), error);
+}
