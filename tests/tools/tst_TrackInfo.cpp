@@ -189,6 +189,35 @@ private slots:
         QCOMPARE(run.objects().value(0).value("samples").toInt(), 3);
     }
 
+    void twoProcessesExtractingAtOnce()
+    {
+        // Each extracts into a temporary file of its own; the rename is the
+        // only publication, so the cached track is one whole track.
+        const QString video = m_dir.filePath(QStringLiteral("race/2021_0611_140000_003A.MP4"));
+        QDir().mkpath(QFileInfo(video).path());
+        QVERIFY(Fixture::gpsBoxRecording(Fixture::drive(300)).write(video));
+        QList<QProcess *> runs;
+        for (int i = 0; i < 4; ++i) {
+            runs << new QProcess(this);
+            runs.last()->start(QStringLiteral(DRAVELO_TRACK_TOOL), {QStringLiteral("info"), video});
+        }
+        QSet<QByteArray> outputs;
+        for (QProcess *p : runs) {
+            QVERIFY(p->waitForFinished(60000));
+            QCOMPARE(p->exitCode(), 0);
+            outputs << p->readAllStandardOutput();
+            delete p;
+        }
+        QCOMPARE(outputs.size(), 1);
+        const QJsonObject o = QJsonDocument::fromJson(*outputs.begin()).object();
+        QCOMPARE(o.value("samples").toInt(), 300);
+        QFile track(o.value("trackPath").toString());
+        QVERIFY(track.open(QIODevice::ReadOnly));
+        QCOMPARE(track.readAll().count('\n'), 300);
+        QCOMPARE(QDir(HWFileManager::instance()->gpsDir()).entryList({QStringLiteral("*.tmp")}, QDir::Files),
+                 QStringList());
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("arguments");
