@@ -3,6 +3,7 @@
 // row in the table below.
 #include "LuExtractCommand.h"
 #include "LuGpxCommand.h"
+#include "LuInfoCommand.h"
 #include "LuToolOutput.h"
 
 #include <QFile>
@@ -19,6 +20,7 @@ struct Command {
 const Command Commands[] = {
     {"extract", &LuExtractCommand::summary, &LuExtractCommand::help, &LuExtractCommand::run},
     {"gpx", &LuGpxCommand::summary, &LuGpxCommand::help, &LuGpxCommand::run},
+    {"info", &LuInfoCommand::summary, &LuInfoCommand::help, &LuInfoCommand::run},
 };
 
 const Command *find(const QString &name)
@@ -38,6 +40,7 @@ QString generalHelp()
         "Usage:\n"
         "  dravelo-track extract VIDEO -o TRACKFILE [-v]\n"
         "  dravelo-track gpx VIDEO... -o FILE.gpx [-v]\n"
+        "  dravelo-track info VIDEO... [-v]\n"
         "  dravelo-track help [COMMAND]\n"
         "  dravelo-track --version\n"
         "\n"
@@ -53,6 +56,7 @@ QString generalHelp()
         "Examples:\n"
         "  dravelo-track extract FILE0001.MP4 -o FILE0001.txt\n"
         "  dravelo-track gpx FILE0001.MP4 FILE0002.MP4 -o trip.gpx\n"
+        "  dravelo-track info /media/card/DCIM/*.MP4\n"
         "\n"
         "\"dravelo-track COMMAND --help\" tells more about a command.\n"
         "Exit status: 0 done, 1 no GPS track found, 2 wrong usage or a file that\n"
