@@ -38,9 +38,9 @@ evict() {
   return 0
 }
 
-# Bytes this shell and its finished children have fetched from storage.
+# Bytes that process PID and its finished children have fetched from storage.
 storage_bytes() {
-  awk '/^read_bytes/ {print $2}' /proc/$$/io
+  awk '/^read_bytes/ {print $2}' "/proc/$1/io"
 }
 
 # Median wall time in milliseconds of "$@" over $runs runs.
@@ -49,10 +49,11 @@ wall_ms() {
   for _ in $(seq "$runs"); do
     local start end
     evict "$video"
-    start=$(date +%s%N)
+    # EPOCHREALTIME: no clock program started inside the measured interval.
+    start=${EPOCHREALTIME/[.,]/}
     "$@" >/dev/null 2>&1 || true
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000 )))
+    end=${EPOCHREALTIME/[.,]/}
+    times+=($(( end - start )))
   done
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)]/1000}'
 }
@@ -74,10 +75,10 @@ row() {
 cold_bytes() {
   if [ "$cold" != 1 ]; then echo -; return; fi
   evict "$video"
-  local before after
-  before=$(storage_bytes)
+  local me=$BASHPID before after
+  before=$(storage_bytes "$me")
   "$@" >/dev/null 2>&1 || true
-  after=$(storage_bytes)
+  after=$(storage_bytes "$me")
   echo $(( after - before ))
 }
 

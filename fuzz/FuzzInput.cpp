@@ -71,6 +71,9 @@ void silenceDiagnostics()
 {
     LuPrintSink::setTarget(LuPrintSink::Drop);
     qInstallMessageHandler(dropMessage);
+    // A fixed time zone: the C library then stops looking at the system's
+    // zone file for every date a track line gives.
+    ::setenv("TZ", "UTC", 1);
 }
 
 void fuzzExtraction(const uint8_t *data, size_t size, int kind)
