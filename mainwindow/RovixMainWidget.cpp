@@ -1,12 +1,523 @@
 #include "RovixMainWidget.h"
 
 #include "AppConstants.h"
+#include "HWDefaultSettings.h"
+#include "HWDeviceTreeView.h"
+#include "HWPlayWidget.h"
+#include "LuCoverWidget.h"
+#include "LuDropFilter.h"
+#include "LuFileInfoModel.h"
+#include "LuGPSModel.h"
+#include "LuPaneLayout.h"
+#include "LuRecordingNavigator.h"
+#include "LuTitleBar.h"
+#include "RovixMainWidgetForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSlider>
+#include <QStandardItemModel>
+#include <QWebEngineView>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace {
+const char kAutoStopFalse[] = ".............auto stop is false";
+const char kContext[] = "RovixMainWidget";
+
+QString tr8(const char *source)
+{
+    return QCoreApplication::translate(kContext, source);
+}
+}
 
 RovixMainWidget::RovixMainWidget(QWidget *parent)
-    : QWidget(parent)
+    : LuBasicWidget(parent)
+    , ui(new RovixMainWidgetForm)
 {
-    setObjectName(QStringLiteral("RovixMainWidget"));
-    setWindowTitle(QStringLiteral("Dravelo Player %1").arg(QLatin1String(AppConstants::kVersion)));
-    setMinimumSize(1266, 720);
-    setStyleSheet(QStringLiteral("background-color: rgb(34, 34, 34);"));
+    initTitleBar();
+    ui->setupUi(this);
+    m_titleBar->raise();
+    ui->pushBtn_setting->hide();
+
+    const QString title = QStringLiteral("Dravelo Player %1").arg(QLatin1String(AppConstants::kVersion));
+    m_titleBar->setTitleContent(title, 9);
+    setWindowTitle(title);
+
+    setupShortcuts();
+    setAcceptDrops(true);
+    setToolTips();
+    qRegisterMetaType<LuGPSModel>("LuGPSModel");
+
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    ui->horizontalSlider_volume->setValue(settings->volume());
+    ui->widget_display_1->setVolume(ui->horizontalSlider_volume->value());
+    ui->widget_display_2->setVolume(0);
+    ui->widget_display_3->setVolume(0);
+    ui->pushBtn_mute->setChecked(ui->horizontalSlider_volume->value() == 0);
+
+    QMetaObject::connectSlotsByName(this);
+    setupPaneConnections();
+    setupTitleBarConnections();
+    connect(ui->webview, &QWebEngineView::loadFinished, this, &RovixMainWidget::mapLoadFinishedSlot);
+    setPlaybackControlsEnabled(false);
+    resetDashboard();
+
+    if (settings->gsensorAbsent()) {
+        ui->widget_gsensor->hide();
+        ui->label_gsensor_split->hide();
+    }
+
+    const bool keep = settings->keepOriginalSize();
+    for (HWPlayWidget *pane : panes())
+        pane->setKeepRatio(keep);
+    for (HWPlayWidget *pane : panes())
+        pane->hide();
+    ui->widget_display_cover->show();
+    ui->widget_display_cover->raise();
+    m_titleBar->raise();
+
+    restoreFileList();
+    qWarning() << "RovixMainWidget::RovixMainWidget";
+}
+
+RovixMainWidget::~RovixMainWidget()
+{
+    shutdownPlayers();
+    qDeleteAll(m_recordings);
+    m_recordings.clear();
+    delete ui;
+}
+
+std::array<HWPlayWidget *, 3> RovixMainWidget::panes() const
+{
+    return {{ui->widget_display_1, ui->widget_display_2, ui->widget_display_3}};
+}
+
+void RovixMainWidget::setupShortcuts()
+{
+    auto *settingsShortcut = new QShortcut(QKeySequence(QStringLiteral("ctrl+,")), this);
+    connect(settingsShortcut, &QShortcut::activated, this, &RovixMainWidget::showAppSettingSlot);
+    auto *openShortcut = new QShortcut(QKeySequence(QStringLiteral("ctrl+n")), this);
+    connect(openShortcut, &QShortcut::activated, this, &RovixMainWidget::on_pushBtn_open_dir_clicked);
+}
+
+void RovixMainWidget::setupPaneConnections()
+{
+    HWPlayWidget *lead = ui->widget_display_1;
+    connect(lead, &HWPlayWidget::playStartSignal, this, &RovixMainWidget::playStartSlot);
+    connect(lead, &HWPlayWidget::sigUpdateFileAttribute, this, &RovixMainWidget::slotUpdateFileAttribute);
+    connect(lead, &HWPlayWidget::updateVideoProgressSignal, this, &RovixMainWidget::updateVideoProgressSlot);
+    connect(lead, &HWPlayWidget::playEndSignal, this, &RovixMainWidget::playEndSlot);
+    for (HWPlayWidget *pane : panes()) {
+        connect(pane, &HWPlayWidget::updateVideoDurationSignal, this, &RovixMainWidget::updateVideoDurationSlot);
+        connect(pane, &HWPlayWidget::enterFullscreenSignal, this, &RovixMainWidget::on_pushBtn_fullscreen_clicked);
+        connect(pane, &HWPlayWidget::showCustomMenuSignal, this, &RovixMainWidget::showCustomMenuSlot);
+        connect(pane, &HWPlayWidget::playWidgetKeyEventSignal, this, &RovixMainWidget::playWidgetKeyEventSlot);
+        connect(pane, &HWPlayWidget::changePipeSignal, this, &RovixMainWidget::on_pushBtn_pipe_clicked);
+    }
+    connect(ui->treeView_filelist, &HWDeviceTreeView::willDeleteFileSignal, this,
+            &RovixMainWidget::willDeleteFileSlot);
+}
+
+void RovixMainWidget::setupTitleBarConnections()
+{
+    connect(m_titleBar, &LuTitleBar::signalShowAppSetting, this, &RovixMainWidget::showAppSettingSlot);
+    connect(m_titleBar, &LuTitleBar::signalButtonCloseClicked, this, &RovixMainWidget::willCloseSlot);
+}
+
+void RovixMainWidget::setToolTips()
+{
+    ui->pushBtn_open_dir->setToolTip(tr8("添加文件"));
+    ui->pushBtn_fullscreen->setToolTip(tr8("全屏播放"));
+    ui->pushBtn_capture->setToolTip(tr8("抓拍图片"));
+    ui->pushBtn_lastFrame->setToolTip(tr8("上一个"));
+    ui->pushBtn_play->setToolTip(tr8("播放/暂停"));
+    ui->pushBtn_nextFrame->setToolTip(tr8("下一个"));
+    ui->pushBtn_stop->setToolTip(tr8("停止"));
+    ui->pushBtn_zoom_in->setToolTip(tr8("缩小"));
+    ui->pushBtn_zoom_out->setToolTip(tr8("放大"));
+    ui->pushBtn_mute->setToolTip(tr8("静音"));
+    ui->pushBtn_speed_slow_2->setToolTip(tr8("慢放(较慢)"));
+    ui->pushBtn_speed_slow_1->setToolTip(tr8("慢放"));
+    ui->pushBtn_speed_normal->setToolTip(tr8("普通速度"));
+    ui->pushBtn_speed_fast_1->setToolTip(tr8("快放"));
+    ui->pushBtn_speed_fast_2->setToolTip(tr8("快放(较快)"));
+    ui->pushBtn_speed_fast_3->setToolTip(tr8("快放(非常快)"));
+}
+
+// ---- file intake -----------------------------------------------------------
+
+void RovixMainWidget::restoreFileList()
+{
+    const QStringList stored = HWDefaultSettings::instance()->lastFileList();
+    for (const QString &path : stored) {
+        if (QFileInfo::exists(path))
+            addFilePath(path);
+    }
+    if (!stored.isEmpty())
+        rebuildFileList();
+}
+
+void RovixMainWidget::addFilePath(const QString &path)
+{
+    const QFileInfo info(path);
+    qWarning() << "RovixMainWidget::addFilePath" << path << info.fileName() << info.absoluteFilePath();
+    auto *model = new LuFileInfoModel(info.fileName(), info.absoluteFilePath());
+    bool duplicate = false;
+    for (LuFileInfoModel *file : qAsConst(m_recordings)) {
+        if (file->filePath() == model->filePath())
+            duplicate = true;
+        else
+            file->setPlayingMark(false);
+    }
+    if (duplicate) {
+        delete model;
+        return;
+    }
+    m_recordings.append(model);
+}
+
+void RovixMainWidget::rebuildFileList()
+{
+    LuFileInfoModel::groupRecordings(m_recordings);
+    QStringList paths;
+    paths.reserve(m_recordings.size());
+    for (const LuFileInfoModel *file : qAsConst(m_recordings))
+        paths << file->filePath();
+    HWDefaultSettings::instance()->setLastFileList(paths);
+    ui->treeView_filelist->setFileModels(m_recordings);
+}
+
+void RovixMainWidget::openFiles(const QStringList &paths)
+{
+    QStringList supported;
+    for (const QString &path : paths) {
+        if (LuDropFilter::isSupportedPath(path) && QFileInfo(path).isFile())
+            supported << QFileInfo(path).absoluteFilePath();
+        else
+            qWarning() << "RovixMainWidget::openFiles" << "not a recording, left out:" << path;
+    }
+    if (supported.isEmpty())
+        return;
+    for (const QString &path : qAsConst(supported))
+        addFilePath(path);
+    rebuildFileList();
+    playSelectFile(supported.first());
+}
+
+void RovixMainWidget::on_pushBtn_open_dir_clicked()
+{
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr8("打开文件"), settings->videoDir(),
+                                                            QStringLiteral("*.mp4 *.mov *.ts"));
+    if (files.isEmpty())
+        return;
+    for (const QString &path : files)
+        addFilePath(path);
+    rebuildFileList();
+    playSelectFile(files.first());
+    settings->setVideoDir(QFileInfo(files.first()).absolutePath());
+}
+
+void RovixMainWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!LuDropFilter::supportedPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void RovixMainWidget::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = LuDropFilter::supportedPaths(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    for (const QString &path : paths)
+        addFilePath(path);
+    rebuildFileList();
+    playSelectFile(paths.first());
+}
+
+void RovixMainWidget::willDeleteFileSlot(QModelIndex index)
+{
+    if (!index.isValid())
+        return;
+    auto *model = index.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
+    if (!model || !m_recordings.contains(model))
+        return;
+    if (model == m_playing[0] || model == m_playing[1] || model == m_playing[2]) {
+        qWarning() << "RovixMainWidget::willDeleteFileSlot" << kAutoStopFalse;
+        autoStop = false;
+        stopPlay();
+    }
+    if (LuFileInfoModel *prev = model->prevFile())
+        prev->setNextFile(nullptr);
+    if (LuFileInfoModel *next = model->nextFile())
+        next->setPrevFile(nullptr);
+    m_recordings.removeAll(model);
+    // A switch still waiting for the lead pane's end report loses its target
+    // here (the pointer nulls itself), so the removed file never starts.
+    delete model;
+    rebuildFileList();
+}
+
+void RovixMainWidget::slotUpdateFileAttribute(int64_t filesize, int width, int height)
+{
+    Q_UNUSED(filesize);
+    LuFileInfoModel *lead = m_playing[0];
+    if (!lead)
+        return;
+    lead->setVideoSize(width, height);
+    ui->label_resolution->setText(QStringLiteral("%1 * %2").arg(width).arg(height));
+    const qint64 bytes = QFileInfo(lead->filePath()).size();
+    ui->label_file_size->setText(QStringLiteral("%1 MB").arg(bytes / 1024 / 1024));
+}
+
+// ---- layout and full screen --------------------------------------------------
+
+void RovixMainWidget::resizeEvent(QResizeEvent *event)
+{
+    LuBasicWidget::resizeEvent(event);
+    layoutWindow();
+}
+
+void RovixMainWidget::showEvent(QShowEvent *event)
+{
+    LuBasicWidget::showEvent(event);
+    layoutWindow();
+}
+
+void RovixMainWidget::onSplitMoved(int pos, int index)
+{
+    qWarning() << "RovixMainWidget::onSplitMoved" << pos << index;
+    layoutWindow();
+}
+
+void RovixMainWidget::layoutWindow()
+{
+    const int n = ui->widget_navigate->height();
+    ui->widget_navigate->setGeometry(0, 0, width(), n);
+    if (m_fullScreen) {
+        const QRect whole(0, 0, width(), height());
+        layoutPanes(whole);
+        ui->widget_display_cover->setGeometry(whole);
+        return;
+    }
+    const int top = n + 2;
+    const int r = ui->widget_right->width();
+    ui->widget_right->setGeometry(width() - r, top, r, height() - top);
+    ui->widget_left->setGeometry(0, top, ui->widget_right->x(), ui->widget_right->height());
+    ui->label_main_split->setGeometry(ui->widget_right->x() - 2, top, 2, ui->widget_right->height());
+    // The display area is wherever the layouts put the black area; make them
+    // place it now rather than at the next event loop turn.
+    ui->gridLayout_12->activate();
+    ui->gridLayout_19->activate();
+    QRect area = ui->widget_dispMan->geometry();
+    area.translate(0, top);
+    layoutPanes(area);
+    ui->widget_display_cover->setGeometry(area);
+}
+
+void RovixMainWidget::layoutPanes(const QRect &area)
+{
+    const auto all = panes();
+    const std::array<bool, 3> keep{{all[0]->isKeepRatio(), all[1]->isKeepRatio(), all[2]->isKeepRatio()}};
+    const LuPaneLayout::Panes placed = LuPaneLayout::arrange(area, m_channelCount, m_arrangement, keep);
+    for (int i = 0; i < 3; ++i) {
+        all[i]->setGeometry(placed[i].rect);
+        // A pane without a file stays hidden until its player reports the
+        // start; one set aside by the arrangement is hidden now.
+        if (!placed[i].visible)
+            all[i]->hide();
+        else if (m_playState != Stopped && m_playing[i] && all[i]->playing())
+            all[i]->show();
+    }
+    if (ui->widget_display_cover->isVisible())
+        ui->widget_display_cover->raise();
+}
+
+void RovixMainWidget::on_pushBtn_pipe_clicked()
+{
+    if (m_playState == Stopped || m_channelCount == 1)
+        return;
+    m_arrangement = LuPaneLayout::nextArrangement(m_channelCount, m_arrangement, ui->widget_display_1->isKeepRatio());
+    layoutWindow();
+}
+
+void RovixMainWidget::keepVideoAspectSlot()
+{
+    const bool keep = !ui->widget_display_1->isKeepRatio();
+    for (HWPlayWidget *pane : panes())
+        pane->setKeepRatio(keep);
+    HWDefaultSettings::instance()->setKeepOriginalSize(keep);
+    layoutWindow();
+}
+
+void RovixMainWidget::on_pushBtn_fullscreen_clicked()
+{
+    if (m_fullScreen)
+        leaveFullScreen();
+    else if (m_playState == Playing)
+        enterFullScreen();
+}
+
+void RovixMainWidget::enterFullScreen()
+{
+    m_fullScreen = true;
+    for (HWPlayWidget *pane : panes())
+        pane->isFullscreen = true;
+    ui->widget_left->hide();
+    ui->widget_right->hide();
+    ui->label_main_split->hide();
+    ui->widget_navigate->hide();
+    m_titleBar->hide();
+    m_restoreRect = geometry();
+    qWarning() << "RovixMainWidget::enterFullScreen" << "restore rect is" << m_restoreRect;
+    // The panes move and grow but are never re-created: libmpv keeps
+    // drawing into the same native windows.
+    setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    layoutWindow();
+}
+
+void RovixMainWidget::leaveFullScreen()
+{
+    m_fullScreen = false;
+    for (HWPlayWidget *pane : panes())
+        pane->isFullscreen = false;
+    ui->widget_left->show();
+    ui->widget_right->show();
+    ui->label_main_split->show();
+    ui->widget_navigate->show();
+    m_titleBar->show();
+    qWarning() << "RovixMainWidget::leaveFullScreen" << "restore rect is" << m_restoreRect;
+    setGeometry(m_restoreRect);
+    layoutWindow();
+    m_titleBar->raise();
+}
+
+void RovixMainWidget::showCustomMenuSlot(void *data)
+{
+    auto *pane = static_cast<HWPlayWidget *>(data);
+    if (m_playState == Stopped || ui->widget_display_1->isFullScreen() || !pane)
+        return;
+    if (m_currentMenu)
+        m_currentMenu->deleteLater();
+    auto *menu = new QMenu(pane);
+    m_currentMenu = menu;
+    QFile sheet(QStringLiteral(":/images/images/appMenuSheet.css"));
+    if (sheet.open(QIODevice::ReadOnly))
+        menu->setStyleSheet(menu->styleSheet() + QString::fromUtf8(sheet.readAll()));
+    menu->addAction(tr8("播放/暂停"), this, &RovixMainWidget::on_pushBtn_play_clicked);
+    menu->addAction(tr8("停止"), this, &RovixMainWidget::on_pushBtn_stop_clicked);
+    menu->addAction(ui->widget_display_1->isKeepRatio() ? tr8("铺满屏幕") : tr8("保持画面比例"), this,
+                    &RovixMainWidget::keepVideoAspectSlot);
+    menu->addAction(tr8("拍照"), this, &RovixMainWidget::on_pushBtn_capture_clicked);
+    menu->addAction(tr8("全屏"), this, &RovixMainWidget::on_pushBtn_fullscreen_clicked);
+    menu->exec(QCursor::pos());
+}
+
+// ---- window events -------------------------------------------------------------
+
+void RovixMainWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        setToolTips();
+    }
+    LuBasicWidget::changeEvent(event);
+}
+
+void RovixMainWidget::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (m_fullScreen)
+            leaveFullScreen();
+        break;
+    case Qt::Key_Space:
+        on_pushBtn_play_clicked();
+        break;
+    case Qt::Key_Up:
+        on_pushBtn_zoom_out_clicked();
+        break;
+    case Qt::Key_Down:
+        on_pushBtn_zoom_in_clicked();
+        break;
+    case Qt::Key_P:
+        on_pushBtn_pipe_clicked();
+        break;
+    default:
+        LuBasicWidget::keyPressEvent(event);
+        break;
+    }
+}
+
+void RovixMainWidget::shutdownPlayers()
+{
+    for (HWPlayWidget *pane : panes())
+        pane->shutdownPlayer();
+}
+
+void RovixMainWidget::willCloseSlot()
+{
+    doExit();
+    shutdownPlayers();
+    QCoreApplication::exit(0);
+}
+
+void RovixMainWidget::closeEvent(QCloseEvent *event)
+{
+    qWarning() << "RovixMainWidget::closeEvent";
+    doExit();
+    // libmpv must let go of the panes' windows before they are destroyed.
+    shutdownPlayers();
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+void RovixMainWidget::showAppSettingSlot()
+{
+    HWDefaultSettings::instance()->mapType();
+    qWarning() << "RovixMainWidget::showAppSettingSlot";
+}
+
+void RovixMainWidget::slotLoadFinished()
+{
+    qWarning() << "RovixMainWidget::slotLoadFinished";
+}
+
+void RovixMainWidget::slotLoadError()
+{
+    qWarning() << "RovixMainWidget::slotLoadError";
+}
+
+void RovixMainWidget::mapLoadFinishedSlot(bool ok)
+{
+    qWarning() << "RovixMainWidget::mapLoadFinishedSlot" << ok;
+}
+
+void RovixMainWidget::runMapScript(const QString &script)
+{
+    if (ui->webview->url().isEmpty())
+        return;
+    ui->webview->page()->runJavaScript(script);
 }

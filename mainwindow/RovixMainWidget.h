@@ -1,12 +1,159 @@
 #pragma once
 
-#include <QWidget>
+#include "LuBasicWidget.h"
+#include "LuCaptureNamer.h"
 
-// The player's single top-level window.
-class RovixMainWidget : public QWidget
+#include <QList>
+#include <QModelIndex>
+#include <QMutex>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+class HWPlayWidget;
+class LuFileInfoModel;
+class QMenu;
+class RovixMainWidgetForm;
+
+// The player's single top-level window: the recording list and the files
+// entering it, the three video panes and their arrangement, playback across
+// the channels of a recording, and the dashboard beside the picture.
+class RovixMainWidget : public LuBasicWidget
 {
     Q_OBJECT
 
 public:
+    enum PlayState { Stopped = 0, Paused = 1, Playing = 2 };
+
     explicit RovixMainWidget(QWidget *parent = nullptr);
+    ~RovixMainWidget() override;
+
+    void addFilePath(const QString &path);
+    // Takes the supported files among `paths` as from a drop: each is added,
+    // the list rebuilt and the first one played.
+    void openFiles(const QStringList &paths);
+    void playSelectFile(const QString &path);
+
+    static QString formatPlayTime(int seconds);
+
+    // What plays and how, for the tests that drive the window.
+    const QList<LuFileInfoModel *> &recordings() const { return m_recordings; }
+    LuFileInfoModel *leadFile() const { return m_playing[0]; }
+    LuFileInfoModel *secondFile() const { return m_playing[1]; }
+    LuFileInfoModel *thirdFile() const { return m_playing[2]; }
+    int playState() const { return m_playState; }
+    int channelCount() const { return m_channelCount; }
+    int arrangement() const { return m_arrangement; }
+    bool isFullScreenMode() const { return m_fullScreen; }
+    RovixMainWidgetForm *form() const { return ui; }
+
+public slots:
+    void on_pushBtn_open_dir_clicked();
+    void slotUpdateFileAttribute(int64_t filesize, int width, int height);
+    void slotLoadFinished();
+    void slotLoadError();
+    void mapLoadFinishedSlot(bool ok);
+    void showAppSettingSlot();
+    void willCloseSlot();
+    void willDeleteFileSlot(QModelIndex index);
+    void showCustomMenuSlot(void *data);
+    void keepVideoAspectSlot();
+    void on_pushBtn_pipe_clicked();
+    void on_pushBtn_fullscreen_clicked();
+    void onSplitMoved(int pos, int index);
+
+    // Playback.
+    void playStartSlot();
+    void updateVideoDurationSlot(float duration);
+    void updateVideoProgressSlot(float seconds);
+    void playEndSlot();
+    void onStopPlay();
+    void doExit();
+    void on_pushBtn_play_clicked();
+    void on_pushBtn_stop_clicked();
+    void on_pushBtn_lastFrame_clicked();
+    void on_pushBtn_nextFrame_clicked();
+    void on_treeView_filelist_doubleClicked(QModelIndex index);
+    void on_pushBtn_speed_slow_2_clicked();
+    void on_pushBtn_speed_slow_1_clicked();
+    void on_pushBtn_speed_normal_clicked();
+    void on_pushBtn_speed_fast_1_clicked();
+    void on_pushBtn_speed_fast_2_clicked();
+    void on_pushBtn_speed_fast_3_clicked();
+    void on_horizontalSlider_volume_valueChanged(int value);
+    void on_pushBtn_mute_clicked();
+    void on_pushBtn_zoom_in_clicked();
+    void on_pushBtn_zoom_out_clicked();
+    void on_pushBtn_capture_clicked();
+    void on_horizontalSlider_progress_sliderPressed();
+    void on_horizontalSlider_progress_sliderReleased();
+    void on_horizontalSlider_progress_valueChanged(int value);
+    void posChangedSlot(double fraction);
+    void playWidgetKeyEventSlot(int key);
+
+    // Dashboard.
+    void updateProgress(int index);
+    void resetDashboard();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void setupShortcuts();
+    void setupPaneConnections();
+    void setupTitleBarConnections();
+    void setToolTips();
+    void restoreFileList();
+    void rebuildFileList();
+    void layoutWindow();
+    void layoutPanes(const QRect &area);
+    void enterFullScreen();
+    void leaveFullScreen();
+    void shutdownPlayers();
+
+    void autoPlayFile(LuFileInfoModel *model);
+    void autoPlayNext(LuFileInfoModel *fileModel);
+    void stopPlay();
+    void pausePlayback();
+    void resumePlayback();
+    void setPlaybackControlsEnabled(bool enabled);
+    void requestSwitch(LuFileInfoModel *target, const char *who);
+    void advanceAfterEnd();
+    void setSpeed(QObject *button, float factor);
+    void seekAll(int second);
+    void zoomAll(bool in);
+    void runMapScript(const QString &script);
+    QString speedUnitText();
+    std::array<HWPlayWidget *, 3> panes() const;
+
+    RovixMainWidgetForm *ui;
+    bool m_fullScreen = false;
+    QRect m_restoreRect;
+    QList<LuFileInfoModel *> m_recordings;
+    // Lead, second and third file of the recording playing; not owned.
+    std::array<LuFileInfoModel *, 3> m_playing{{nullptr, nullptr, nullptr}};
+    int m_channelCount = 1;
+    int m_arrangement = 1;
+    float m_maxSpeed = 0;
+
+    int m_playState = Stopped;
+    bool autoStop = true;
+    bool m_pendingSwitch = false;
+    // Nulls itself when the file is removed from the list before it starts.
+    QPointer<LuFileInfoModel> pendingRecording;
+    bool sliderPressed = false;
+    int savedVolume = 0;
+    QMutex playMutex;
+
+    QPointer<QMenu> m_currentMenu;
+    LuCaptureNamer m_captureNamer;
 };

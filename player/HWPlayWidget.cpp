@@ -43,6 +43,21 @@ PlayLabel *HWPlayWidget::surface() const
     return ui->label_play;
 }
 
+bool HWPlayWidget::endedByItself() const
+{
+    return ui->label_play->lastEndNatural();
+}
+
+bool HWPlayWidget::lastEndWasError() const
+{
+    return ui->label_play->lastEndWasError();
+}
+
+void HWPlayWidget::shutdownPlayer()
+{
+    ui->label_play->terminatePlayer();
+}
+
 void HWPlayWidget::openFile(const QString &path)
 {
     qWarning() << "HWPlayWidget::openFile" << path;

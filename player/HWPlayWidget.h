@@ -37,6 +37,12 @@ public:
 
     bool playing() const { return isPlaying == 1; }
     PlayLabel *surface() const;
+    // Whether the end reported last was the open file's own end (played
+    // through or failed to play), not a stop or a file replaced.
+    bool endedByItself() const;
+    bool lastEndWasError() const;
+    // Ends libmpv for good; the window calls it before its native windows go.
+    void shutdownPlayer();
 
     // Set by the main window for all panes while it is in full screen.
     bool isFullscreen = false;

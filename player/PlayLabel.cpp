@@ -68,6 +68,11 @@ PlayLabel::PlayLabel(QWidget *parent)
 
 PlayLabel::~PlayLabel()
 {
+    terminatePlayer();
+}
+
+void PlayLabel::terminatePlayer()
+{
     if (mpv) {
         mpv_handle *handle = mpv;
         mpv = nullptr;
@@ -82,6 +87,7 @@ void PlayLabel::on_file_close()
         return;
     qWarning() << "PlayLabel::on_file_close";
     sendCommand({MpvNames::kStop});
+    m_pendingLoads = 0;
     zoomvalue = 0.0f;
     on_file_Scale(isKeepRatio);
 }
@@ -93,6 +99,7 @@ void PlayLabel::on_file_open(QString path)
     qWarning() << "PlayLabel::on_file_open" << path;
     const QByteArray utf8 = path.toUtf8();
     sendCommand({MpvNames::kLoadFile, utf8.constData()});
+    ++m_pendingLoads;
 }
 
 void PlayLabel::on_file_contiue()
@@ -182,8 +189,12 @@ void PlayLabel::on_file_seek(int seconds)
 
 void PlayLabel::shotImage(QString filepath)
 {
+    if (!mpv)
+        return;
     const QByteArray utf8 = filepath.toUtf8();
-    sendCommand({MpvNames::kScreenshotToFile, utf8.constData()});
+    const uint64_t id = m_nextReplyId++;
+    m_pendingShots.insert(id, filepath);
+    sendCommand({MpvNames::kScreenshotToFile, utf8.constData()}, id);
 }
 
 void PlayLabel::on_mpv_events()
@@ -201,14 +212,29 @@ bool PlayLabel::handleEvent(const mpv_event &event)
     case MPV_EVENT_NONE:
     case MPV_EVENT_SHUTDOWN:
         return false;
-    case MPV_EVENT_COMMAND_REPLY:
+    case MPV_EVENT_COMMAND_REPLY: {
         qWarning("event->event_id %d", event.event_id);
+        const QString shot = m_pendingShots.take(event.reply_userdata);
+        if (!shot.isEmpty() && event.error < 0)
+            qWarning() << "PlayLabel::shotImage" << "picture not written:" << shot << mpv_error_string(event.error);
         emit sigCommandReplay();
         break;
+    }
+    case MPV_EVENT_START_FILE: {
+        qWarning("event->event_id %d", event.event_id);
+        const auto *start = static_cast<const mpv_event_start_file *>(event.data);
+        if (m_pendingLoads > 0)
+            --m_pendingLoads;
+        m_currentEntry = start ? start->playlist_entry_id : -1;
+        break;
+    }
     case MPV_EVENT_END_FILE: {
         qWarning("event->event_id %d", event.event_id);
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
-        if (end && end->reason == MPV_END_FILE_REASON_ERROR)
+        m_lastEndError = end && end->reason == MPV_END_FILE_REASON_ERROR;
+        m_lastEndNatural = end && (end->reason == MPV_END_FILE_REASON_EOF || m_lastEndError)
+                           && m_pendingLoads == 0 && end->playlist_entry_id == m_currentEntry;
+        if (m_lastEndError)
             qWarning() << "PlayLabel::on_mpv_events" << "playback failed:" << mpv_error_string(end->error);
         emit sigPlayFinish();
         break;
@@ -253,13 +279,13 @@ void PlayLabel::readFileAttributes()
     emit sigSetVideoRange(float(duration));
 }
 
-void PlayLabel::sendCommand(std::initializer_list<const char *> arguments)
+void PlayLabel::sendCommand(std::initializer_list<const char *> arguments, uint64_t replyId)
 {
     if (!mpv)
         return;
     std::vector<const char *> argv(arguments);
     argv.push_back(nullptr);
-    mpv_command_async(mpv, 0, argv.data());
+    mpv_command_async(mpv, replyId, argv.data());
 }
 
 void PlayLabel::setOption(const char *name, const QByteArray &value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QLabel>
 #include <QString>
 
@@ -27,6 +28,14 @@ public:
     // The player instance, for diagnostics and tests that read libmpv's own
     // view of an option back.
     mpv_handle *mpvHandle() const { return mpv; }
+    // Ends the player before the native window it draws into goes away.
+    void terminatePlayer();
+
+    // About the end of file reported last: whether the file most recently
+    // opened (and not stopped) ended by itself, at its end or failing to
+    // play, rather than by a stop or a newer file; and whether it failed.
+    bool lastEndNatural() const { return m_lastEndNatural; }
+    bool lastEndWasError() const { return m_lastEndError; }
 
 signals:
     void sigProgressChange(float position);
@@ -54,7 +63,7 @@ private:
     // Handles one event; false once the queue is empty or libmpv shuts down.
     bool handleEvent(const mpv_event &event);
     void readFileAttributes();
-    void sendCommand(std::initializer_list<const char *> arguments);
+    void sendCommand(std::initializer_list<const char *> arguments, uint64_t replyId = 0);
     void setOption(const char *name, const QByteArray &value);
     void sendZoom();
 
@@ -62,4 +71,15 @@ private:
     float zoomvalue = 0.0f;
     int volume = 100;
     mpv_handle *mpv = nullptr;
+
+    // Files asked for and not started yet: an end reported meanwhile belongs
+    // to an earlier file.
+    int m_pendingLoads = 0;
+    int64_t m_currentEntry = -1;
+    bool m_lastEndNatural = false;
+    bool m_lastEndError = false;
+    // Pictures asked for, by command reply id, to report the ones libmpv
+    // could not write.
+    QHash<uint64_t, QString> m_pendingShots;
+    uint64_t m_nextReplyId = 1;
 };

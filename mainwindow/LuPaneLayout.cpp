@@ -1,0 +1,109 @@
+#include "LuPaneLayout.h"
+
+namespace {
+// The last pixel column and row of a pane: the next pane starts on them.
+int rightOf(const QRect &r)
+{
+    return r.x() + r.width() - 1;
+}
+int bottomOf(const QRect &r)
+{
+    return r.y() + r.height() - 1;
+}
+}
+
+LuPaneLayout::Panes LuPaneLayout::arrange(const QRect &area, int channelCount, int arrangement,
+                                          const std::array<bool, 3> &keepAspect)
+{
+    const int x0 = area.x();
+    const int y0 = area.y();
+    const int W = area.width();
+    const int H = area.height();
+    Panes panes;
+    // Hidden panes keep no width: a pane that reports its start later shows
+    // itself, and must not then cover the others.
+    for (Pane &pane : panes)
+        pane.rect = QRect(x0, y0, 0, H);
+
+    if (channelCount <= 1) {
+        panes[0] = {QRect(x0, y0, W, H), true};
+        return panes;
+    }
+
+    switch (arrangement) {
+    case 0: {
+        const int h1 = int(H * 2.0 / 3.0);
+        const int w1 = keepAspect[0] ? int(h1 * 16.0 / 9.0) : W;
+        const QRect first(x0 + int((W - w1) * 0.5), y0, w1, h1);
+        const int w = int(w1 * 0.5);
+        const int h = int(h1 * 0.5);
+        const QRect second(first.x(), bottomOf(first), w, h);
+        const QRect third(rightOf(second), bottomOf(first), w, h);
+        panes[0] = {first, true};
+        panes[1] = {second, true};
+        panes[2] = {third, true};
+        break;
+    }
+    case 1: {
+        const int w = int(W * 0.5);
+        const int h = keepAspect[0] ? int(w * 9.0 / 16.0) : H;
+        const QRect first(x0, y0 + int((H - h) * 0.5), w, h);
+        panes[0] = {first, true};
+        panes[1] = {QRect(rightOf(first), first.y(), w, h), true};
+        break;
+    }
+    case 2:
+    case 3:
+    case 4: {
+        const int shown = arrangement - 2;
+        const int h = keepAspect[shown] ? int(W * 9.0 / 16.0) : H;
+        panes[shown] = {QRect(x0, y0 + int((H - h) * 0.5), W, h), true};
+        break;
+    }
+    default:
+        panes[0] = {QRect(x0, y0, W, H), true};
+        break;
+    }
+    return panes;
+}
+
+int LuPaneLayout::nextArrangement(int channelCount, int arrangement, bool leadKeepsAspect)
+{
+    if (channelCount == 2) {
+        switch (arrangement) {
+        case 1:
+            return 2;
+        case 2:
+            return 3;
+        default:
+            return 1;
+        }
+    }
+    if (channelCount == 3) {
+        switch (arrangement) {
+        case 0:
+            // Pane 1 keeping its aspect already shows every channel at its
+            // largest; the single-pane views are reached with it off.
+            return leadKeepsAspect ? 0 : 2;
+        case 2:
+            return 3;
+        case 3:
+            return 4;
+        default:
+            return 0;
+        }
+    }
+    return arrangement;
+}
+
+int LuPaneLayout::initialArrangement(int channelCount)
+{
+    switch (channelCount) {
+    case 3:
+        return 0;
+    case 2:
+        return 1;
+    default:
+        return 2;
+    }
+}

@@ -1,0 +1,531 @@
+// Playback across the channels of a recording and the dashboard that follows
+// the lead pane: the second half of RovixMainWidget, kept apart from the
+// frame, layout and file intake.
+#include "RovixMainWidget.h"
+
+#include "HWDefaultSettings.h"
+#include "HWDeviceTreeView.h"
+#include "HWPlayWidget.h"
+#include "LuCoverWidget.h"
+#include "LuFileInfoModel.h"
+#include "LuRecordingNavigator.h"
+#include "RovixMainWidgetForm.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QSlider>
+#include <QtDebug>
+
+namespace {
+const char kAutoStopFalse[] = ".............auto stop is false";
+}
+
+// ---- starting and stopping -------------------------------------------------------
+
+void RovixMainWidget::autoPlayFile(LuFileInfoModel *model)
+{
+    if (!model)
+        return;
+    QMutexLocker lock(&playMutex);
+    m_playing = LuRecordingNavigator::chooseChannels(model);
+
+    static const int arrangementWith[] = {2, 1, 0};
+    for (int i = 0; i < 3; ++i) {
+        LuFileInfoModel *file = m_playing[i];
+        if (!file)
+            continue;
+        qWarning() << "RovixMainWidget::autoPlayFile" << file->fileName();
+        file->setPlayingMark(true);
+        file->loadTrack();
+        m_arrangement = arrangementWith[i];
+        m_channelCount = i + 1;
+    }
+
+    m_maxSpeed = 0;
+    layoutWindow();
+
+    const auto all = panes();
+    for (int i = 0; i < 3; ++i) {
+        if (LuFileInfoModel *file = m_playing[i]) {
+            all[i]->previewPath = file->previewPath();
+            all[i]->openFile(file->filePath());
+        }
+    }
+    ui->pushBtn_play->setChecked(true);
+    setPlaybackControlsEnabled(true);
+    m_playState = Playing;
+}
+
+void RovixMainWidget::autoPlayNext(LuFileInfoModel *fileModel)
+{
+    if (!fileModel)
+        return;
+    runMapScript(QStringLiteral("clearGPSLine()"));
+    autoPlayFile(fileModel);
+    ui->treeView_filelist->setFileModels(m_recordings);
+}
+
+void RovixMainWidget::stopPlay()
+{
+    if (m_playState == Stopped)
+        return;
+    qWarning() << "RovixMainWidget::stopPlay" << ui->widget_display_cover->geometry();
+    ui->widget_display_cover->show();
+    ui->widget_display_cover->raise();
+    for (HWPlayWidget *pane : panes())
+        pane->hide();
+    {
+        QMutexLocker lock(&playMutex);
+        ui->widget_display_1->stopVideo();
+        if (m_playing[1])
+            ui->widget_display_2->stopVideo();
+        if (m_playing[2])
+            ui->widget_display_3->stopVideo();
+        m_playState = Stopped;
+        for (LuFileInfoModel *file : m_playing)
+            if (file)
+                file->setPlayingMark(false);
+        ui->treeView_filelist->setFileModels(m_recordings);
+        m_playing = {{nullptr, nullptr, nullptr}};
+        ui->pushBtn_play->setChecked(false);
+        runMapScript(QStringLiteral("clearGPSLine()"));
+        setPlaybackControlsEnabled(false);
+        resetDashboard();
+    }
+    m_channelCount = 1;
+    layoutWindow();
+}
+
+void RovixMainWidget::pausePlayback()
+{
+    QMutexLocker lock(&playMutex);
+    for (HWPlayWidget *pane : panes())
+        pane->pauseVideo();
+    ui->pushBtn_play->setChecked(false);
+    m_playState = Paused;
+}
+
+void RovixMainWidget::resumePlayback()
+{
+    QMutexLocker lock(&playMutex);
+    for (HWPlayWidget *pane : panes())
+        pane->resumeVideo();
+    ui->pushBtn_play->setChecked(true);
+    m_playState = Playing;
+}
+
+void RovixMainWidget::setPlaybackControlsEnabled(bool enabled)
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             ui->pushBtn_capture, ui->pushBtn_fullscreen, ui->pushBtn_play, ui->pushBtn_stop, ui->pushBtn_lastFrame,
+             ui->pushBtn_nextFrame, ui->pushBtn_zoom_in, ui->pushBtn_zoom_out, ui->pushBtn_speed_slow_2,
+             ui->pushBtn_speed_slow_1, ui->pushBtn_speed_normal, ui->pushBtn_speed_fast_1, ui->pushBtn_speed_fast_2,
+             ui->pushBtn_speed_fast_3, ui->horizontalSlider_progress})
+        control->setEnabled(enabled);
+}
+
+void RovixMainWidget::doExit()
+{
+    qWarning() << "RovixMainWidget::doExit" << kAutoStopFalse;
+    autoStop = false;
+    stopPlay();
+}
+
+void RovixMainWidget::playStartSlot()
+{
+    ui->widget_display_cover->hide();
+    qWarning() << "RovixMainWidget::playStartSlot" << ui->widget_display_cover->geometry();
+}
+
+void RovixMainWidget::updateVideoDurationSlot(float duration)
+{
+    LuFileInfoModel *lead = m_playing[0];
+    if (!lead)
+        return;
+    autoStop = true;
+    lead->setDuration(duration);
+    const int seconds = int(duration);
+    ui->horizontalSlider_progress->setRange(0, seconds);
+    ui->label_duration->setText(formatPlayTime(seconds));
+}
+
+// ---- end of file and switching ------------------------------------------------------
+
+void RovixMainWidget::playEndSlot()
+{
+    onStopPlay();
+}
+
+void RovixMainWidget::onStopPlay()
+{
+    qWarning() << "RovixMainWidget::onStopPlay";
+    HWPlayWidget *leadPane = ui->widget_display_1;
+    // Only the lead file's own end counts: a stop, or the end of a file that
+    // was replaced, arrives here too. A file that fails to play never reports
+    // a duration, and ends the same way as one played through.
+    const bool leadEnded = m_playing[0] && leadPane->endedByItself() && (autoStop || leadPane->lastEndWasError());
+    if (leadEnded) {
+        qWarning() << "RovixMainWidget::onStopPlay" << m_playing[0]->fileName() << kAutoStopFalse;
+        autoStop = false;
+        LuFileInfoModel *next = LuRecordingNavigator::findNextRecording(m_recordings, m_playing, false);
+        stopPlay();
+        if (next)
+            autoPlayNext(next);
+        else if (m_fullScreen)
+            leaveFullScreen();
+    } else if (m_pendingSwitch) {
+        m_pendingSwitch = false;
+        LuFileInfoModel *target = pendingRecording;
+        pendingRecording = nullptr;
+        if (target && m_recordings.contains(target))
+            autoPlayNext(target);
+    }
+}
+
+void RovixMainWidget::requestSwitch(LuFileInfoModel *target, const char *who)
+{
+    qWarning() << who << kAutoStopFalse;
+    autoStop = false;
+    stopPlay();
+    m_pendingSwitch = true;
+    pendingRecording = target;
+}
+
+void RovixMainWidget::on_pushBtn_lastFrame_clicked()
+{
+    if (LuRecordingNavigator::nothingElseToPlay(m_recordings, m_playing[0]))
+        return;
+    LuFileInfoModel *target = LuRecordingNavigator::findPreviousRecording(m_recordings, m_playing);
+    if (!target)
+        return;
+    requestSwitch(target, "RovixMainWidget::on_pushBtn_lastFrame_clicked");
+}
+
+void RovixMainWidget::on_pushBtn_nextFrame_clicked()
+{
+    if (LuRecordingNavigator::nothingElseToPlay(m_recordings, m_playing[0]))
+        return;
+    LuFileInfoModel *target = LuRecordingNavigator::findNextRecording(m_recordings, m_playing, true);
+    if (!target)
+        return;
+    requestSwitch(target, "RovixMainWidget::on_pushBtn_nextFrame_clicked");
+}
+
+void RovixMainWidget::on_treeView_filelist_doubleClicked(QModelIndex index)
+{
+    auto *model = index.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
+    if (!model || model == m_playing[0] || !m_recordings.contains(model))
+        return;
+    if (!m_playing[0]) {
+        qWarning() << "RovixMainWidget::on_treeView_filelist_doubleClicked" << kAutoStopFalse;
+        autoStop = false;
+        autoPlayFile(model);
+        ui->treeView_filelist->setFileModels(m_recordings);
+        return;
+    }
+    requestSwitch(model, "RovixMainWidget::on_treeView_filelist_doubleClicked");
+}
+
+void RovixMainWidget::playSelectFile(const QString &path)
+{
+    qWarning() << "RovixMainWidget::playSelectFile" << kAutoStopFalse;
+    autoStop = false;
+    stopPlay();
+    // Whatever switch was waiting is overtaken by the file asked for now.
+    m_pendingSwitch = false;
+    pendingRecording = nullptr;
+    const QFileInfo info(path);
+    auto *model = new LuFileInfoModel(info.fileName(), info.absoluteFilePath());
+    LuFileInfoModel *chosen = nullptr;
+    for (LuFileInfoModel *file : qAsConst(m_recordings)) {
+        if (file->filePath() == model->filePath())
+            chosen = file;
+    }
+    if (chosen) {
+        delete model;
+    } else {
+        m_recordings.append(model);
+        chosen = model;
+    }
+    for (LuFileInfoModel *file : qAsConst(m_recordings))
+        if (file != chosen)
+            file->setPlayingMark(false);
+    autoPlayFile(chosen);
+    ui->treeView_filelist->setFileModels(m_recordings);
+}
+
+// ---- transport controls ----------------------------------------------------------------
+
+void RovixMainWidget::on_pushBtn_play_clicked()
+{
+    if (!m_playing[0]) {
+        // A checkable button flips itself; with nothing loaded it must not.
+        ui->pushBtn_play->setChecked(false);
+        return;
+    }
+    if (m_playState == Playing)
+        pausePlayback();
+    else
+        resumePlayback();
+}
+
+void RovixMainWidget::on_pushBtn_stop_clicked()
+{
+    qWarning() << "RovixMainWidget::on_pushBtn_stop_clicked" << kAutoStopFalse;
+    autoStop = false;
+    stopPlay();
+}
+
+void RovixMainWidget::setSpeed(QObject *button, float factor)
+{
+    QPushButton *buttons[] = {ui->pushBtn_speed_slow_2, ui->pushBtn_speed_slow_1, ui->pushBtn_speed_normal,
+                              ui->pushBtn_speed_fast_1, ui->pushBtn_speed_fast_2, ui->pushBtn_speed_fast_3};
+    if (m_playState == Stopped) {
+        // Undo the button's own toggle: the checked one stays the speed in force.
+        for (QPushButton *b : buttons)
+            if (b == button)
+                b->setChecked(!b->isChecked());
+        return;
+    }
+    ui->widget_display_1->setSpeed(factor);
+    for (QPushButton *b : buttons)
+        b->setChecked(b == button);
+}
+
+void RovixMainWidget::on_pushBtn_speed_slow_2_clicked()
+{
+    setSpeed(ui->pushBtn_speed_slow_2, 0.25f);
+}
+
+void RovixMainWidget::on_pushBtn_speed_slow_1_clicked()
+{
+    setSpeed(ui->pushBtn_speed_slow_1, 0.5f);
+}
+
+void RovixMainWidget::on_pushBtn_speed_normal_clicked()
+{
+    setSpeed(ui->pushBtn_speed_normal, 1.0f);
+}
+
+void RovixMainWidget::on_pushBtn_speed_fast_1_clicked()
+{
+    setSpeed(ui->pushBtn_speed_fast_1, 3.0f);
+}
+
+void RovixMainWidget::on_pushBtn_speed_fast_2_clicked()
+{
+    setSpeed(ui->pushBtn_speed_fast_2, 15.0f);
+}
+
+void RovixMainWidget::on_pushBtn_speed_fast_3_clicked()
+{
+    setSpeed(ui->pushBtn_speed_fast_3, 60.0f);
+}
+
+void RovixMainWidget::on_horizontalSlider_volume_valueChanged(int value)
+{
+    ui->widget_display_1->setVolume(value);
+    ui->widget_display_2->setVolume(0);
+    ui->widget_display_3->setVolume(0);
+    ui->pushBtn_mute->setChecked(value == 0);
+    HWDefaultSettings::instance()->setVolume(value);
+}
+
+void RovixMainWidget::on_pushBtn_mute_clicked()
+{
+    if (ui->pushBtn_mute->isChecked()) {
+        savedVolume = ui->horizontalSlider_volume->value();
+        ui->horizontalSlider_volume->setValue(0);
+    } else {
+        ui->horizontalSlider_volume->setValue(savedVolume);
+    }
+}
+
+void RovixMainWidget::zoomAll(bool in)
+{
+    for (HWPlayWidget *pane : panes()) {
+        if (in)
+            pane->zoomStepUp();
+        else
+            pane->on_pushBtn_zoomMin_clicked();
+    }
+}
+
+void RovixMainWidget::on_pushBtn_zoom_in_clicked()
+{
+    zoomAll(false);
+}
+
+void RovixMainWidget::on_pushBtn_zoom_out_clicked()
+{
+    zoomAll(true);
+}
+
+void RovixMainWidget::on_pushBtn_capture_clicked()
+{
+    if (m_playState == Stopped)
+        return;
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    const QString folder = settings->snapDir();
+    int number = LuCaptureNamer::firstNumber(settings->lastCaptureIndex(), folder);
+    if (!QDir().mkpath(folder))
+        qWarning() << "RovixMainWidget::on_pushBtn_capture_clicked" << "cannot create" << folder;
+    const auto all = panes();
+    for (int i = 0; i < 3; ++i) {
+        LuFileInfoModel *file = m_playing[i];
+        if (!file)
+            continue;
+        const QString path = m_captureNamer.takeFreePath(folder, file->nameWithoutSuffix(), number);
+        settings->setLastCaptureIndex(number);
+        qWarning() << "RovixMainWidget::on_pushBtn_capture_clicked" << path;
+        all[i]->captureImage(path);
+        ++number;
+    }
+}
+
+void RovixMainWidget::on_horizontalSlider_progress_sliderPressed()
+{
+    qWarning() << "RovixMainWidget::on_horizontalSlider_progress_sliderPressed";
+    sliderPressed = true;
+}
+
+void RovixMainWidget::on_horizontalSlider_progress_sliderReleased()
+{
+    qWarning() << "RovixMainWidget::on_horizontalSlider_progress_sliderReleased";
+    sliderPressed = false;
+}
+
+void RovixMainWidget::seekAll(int second)
+{
+    for (HWPlayWidget *pane : panes())
+        pane->seekTo(second);
+}
+
+void RovixMainWidget::on_horizontalSlider_progress_valueChanged(int value)
+{
+    if (!sliderPressed)
+        return;
+    seekAll(value);
+    updateProgress(value);
+}
+
+void RovixMainWidget::posChangedSlot(double fraction)
+{
+    const int second = int(ui->horizontalSlider_progress->maximum() * fraction);
+    seekAll(second);
+    updateProgress(second);
+}
+
+void RovixMainWidget::playWidgetKeyEventSlot(int key)
+{
+    switch (key) {
+    case Qt::Key_Space:
+        on_pushBtn_play_clicked();
+        break;
+    case Qt::Key_Left:
+        on_pushBtn_lastFrame_clicked();
+        break;
+    case Qt::Key_Right:
+        on_pushBtn_nextFrame_clicked();
+        break;
+    case Qt::Key_Down:
+        on_pushBtn_zoom_in_clicked();
+        break;
+    case Qt::Key_Up:
+        on_pushBtn_zoom_out_clicked();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- dashboard ------------------------------------------------------------------------
+
+QString RovixMainWidget::formatPlayTime(int seconds)
+{
+    const int h = seconds / 3600;
+    const int m = (seconds % 3600) / 60;
+    const int s = seconds % 60;
+    if (h < 1)
+        return QString::asprintf("%.2d:%.2d", m, s);
+    return QString::asprintf("%.2d:%.2d:%.2d", h, m, s);
+}
+
+QString RovixMainWidget::speedUnitText()
+{
+    return HWDefaultSettings::instance()->speedUnit() == 1 ? QStringLiteral("MPH") : QStringLiteral("KM/H");
+}
+
+void RovixMainWidget::updateVideoProgressSlot(float seconds)
+{
+    LuFileInfoModel *lead = m_playing[0];
+    if (!lead)
+        return;
+    const int s = int(seconds + 0.5f);
+    ui->label_play_time->setText(
+        QStringLiteral("%1/%2").arg(formatPlayTime(s), formatPlayTime(int(lead->duration()))));
+    ui->horizontalSlider_progress->setValue(s);
+    updateProgress(s);
+}
+
+void RovixMainWidget::updateProgress(int index)
+{
+    QMutexLocker lock(&playMutex);
+    LuFileInfoModel *lead = m_playing[0];
+    if (!lead)
+        return;
+    const QVector<LuGPSModel> &samples = lead->samples();
+    if (index < 0 || index >= samples.size())
+        return;
+    const LuGPSModel &sample = samples.at(index);
+
+    ui->pushBtn_gsensor_x->setText(QStringLiteral("X: %1").arg(double(sample.gsensorX()), 0, 'f', 4));
+    ui->pushBtn_gsensor_y->setText(QStringLiteral("Y: %1").arg(double(sample.gsensorY()), 0, 'f', 4));
+    ui->pushBtn_gsensor_z->setText(QStringLiteral("Z: %1").arg(double(sample.gsensorZ()), 0, 'f', 4));
+
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    const bool mph = settings->speedUnit() == 1;
+    const QString unit = mph ? QStringLiteral("MPH") : QStringLiteral("KM/H");
+    if (sample.status() == 'A') {
+        const bool bd = settings->mapType() == 1;
+        const double lng = bd ? sample.longitude() : sample.wgsLongitude();
+        const double lat = bd ? sample.latitude() : sample.wgsLatitude();
+        ui->label_lng->setText(QString::number(lng, 'f', 6));
+        ui->label_lat->setText(QString::number(lat, 'f', 6));
+        const QString marker = bd ? sample.mapPointText() : sample.wgsPointText();
+        if (sample.speedKnots() > m_maxSpeed)
+            m_maxSpeed = sample.speedKnots();
+        const int current = int(mph ? sample.speedMph() : sample.speedKmh());
+        const int maximum = int(m_maxSpeed * (mph ? 1.150779f : 1.852f));
+        ui->label_max_speed->setText(QStringLiteral("%1 %2").arg(maximum).arg(unit));
+        ui->label_speed_value->setText(QString::number(current));
+        ui->label_speed_unit->setText(unit);
+        runMapScript(QStringLiteral("moveGPS(%1)").arg(marker));
+    } else {
+        ui->label_lng->setText(QStringLiteral("000.000000"));
+        ui->label_lat->setText(QStringLiteral("00.000000"));
+        ui->label_speed_value->clear();
+        ui->label_speed_unit->setText(unit);
+    }
+}
+
+void RovixMainWidget::resetDashboard()
+{
+    const QString unit = speedUnitText();
+    ui->label_play_time->setText(QStringLiteral("00:00/00:00"));
+    ui->label_lng->setText(QStringLiteral("000.000000"));
+    ui->label_lat->setText(QStringLiteral("00.000000"));
+    ui->label_max_speed->setText(QStringLiteral("0 %1").arg(unit));
+    ui->label_speed_value->setText(QStringLiteral("000"));
+    ui->label_speed_unit->setText(unit);
+    ui->label_file_size->setText(QStringLiteral("0 MB"));
+    ui->label_duration->setText(QStringLiteral("00:00"));
+    ui->label_resolution->setText(QStringLiteral("0000"));
+    ui->pushBtn_gsensor_x->setText(QStringLiteral("X: 0"));
+    ui->pushBtn_gsensor_y->setText(QStringLiteral("Y: 0"));
+    ui->pushBtn_gsensor_z->setText(QStringLiteral("Z: 0"));
+    ui->horizontalSlider_progress->setValue(0);
+}
