@@ -1,0 +1,473 @@
+// The main window on the X display with real libmpv panes: recordings
+// dropped, played channel by channel, switched, captured, deleted, and a
+// broken file passed over.
+#include "RovixMainWidget.h"
+
+#include "DraveloResources.h"
+#include "HWDefaultSettings.h"
+#include "HWDeviceTreeView.h"
+#include "HWPlayWidget.h"
+#include "LuFileInfoModel.h"
+#include "LuCoverWidget.h"
+#include "LuPrintSink.h"
+#include "LuTitleBar.h"
+#include "PlayLabel.h"
+#include "PlayerTestKit.h"
+#include "QuietLog.h"
+#include "RovixMainWidgetForm.h"
+#include "TestClips.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QTimer>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <clocale>
+#include <memory>
+
+using namespace PlayerTestKit;
+
+namespace {
+constexpr int kWait = 20000;
+const QStringList kTrip{"T1_A.MP4", "T1_B.MP4", "T1_C.MP4", "T2_A.MP4", "T2_B.MP4", "T2_C.MP4"};
+}
+
+class tst_RovixMainWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void droppedTripPlaysItsFirstRecordingInThreePanes();
+    void rearFileDoubleClickedLeadsWithFrontAndInterior();
+    void pauseResumeAndSpeedOnTheLeadPaneOnly();
+    void nextPreviousWrapAndAutoAdvanceDoesNot();
+    void stopThenEndReportStartsNothing();
+    void captureWritesOnePicturePerChannel();
+    void deletingThePlayingFileStops();
+    void switchTargetDeletedBeforeTheEndReportNeverStarts();
+    void brokenFilesArePassedOver();
+    void fullScreenRoundTripKeepsAllChannelsDrawing();
+    void arrangementButtonAndKeys();
+    void menuAndDropRefusal();
+
+private:
+    QString path(const QString &name) const { return dir.filePath(name); }
+    void drop(const QStringList &names);
+    QModelIndex indexOf(const QString &name) const;
+    LuFileInfoModel *model(const QString &name) const;
+    QString leadName() const { return window->leadFile() ? window->leadFile()->fileName() : QString(); }
+    bool paneDraws(HWPlayWidget *pane) const;
+    HWPlayWidget *pane(int i) const;
+
+    QTemporaryDir dir;
+    std::unique_ptr<RovixMainWidget> window;
+};
+
+void tst_RovixMainWidget::initTestCase()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    QuietLog::install();
+    LuPrintSink::setTarget(LuPrintSink::Drop);
+    initDraveloResources();
+    QVERIFY(dir.isValid());
+    // Three seconds each: short enough to reach the ends, long enough to act
+    // while they play.
+    const QString clip = path(QStringLiteral("clip.mp4"));
+    QVERIFY(TestClips::makeVideo(clip, 3, 320, 180, false));
+    for (const QString &name : kTrip)
+        QVERIFY(QFile::copy(clip, path(name)));
+    for (const QString &name : {QStringLiteral("s1.MP4"), QStringLiteral("s3.MP4"), QStringLiteral("s5.MP4")})
+        QVERIFY(QFile::copy(clip, path(name)));
+    QVERIFY(TestClips::makeTruncatedCopy(clip, path(QStringLiteral("s2.MP4"))));
+    QVERIFY(TestClips::writeText(path(QStringLiteral("s4.MP4")), "not a video at all"));
+}
+
+void tst_RovixMainWidget::init()
+{
+    HWDefaultSettings::instance()->resetPreferences();
+    HWDefaultSettings::instance()->setLastFileList({});
+    HWDefaultSettings::instance()->setSnapDir(path(QStringLiteral("shots")));
+    window.reset(new RovixMainWidget);
+    window->move(0, 0);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QuietLog::clear();
+}
+
+void tst_RovixMainWidget::cleanup()
+{
+    window.reset();
+}
+
+HWPlayWidget *tst_RovixMainWidget::pane(int i) const
+{
+    RovixMainWidgetForm *ui = window->form();
+    HWPlayWidget *panes[] = {ui->widget_display_1, ui->widget_display_2, ui->widget_display_3};
+    return panes[i];
+}
+
+void tst_RovixMainWidget::drop(const QStringList &names)
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &name : names)
+        urls << QUrl::fromLocalFile(path(name));
+    data->setUrls(urls);
+    const QPoint at(100, 100);
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent dropEvent(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &dropEvent);
+    delete data;
+}
+
+LuFileInfoModel *tst_RovixMainWidget::model(const QString &name) const
+{
+    for (LuFileInfoModel *m : window->recordings())
+        if (m->fileName() == name)
+            return m;
+    return nullptr;
+}
+
+QModelIndex tst_RovixMainWidget::indexOf(const QString &name) const
+{
+    const int row = window->recordings().indexOf(model(name));
+    return window->form()->treeView_filelist->itemModel()->index(row, 0);
+}
+
+bool tst_RovixMainWidget::paneDraws(HWPlayWidget *pane) const
+{
+    if (!pane->isVisible() || pane->width() < 10)
+        return false;
+    const QImage pixels = screenPixels(pane);
+    return litShare(pixels, 0, pixels.height()) > 0.2;
+}
+
+void tst_RovixMainWidget::droppedTripPlaysItsFirstRecordingInThreePanes()
+{
+    drop(kTrip);
+    QCOMPARE(window->recordings().size(), 6);
+    QCOMPARE(window->form()->treeView_filelist->itemModel()->rowCount(), 6);
+    QCOMPARE(HWDefaultSettings::instance()->lastFileList().size(), 6);
+    QCOMPARE(leadName(), QStringLiteral("T1_A.MP4"));
+    QCOMPARE(window->secondFile()->fileName(), QStringLiteral("T1_B.MP4"));
+    QCOMPARE(window->thirdFile()->fileName(), QStringLiteral("T1_C.MP4"));
+    QCOMPARE(window->channelCount(), 3);
+    QCOMPARE(window->arrangement(), 0);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
+    QVERIFY(window->form()->pushBtn_play->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->form()->widget_display_cover->isVisible(), kWait);
+    for (int i = 0; i < 3; ++i)
+        QTRY_VERIFY_WITH_TIMEOUT(paneDraws(pane(i)), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(window->form()->label_resolution->text() == QStringLiteral("320 * 180"), kWait);
+    QCOMPARE(window->form()->label_duration->text(), QStringLiteral("00:03"));
+
+    // The same files again add nothing.
+    drop({QStringLiteral("T1_A.MP4"), QStringLiteral("T2_C.MP4")});
+    QCOMPARE(window->recordings().size(), 6);
+}
+
+void tst_RovixMainWidget::rearFileDoubleClickedLeadsWithFrontAndInterior()
+{
+    drop(kTrip);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    window->on_treeView_filelist_doubleClicked(indexOf(QStringLiteral("T2_B.MP4")));
+    // The switch waits for the lead pane to report its stop.
+    QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_B.MP4"), kWait);
+    QCOMPARE(window->secondFile()->fileName(), QStringLiteral("T2_A.MP4"));
+    QCOMPARE(window->thirdFile()->fileName(), QStringLiteral("T2_C.MP4"));
+    QCOMPARE(window->channelCount(), 3);
+    QVERIFY(model(QStringLiteral("T2_B.MP4"))->playingMark());
+    QVERIFY(!model(QStringLiteral("T1_A.MP4"))->playingMark());
+    QTRY_COMPARE_WITH_TIMEOUT(mpvText(pane(0)->surface()->mpvHandle(), "filename"), QStringLiteral("T2_B.MP4"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(mpvText(pane(1)->surface()->mpvHandle(), "filename"), QStringLiteral("T2_A.MP4"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(mpvText(pane(2)->surface()->mpvHandle(), "filename"), QStringLiteral("T2_C.MP4"), kWait);
+
+    // Double-clicking the lead itself changes nothing.
+    window->on_treeView_filelist_doubleClicked(indexOf(QStringLiteral("T2_B.MP4")));
+    QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
+}
+
+void tst_RovixMainWidget::pauseResumeAndSpeedOnTheLeadPaneOnly()
+{
+    drop(kTrip);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing() && pane(1)->playing() && pane(2)->playing(), kWait);
+    window->on_pushBtn_play_clicked();
+    QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
+    QVERIFY(!window->form()->pushBtn_play->isChecked());
+    for (int i = 0; i < 3; ++i)
+        QTRY_COMPARE_WITH_TIMEOUT(mpvText(pane(i)->surface()->mpvHandle(), "pause"), QStringLiteral("yes"), kWait);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
+    QVERIFY(window->form()->pushBtn_play->isChecked());
+    for (int i = 0; i < 3; ++i)
+        QTRY_COMPARE_WITH_TIMEOUT(mpvText(pane(i)->surface()->mpvHandle(), "pause"), QStringLiteral("no"), kWait);
+
+    window->form()->pushBtn_speed_fast_1->click();
+    QTRY_COMPARE_WITH_TIMEOUT(mpvDouble(pane(0)->surface()->mpvHandle(), "speed"), 3.0, kWait);
+    QCOMPARE(mpvDouble(pane(1)->surface()->mpvHandle(), "speed"), 1.0);
+    QCOMPARE(mpvDouble(pane(2)->surface()->mpvHandle(), "speed"), 1.0);
+    QVERIFY(window->form()->pushBtn_speed_fast_1->isChecked());
+    QVERIFY(!window->form()->pushBtn_speed_normal->isChecked());
+
+    // Volume: only the lead is heard; 0 checks mute, unmuting restores.
+    window->form()->horizontalSlider_volume->setValue(40);
+    QTRY_COMPARE_WITH_TIMEOUT(mpvDouble(pane(0)->surface()->mpvHandle(), "volume"), 40.0, kWait);
+    QCOMPARE(mpvDouble(pane(1)->surface()->mpvHandle(), "volume"), 0.0);
+    window->form()->pushBtn_mute->click();
+    QCOMPARE(window->form()->horizontalSlider_volume->value(), 0);
+    QVERIFY(window->form()->pushBtn_mute->isChecked());
+    window->form()->pushBtn_mute->click();
+    QCOMPARE(window->form()->horizontalSlider_volume->value(), 40);
+    QCOMPARE(HWDefaultSettings::instance()->volume(), 40);
+}
+
+void tst_RovixMainWidget::nextPreviousWrapAndAutoAdvanceDoesNot()
+{
+    drop(kTrip);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    window->on_pushBtn_nextFrame_clicked();
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_A.MP4"), kWait);
+    // Next from the last recording wraps to the first, previous from the
+    // first goes to the file at the end of the list.
+    window->on_pushBtn_nextFrame_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T1_A.MP4"), kWait);
+    window->on_pushBtn_lastFrame_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_C.MP4"), kWait);
+    QCOMPARE(window->secondFile()->fileName(), QStringLiteral("T2_B.MP4"));
+    QCOMPARE(window->thirdFile()->fileName(), QStringLiteral("T2_A.MP4"));
+
+    // Played through: the end of the last recording stops and stays stopped.
+    QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Stopped), kWait);
+    QVERIFY(!window->leadFile());
+    QTest::qWait(1500);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QVERIFY(window->form()->widget_display_cover->isVisible());
+    QVERIFY(!window->form()->pushBtn_play->isEnabled());
+    window->on_pushBtn_nextFrame_clicked();
+    window->on_pushBtn_lastFrame_clicked();
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+
+    // From the first recording, its end advances to the second by itself.
+    window->playSelectFile(path(QStringLiteral("T1_A.MP4")));
+    QCOMPARE(leadName(), QStringLiteral("T1_A.MP4"));
+    QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_A.MP4"), kWait);
+    QCOMPARE(window->recordings().size(), 6);
+}
+
+void tst_RovixMainWidget::stopThenEndReportStartsNothing()
+{
+    drop(kTrip);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    window->on_pushBtn_stop_clicked();
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QTRY_VERIFY_WITH_TIMEOUT(QuietLog::contains(QStringLiteral("RovixMainWidget::onStopPlay")), kWait);
+    QTest::qWait(4000);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QVERIFY(!window->leadFile());
+    QCOMPARE(window->channelCount(), 1);
+}
+
+void tst_RovixMainWidget::captureWritesOnePicturePerChannel()
+{
+    const QString shots = path(QStringLiteral("shots"));
+    QDir(shots).removeRecursively();
+    HWDefaultSettings::instance()->setLastCaptureIndex(41);
+    drop(kTrip);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing() && pane(1)->playing() && pane(2)->playing(), kWait);
+    window->form()->pushBtn_speed_slow_2->click();
+    // The folder did not exist: created, and numbering starts at 1.
+    window->on_pushBtn_capture_clicked();
+    const QStringList first{"T1_A_001.jpg", "T1_B_002.jpg", "T1_C_003.jpg"};
+    for (const QString &name : first)
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(shots + "/" + name).size() > 0, kWait);
+    QCOMPARE(HWDefaultSettings::instance()->lastCaptureIndex(), 3);
+    // A picture already there under the next name is never overwritten.
+    QVERIFY(TestClips::writeText(shots + QStringLiteral("/T1_A_004.jpg"), "keep me"));
+    window->on_pushBtn_capture_clicked();
+    for (const QString &name : {QStringLiteral("T1_A_005.jpg"), QStringLiteral("T1_B_006.jpg"), QStringLiteral("T1_C_007.jpg")})
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(shots + "/" + name).size() > 0, kWait);
+    QFile kept(shots + QStringLiteral("/T1_A_004.jpg"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep me"));
+    QCOMPARE(HWDefaultSettings::instance()->lastCaptureIndex(), 7);
+
+    window->on_pushBtn_stop_clicked();
+    window->on_pushBtn_capture_clicked();
+    QTest::qWait(500);
+    QCOMPARE(QDir(shots).entryList(QDir::Files).size(), 7);
+}
+
+void tst_RovixMainWidget::deletingThePlayingFileStops()
+{
+    drop(kTrip);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    window->willDeleteFileSlot(indexOf(QStringLiteral("T1_B.MP4")));
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QVERIFY(!window->leadFile() && !window->secondFile() && !window->thirdFile());
+    QCOMPARE(window->recordings().size(), 5);
+    QCOMPARE(window->form()->treeView_filelist->itemModel()->rowCount(), 5);
+    QCOMPARE(HWDefaultSettings::instance()->lastFileList().size(), 5);
+    QVERIFY(!window->recordings().contains(nullptr));
+    // The remaining files of that recording no longer point at it.
+    QVERIFY(model(QStringLiteral("T1_A.MP4"))->nextFile() != model(QStringLiteral("T1_C.MP4"))
+            || model(QStringLiteral("T1_A.MP4"))->nextFile() == nullptr);
+    QTest::qWait(1500);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    // A file that does not play can be removed without touching playback.
+    window->playSelectFile(path(QStringLiteral("T2_A.MP4")));
+    window->willDeleteFileSlot(indexOf(QStringLiteral("T1_A.MP4")));
+    QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
+    QCOMPARE(window->recordings().size(), 4);
+}
+
+void tst_RovixMainWidget::switchTargetDeletedBeforeTheEndReportNeverStarts()
+{
+    drop(kTrip);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    window->on_pushBtn_nextFrame_clicked();
+    // Before the lead pane reports its stop, the target goes.
+    window->willDeleteFileSlot(indexOf(QStringLiteral("T2_A.MP4")));
+    QTRY_VERIFY_WITH_TIMEOUT(QuietLog::contains(QStringLiteral("RovixMainWidget::onStopPlay")), kWait);
+    QTest::qWait(1500);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QVERIFY(!window->leadFile());
+    QCOMPARE(window->recordings().size(), 5);
+}
+
+void tst_RovixMainWidget::brokenFilesArePassedOver()
+{
+    // s2 is cut short before its index, s4 is no video, and s5 is removed
+    // from the disk after it was added: each ends at once, and the next one
+    // plays.
+    const QString gone = path(QStringLiteral("s6.MP4"));
+    QVERIFY(QFile::copy(path(QStringLiteral("s1.MP4")), gone));
+    drop({QStringLiteral("s1.MP4"), QStringLiteral("s2.MP4"), QStringLiteral("s3.MP4"), QStringLiteral("s4.MP4"),
+          QStringLiteral("s6.MP4")});
+    QVERIFY(QFile::remove(gone));
+    QCOMPARE(leadName(), QStringLiteral("s1.MP4"));
+    QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("s3.MP4"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(paneDraws(pane(0)), kWait);
+    // After s3: s4 and s6 fail, the list ends, playback stops.
+    QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Stopped), kWait);
+    QVERIFY(QuietLog::contains(QStringLiteral("playback failed")));
+
+    // Asked for directly, a broken file also moves on.
+    window->playSelectFile(path(QStringLiteral("s2.MP4")));
+    QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("s3.MP4"), kWait);
+}
+
+void tst_RovixMainWidget::fullScreenRoundTripKeepsAllChannelsDrawing()
+{
+    drop(kTrip);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing() && pane(1)->playing() && pane(2)->playing(), kWait);
+    window->form()->pushBtn_speed_slow_2->click();
+    window->on_pushBtn_play_clicked(); // paused: full screen is refused
+    window->on_pushBtn_fullscreen_clicked();
+    QVERIFY(!window->isFullScreenMode());
+    window->on_pushBtn_play_clicked();
+
+    const QRect before = window->geometry();
+    const WId nativeWindows[] = {pane(0)->surface()->winId(), pane(1)->surface()->winId(), pane(2)->surface()->winId()};
+    window->on_pushBtn_fullscreen_clicked();
+    QVERIFY(window->isFullScreenMode());
+    QCOMPARE(window->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+    QVERIFY(!window->form()->widget_left->isVisible());
+    QVERIFY(!window->form()->widget_right->isVisible());
+    QVERIFY(!window->titleBar()->isVisible());
+    QVERIFY(pane(0)->width() > 1000);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(pane(i)->surface()->winId(), nativeWindows[i]);
+        QTRY_VERIFY_WITH_TIMEOUT(paneDraws(pane(i)), kWait);
+    }
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QVERIFY(!window->isFullScreenMode());
+    QCOMPARE(window->geometry(), before);
+    QVERIFY(window->form()->widget_left->isVisible());
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(pane(i)->surface()->winId(), nativeWindows[i]);
+        QTRY_VERIFY_WITH_TIMEOUT(paneDraws(pane(i)), kWait);
+    }
+}
+
+void tst_RovixMainWidget::arrangementButtonAndKeys()
+{
+    HWDefaultSettings::instance()->setKeepOriginalSize(false);
+    window.reset(new RovixMainWidget);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    drop(kTrip);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    QCOMPARE(window->arrangement(), 0);
+    const QList<int> cycle{2, 3, 4, 0};
+    for (int expected : cycle) {
+        QTest::keyClick(window.get(), Qt::Key_P);
+        QCOMPARE(window->arrangement(), expected);
+    }
+    QTest::keyClick(window.get(), Qt::Key_P);
+    QCOMPARE(window->arrangement(), 2);
+    QVERIFY(pane(0)->isVisible() && pane(0)->width() > 500);
+    QCOMPARE(pane(1)->width(), 0);
+
+    // Keep-aspect from the menu entry: all panes, stored, layout re-run.
+    window->keepVideoAspectSlot();
+    QVERIFY(pane(0)->isKeepRatio() && pane(1)->isKeepRatio() && pane(2)->isKeepRatio());
+    QVERIFY(HWDefaultSettings::instance()->keepOriginalSize());
+    QCOMPARE(pane(0)->height(), pane(0)->width() * 9 / 16);
+
+    // Up zooms all panes in, Down back out (the buttons' names are crossed).
+    QTest::keyClick(window.get(), Qt::Key_Up);
+    QTRY_COMPARE_WITH_TIMEOUT(mpvDouble(pane(0)->surface()->mpvHandle(), "video-zoom"), 0.5, kWait);
+    window->on_pushBtn_zoom_in_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(mpvDouble(pane(0)->surface()->mpvHandle(), "video-zoom"), 0.0, kWait);
+}
+
+void tst_RovixMainWidget::menuAndDropRefusal()
+{
+    // A drag without any recording is refused at once.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path(QStringLiteral("notes.avi")))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QVERIFY(!enter.isAccepted());
+
+    // No menu while stopped.
+    window->showCustomMenuSlot(pane(0));
+    QVERIFY(!pane(0)->findChild<QMenu *>());
+
+    drop(kTrip);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    // The menu runs modally: read it, then pick "Stop" with the keyboard.
+    QTimer::singleShot(300, [this] {
+        auto *menu = pane(0)->findChild<QMenu *>();
+        QVERIFY(menu);
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            texts << action->text();
+        QCOMPARE(texts.size(), 5);
+        QCOMPARE(texts.at(2), QCoreApplication::translate("RovixMainWidget", "铺满屏幕"));
+        menu->activeAction();
+        menu->setActiveAction(menu->actions().at(1));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    window->showCustomMenuSlot(pane(0));
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+}
+
+QTEST_MAIN(tst_RovixMainWidget)
+#include "tst_RovixMainWidget.moc"
