@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Dravelo Player: set up a Debian 12 machine, build, and run or test.
-#   ./build.sh run    install what is missing, build, start the player
+#   ./build.sh run [FILE...]  install what is missing, build, start the player
+#                     with the files given, or with a demo trip made once
+#                     into the build folder
 #   ./build.sh test   install what is missing, build, run the whole test suite
 # Both are idempotent: a second run installs nothing and rebuilds only changes.
 set -euo pipefail
@@ -11,7 +13,7 @@ build="${DRAVELO_BUILD_DIR:-$here/build}"
 packages=(
   # build and run
   cmake g++ ninja-build pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools
-  qtwebengine5-dev libqt5svg5-dev libqt5svg5 libmpv-dev libbenchmark-dev
+  qtwebengine5-dev libqt5svg5-dev libqt5svg5 libmpv-dev libbenchmark-dev libx11-dev
   # tests and artwork
   xvfb xauth ffmpeg libgl1-mesa-dri fonts-noto-cjk fonts-dejavu-core librsvg2-bin locales
   # peers the tests and benchmarks compare against
@@ -84,7 +86,14 @@ setup() {
 case "${1:-}" in
   run)
     setup
-    exec "$build/dravelo-player"
+    shift
+    if [ $# -eq 0 ]; then
+      # Two recordings of three channels with a GPS track, so that the player
+      # shows what it does at once.
+      "$build/dravelo-demo-trip" "$build/demo-trip" >/dev/null
+      set -- "$build"/demo-trip/*.MP4
+    fi
+    exec "$build/dravelo-player" "$@"
     ;;
   test)
     setup

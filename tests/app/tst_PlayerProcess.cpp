@@ -1,0 +1,136 @@
+// The real dravelo-player process on the X display, as a file manager or a
+// user starts it: recordings as operands, played at once, closed by the
+// window system, its list restored at the next start.
+#include "TestClips.h"
+
+#include <QtTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+constexpr int kWait = 30000;
+const char kTitle[] = "Dravelo Player V1.21.0713";
+
+Window findWindow(Display *display, Window parent)
+{
+    char *name = nullptr;
+    if (XFetchName(display, parent, &name) && name) {
+        const bool match = qstrcmp(name, kTitle) == 0;
+        XFree(name);
+        if (match)
+            return parent;
+    }
+    Window root = 0;
+    Window up = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, parent, &root, &up, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = findWindow(display, children[i]);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+// What a window manager sends when the user closes the window.
+bool closeLikeTheWindowSystem()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window window = findWindow(display, DefaultRootWindow(display));
+    if (window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return window != 0;
+}
+}
+
+class tst_PlayerProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
+        QVERIFY(TestClips::makeVideo(clip, 2, 320, 180, false));
+        for (const char *name : {"R_A.MP4", "R_B.MP4", "R_C.MP4"})
+            QVERIFY(QFile::copy(clip, dir.filePath(QLatin1String(name))));
+        // The player logs to a file only when one exists where it starts.
+        work = dir.filePath(QStringLiteral("work"));
+        QVERIFY(QDir().mkpath(work));
+        QVERIFY(TestClips::writeText(work + QStringLiteral("/debuglog.txt"), QByteArray()));
+        previews = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                   + QStringLiteral("/dravelo-player/Previews");
+    }
+
+    void operandsArePlayedAndTheWindowSystemCloses()
+    {
+        QProcess player;
+        player.setWorkingDirectory(work);
+        player.start(QStringLiteral(PLAYER_BINARY),
+                     {dir.filePath(QStringLiteral("R_B.MP4")), dir.filePath(QStringLiteral("R_A.MP4")),
+                      dir.filePath(QStringLiteral("R_C.MP4")), dir.filePath(QStringLiteral("notes.txt"))});
+        QVERIFY(player.waitForStarted());
+        // Each pane writes a preview from its first picture: all three
+        // channels of the recording played.
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(previews).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 3, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(closeLikeTheWindowSystem(), kWait);
+        QVERIFY(player.waitForFinished(kWait));
+        QCOMPARE(player.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(player.exitCode(), 0);
+        const QByteArray log = readLog();
+        // The first operand leads: the rear file, with front and interior.
+        QVERIFY(log.indexOf("autoPlayFile \"R_B.MP4\"") >= 0);
+        QVERIFY(log.indexOf("autoPlayFile \"R_A.MP4\"") > log.indexOf("autoPlayFile \"R_B.MP4\""));
+        QVERIFY(log.contains("not a recording, left out:"));
+    }
+
+    void storedListIsRestoredWithoutMissingFiles()
+    {
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("R_C.MP4"))));
+        TestClips::writeText(work + QStringLiteral("/debuglog.txt"), QByteArray());
+        QProcess player;
+        player.setWorkingDirectory(work);
+        player.start(QStringLiteral(PLAYER_BINARY), QStringList());
+        QVERIFY(player.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(readLog().contains("RovixMainWidget::RovixMainWidget"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(closeLikeTheWindowSystem(), kWait);
+        QVERIFY(player.waitForFinished(kWait));
+        QCOMPARE(player.exitCode(), 0);
+        const QByteArray log = readLog();
+        QCOMPARE(log.count("RovixMainWidget::addFilePath"), 2);
+        QVERIFY(!log.contains("R_C.MP4\" \"R_C.MP4"));
+        // Nothing plays until asked.
+        QVERIFY(!log.contains("autoPlayFile"));
+    }
+
+private:
+    QByteArray readLog() const
+    {
+        QFile f(work + QStringLiteral("/debuglog.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    QString work;
+    QString previews;
+};
+
+QTEST_GUILESS_MAIN(tst_PlayerProcess)
+#include "tst_PlayerProcess.moc"
