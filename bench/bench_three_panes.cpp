@@ -6,9 +6,12 @@
 //
 // Needs an X display: run it under xvfb-run like the GUI tests. The clips
 // are made with ffmpeg on first use and kept in the cache folder.
+#include "DraveloResources.h"
 #include "HWPlayWidget.h"
 #include "MpvNames.h"
 #include "PlayLabel.h"
+#include "RovixMainWidget.h"
+#include "RovixMainWidgetForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -30,6 +34,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -176,16 +181,75 @@ void BM_ThreePanesOneWindow(benchmark::State &state)
         state.SetLabel(("vo=" + g_videoOutput).toStdString());
     }
 }
+
+// The same three files as the front, rear and interior channels of one
+// recording, played in the player's own window from start to end.
+void BM_ThreeChannelsMainWindow(benchmark::State &state)
+{
+    const QString folder = QFileInfo(g_clips.first()).absolutePath();
+    const char *suffixes[] = {"_A.MP4", "_B.MP4", "_C.MP4"};
+    QStringList channels;
+    for (int i = 0; i < g_clips.size() && i < 3; ++i) {
+        const QString link = folder + "/bench" + suffixes[i];
+        QFile::remove(link);
+        QFile::link(g_clips.at(i), link);
+        channels << link;
+    }
+    for (auto _ : state) {
+        RovixMainWidget window;
+        window.resize(1920, 1000);
+        window.move(0, 0);
+        window.show();
+        QApplication::processEvents();
+
+        QEventLoop loop;
+        QObject::connect(window.form()->widget_display_1, &HWPlayWidget::playEndSignal, &loop, [&] {
+            QTimer::singleShot(0, &loop, [&] {
+                if (window.playState() == RovixMainWidget::Stopped)
+                    loop.quit();
+            });
+        });
+        QTimer::singleShot((kSeconds + 40) * 1000, &loop, &QEventLoop::quit);
+
+        rusage before {};
+        getrusage(RUSAGE_SELF, &before);
+        QElapsedTimer wall;
+        wall.start();
+        window.openFiles(channels);
+        loop.exec();
+        rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        state.SetIterationTime(wall.elapsed() / 1000.0);
+        if (window.playState() != RovixMainWidget::Stopped) {
+            state.SkipWithError("the recording did not reach its end");
+            return;
+        }
+        const double cpu = cpuSeconds(after) - cpuSeconds(before);
+        state.counters["cpu_s"] = cpu;
+        state.counters["peak_rss_MiB"] = after.ru_maxrss / 1024.0;
+        state.counters["pane1_w"] = window.form()->widget_display_1->width();
+        if (g_standaloneCpu > 0)
+            state.counters["cpu_vs_standalone"] = cpu / g_standaloneCpu;
+    }
+}
 }
 
 // Panes first: the standalone players then use the output the panes got.
 BENCHMARK(BM_ThreePanesOneWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_StandalonePlayers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ThreePanesOneWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ThreeChannelsMainWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
+    // The main window's map view refuses to start as root with its sandbox.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The player's window stores its file list: keep the user's settings out.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     QApplication application(argc, argv);
+    initDraveloResources();
     std::setlocale(LC_NUMERIC, "C");
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     if (!makeClips()) {

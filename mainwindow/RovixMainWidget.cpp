@@ -35,6 +35,7 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QWebEngineView>
 #include <QtDebug>
 
@@ -304,6 +305,15 @@ void RovixMainWidget::showEvent(QShowEvent *event)
 {
     LuBasicWidget::showEvent(event);
     layoutWindow();
+    // The players start once the window is on screen: it shows without
+    // waiting for them, and they are ready before a file is asked for.
+    if (!m_playersStarted) {
+        m_playersStarted = true;
+        QTimer::singleShot(0, this, [this] {
+            for (HWPlayWidget *pane : panes())
+                pane->startPlayer();
+        });
+    }
 }
 
 void RovixMainWidget::onSplitMoved(int pos, int index)

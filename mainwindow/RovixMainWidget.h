@@ -155,5 +155,6 @@ private:
     QMutex playMutex;
 
     QPointer<QMenu> m_currentMenu;
+    bool m_playersStarted = false;
     LuCaptureNamer m_captureNamer;
 };

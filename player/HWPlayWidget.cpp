@@ -53,6 +53,11 @@ bool HWPlayWidget::lastEndWasError() const
     return ui->label_play->lastEndWasError();
 }
 
+void HWPlayWidget::startPlayer()
+{
+    ui->label_play->mpvHandle();
+}
+
 void HWPlayWidget::shutdownPlayer()
 {
     ui->label_play->terminatePlayer();

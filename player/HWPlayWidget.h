@@ -41,6 +41,8 @@ public:
     // through or failed to play), not a stop or a file replaced.
     bool endedByItself() const;
     bool lastEndWasError() const;
+    // Starts libmpv now rather than with the first file.
+    void startPlayer();
     // Ends libmpv for good; the window calls it before its native windows go.
     void shutdownPlayer();
 

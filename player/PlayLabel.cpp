@@ -9,7 +9,6 @@
 #include <mpv/client.h>
 
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -35,35 +34,64 @@ PlayLabel::PlayLabel(QWidget *parent)
 {
     qRegisterMetaType<int64_t>("int64_t");
     setStyleSheet(QStringLiteral("background:black"));
+    // The native window exists from the start, in its place among its
+    // siblings, whenever libmpv comes to draw into it.
+    winId();
+    setFocus(Qt::OtherFocusReason);
+}
 
-    mpv = mpv_create();
-    if (!mpv)
-        throw std::runtime_error("can't create mpv instance");
+// The player starts with the first file (or the first look at its state),
+// not with the window: a window opened without recordings shows at once.
+bool PlayLabel::ensurePlayer()
+{
+    if (mpv)
+        return true;
+    if (m_terminated)
+        return false;
+
+    mpv_handle *handle = mpv_create();
+    if (!handle) {
+        qWarning() << "PlayLabel::ensurePlayer" << "can't create mpv instance";
+        m_terminated = true;
+        return false;
+    }
 
     int64_t wid = static_cast<int64_t>(winId());
-    mpv_set_option(mpv, MpvNames::kWid, MPV_FORMAT_INT64, &wid);
-    mpv_set_option_string(mpv, MpvNames::kHwdec, MpvNames::kAuto);
+    mpv_set_option(handle, MpvNames::kWid, MPV_FORMAT_INT64, &wid);
+    mpv_set_option_string(handle, MpvNames::kHwdec, MpvNames::kAuto);
     // Virtual machines and remote desktops have only a software OpenGL; the
     // GPU renderer refuses it unless told otherwise, and every other choice
     // libmpv would fall back to opens its own window instead of drawing here.
-    mpv_set_option_string(mpv, MpvNames::kGpuSoftware, MpvNames::kYes);
-    mpv_set_option_string(mpv, MpvNames::kVideoOutput, MpvNames::kEmbeddingOutputs);
+    mpv_set_option_string(handle, MpvNames::kGpuSoftware, MpvNames::kYes);
+    mpv_set_option_string(handle, MpvNames::kVideoOutput, MpvNames::kEmbeddingOutputs);
     // Without a sound device a recording still plays, silently, and its end
     // is a normal end rather than an error.
-    mpv_set_option_string(mpv, MpvNames::kAudioFallbackToNull, MpvNames::kYes);
+    mpv_set_option_string(handle, MpvNames::kAudioFallbackToNull, MpvNames::kYes);
     // libmpv's window would otherwise take the mouse buttons and the wheel
     // that the pane uses for zoom, full screen and its context menu.
-    mpv_set_option_string(mpv, MpvNames::kInputCursor, MpvNames::kNo);
+    mpv_set_option_string(handle, MpvNames::kInputCursor, MpvNames::kNo);
 
-    mpv_observe_property(mpv, 0, MpvNames::kTimePos, MPV_FORMAT_DOUBLE);
-    mpv_set_wakeup_callback(mpv, wakeUp, this);
+    mpv_observe_property(handle, 0, MpvNames::kTimePos, MPV_FORMAT_DOUBLE);
+    mpv_set_wakeup_callback(handle, wakeUp, this);
 
-    if (mpv_initialize(mpv) < 0) {
-        mpv_terminate_destroy(mpv);
-        mpv = nullptr;
-        throw std::runtime_error("mpv failed to initialize");
+    if (mpv_initialize(handle) < 0) {
+        mpv_terminate_destroy(handle);
+        qWarning() << "PlayLabel::ensurePlayer" << "mpv failed to initialize";
+        m_terminated = true;
+        return false;
     }
-    setFocus(Qt::OtherFocusReason);
+    mpv = handle;
+    // What the pane asked for before the player existed.
+    for (const auto &option : qAsConst(m_pendingOptions))
+        mpv_set_option_string(mpv, option.first.constData(), option.second.constData());
+    m_pendingOptions.clear();
+    return true;
+}
+
+mpv_handle *PlayLabel::mpvHandle() const
+{
+    const_cast<PlayLabel *>(this)->ensurePlayer();
+    return mpv;
 }
 
 PlayLabel::~PlayLabel()
@@ -73,6 +101,8 @@ PlayLabel::~PlayLabel()
 
 void PlayLabel::terminatePlayer()
 {
+    m_terminated = true;
+    m_pendingOptions.clear();
     if (mpv) {
         mpv_handle *handle = mpv;
         mpv = nullptr;
@@ -94,7 +124,7 @@ void PlayLabel::on_file_close()
 
 void PlayLabel::on_file_open(QString path)
 {
-    if (!mpv)
+    if (!ensurePlayer())
         return;
     qWarning() << "PlayLabel::on_file_open" << path;
     const QByteArray utf8 = path.toUtf8();
@@ -189,7 +219,7 @@ void PlayLabel::on_file_seek(int seconds)
 
 void PlayLabel::shotImage(QString filepath)
 {
-    if (!mpv)
+    if (!ensurePlayer())
         return;
     const QByteArray utf8 = filepath.toUtf8();
     const uint64_t id = m_nextReplyId++;
@@ -290,8 +320,19 @@ void PlayLabel::sendCommand(std::initializer_list<const char *> arguments, uint6
 
 void PlayLabel::setOption(const char *name, const QByteArray &value)
 {
-    if (mpv)
+    if (mpv) {
         mpv_set_option_string(mpv, name, value.constData());
+        return;
+    }
+    if (m_terminated)
+        return;
+    for (auto &option : m_pendingOptions) {
+        if (option.first == name) {
+            option.second = value;
+            return;
+        }
+    }
+    m_pendingOptions.append({QByteArray(name), value});
 }
 
 void PlayLabel::sendZoom()

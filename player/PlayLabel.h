@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QPair>
+#include <QVector>
 #include <QString>
 
 #include <cstdint>
@@ -27,7 +29,7 @@ public:
     void resetZoom();
     // The player instance, for diagnostics and tests that read libmpv's own
     // view of an option back.
-    mpv_handle *mpvHandle() const { return mpv; }
+    mpv_handle *mpvHandle() const;
     // Ends the player before the native window it draws into goes away.
     void terminatePlayer();
 
@@ -60,6 +62,8 @@ public slots:
     void shotImage(QString filepath);
 
 private:
+    // Creates the libmpv player on first need; false when it cannot run.
+    bool ensurePlayer();
     // Handles one event; false once the queue is empty or libmpv shuts down.
     bool handleEvent(const mpv_event &event);
     void readFileAttributes();
@@ -71,6 +75,9 @@ private:
     float zoomvalue = 0.0f;
     int volume = 100;
     mpv_handle *mpv = nullptr;
+    bool m_terminated = false;
+    // Options set before the player exists, applied when it starts.
+    QVector<QPair<QByteArray, QByteArray>> m_pendingOptions;
 
     // Files asked for and not started yet: an end reported meanwhile belongs
     // to an earlier file.
