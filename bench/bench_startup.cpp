@@ -15,8 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "WindowSystem.h"
 
 #include <cstdio>
 
@@ -24,39 +23,6 @@ namespace {
 QString g_player;
 QString g_bare;
 double g_bareSeconds = 0.0;
-
-Window findMapped(Display *display, Window parent, const char *title)
-{
-    char *name = nullptr;
-    if (XFetchName(display, parent, &name) && name) {
-        const bool match = qstrcmp(name, title) == 0;
-        XFree(name);
-        XWindowAttributes attributes;
-        if (match && XGetWindowAttributes(display, parent, &attributes) && attributes.map_state == IsViewable)
-            return parent;
-    }
-    Window root = 0, up = 0, *children = nullptr, found = 0;
-    unsigned int count = 0;
-    if (XQueryTree(display, parent, &root, &up, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i)
-            found = findMapped(display, children[i], title);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
-void closeWindow(Display *display, Window window)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
 
 long statusKiB(qint64 pid, const char *field)
 {
@@ -113,7 +79,7 @@ void startAndMeasure(benchmark::State &state, const QString &program, const char
         process.start(program, QStringList());
         Window window = 0;
         while (!window && clock.elapsed() < 60000) {
-            window = findMapped(display, DefaultRootWindow(display), title);
+            window = WindowSystem::findWindow(display, DefaultRootWindow(display), title, true);
             if (!window)
                 QThread::msleep(2);
         }
@@ -127,7 +93,7 @@ void startAndMeasure(benchmark::State &state, const QString &program, const char
         QThread::msleep(3000);
         state.counters["peak_rss_MiB"] = statusKiB(process.processId(), "VmHWM:") / 1024.0;
         state.counters["tree_rss_MiB"] = treeRssKiB(process.processId()) / 1024.0;
-        closeWindow(display, window);
+        WindowSystem::requestClose(display, window);
         process.waitForFinished(30000);
         state.SetIterationTime(shown);
         state.counters["shown_s"] = shown;

@@ -5,55 +5,20 @@
 
 #include <QtTest>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "WindowSystem.h"
 
 namespace {
 constexpr int kWait = 30000;
 const char kTitle[] = "Dravelo Player V1.21.0713";
 
-Window findWindow(Display *display, Window parent)
-{
-    char *name = nullptr;
-    if (XFetchName(display, parent, &name) && name) {
-        const bool match = qstrcmp(name, kTitle) == 0;
-        XFree(name);
-        if (match)
-            return parent;
-    }
-    Window root = 0;
-    Window up = 0;
-    Window *children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display, parent, &root, &up, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i)
-            found = findWindow(display, children[i]);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
-// What a window manager sends when the user closes the window.
 bool closeLikeTheWindowSystem()
 {
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return false;
-    const Window window = findWindow(display, DefaultRootWindow(display));
-    if (window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
-    }
+    const Window window = WindowSystem::findWindow(display, DefaultRootWindow(display), kTitle);
+    if (window)
+        WindowSystem::requestClose(display, window);
     XCloseDisplay(display);
     return window != 0;
 }

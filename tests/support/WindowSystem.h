@@ -1,0 +1,51 @@
+#pragma once
+
+// Talking to a program's window the way a window manager does, for the
+// tests and benchmarks that start the player as a process on the X display.
+#include <QtGlobal>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace WindowSystem {
+
+// The window titled `title` below `parent`; with `mappedOnly`, only one
+// that is on screen.
+inline Window findWindow(Display *display, Window parent, const char *title, bool mappedOnly = false)
+{
+    char *name = nullptr;
+    if (XFetchName(display, parent, &name) && name) {
+        bool match = qstrcmp(name, title) == 0;
+        XFree(name);
+        XWindowAttributes attributes;
+        if (match && mappedOnly)
+            match = XGetWindowAttributes(display, parent, &attributes) && attributes.map_state == IsViewable;
+        if (match)
+            return parent;
+    }
+    Window root = 0, up = 0, *children = nullptr, found = 0;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &up, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = findWindow(display, children[i], title, mappedOnly);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+// What a window manager sends when the user closes the window.
+inline void requestClose(Display *display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+}
