@@ -402,6 +402,9 @@ void RovixMainWidget::enterFullScreen()
     m_titleBar->hide();
     m_restoreRect = geometry();
     qWarning() << "RovixMainWidget::enterFullScreen" << "restore rect is" << m_restoreRect;
+    // Around the pictures the screen is black, as in any player.
+    m_windowStyle = styleSheet();
+    setStyleSheet(QStringLiteral("background-color: rgb(0, 0, 0);"));
     // The panes move and grow but are never re-created: libmpv keeps
     // drawing into the same native windows.
     setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
@@ -419,6 +422,7 @@ void RovixMainWidget::leaveFullScreen()
     ui->widget_navigate->show();
     m_titleBar->show();
     qWarning() << "RovixMainWidget::leaveFullScreen" << "restore rect is" << m_restoreRect;
+    setStyleSheet(m_windowStyle);
     setGeometry(m_restoreRect);
     layoutWindow();
     m_titleBar->raise();

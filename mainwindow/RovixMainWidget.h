@@ -138,6 +138,7 @@ private:
     RovixMainWidgetForm *ui;
     bool m_fullScreen = false;
     QRect m_restoreRect;
+    QString m_windowStyle;
     QList<LuFileInfoModel *> m_recordings;
     // Lead, second and third file of the recording playing; not owned.
     std::array<LuFileInfoModel *, 3> m_playing{{nullptr, nullptr, nullptr}};
