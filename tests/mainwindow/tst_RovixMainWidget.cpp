@@ -307,6 +307,16 @@ void tst_RovixMainWidget::captureWritesOnePicturePerChannel()
     QCOMPARE(kept.readAll(), QByteArray("keep me"));
     QCOMPARE(HWDefaultSettings::instance()->lastCaptureIndex(), 7);
 
+    // A folder that cannot exist: each picture libmpv fails to write is
+    // named in the log, and the counter still moves on.
+    const QString blocked = path(QStringLiteral("clip.mp4")) + QStringLiteral("/shots");
+    HWDefaultSettings::instance()->setSnapDir(blocked);
+    QuietLog::clear();
+    window->on_pushBtn_capture_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(QuietLog::count(QStringLiteral("picture not written")), 3, kWait);
+    QVERIFY(QuietLog::contains(QStringLiteral("cannot create")));
+    HWDefaultSettings::instance()->setSnapDir(shots);
+
     window->on_pushBtn_stop_clicked();
     window->on_pushBtn_capture_clicked();
     QTest::qWait(500);
