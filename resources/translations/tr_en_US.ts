@@ -232,6 +232,10 @@
         <source>重力感应：</source>
         <translation>G-Sensor:</translation>
     </message>
+    <message>
+        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
+        <translation>No map key in this build: OpenStreetMap is shown instead</translation>
+    </message>
 </context>
 <context>
     <name>LuCoverWidget</name>

@@ -224,6 +224,14 @@
         <source>重力感应：</source>
         <translation>Gセンサー：</translation>
     </message>
+    <message>
+        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
+        <translation>このビルドには地図キーがないため、OpenStreetMap を表示します</translation>
+    </message>
+    <message>
+        <source>Vietnamese</source>
+        <translation>ベトナム語</translation>
+    </message>
 </context>
 <context>
     <name>LuCoverWidget</name>

@@ -248,6 +248,10 @@
         <source>重力感应：</source>
         <translation>G-датчик:</translation>
     </message>
+    <message>
+        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
+        <translation>В этой сборке нет ключа карты: показывается OpenStreetMap</translation>
+    </message>
 </context>
 <context>
     <name>LuCoverWidget</name>

@@ -248,6 +248,10 @@
         <source>重力感应：</source>
         <translation>Cảm biến G:</translation>
     </message>
+    <message>
+        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
+        <translation>Bản dựng này không có khóa bản đồ: hiển thị OpenStreetMap</translation>
+    </message>
 </context>
 <context>
     <name>LuCoverWidget</name>

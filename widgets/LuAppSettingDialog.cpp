@@ -1,0 +1,247 @@
+#include "LuAppSettingDialog.h"
+
+#include "HWDefaultSettings.h"
+#include "LuCustomComboBox.h"
+#include "LuTitleBar.h"
+#include "Translation.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QtDebug>
+
+namespace {
+const char kContext[] = "LuAppSettingDialog";
+
+QString tr8(const char *source)
+{
+    return QCoreApplication::translate(kContext, source);
+}
+
+const char kCaptionStyle[] = "color: rgb(245, 245, 245); border-color: transparent; font: bold 12px;";
+const char kComboStyle[] =
+    "QComboBox{border:none;border-radius:13px;color:rgb(255,255,255);background-color:rgba(255, 255, 255,65);"
+    "min-height:28px;min-width:60px;padding-left:10px;}"
+    "QComboBox::drop-down{width:25px;border:none;}"
+    "QComboBox::down-arrow{image:url(:/images/images/icon_set_dropdown.png);}"
+    "QComboBox QAbstractItemView{background:transparent;color:rgb(255,255,255);border:none;outline:none;}"
+    "QComboBox QAbstractItemView::item{height:28px;}"
+    "QComboBox QAbstractItemView::item:selected{background-color:rgba(255, 255, 255,65);}";
+
+QLabel *caption(QWidget *parent, const char *name, const QRect &geometry, bool rightAligned)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setStyleSheet(QLatin1String(kCaptionStyle));
+    if (rightAligned)
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+LuCustomComboBox *combo(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *box = new LuCustomComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    box->setStyleSheet(QLatin1String(kComboStyle));
+    return box;
+}
+
+void refill(LuCustomComboBox *box, const QStringList &items, int selected)
+{
+    box->setView(new QListView(box));
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(selected);
+}
+}
+
+LuAppSettingDialog::LuAppSettingDialog(QWidget *parent, Callback settingsChanged)
+    : LuBasicDialog(parent)
+    , m_settingsChanged(std::move(settingsChanged))
+    , m_chooseFolder([](QWidget *owner, const QString &title, const QString &start) {
+        return QFileDialog::getExistingDirectory(owner, title, start,
+                                                 QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    })
+{
+    initTitleBar();
+    setupUi();
+    m_titleBar->raise();
+    m_titleBar->setTitleContent(tr8("系统设置"), 9);
+    QMetaObject::connectSlotsByName(this);
+    fillWidgets();
+}
+
+void LuAppSettingDialog::setupUi()
+{
+    setObjectName(QStringLiteral("LuAppSettingDialog"));
+    resize(460, 341);
+    setFixedSize(460, 341);
+    setStyleSheet(QStringLiteral("QDialog#LuAppSettingDialog {\nbackground-color: rgb(34, 34, 34);\nborder-width: "
+                                 "1px;\nborder-style: solid;\nborder-color: rgb(51, 51, 51);\n}"));
+
+    widget = new QWidget(this);
+    widget->setObjectName(QStringLiteral("widget"));
+    widget->setGeometry(0, 0, 459, 30);
+    widget->setAttribute(Qt::WA_StyledBackground, true);
+    widget->setStyleSheet(QStringLiteral("background-color: rgb(17, 17, 17);"));
+
+    label_9 = caption(this, "label_9", QRect(30, 60, 131, 30), false);
+    label_9->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    comboBox_language = combo(this, "comboBox_language", QRect(170, 60, 191, 30));
+    label_10 = caption(this, "label_10", QRect(30, 107, 131, 30), true);
+    comboBox_map = combo(this, "comboBox_map", QRect(170, 107, 191, 30));
+    label_mapNote = new QLabel(this);
+    label_mapNote->setObjectName(QStringLiteral("label_mapNote"));
+    label_mapNote->setGeometry(170, 137, 280, 16);
+    label_mapNote->setStyleSheet(QStringLiteral("color: rgb(47, 179, 255); font-size: 10px;"));
+    label_mapNote->hide();
+    label_11 = caption(this, "label_11", QRect(30, 154, 131, 30), true);
+    comboBox_unit = combo(this, "comboBox_unit", QRect(170, 154, 191, 30));
+    label_gsensor = caption(this, "label_gsensor", QRect(30, 201, 131, 30), true);
+    comboBox_video_solution = combo(this, "comboBox_video_solution", QRect(170, 201, 191, 30));
+    label_6 = caption(this, "label_6", QRect(31, 203, 131, 28), false);
+    label_6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    lineEdit_snapDir = new QLineEdit(this);
+    lineEdit_snapDir->setObjectName(QStringLiteral("lineEdit_snapDir"));
+    lineEdit_snapDir->setGeometry(170, 203, 191, 28);
+    lineEdit_snapDir->setEnabled(false);
+    lineEdit_snapDir->setStyleSheet(QStringLiteral(
+        "QLineEdit{color: rgb(200, 200, 200); background-color: rgba(255, 255, 255,30); border: none; "
+        "border-radius: 4px; padding-left: 6px;}"));
+
+    pushBtn_selectSnapDir = new QPushButton(this);
+    pushBtn_selectSnapDir->setObjectName(QStringLiteral("pushBtn_selectSnapDir"));
+    pushBtn_selectSnapDir->setGeometry(370, 203, 61, 28);
+    pushBtn_selectSnapDir->setStyleSheet(QStringLiteral(
+        "QPushButton{color: rgb(255, 255, 255); background-color: rgba(255, 255, 255,65); border: none; "
+        "border-radius: 4px;} QPushButton:hover{background-color: rgba(255, 255, 255,90);}"));
+
+    pushBtn_ok = new QPushButton(this);
+    pushBtn_ok->setObjectName(QStringLiteral("pushBtn_ok"));
+    pushBtn_ok->setGeometry(130, 270, 191, 30);
+    pushBtn_ok->setStyleSheet(QStringLiteral(
+        "QPushButton{background-color: rgb(47, 179, 255); color: rgb(255, 255, 255); border: none; "
+        "border-radius: 5px;} QPushButton:hover{background-color: rgb(80, 195, 255);}"));
+
+    retranslateUi();
+}
+
+void LuAppSettingDialog::retranslateUi()
+{
+    setWindowTitle(tr8("Dialog"));
+    label_9->setText(tr8("语言设置："));
+    label_10->setText(tr8("地图选择："));
+    label_11->setText(tr8("速度单位："));
+    label_gsensor->setText(tr8("重力感应："));
+    label_6->setText(tr8("抓拍路径："));
+    pushBtn_selectSnapDir->setText(tr8("浏览"));
+    pushBtn_ok->setText(tr8("保 存"));
+    label_mapNote->setText(tr8("此版本没有地图密钥：显示 OpenStreetMap"));
+    if (m_titleBar)
+        m_titleBar->setTitleContent(tr8("系统设置"), 9);
+}
+
+void LuAppSettingDialog::fillWidgets()
+{
+    m_loading = true;
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    const QString snapDir = settings->snapDir();
+    lineEdit_snapDir->setText(snapDir);
+    lineEdit_snapDir->setToolTip(snapDir);
+    refill(comboBox_language,
+           {tr8("Japanese"), tr8("English"), tr8("简体中文"), tr8("Russian"), tr8("Vietnamese")},
+           settings->language());
+    refill(comboBox_map, {tr8("谷歌地图"), tr8("百度地图"), tr8("OpenStreetMap")}, settings->mapType());
+    refill(comboBox_unit, {QStringLiteral("KM/H"), QStringLiteral("MPH")}, settings->speedUnit());
+    refill(comboBox_video_solution, {tr8("记录仪支持重力感应"), tr8("记录仪没有重力感应")}, 1);
+    m_loading = false;
+    updateMapNote();
+    label_gsensor->hide();
+    comboBox_video_solution->hide();
+}
+
+void LuAppSettingDialog::setMapAvailability(MapAvailability available)
+{
+    m_mapAvailable = std::move(available);
+    updateMapNote();
+}
+
+void LuAppSettingDialog::updateMapNote()
+{
+    label_mapNote->setVisible(m_mapAvailable && !m_mapAvailable(comboBox_map->currentIndex()));
+}
+
+void LuAppSettingDialog::report(bool reloadMap)
+{
+    if (m_settingsChanged)
+        m_settingsChanged(reloadMap);
+}
+
+void LuAppSettingDialog::on_comboBox_language_currentIndexChanged(int index)
+{
+    if (m_loading || index < 0)
+        return;
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    if (index == settings->language())
+        return;
+    settings->setLanguage(index);
+    int language = index;
+    loadTranslation(language);
+    report(true);
+}
+
+void LuAppSettingDialog::on_comboBox_map_currentIndexChanged(int index)
+{
+    if (m_loading || index < 0)
+        return;
+    HWDefaultSettings::instance()->setMapType(comboBox_map->currentIndex());
+    updateMapNote();
+    report(true);
+}
+
+void LuAppSettingDialog::on_comboBox_unit_currentIndexChanged(int index)
+{
+    if (m_loading || index < 0)
+        return;
+    HWDefaultSettings::instance()->setSpeedUnit(comboBox_unit->currentIndex());
+    report(false);
+}
+
+void LuAppSettingDialog::on_pushBtn_selectSnapDir_clicked()
+{
+    const QString start = HWDefaultSettings::instance()->snapDir();
+    qWarning() << "dirName" << start;
+    const QString chosen = m_chooseFolder(this, tr8("抓拍路径"), start);
+    if (chosen.isEmpty())
+        return;
+    lineEdit_snapDir->setText(chosen);
+    lineEdit_snapDir->setToolTip(chosen);
+    HWDefaultSettings::instance()->setSnapDir(chosen);
+}
+
+void LuAppSettingDialog::on_pushBtn_ok_clicked()
+{
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    settings->setLanguage(comboBox_language->currentIndex());
+    settings->setMapType(comboBox_map->currentIndex());
+    settings->setSpeedUnit(comboBox_unit->currentIndex());
+    settings->setSnapDir(lineEdit_snapDir->text());
+    accept();
+}
+
+void LuAppSettingDialog::changeEvent(QEvent *event)
+{
+    qWarning() << "LuAppSettingDialog::changeEvent" << event->type();
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
+        fillWidgets();
+    }
+    LuBasicDialog::changeEvent(event);
+}
