@@ -1,0 +1,55 @@
+#include "LuProgressSlider.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+
+#include <cmath>
+
+LuProgressSlider::LuProgressSlider(QWidget *parent)
+    : QSlider(Qt::Horizontal, parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setRange(0, 100);
+    setValue(0);
+}
+
+QString LuProgressSlider::styleSheetText()
+{
+    return QStringLiteral(
+        "QSlider {\n"
+        "border-color: #bcbcbc;\n"
+        "}\n"
+        "QSlider::groove:horizontal {\n"
+        "border: 1px solid #999999;\n"
+        "height: 2px;\n"
+        "left: 5px;\n"
+        "right: 5px;\n"
+        "}\n"
+        "QSlider::handle:horizontal {\n"
+        "border-image: url(:/images/images/schedule_round.png);\n"
+        "width: 13px;\n"
+        "margin: -5px -5px -5px -5px;\n"
+        "}\n"
+        "QSlider::sub-page:horizontal {\n"
+        "background: #2FB3FF;\n"
+        "}\n"
+        "QSlider::add-page:horizontal {\n"
+        "background: #444444;\n"
+        "}\n");
+}
+
+void LuProgressSlider::mousePressEvent(QMouseEvent *event)
+{
+    // A press on the handle still starts an ordinary drag.
+    QSlider::mousePressEvent(event);
+    // A press handed straight to this handler skips the application's own
+    // check for a disabled bar (which means nothing plays), and a bar not yet
+    // laid out has no width to take a fraction of.
+    if (!isEnabled() || width() <= 0)
+        return;
+    const double fraction = qBound(0.0, event->localPos().x() / width(), 1.0);
+    const double span = double(maximum()) - double(minimum());
+    setValue(static_cast<int>(std::trunc(minimum() + span * fraction)));
+    qWarning() << "LuProgressSlider::mousePressEvent clicked pos" << fraction;
+    emit posChangedSignal(fraction);
+}
