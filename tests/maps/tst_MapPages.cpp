@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QSignalSpy>
+#include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
@@ -417,15 +418,19 @@ void tst_MapPages::providerPagesWithoutProviderScript_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<bool>("hasKey");
-    QTest::newRow("baidu") << "quilanbd.html" << DraveloMapKeys::kHasBaiduKey;
-    for (const char *page : {"quilangg.html", "quilangg_ja.html", "quilangg_ru.html", "quilangg_vi.html"})
-        QTest::newRow(page) << QString::fromLatin1(page) << DraveloMapKeys::kHasGoogleKey;
+    QTest::addColumn<QString>("language");
+    QTest::newRow("baidu") << "quilanbd.html" << DraveloMapKeys::kHasBaiduKey << QString();
+    QTest::newRow("google en") << "quilangg.html" << DraveloMapKeys::kHasGoogleKey << "en";
+    QTest::newRow("google ja") << "quilangg_ja.html" << DraveloMapKeys::kHasGoogleKey << "ja";
+    QTest::newRow("google ru") << "quilangg_ru.html" << DraveloMapKeys::kHasGoogleKey << "ru";
+    QTest::newRow("google vi") << "quilangg_vi.html" << DraveloMapKeys::kHasGoogleKey << "vi";
 }
 
 void tst_MapPages::providerPagesWithoutProviderScript()
 {
     QFETCH(QString, page);
     QFETCH(bool, hasKey);
+    QFETCH(QString, language);
 
     const int requestsBefore = m_interceptor.remote().size();
     openPage(page);
@@ -455,8 +460,17 @@ void tst_MapPages::providerPagesWithoutProviderScript()
     // Let a provider load that was asked for fail before looking for errors.
     QTest::qWait(500);
     QVERIFY2(m_page->errors.isEmpty(), qPrintable(m_page->errors.join('\n')));
-    if (!hasKey)
-        QCOMPARE(m_interceptor.remote().size(), requestsBefore);
+    // Without a key the provider is never asked; with one, its loader is,
+    // in the page's language.
+    const QList<BlockingInterceptor::Request> requests = m_interceptor.remote().mid(requestsBefore);
+    if (!hasKey) {
+        QCOMPARE(requests.size(), 0);
+    } else {
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.at(0).type, QWebEngineUrlRequestInfo::ResourceTypeScript);
+        if (!language.isEmpty())
+            QCOMPARE(QUrlQuery(requests.at(0).url).queryItemValue(QStringLiteral("language")), language);
+    }
 }
 
 void tst_MapPages::lateProviderDrawsTheRouteGivenBefore_data()
