@@ -1,0 +1,8 @@
+#include "DraveloMaps.h"
+
+#include <QtGlobal>
+
+void initDraveloMaps()
+{
+    Q_INIT_RESOURCE(maps);
+}
