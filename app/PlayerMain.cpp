@@ -2,6 +2,7 @@
 
 #include "AppConstants.h"
 #include "DebugLog.h"
+#include "DraveloMaps.h"
 #include "DraveloResources.h"
 #include "FirstInstall.h"
 #include "HWDefaultSettings.h"
@@ -44,6 +45,7 @@ int playerMain(int argc, char **argv)
     if (sandboxOff)
         qWarning() << "playerMain" << "running as root: the map's web engine runs without its sandbox";
     initDraveloResources();
+    initDraveloMaps();
     // libmpv refuses to start otherwise, and track lines must keep their
     // decimal points on desktops whose separator is a comma.
     std::setlocale(LC_NUMERIC, "C");

@@ -1,6 +1,7 @@
 // A trip of 1000 files dropped on the main window at once: the time until
 // the recording list is grouped, stored and shown again (the drop handler
 // returns once the view is rebuilt and the first file asked to play).
+#include "DraveloMaps.h"
 #include "DraveloResources.h"
 #include "HWDeviceTreeView.h"
 #include "LuPrintSink.h"
@@ -75,6 +76,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     QApplication application(argc, argv);
     initDraveloResources();
+    initDraveloMaps();
     std::setlocale(LC_NUMERIC, "C");
     LuPrintSink::setTarget(LuPrintSink::Drop);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});

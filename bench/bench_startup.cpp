@@ -62,6 +62,8 @@ void startAndMeasure(benchmark::State &state, const QString &program, const char
         state.SkipWithError("no X display");
         return;
     }
+    double totalShown = 0.0;
+    int runs = 0;
     for (auto _ : state) {
         QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -96,12 +98,17 @@ void startAndMeasure(benchmark::State &state, const QString &program, const char
         WindowSystem::requestClose(display, window);
         process.waitForFinished(30000);
         state.SetIterationTime(shown);
-        state.counters["shown_s"] = shown;
-        if (isPlayer && g_bareSeconds > 0)
-            state.counters["vs_bare_webview"] = shown / g_bareSeconds;
-        if (!isPlayer)
-            g_bareSeconds = shown;
+        totalShown += shown;
+        ++runs;
     }
+    if (runs == 0)
+        return;
+    const double mean = totalShown / runs;
+    state.counters["shown_s_mean"] = mean;
+    if (isPlayer && g_bareSeconds > 0)
+        state.counters["vs_bare_webview"] = mean / g_bareSeconds;
+    if (!isPlayer)
+        g_bareSeconds = mean;
 }
 
 void BM_BareWebView(benchmark::State &state)
@@ -115,10 +122,10 @@ void BM_PlayerStartUp(benchmark::State &state)
 }
 }
 
-BENCHMARK(BM_BareWebView)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayerStartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareWebView)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayerStartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWebView)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerStartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWebView)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerStartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -6,6 +6,7 @@
 //
 // Needs an X display: run it under xvfb-run like the GUI tests. The clips
 // are made with ffmpeg on first use and kept in the cache folder.
+#include "DraveloMaps.h"
 #include "DraveloResources.h"
 #include "HWPlayWidget.h"
 #include "MpvNames.h"
@@ -250,6 +251,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     QApplication application(argc, argv);
     initDraveloResources();
+    initDraveloMaps();
     std::setlocale(LC_NUMERIC, "C");
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     if (!makeClips()) {

@@ -2,12 +2,17 @@
 
 #include "AppConstants.h"
 #include "HWDefaultSettings.h"
+#include "DraveloMapKeys.h"
 #include "HWDeviceTreeView.h"
+#include "HWFileManager.h"
 #include "HWPlayWidget.h"
 #include "LuCoverWidget.h"
 #include "LuDropFilter.h"
 #include "LuFileInfoModel.h"
 #include "LuGPSModel.h"
+#include "LuMapPage.h"
+#include "LuMapWebPage.h"
+#include "LuProgressSlider.h"
 #include "LuPaneLayout.h"
 #include "LuRecordingNavigator.h"
 #include "LuTitleBar.h"
@@ -138,6 +143,8 @@ void RovixMainWidget::setupPaneConnections()
     }
     connect(ui->treeView_filelist, &HWDeviceTreeView::willDeleteFileSignal, this,
             &RovixMainWidget::willDeleteFileSlot);
+    connect(ui->horizontalSlider_progress, &LuProgressSlider::posChangedSignal, this,
+            &RovixMainWidget::posChangedSlot);
 }
 
 void RovixMainWidget::setupTitleBarConnections()
@@ -310,6 +317,7 @@ void RovixMainWidget::showEvent(QShowEvent *event)
     if (!m_playersStarted) {
         m_playersStarted = true;
         QTimer::singleShot(0, this, [this] {
+            startMap();
             for (HWPlayWidget *pane : panes())
                 pane->startPlayer();
         });
@@ -514,19 +522,74 @@ void RovixMainWidget::showAppSettingSlot()
     qWarning() << "RovixMainWidget::showAppSettingSlot";
 }
 
-void RovixMainWidget::slotLoadFinished()
+// ---- map page ----------------------------------------------------------------
+
+void RovixMainWidget::startMap()
 {
-    qWarning() << "RovixMainWidget::slotLoadFinished";
+    if (m_mapStarted)
+        return;
+    m_mapStarted = true;
+    auto *mapPage = new LuMapWebPage(
+        LuMapWebPage::persistentProfile(HWFileManager::instance()->cacheRoot() + QStringLiteral("/MapCache"), this),
+        ui->webview);
+    mapPage->setBackgroundColor(QColor(34, 34, 34));
+    ui->webview->setPage(mapPage);
+    ui->webview->show();
+    loadMap();
+}
+
+void RovixMainWidget::loadMap()
+{
+    // The web engine starts once the window is on screen (or a file is
+    // played before that).
+    if (!m_mapStarted)
+        return;
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    const LuMapPage::Choice choice = LuMapPage::choose(settings->mapType(), settings->language(),
+                                                       DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey);
+    if (choice.fellBack && !m_fallbackLogged) {
+        m_fallbackLogged = true;
+        qWarning() << "RovixMainWidget::loadMap" << "map type" << settings->mapType()
+                   << "has no provider key in this build: showing OpenStreetMap instead";
+    }
+    m_mapType = choice.mapType;
+    const QString path = QCoreApplication::applicationDirPath() + choice.pageName;
+    qWarning() << "RovixMainWidget::loadMap" << path;
+    // The pages also travel inside the program, for a copy of it that was
+    // moved away from its page files.
+    const QUrl url = QFileInfo::exists(path) ? QUrl::fromLocalFile(path)
+                                             : QUrl(QStringLiteral("qrc:/maps/mapinfo") + choice.pageName);
+    ui->webview->load(url);
+}
+
+void RovixMainWidget::drawRoute()
+{
+    LuFileInfoModel *lead = m_playing[0];
+    if (!lead)
+        return;
+    const QString &route = m_mapType == LuMapPage::Baidu           ? lead->baiduRouteText()
+                           : m_mapType == LuMapPage::OpenStreetMap ? lead->osmRouteText()
+                                                                   : lead->googleRouteText();
+    runMapScript(QStringLiteral("initGPSLine(%1, '#5298ff')").arg(route));
+}
+
+void RovixMainWidget::slotLoadFinished(const QUrl &url, const QString &html)
+{
+    Q_UNUSED(url);
+    Q_UNUSED(html);
+    qWarning() << "load map result ok";
+    drawRoute();
 }
 
 void RovixMainWidget::slotLoadError()
 {
-    qWarning() << "RovixMainWidget::slotLoadError";
+    qWarning() << "load map result Error";
 }
 
 void RovixMainWidget::mapLoadFinishedSlot(bool ok)
 {
     qWarning() << "RovixMainWidget::mapLoadFinishedSlot" << ok;
+    drawRoute();
 }
 
 void RovixMainWidget::runMapScript(const QString &script)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
+#include <QUrl>
 
 #include <array>
 #include <cstdint>
@@ -53,7 +54,6 @@ public:
 public slots:
     void on_pushBtn_open_dir_clicked();
     void slotUpdateFileAttribute(int64_t filesize, int width, int height);
-    void slotLoadFinished();
     void slotLoadError();
     void mapLoadFinishedSlot(bool ok);
     void showAppSettingSlot();
@@ -98,6 +98,11 @@ public slots:
     void updateProgress(int index);
     void resetDashboard();
 
+    // Map page.
+    void loadMap();
+    void drawRoute();
+    void slotLoadFinished(const QUrl &url, const QString &html);
+
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -133,6 +138,8 @@ private:
     void zoomAll(bool in);
     void runMapScript(const QString &script);
     QString speedUnitText();
+    void showGsensorArea(bool show);
+    void startMap();
     std::array<HWPlayWidget *, 3> panes() const;
 
     RovixMainWidgetForm *ui;
@@ -157,5 +164,10 @@ private:
 
     QPointer<QMenu> m_currentMenu;
     bool m_playersStarted = false;
+    // The map type the loaded page really is (the stored one, unless its
+    // provider has no key in this build).
+    int m_mapType = 0;
+    bool m_fallbackLogged = false;
+    bool m_mapStarted = false;
     LuCaptureNamer m_captureNamer;
 };

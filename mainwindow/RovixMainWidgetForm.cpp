@@ -2,7 +2,11 @@
 
 #include "HWDeviceTreeView.h"
 #include "HWPlayWidget.h"
+#include "LuCampassLabel.h"
 #include "LuCoverWidget.h"
+#include "LuGPSSpeedLabel.h"
+#include "LuGsensorWidget.h"
+#include "LuProgressSlider.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -11,7 +15,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <initializer_list>
@@ -114,12 +117,6 @@ void addCaptionedValues(QGridLayout *grid, std::initializer_list<std::pair<QLabe
     }
 }
 
-const char kSliderStyle[] =
-    "QSlider{border-color: #bcbcbc;background:transparent;}"
-    "QSlider::groove:horizontal{border:1px solid #999999;height:2px;left:5px;right:5px;}"
-    "QSlider::handle:horizontal{border-image:url(:/images/images/schedule_round.png);width:13px;margin:-5px;}"
-    "QSlider::sub-page:horizontal{background:#2FB3FF;}"
-    "QSlider::add-page:horizontal{background:#444444;}";
 }
 
 void RovixMainWidgetForm::setupUi(QWidget *form)
@@ -166,8 +163,9 @@ void RovixMainWidgetForm::setupUi(QWidget *form)
     widget_14 = makeWidget(widget_tool_operation, "widget_14");
     auto *progressRow = new QHBoxLayout(widget_14);
     progressRow->setContentsMargins(8, 0, 8, 0);
-    horizontalSlider_progress = makeSlider(widget_14, "horizontalSlider_progress");
-    horizontalSlider_progress->setStyleSheet(QLatin1String(kSliderStyle));
+    horizontalSlider_progress = new LuProgressSlider(widget_14);
+    horizontalSlider_progress->setObjectName(QStringLiteral("horizontalSlider_progress"));
+    horizontalSlider_progress->setStyleSheet(LuProgressSlider::styleSheetText());
     label_play_time = makeLabel(widget_14, "label_play_time", QStringLiteral("00:00/00:00"));
     label_play_time->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);"));
     progressRow->addWidget(horizontalSlider_progress, 1);
@@ -182,7 +180,7 @@ void RovixMainWidgetForm::setupUi(QWidget *form)
     pushBtn_play->setCheckable(true);
     horizontalSlider_volume = makeSlider(widget_15, "horizontalSlider_volume");
     horizontalSlider_volume->setFixedWidth(90);
-    horizontalSlider_volume->setStyleSheet(QLatin1String(kSliderStyle));
+    horizontalSlider_volume->setStyleSheet(LuProgressSlider::styleSheetText());
     pushBtn_mute = makeButton(widget_15, "pushBtn_mute", QStringLiteral("icon_mute"), QStringLiteral("icon_mute_on"),
                               false);
     pushBtn_mute->setCheckable(true);
@@ -257,7 +255,8 @@ void RovixMainWidgetForm::setupUi(QWidget *form)
     label_speed_bg->setGeometry(13, 0, 156, 156);
     label_speed_bg->setPixmap(QPixmap(QStringLiteral(":/images/images/icon_meter_ring.png")));
     label_speed_bg->setScaledContents(true);
-    label_draw_speed = makeLabel(widget_speed_info, "label_draw_speed");
+    label_draw_speed = new LuGPSSpeedLabel(widget_speed_info);
+    label_draw_speed->setObjectName(QStringLiteral("label_draw_speed"));
     label_draw_speed->setGeometry(13, 0, 156, 156);
     label_draw_speed->setStyleSheet(QStringLiteral(
         "background-color: rgba(0, 0, 0,0);\n/*border-image: url(:/images/images/icon_meter_pointer.png);*/"));
@@ -272,7 +271,8 @@ void RovixMainWidgetForm::setupUi(QWidget *form)
 
     widget_campass = makeWidget(widget_speed_control, "widget_campass");
     widget_campass->setFixedSize(128, 156);
-    label_campass = makeLabel(widget_campass, "label_campass");
+    label_campass = new LuCampassLabel(widget_campass);
+    label_campass->setObjectName(QStringLiteral("label_campass"));
     label_campass->setGeometry(7, 20, 110, 110);
     label_campass->setStyleSheet(QStringLiteral("border-image: url(:/images/images/icon_pointer_ring.png);"));
 
@@ -334,7 +334,8 @@ void RovixMainWidgetForm::setupUi(QWidget *form)
     scale->addWidget(label_10, 0, Qt::AlignTop);
     scale->addWidget(label_11, 0, Qt::AlignVCenter);
     scale->addWidget(label_12, 0, Qt::AlignBottom);
-    widget_draw_gsensor = makeWidget(widget_9, "widget_draw_gsensor");
+    widget_draw_gsensor = new LuGsensorWidget(widget_9);
+    widget_draw_gsensor->setObjectName(QStringLiteral("widget_draw_gsensor"));
     widget_draw_gsensor->setMinimumSize(120, 90);
     curveRow->addWidget(widget_17);
     curveRow->addWidget(widget_draw_gsensor, 1);
@@ -357,9 +358,10 @@ void RovixMainWidgetForm::setupUi(QWidget *form)
     gridLayout = makeGrid(widget_mapinfo, "gridLayout");
     webview = new QWebEngineView(widget_mapinfo);
     webview->setObjectName(QStringLiteral("webview"));
-    // No white flash where the map page has not drawn yet.
-    webview->page()->setBackgroundColor(QColor(34, 34, 34));
     gridLayout->addWidget(webview, 0, 0);
+    // Shown by the window once the map's web engine is started: a web view
+    // that shows earlier starts an engine of its own.
+    webview->hide();
     label_20 = makeRule(widget_right, "label_20", false);
     widget_18 = makeWidget(widget_right, "widget_18");
     gridLayout_37 = makeGrid(widget_18, "gridLayout_37");

@@ -2,7 +2,11 @@
 
 class HWDeviceTreeView;
 class HWPlayWidget;
+class LuCampassLabel;
 class LuCoverWidget;
+class LuGPSSpeedLabel;
+class LuGsensorWidget;
+class LuProgressSlider;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -11,8 +15,6 @@ class QWebEngineView;
 class QWidget;
 
 // The main window's widget tree with its object names, styles and texts.
-// Gauges, the G-sensor curve and the progress slider are plain widgets of
-// the toolkit until their own classes take their place.
 class RovixMainWidgetForm
 {
 public:
@@ -42,7 +44,7 @@ public:
     QWidget *widget_tool_operation;
     QGridLayout *gridLayout_23;
     QWidget *widget_14;
-    QSlider *horizontalSlider_progress;
+    LuProgressSlider *horizontalSlider_progress;
     QLabel *label_play_time;
     QWidget *widget_15;
     QGridLayout *gridLayout_25;
@@ -82,11 +84,11 @@ public:
     QLabel *label_lng;
     QWidget *widget_speed_info;
     QLabel *label_speed_bg;
-    QLabel *label_draw_speed;
+    LuGPSSpeedLabel *label_draw_speed;
     QLabel *label_speed_value;
     QLabel *label_speed_unit;
     QWidget *widget_campass;
-    QLabel *label_campass;
+    LuCampassLabel *label_campass;
     QWidget *widget_16;
     QGridLayout *gridLayout_31;
     QLabel *label_file_size;
@@ -108,7 +110,7 @@ public:
     QLabel *label_10;
     QLabel *label_11;
     QLabel *label_12;
-    QWidget *widget_draw_gsensor;
+    LuGsensorWidget *widget_draw_gsensor;
 
     QWidget *widget_right;
     QGridLayout *gridLayout_36;

@@ -7,7 +7,12 @@
 #include "HWDeviceTreeView.h"
 #include "HWPlayWidget.h"
 #include "LuCoverWidget.h"
+#include "LuCampassLabel.h"
 #include "LuFileInfoModel.h"
+#include "LuGPSSpeedLabel.h"
+#include "LuGsensorWidget.h"
+#include "LuProgressSlider.h"
+#include "LuMapPage.h"
 #include "LuRecordingNavigator.h"
 #include "RovixMainWidgetForm.h"
 
@@ -29,6 +34,7 @@ void RovixMainWidget::autoPlayFile(LuFileInfoModel *model)
 {
     if (!model)
         return;
+    startMap();
     QMutexLocker lock(&playMutex);
     m_playing = LuRecordingNavigator::chooseChannels(model);
 
@@ -45,7 +51,10 @@ void RovixMainWidget::autoPlayFile(LuFileInfoModel *model)
     }
 
     m_maxSpeed = 0;
+    showGsensorArea(m_playing[0]->hasGsensorData());
     layoutWindow();
+    drawRoute();
+    ui->widget_draw_gsensor->setFileModel(m_playing[0]);
 
     const auto all = panes();
     for (int i = 0; i < 3; ++i) {
@@ -84,6 +93,7 @@ void RovixMainWidget::stopPlay()
             ui->widget_display_2->stopVideo();
         if (m_playing[2])
             ui->widget_display_3->stopVideo();
+        ui->widget_draw_gsensor->setFileModel(nullptr);
         m_playState = Stopped;
         for (LuFileInfoModel *file : m_playing)
             if (file)
@@ -95,6 +105,7 @@ void RovixMainWidget::stopPlay()
         setPlaybackControlsEnabled(false);
         resetDashboard();
     }
+    showGsensorArea(false);
     m_channelCount = 1;
     layoutWindow();
 }
@@ -481,6 +492,7 @@ void RovixMainWidget::updateProgress(int index)
     if (index < 0 || index >= samples.size())
         return;
     const LuGPSModel &sample = samples.at(index);
+    ui->widget_draw_gsensor->setCurrentIndex(index);
 
     ui->pushBtn_gsensor_x->setText(QStringLiteral("X: %1").arg(double(sample.gsensorX()), 0, 'f', 4));
     ui->pushBtn_gsensor_y->setText(QStringLiteral("Y: %1").arg(double(sample.gsensorY()), 0, 'f', 4));
@@ -490,7 +502,7 @@ void RovixMainWidget::updateProgress(int index)
     const bool mph = settings->speedUnit() == 1;
     const QString unit = mph ? QStringLiteral("MPH") : QStringLiteral("KM/H");
     if (sample.status() == 'A') {
-        const bool bd = settings->mapType() == 1;
+        const bool bd = LuMapPage::usesMapDatum(m_mapType);
         const double lng = bd ? sample.longitude() : sample.wgsLongitude();
         const double lat = bd ? sample.latitude() : sample.wgsLatitude();
         ui->label_lng->setText(QString::number(lng, 'f', 6));
@@ -503,13 +515,28 @@ void RovixMainWidget::updateProgress(int index)
         ui->label_max_speed->setText(QStringLiteral("%1 %2").arg(maximum).arg(unit));
         ui->label_speed_value->setText(QString::number(current));
         ui->label_speed_unit->setText(unit);
+        ui->label_draw_speed->setSpeed(float(current));
+        ui->label_campass->setHeading(double(sample.course()));
         runMapScript(QStringLiteral("moveGPS(%1)").arg(marker));
     } else {
         ui->label_lng->setText(QStringLiteral("000.000000"));
         ui->label_lat->setText(QStringLiteral("00.000000"));
+        ui->label_draw_speed->setSpeed(0.0f);
         ui->label_speed_value->clear();
         ui->label_speed_unit->setText(unit);
+        ui->label_campass->setHeading(double(sample.course()));
     }
+}
+
+// The G-sensor values and their curve take room only while the lead file
+// has them.
+void RovixMainWidget::showGsensorArea(bool show)
+{
+    if (ui->widget_gsensor->isVisibleTo(this) == show)
+        return;
+    ui->widget_gsensor->setVisible(show);
+    ui->label_gsensor_split->setVisible(show);
+    layoutWindow();
 }
 
 void RovixMainWidget::resetDashboard()
@@ -519,8 +546,10 @@ void RovixMainWidget::resetDashboard()
     ui->label_lng->setText(QStringLiteral("000.000000"));
     ui->label_lat->setText(QStringLiteral("00.000000"));
     ui->label_max_speed->setText(QStringLiteral("0 %1").arg(unit));
+    ui->label_draw_speed->setSpeed(0.0f);
     ui->label_speed_value->setText(QStringLiteral("000"));
     ui->label_speed_unit->setText(unit);
+    ui->label_campass->setHeading(0.0);
     ui->label_file_size->setText(QStringLiteral("0 MB"));
     ui->label_duration->setText(QStringLiteral("00:00"));
     ui->label_resolution->setText(QStringLiteral("0000"));

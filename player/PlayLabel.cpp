@@ -278,8 +278,9 @@ bool PlayLabel::handleEvent(const mpv_event &event)
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);
-        // Without a loaded file the position comes without a value.
-        if (property && std::strcmp(property->name, MpvNames::kTimePos) == 0
+        // Without a loaded file the position comes without a value; while a
+        // newer file is on its way, a position still belongs to the old one.
+        if (property && m_pendingLoads == 0 && std::strcmp(property->name, MpvNames::kTimePos) == 0
             && property->format == MPV_FORMAT_DOUBLE && property->data)
             emit sigProgressChange(float(*static_cast<const double *>(property->data)));
         break;

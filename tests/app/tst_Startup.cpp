@@ -128,9 +128,11 @@ private slots:
 
         {
             const auto s = inst.settings();
-            for (const char *gone : {"g_settingKey_language", "g_settingKey_volume", "g_settingKey_mapType",
-                                     "g_settingKey_last_filelist"})
+            for (const char *gone : {"g_settingKey_language", "g_settingKey_volume", "g_settingKey_last_filelist"})
                 QVERIFY2(!s->contains(QLatin1String(gone)), gone);
+            // The window's map asks for the map type at once, which stores
+            // the default again: the old choice is gone all the same.
+            QCOMPARE(s->value(QStringLiteral("g_settingKey_mapType"), 0).toInt(), 0);
             QCOMPARE(s->value(QStringLiteral("g_settingKey_create_rand_index")).toInt(), 777);
             QCOMPARE(s->value(QStringLiteral("g_settingKey_create_time_index")).toLongLong(), 1600000000LL);
             QCOMPARE(s->value(QStringLiteral("g_settingKey_last_capture_index")).toInt(), 9);

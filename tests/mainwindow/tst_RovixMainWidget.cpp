@@ -3,6 +3,7 @@
 // broken file passed over.
 #include "RovixMainWidget.h"
 
+#include "DraveloMaps.h"
 #include "DraveloResources.h"
 #include "HWDefaultSettings.h"
 #include "HWDeviceTreeView.h"
@@ -82,6 +83,7 @@ void tst_RovixMainWidget::initTestCase()
     QuietLog::install();
     LuPrintSink::setTarget(LuPrintSink::Drop);
     initDraveloResources();
+    initDraveloMaps();
     QVERIFY(dir.isValid());
     // Three seconds each: short enough to reach the ends, long enough to act
     // while they play.

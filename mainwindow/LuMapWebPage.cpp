@@ -1,0 +1,28 @@
+#include "LuMapWebPage.h"
+
+#include <QDir>
+#include <QWebEngineProfile>
+#include <QtDebug>
+
+LuMapWebPage::LuMapWebPage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent)
+{
+}
+
+QWebEngineProfile *LuMapWebPage::persistentProfile(const QString &cacheFolder, QObject *parent)
+{
+    auto *profile = new QWebEngineProfile(QStringLiteral("map"), parent);
+    QDir().mkpath(cacheFolder);
+    profile->setCachePath(cacheFolder + QStringLiteral("/cache"));
+    profile->setPersistentStoragePath(cacheFolder + QStringLiteral("/storage"));
+    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    // Tiles are small and many: room for a few long trips.
+    profile->setHttpCacheMaximumSize(256 * 1024 * 1024);
+    return profile;
+}
+
+void LuMapWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                            int lineNumber, const QString &sourceID)
+{
+    qWarning() << "LuMapWebPage::javaScriptConsoleMessage" << int(level) << message << sourceID << lineNumber;
+}

@@ -1,0 +1,224 @@
+// The dashboard of the real window following the lead file's track: the
+// sample chosen for a position, the texts, the maximum and the unit.
+#include "RovixMainWidget.h"
+
+#include "DraveloMaps.h"
+#include "DraveloResources.h"
+#include "HWDefaultSettings.h"
+#include "HWFileManager.h"
+#include "HWPlayWidget.h"
+#include "LuFileInfoModel.h"
+#include "LuGPSSpeedLabel.h"
+#include "LuCampassLabel.h"
+#include "LuGsensorWidget.h"
+#include "LuProgressSlider.h"
+#include "LuPrintSink.h"
+#include "QuietLog.h"
+#include "RovixMainWidgetForm.h"
+#include "TestClips.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <clocale>
+#include <memory>
+
+namespace {
+constexpr int kWait = 20000;
+
+// One line a second: 30, 10, 20 knots with a fix, then a second without a
+// fix at 50 knots, then 5 knots. Beijing, so that the datums differ.
+const QByteArray kTrack = "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,512,-256,1024\n"
+                          "A20210611123457,3958.223456,N,11623.556789,E,10.00,91.00,0,0,256\n"
+                          "A20210611123458,3958.323456,N,11623.656789,E,20.00,180.00,0,0,256\n"
+                          "V20210611123459,0.000000,N,0.000000,E,50.00,45.00,0,0,256\n"
+                          "A20210611123500,3958.423456,N,11623.756789,E,5.00,0.00,0,0,256\n";
+}
+
+class tst_Dashboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void formatPlayTime_data();
+    void formatPlayTime();
+    void positionsChooseSamplesAndFillTheLabels();
+    void unitSwitchConvertsTheMaximum();
+    void gsensorValuesAtBothResolutions();
+    void nothingAfterStop();
+
+private:
+    void playPaused(const QString &name);
+    QString text(QLabel *label) const { return label->text(); }
+    RovixMainWidgetForm *ui() const { return window->form(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<RovixMainWidget> window;
+};
+
+void tst_Dashboard::initTestCase()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    QuietLog::install();
+    LuPrintSink::setTarget(LuPrintSink::Drop);
+    initDraveloResources();
+    initDraveloMaps();
+    QVERIFY(dir.isValid());
+    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
+    QVERIFY(TestClips::makeVideo(clip, 6, 320, 180, false));
+    // Both take their tracks from the cache: one under the plain name, one
+    // under the name of the layout whose G values use the finer scale.
+    for (const char *name : {"D1.MP4", "H1.MP4"}) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QVERIFY(QFile::copy(clip, path));
+        LuFileInfoModel model(QLatin1String(name), path);
+        QString track = model.trackPath();
+        if (qstrcmp(name, "H1.MP4") == 0)
+            track.replace(QStringLiteral(".txt"), QStringLiteral("_haisi.txt"));
+        QVERIFY(TestClips::writeText(track, kTrack));
+    }
+}
+
+void tst_Dashboard::cleanup()
+{
+    window.reset();
+}
+
+void tst_Dashboard::playPaused(const QString &name)
+{
+    HWDefaultSettings::instance()->setSpeedUnit(0);
+    window.reset(new RovixMainWidget);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->playSelectFile(dir.filePath(name));
+    QTRY_COMPARE_WITH_TIMEOUT(ui()->label_duration->text(), QStringLiteral("00:06"), kWait);
+    window->on_pushBtn_play_clicked();
+    // Let the last position reports of the paused players arrive first.
+    QTest::qWait(500);
+}
+
+void tst_Dashboard::formatPlayTime_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "00:00";
+    QTest::newRow("187") << 187 << "03:07";
+    QTest::newRow("3599") << 3599 << "59:59";
+    QTest::newRow("3600") << 3600 << "01:00:00";
+    QTest::newRow("3787") << 3787 << "01:03:07";
+    QTest::newRow("hundred hours") << 360000 << "100:00:00";
+}
+
+void tst_Dashboard::formatPlayTime()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(RovixMainWidget::formatPlayTime(seconds), text);
+}
+
+void tst_Dashboard::positionsChooseSamplesAndFillTheLabels()
+{
+    playPaused(QStringLiteral("D1.MP4"));
+    window->updateVideoProgressSlot(0.2f);
+    QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:00/00:06"));
+    QCOMPARE(text(ui()->label_max_speed), QStringLiteral("55 KM/H"));
+    QCOMPARE(text(ui()->label_speed_value), QStringLiteral("55"));
+    QCOMPARE(text(ui()->label_speed_unit), QStringLiteral("KM/H"));
+    // The stored map is not the one in BD-09: WGS-84 positions.
+    QCOMPARE(text(ui()->label_lat), QStringLiteral("39.968724"));
+    QCOMPARE(text(ui()->label_lng), QStringLiteral("116.390946"));
+    QCOMPARE(ui()->label_draw_speed->speed(), 55.0f);
+    QCOMPARE(ui()->label_campass->heading(), 90.5);
+    QCOMPARE(ui()->widget_draw_gsensor->currentIndex(), 0);
+    QCOMPARE(ui()->widget_draw_gsensor->fileModel(), window->leadFile());
+
+    // 2.49 s is sample 2 (20 knots): the maximum stays at 30 knots.
+    window->updateVideoProgressSlot(2.49f);
+    QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:02/00:06"));
+    QCOMPARE(ui()->horizontalSlider_progress->value(), 2);
+    QCOMPARE(text(ui()->label_speed_value), QStringLiteral("37"));
+    QCOMPARE(text(ui()->label_max_speed), QStringLiteral("55 KM/H"));
+
+    // 2.5 s is sample 3, without a fix: no position, no speed, and its 50
+    // knots do not count for the maximum.
+    window->updateVideoProgressSlot(2.5f);
+    QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:03/00:06"));
+    QCOMPARE(text(ui()->label_lat), QStringLiteral("00.000000"));
+    QCOMPARE(text(ui()->label_lng), QStringLiteral("000.000000"));
+    QCOMPARE(text(ui()->label_speed_value), QString());
+    QCOMPARE(text(ui()->label_speed_unit), QStringLiteral("KM/H"));
+    QCOMPARE(text(ui()->label_max_speed), QStringLiteral("55 KM/H"));
+    QCOMPARE(ui()->label_draw_speed->speed(), 0.0f);
+    QCOMPARE(ui()->label_campass->heading(), 45.0);
+    QCOMPARE(ui()->widget_draw_gsensor->currentIndex(), 3);
+
+    // Past the end of the track the texts stay as they were (but the time).
+    window->updateVideoProgressSlot(5.6f);
+    QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:06/00:06"));
+    QCOMPARE(text(ui()->label_lat), QStringLiteral("00.000000"));
+    QCOMPARE(text(ui()->label_max_speed), QStringLiteral("55 KM/H"));
+
+    // Dragging the slider shows the second it is dragged to.
+    window->on_horizontalSlider_progress_sliderPressed();
+    ui()->horizontalSlider_progress->setValue(4);
+    QCOMPARE(text(ui()->label_speed_value), QStringLiteral("9"));
+    window->on_horizontalSlider_progress_sliderReleased();
+    window->posChangedSlot(0.4);
+    QCOMPARE(text(ui()->label_speed_value), QStringLiteral("37"));
+}
+
+void tst_Dashboard::unitSwitchConvertsTheMaximum()
+{
+    playPaused(QStringLiteral("D1.MP4"));
+    window->updateVideoProgressSlot(0.0f);
+    QCOMPARE(text(ui()->label_max_speed), QStringLiteral("55 KM/H"));
+    HWDefaultSettings::instance()->setSpeedUnit(1);
+    window->updateVideoProgressSlot(1.0f);
+    // 30 knots kept, shown in miles per hour: 34.5 -> 34; now 10 knots.
+    QCOMPARE(text(ui()->label_max_speed), QStringLiteral("34 MPH"));
+    QCOMPARE(text(ui()->label_speed_value), QStringLiteral("11"));
+    QCOMPARE(text(ui()->label_speed_unit), QStringLiteral("MPH"));
+}
+
+void tst_Dashboard::gsensorValuesAtBothResolutions()
+{
+    playPaused(QStringLiteral("D1.MP4"));
+    window->updateVideoProgressSlot(0.0f);
+    QCOMPARE(ui()->pushBtn_gsensor_x->text(), QStringLiteral("X: 2.0000"));
+    QCOMPARE(ui()->pushBtn_gsensor_y->text(), QStringLiteral("Y: -1.0000"));
+    QCOMPARE(ui()->pushBtn_gsensor_z->text(), QStringLiteral("Z: 4.0000"));
+    // A track with G-sensor values shows the G area.
+    QVERIFY(ui()->widget_gsensor->isVisible());
+
+    playPaused(QStringLiteral("H1.MP4"));
+    window->updateVideoProgressSlot(0.0f);
+    QCOMPARE(ui()->pushBtn_gsensor_x->text(), QStringLiteral("X: 0.1250"));
+    QCOMPARE(ui()->pushBtn_gsensor_y->text(), QStringLiteral("Y: -0.0625"));
+    QCOMPARE(ui()->pushBtn_gsensor_z->text(), QStringLiteral("Z: 0.2500"));
+}
+
+void tst_Dashboard::nothingAfterStop()
+{
+    playPaused(QStringLiteral("D1.MP4"));
+    window->updateVideoProgressSlot(0.0f);
+    window->on_pushBtn_stop_clicked();
+    QVERIFY(!ui()->widget_gsensor->isVisible());
+    QCOMPARE(text(ui()->label_lat), QStringLiteral("00.000000"));
+    QCOMPARE(text(ui()->label_max_speed), QStringLiteral("0 KM/H"));
+    QCOMPARE(text(ui()->label_resolution), QStringLiteral("0000"));
+    QVERIFY(!ui()->widget_draw_gsensor->fileModel());
+    QCOMPARE(ui()->label_draw_speed->speed(), 0.0f);
+    // A report that comes in after the stop finds no lead file.
+    window->updateVideoProgressSlot(1.0f);
+    QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:00/00:00"));
+    QCOMPARE(text(ui()->label_lat), QStringLiteral("00.000000"));
+}
+
+QTEST_MAIN(tst_Dashboard)
+#include "tst_Dashboard.moc"
