@@ -20,7 +20,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include <clocale>
@@ -52,9 +55,12 @@ private slots:
     void unitSwitchConvertsTheMaximum();
     void gsensorValuesAtBothResolutions();
     void nothingAfterStop();
+    void mapFollowsTheLeadFile();
 
 private:
     void playPaused(const QString &name);
+    // What the map page reports about its route and markers.
+    QVariantMap mapState();
     QString text(QLabel *label) const { return label->text(); }
     RovixMainWidgetForm *ui() const { return window->form(); }
 
@@ -218,6 +224,66 @@ void tst_Dashboard::nothingAfterStop()
     window->updateVideoProgressSlot(1.0f);
     QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:00/00:00"));
     QCOMPARE(text(ui()->label_lat), QStringLiteral("00.000000"));
+}
+
+QVariantMap tst_Dashboard::mapState()
+{
+    static const char script[] = R"JS(
+(function () {
+    if (typeof quilanMap !== 'object') return { ready: false };
+    var lines = [], moving = null, markers = 0;
+    quilanMap.eachLayer(function (l) {
+        if (l instanceof L.Polyline) lines.push(l);
+        else if (l instanceof L.Marker) {
+            ++markers;
+            if (l.options.icon.options.iconUrl === 'map_tab_current.png') {
+                var p = l.getLatLng();
+                moving = { lng: p.lng, lat: p.lat };
+            }
+        }
+    });
+    return { ready: true, lines: lines.length, points: lines.length ? lines[0].getLatLngs().length : 0,
+             markers: markers, moving: moving };
+})()
+)JS";
+    QVariantMap state;
+    bool done = false;
+    ui()->webview->page()->runJavaScript(QString::fromLatin1(script), [&](const QVariant &value) {
+        state = value.toMap();
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < kWait)
+        QTest::qWait(20);
+    return state;
+}
+
+// This build has no provider keys: the OpenStreetMap page shows the route
+// of the lead file's fixes and moves its marker with the position.
+void tst_Dashboard::mapFollowsTheLeadFile()
+{
+    playPaused(QStringLiteral("D1.MP4"));
+    QTRY_VERIFY_WITH_TIMEOUT(ui()->webview->url().toString().endsWith(QStringLiteral("quilanos.html")), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(mapState().value(QStringLiteral("points")).toInt() == 4, kWait);
+    QCOMPARE(mapState().value(QStringLiteral("markers")).toInt(), 3);
+
+    window->updateVideoProgressSlot(2.0f);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(mapState().value(QStringLiteral("moving")).toMap().value(QStringLiteral("lat")).toDouble()
+                                  - 39.972058) < 1e-5,
+                             kWait);
+    const QVariantMap moving = mapState().value(QStringLiteral("moving")).toMap();
+    QVERIFY(qAbs(moving.value(QStringLiteral("lng")).toDouble() - 116.394280) < 1e-5);
+
+    // A second without a fix leaves the marker where it was.
+    window->updateVideoProgressSlot(3.0f);
+    QTest::qWait(300);
+    QVERIFY(qAbs(mapState().value(QStringLiteral("moving")).toMap().value(QStringLiteral("lat")).toDouble()
+                 - 39.972058) < 1e-5);
+
+    window->on_pushBtn_stop_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(mapState().value(QStringLiteral("lines")).toInt() == 0, kWait);
+    QCOMPARE(mapState().value(QStringLiteral("markers")).toInt(), 0);
 }
 
 QTEST_MAIN(tst_Dashboard)
