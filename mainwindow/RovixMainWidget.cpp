@@ -6,6 +6,7 @@
 #include "HWDeviceTreeView.h"
 #include "HWFileManager.h"
 #include "HWPlayWidget.h"
+#include "LuAppSettingDialog.h"
 #include "LuCoverWidget.h"
 #include "LuDropFilter.h"
 #include "LuFileInfoModel.h"
@@ -520,6 +521,17 @@ void RovixMainWidget::showAppSettingSlot()
 {
     HWDefaultSettings::instance()->mapType();
     qWarning() << "RovixMainWidget::showAppSettingSlot";
+    // Deletes itself once closed.
+    auto *dialog = new LuAppSettingDialog(this, [this](bool reloadMap) {
+        if (m_playState == Stopped)
+            resetDashboard();
+        if (reloadMap)
+            loadMap();
+    });
+    dialog->setMapAvailability([](int mapType) {
+        return !LuMapPage::choose(mapType, 1, DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey).fellBack;
+    });
+    dialog->exec();
 }
 
 // ---- map page ----------------------------------------------------------------

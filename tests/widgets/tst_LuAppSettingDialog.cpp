@@ -1,0 +1,184 @@
+// The settings dialog against the real settings store and translations:
+// what opening, each choice, Save and the folder chooser store and report.
+#include "LuAppSettingDialog.h"
+
+#include "DraveloResources.h"
+#include "HWDefaultSettings.h"
+#include "LuCustomComboBox.h"
+#include "LuTitleBar.h"
+#include "QuietLog.h"
+#include "Translation.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QWheelEvent>
+#include <QtTest>
+
+namespace {
+QStringList items(QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+}
+
+class tst_LuAppSettingDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QuietLog::install();
+        initDraveloResources();
+        QApplication::installTranslator(appTranslator());
+    }
+
+    void init()
+    {
+        HWDefaultSettings *s = HWDefaultSettings::instance();
+        s->resetPreferences();
+        s->setLanguage(3);
+        s->setMapType(0);
+        s->setSpeedUnit(0);
+        s->setSnapDir(QStringLiteral("/tmp/shots"));
+        int language = 3;
+        loadTranslation(language);
+        QCoreApplication::processEvents();
+        reports.clear();
+        dialog = new LuAppSettingDialog(nullptr, [this](bool reload) { reports << reload; });
+        dialog->show();
+    }
+
+    void cleanup()
+    {
+        delete dialog;
+        int language = 1;
+        loadTranslation(language);
+    }
+
+    void openingChangesNothing()
+    {
+        QCOMPARE(reports, QList<bool>());
+        QCOMPARE(combo("comboBox_language")->currentIndex(), 3);
+        QCOMPARE(combo("comboBox_map")->currentIndex(), 0);
+        QCOMPARE(combo("comboBox_unit")->currentIndex(), 0);
+        QCOMPARE(items(combo("comboBox_unit")), (QStringList{"KM/H", "MPH"}));
+        QCOMPARE(dialog->findChild<QLineEdit *>("lineEdit_snapDir")->text(), QStringLiteral("/tmp/shots"));
+        QCOMPARE(dialog->findChild<QLineEdit *>("lineEdit_snapDir")->toolTip(), QStringLiteral("/tmp/shots"));
+        QVERIFY(!combo("comboBox_video_solution")->isVisible());
+        QCOMPARE(combo("comboBox_video_solution")->currentIndex(), 1);
+        QCOMPARE(HWDefaultSettings::instance()->language(), 3);
+        QCOMPARE(dialog->titleBar()->titleContent(), QStringLiteral("Настройки"));
+    }
+
+    void storedLanguageAgainDoesNothing()
+    {
+        dialog->on_comboBox_language_currentIndexChanged(3);
+        QCOMPARE(reports, QList<bool>());
+    }
+
+    void mapAndUnitAreStoredAndReported()
+    {
+        combo("comboBox_map")->setCurrentIndex(1);
+        QCOMPARE(HWDefaultSettings::instance()->mapType(), 1);
+        QCOMPARE(reports, QList<bool>{true});
+        combo("comboBox_unit")->setCurrentIndex(1);
+        QCOMPARE(HWDefaultSettings::instance()->speedUnit(), 1);
+        QCOMPARE(reports, (QList<bool>{true, false}));
+    }
+
+    void languageChangeRetranslatesAndKeepsSelections()
+    {
+        combo("comboBox_map")->setCurrentIndex(2);
+        combo("comboBox_unit")->setCurrentIndex(1);
+        reports.clear();
+        combo("comboBox_language")->setCurrentIndex(1);
+        QCOMPARE(HWDefaultSettings::instance()->language(), 1);
+        QCOMPARE(reports, QList<bool>{true});
+        QTRY_COMPARE(dialog->findChild<QLabel *>("label_9")->text(), QStringLiteral("Language:"));
+        QCOMPARE(dialog->findChild<QLabel *>("label_10")->text(), QStringLiteral("Map:"));
+        QCOMPARE(dialog->findChild<QPushButton *>("pushBtn_ok")->text(), QStringLiteral("Save"));
+        QCOMPARE(items(combo("comboBox_map")), (QStringList{"Google Map", "Baidu Map", "OpenStreetMap"}));
+        QCOMPARE(items(combo("comboBox_language")).at(2), QStringLiteral("Simplified Chinese"));
+        QCOMPARE(combo("comboBox_language")->currentIndex(), 1);
+        QCOMPARE(combo("comboBox_map")->currentIndex(), 2);
+        QCOMPARE(combo("comboBox_unit")->currentIndex(), 1);
+        QCOMPARE(dialog->titleBar()->titleContent(), QStringLiteral("System Setting"));
+        // Filling the lists again reported nothing more.
+        QCOMPARE(reports, QList<bool>{true});
+    }
+
+    void wheelChangesNothing()
+    {
+        LuCustomComboBox *box = combo("comboBox_map");
+        for (int delta : {120, -120}) {
+            QWheelEvent wheel(QPointF(10, 10), box->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+        }
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(reports, QList<bool>());
+    }
+
+    void snapshotFolderChooser()
+    {
+        auto *edit = dialog->findChild<QLineEdit *>("lineEdit_snapDir");
+        QString asked;
+        dialog->setFolderChooser([&](QWidget *, const QString &title, const QString &start) {
+            asked = title + QLatin1Char('|') + start;
+            return QString();
+        });
+        dialog->on_pushBtn_selectSnapDir_clicked();
+        QCOMPARE(asked, QStringLiteral("Папка для снимков|/tmp/shots"));
+        QCOMPARE(edit->text(), QStringLiteral("/tmp/shots"));
+        QCOMPARE(HWDefaultSettings::instance()->snapDir(), QStringLiteral("/tmp/shots"));
+
+        dialog->setFolderChooser([](QWidget *, const QString &, const QString &) { return QStringLiteral("/tmp/new"); });
+        dialog->on_pushBtn_selectSnapDir_clicked();
+        QCOMPARE(edit->text(), QStringLiteral("/tmp/new"));
+        QCOMPARE(edit->toolTip(), QStringLiteral("/tmp/new"));
+        QCOMPARE(HWDefaultSettings::instance()->snapDir(), QStringLiteral("/tmp/new"));
+        QCOMPARE(reports, QList<bool>());
+    }
+
+    void saveStoresAndCloses()
+    {
+        QPointer<LuAppSettingDialog> watched(dialog);
+        dialog->on_pushBtn_ok_clicked();
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(HWDefaultSettings::instance()->language(), 3);
+        QCOMPARE(HWDefaultSettings::instance()->snapDir(), QStringLiteral("/tmp/shots"));
+        // Closed dialogs delete themselves.
+        QTRY_VERIFY(watched.isNull());
+        dialog = nullptr;
+    }
+
+    void noteWhereTheMapHasNoKey()
+    {
+        auto *note = dialog->findChild<QLabel *>("label_mapNote");
+        QVERIFY(note);
+        QVERIFY(!note->isVisible());
+        dialog->setMapAvailability([](int mapType) { return mapType == 2; });
+        QVERIFY(note->isVisible());
+        combo("comboBox_map")->setCurrentIndex(2);
+        QVERIFY(!note->isVisible());
+        combo("comboBox_map")->setCurrentIndex(1);
+        QVERIFY(note->isVisible());
+        QVERIFY(!note->text().isEmpty());
+    }
+
+private:
+    LuCustomComboBox *combo(const char *name) const { return dialog->findChild<LuCustomComboBox *>(name); }
+
+    LuAppSettingDialog *dialog = nullptr;
+    QList<bool> reports;
+};
+
+QTEST_MAIN(tst_LuAppSettingDialog)
+#include "tst_LuAppSettingDialog.moc"
