@@ -7,7 +7,10 @@
 #include "HWDefaultSettings.h"
 #include "HWFileManager.h"
 #include "HWPlayWidget.h"
+#include "LuAppSettingDialog.h"
+#include "LuCustomComboBox.h"
 #include "LuFileInfoModel.h"
+#include "LuTitleBar.h"
 #include "LuGPSSpeedLabel.h"
 #include "LuCampassLabel.h"
 #include "LuGsensorWidget.h"
@@ -20,7 +23,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -56,6 +62,7 @@ private slots:
     void gsensorValuesAtBothResolutions();
     void nothingAfterStop();
     void mapFollowsTheLeadFile();
+    void settingsDialogTakesEffectAtOnce();
 
 private:
     void playPaused(const QString &name);
@@ -284,6 +291,41 @@ void tst_Dashboard::mapFollowsTheLeadFile()
     window->on_pushBtn_stop_clicked();
     QTRY_VERIFY_WITH_TIMEOUT(mapState().value(QStringLiteral("lines")).toInt() == 0, kWait);
     QCOMPARE(mapState().value(QStringLiteral("markers")).toInt(), 0);
+}
+
+// Opened with ctrl+, while nothing plays: the unit shows at once, a map
+// change reloads the page.
+void tst_Dashboard::settingsDialogTakesEffectAtOnce()
+{
+    HWDefaultSettings::instance()->setSpeedUnit(0);
+    window.reset(new RovixMainWidget);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(!ui()->webview->url().isEmpty(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(mapState().value(QStringLiteral("ready")).toBool(), kWait);
+    QSignalSpy loads(ui()->webview, &QWebEngineView::loadFinished);
+    QCOMPARE(text(ui()->label_max_speed), QStringLiteral("0 KM/H"));
+
+    bool seen = false;
+    QTimer::singleShot(300, [&] {
+        auto *dialog = qobject_cast<LuAppSettingDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        seen = true;
+        dialog->findChild<LuCustomComboBox *>(QStringLiteral("comboBox_unit"))->setCurrentIndex(1);
+        QCOMPARE(text(ui()->label_max_speed), QStringLiteral("0 MPH"));
+        QCOMPARE(text(ui()->label_speed_unit), QStringLiteral("MPH"));
+        QCOMPARE(loads.count(), 0);
+        dialog->findChild<LuCustomComboBox *>(QStringLiteral("comboBox_map"))->setCurrentIndex(2);
+        dialog->titleBar()->onButtonCloseClicked();
+    });
+    // The shortcut belongs to the window: it must be the active one.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
+    QVERIFY(seen);
+    QCOMPARE(HWDefaultSettings::instance()->mapType(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(loads.count() >= 1, kWait);
+    QVERIFY(ui()->webview->url().toString().endsWith(QStringLiteral("quilanos.html")));
 }
 
 QTEST_MAIN(tst_Dashboard)
