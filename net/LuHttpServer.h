@@ -45,7 +45,12 @@ public:
     QString serviceAddress() const { return m_serviceAddress; }
     void setServiceAddress(const QString &serviceAddress) { m_serviceAddress = serviceAddress; }
     int transferTimeout() const { return m_transferTimeoutMs; }
-    void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
+    // 0 or less would let a silent service hold the request for ever: such
+    // a value restores the default.
+    void setTransferTimeout(int milliseconds)
+    {
+        m_transferTimeoutMs = milliseconds > 0 ? milliseconds : kDefaultTransferTimeoutMs;
+    }
 
     // Starts the POST and returns at once; the callback runs once when the
     // answer (or the failure) arrives. Without a usable address nothing is

@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QNetworkProxy>
 #include <QSettings>
 #include <QSysInfo>
 #include <QtTest>
@@ -93,7 +94,13 @@ class tst_LuHttpServer : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QuietLog::install(); }
+    void initTestCase()
+    {
+        QuietLog::install();
+        // The canned server is local: a proxy from the environment must not
+        // stand between it and the client.
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    }
     void init()
     {
         forgetIdentity();
@@ -354,7 +361,12 @@ private slots:
     void defaultAddressIsTheBuilds()
     {
         QCOMPARE(LuHttpServer().serviceAddress(), LuHttpServer::buildServiceAddress());
-        QCOMPARE(LuHttpServer().transferTimeout(), LuHttpServer::kDefaultTransferTimeoutMs);
+        LuHttpServer client;
+        QCOMPARE(client.transferTimeout(), LuHttpServer::kDefaultTransferTimeoutMs);
+        client.setTransferTimeout(500);
+        QCOMPARE(client.transferTimeout(), 500);
+        client.setTransferTimeout(0);
+        QCOMPARE(client.transferTimeout(), LuHttpServer::kDefaultTransferTimeoutMs);
     }
 };
 

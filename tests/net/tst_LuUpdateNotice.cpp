@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QJsonDocument>
+#include <QNetworkProxy>
 #include <QLabel>
 #include <QTimer>
 #include <QTranslator>
@@ -57,6 +58,9 @@ private slots:
     void initTestCase()
     {
         QuietLog::install();
+        // The canned server is local: a proxy from the environment must not
+        // stand between it and the client.
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         initDraveloResources();
         QApplication::installTranslator(appTranslator());
     }
