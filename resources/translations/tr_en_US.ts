@@ -244,4 +244,15 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>LuUpdateNotice</name>
+    <message>
+        <source>Need update application, pls contact productor</source>
+        <translation>This version needs to be updated. Please contact the manufacturer.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tip</translation>
+    </message>
+</context>
 </TS>

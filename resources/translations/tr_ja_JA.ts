@@ -240,4 +240,15 @@
         <translation>フォーム</translation>
     </message>
 </context>
+<context>
+    <name>LuUpdateNotice</name>
+    <message>
+        <source>Need update application, pls contact productor</source>
+        <translation>このバージョンは更新が必要です。販売元にお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>お知らせ</translation>
+    </message>
+</context>
 </TS>

@@ -260,4 +260,15 @@
         <translation>Форма</translation>
     </message>
 </context>
+<context>
+    <name>LuUpdateNotice</name>
+    <message>
+        <source>Need update application, pls contact productor</source>
+        <translation>Эту версию нужно обновить. Обратитесь к производителю.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Уведомление</translation>
+    </message>
+</context>
 </TS>

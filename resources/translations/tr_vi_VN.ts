@@ -260,4 +260,15 @@
         <translation>Biểu mẫu</translation>
     </message>
 </context>
+<context>
+    <name>LuUpdateNotice</name>
+    <message>
+        <source>Need update application, pls contact productor</source>
+        <translation>Phiên bản này cần được cập nhật. Vui lòng liên hệ nhà sản xuất.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Thông báo</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,185 @@
+#include "CannedHttpServer.h"
+#include "DraveloResources.h"
+#include "HWAlertDialog.h"
+#include "LuHttpServer.h"
+#include "LuUpdateNotice.h"
+#include "QuietLog.h"
+#include "Translation.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QNetworkProxy>
+#include <QLabel>
+#include <QTimer>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+// Watches for the notice while the code under test waits in it: records
+// what it shows and closes it as a user would.
+class NoticeWatcher
+{
+public:
+    NoticeWatcher()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start(20);
+    }
+
+    int shown = 0;
+    QString title;
+    QString message;
+    bool hadParent = false;
+
+private:
+    void look()
+    {
+        auto *alert = qobject_cast<HWAlertDialog *>(QApplication::activeModalWidget());
+        if (!alert || !alert->isVisible())
+            return;
+        ++shown;
+        const auto *titleLabel = alert->findChild<QLabel *>(QStringLiteral("label_title"));
+        // A title too long for its line is cut; the tool tip holds it whole.
+        title = titleLabel->toolTip().isEmpty() ? titleLabel->text() : titleLabel->toolTip();
+        message = alert->findChild<QLabel *>(QStringLiteral("label_msg"))->text();
+        hadParent = alert->parentWidget() != nullptr;
+        alert->accept();
+    }
+
+    QTimer m_timer;
+};
+}
+
+class tst_LuUpdateNotice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QuietLog::install();
+        // The canned server is local: a proxy from the environment must not
+        // stand between it and the client.
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        initDraveloResources();
+        QApplication::installTranslator(appTranslator());
+    }
+
+    void needsUpdate_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("update");
+        QTest::newRow("retCode 0, status 1") << true << QByteArray(R"({"retCode":0,"data":{"status":1}})") << true;
+        QTest::newRow("not received") << false << QByteArray(R"({"retCode":0,"data":{"status":1}})") << false;
+        QTest::newRow("empty answer") << true << QByteArray("{}") << false;
+        QTest::newRow("status 0") << true << QByteArray(R"({"retCode":0,"data":{"status":0}})") << false;
+        QTest::newRow("status 2") << true << QByteArray(R"({"retCode":0,"data":{"status":2}})") << false;
+        QTest::newRow("status 1.0") << true << QByteArray(R"({"retCode":0,"data":{"status":1.0}})") << true;
+        QTest::newRow("status 1.5") << true << QByteArray(R"({"retCode":0,"data":{"status":1.5}})") << false;
+        QTest::newRow("status string \"1\"") << true << QByteArray(R"({"retCode":0,"data":{"status":"1"}})") << false;
+        QTest::newRow("status true") << true << QByteArray(R"({"retCode":0,"data":{"status":true}})") << false;
+        QTest::newRow("status outside data") << true << QByteArray(R"({"retCode":0,"status":1})") << false;
+        QTest::newRow("data an array") << true << QByteArray(R"({"retCode":0,"data":[{"status":1}]})") << false;
+        QTest::newRow("retCode 1") << true << QByteArray(R"({"retCode":1,"data":{"status":1}})") << false;
+        QTest::newRow("retCode -1") << true << QByteArray(R"({"retCode":-1,"data":{"status":1}})") << false;
+        QTest::newRow("no retCode") << true << QByteArray(R"({"data":{"status":1}})") << false;
+        QTest::newRow("retcode, other case") << true << QByteArray(R"({"retcode":0,"data":{"status":1}})") << false;
+        // Not a number: reads as 0.
+        QTest::newRow("retCode string, status 1") << true << QByteArray(R"({"retCode":"0","data":{"status":1}})") << true;
+        QTest::newRow("retCode string, status 0") << true << QByteArray(R"({"retCode":"0","data":{"status":0}})") << false;
+        QTest::newRow("retCode null, status 1") << true << QByteArray(R"({"retCode":null,"data":{"status":1}})") << true;
+    }
+
+    void needsUpdate()
+    {
+        QFETCH(bool, ok);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, update);
+        QCOMPARE(LuUpdateNotice::needsUpdate(ok, QJsonDocument::fromJson(answer).object()), update);
+    }
+
+    // The notice speaks the chosen language, title included.
+    void noticeIsTranslated_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English") << 1 << QStringLiteral("Tip")
+                                 << QStringLiteral("This version needs to be updated. Please contact the manufacturer.");
+        QTest::newRow("Japanese") << 0 << QStringLiteral("お知らせ")
+                                  << QStringLiteral("このバージョンは更新が必要です。販売元にお問い合わせください。");
+        QTest::newRow("Russian") << 3 << QStringLiteral("Уведомление")
+                                 << QStringLiteral("Эту версию нужно обновить. Обратитесь к производителю.");
+        QTest::newRow("Vietnamese") << 4 << QStringLiteral("Thông báo")
+                                    << QStringLiteral("Phiên bản này cần được cập nhật. Vui lòng liên hệ nhà sản xuất.");
+        // Simplified Chinese has no file: the source texts show.
+        QTest::newRow("Simplified Chinese") << 2 << QStringLiteral("提示")
+                                            << QStringLiteral("Need update application, pls contact productor");
+    }
+
+    void noticeIsTranslated()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QuietLog::clear();
+        ::loadTranslation(language);
+        QCOMPARE(LuUpdateNotice::title(), title);
+        QCOMPARE(LuUpdateNotice::message(), message);
+
+        NoticeWatcher watcher;
+        LuUpdateNotice::show();
+        QCOMPARE(watcher.shown, 1);
+        QCOMPARE(watcher.title, title);
+        QCOMPARE(watcher.message, message);
+        QVERIFY(!watcher.hadParent);
+    }
+
+    // The callback shows the notice only for an answer that asks for it,
+    // and never with the request's digest as its title.
+    void callbackShowsTheNoticeOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("update") << true << QByteArray(R"({"retCode":0,"data":{"status":1}})") << 1;
+        QTest::newRow("no update") << true << QByteArray(R"({"retCode":0,"data":{"status":0}})") << 0;
+        QTest::newRow("failed") << false << QByteArray(R"({"retCode":0,"data":{"status":1}})") << 0;
+    }
+
+    void callbackShowsTheNoticeOnlyWhenAsked()
+    {
+        QFETCH(bool, ok);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, shown);
+        int english = 1;
+        ::loadTranslation(english);
+        const QString remark = QStringLiteral("4742362f5ec91fef27ace0027187620a");
+        NoticeWatcher watcher;
+        LuUpdateNotice::onAnswer(ok, QJsonDocument::fromJson(answer).object(), remark);
+        QCOMPARE(watcher.shown, shown);
+        if (shown)
+            QCOMPARE(watcher.title, QStringLiteral("Tip"));
+        QVERIFY(QuietLog::contains(QStringLiteral("LuUpdateNotice::onAnswer")));
+    }
+
+    // From the service's answer to the notice on the screen.
+    void serviceAnswerOpensTheNotice()
+    {
+        int english = 1;
+        ::loadTranslation(english);
+        CannedHttpServer server;
+        server.response = CannedHttpServer::answer(200, R"({"retCode":0,"data":{"status":1}})");
+        QVERIFY(server.listen());
+        LuHttpServer client(server.address());
+        NoticeWatcher watcher;
+        client.uploadUseRecord(&LuUpdateNotice::onAnswer);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.shown, 1, 30000);
+        QCOMPARE(watcher.title, QStringLiteral("Tip"));
+        QCOMPARE(watcher.message, QStringLiteral("This version needs to be updated. Please contact the manufacturer."));
+    }
+};
+
+QTEST_MAIN(tst_LuUpdateNotice)
+#include "tst_LuUpdateNotice.moc"
