@@ -10,6 +10,8 @@
 #include "LuCoverWidget.h"
 #include "LuDropFilter.h"
 #include "LuFileInfoModel.h"
+#include "LuHttpServer.h"
+#include "LuUpdateNotice.h"
 #include "LuGPSModel.h"
 #include "LuMapPage.h"
 #include "LuMapWebPage.h"
@@ -105,6 +107,14 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
 
     restoreFileList();
     qWarning() << "RovixMainWidget::RovixMainWidget";
+    checkClientIdentify();
+}
+
+void RovixMainWidget::checkClientIdentify()
+{
+    // Lives as long as the process; asynchronous, so the window never waits.
+    auto *client = new LuHttpServer;
+    client->uploadUseRecord(&LuUpdateNotice::onAnswer);
 }
 
 RovixMainWidget::~RovixMainWidget()

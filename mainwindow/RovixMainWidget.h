@@ -140,6 +140,7 @@ private:
     QString speedUnitText();
     void showGsensorArea(bool show);
     void startMap();
+    void checkClientIdentify();
     std::array<HWPlayWidget *, 3> panes() const;
 
     RovixMainWidgetForm *ui;

@@ -61,7 +61,7 @@ const Message kMessages[] = {
     {"LuAppSettingDialog", "Japanese", "", true, true},
     {"LuAppSettingDialog", "OpenStreetMap", "", true, true},
     {"LuAppSettingDialog", "Russian", "", true, true},
-    {"LuAppSettingDialog", "Vietnamese", "", false, false},
+    {"LuAppSettingDialog", "Vietnamese", "", false, true},
     {"LuAppSettingDialog", "保 存", "Save", true, true},
     {"LuAppSettingDialog", "地图选择：", "Map:", true, true},
     {"LuAppSettingDialog", "抓拍路径", "Snap Dir", true, true},
