@@ -36,7 +36,9 @@ QLabel *caption(QWidget *parent, const char *name, const QRect &geometry, bool r
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
+    // Right edges as designed; room to the left for the longer captions of
+    // some languages.
+    label->setGeometry(geometry.adjusted(-20, 0, 0, 0));
     label->setStyleSheet(QLatin1String(kCaptionStyle));
     if (rightAligned)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -234,7 +234,7 @@
     </message>
     <message>
         <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>No map key in this build: OpenStreetMap is shown instead</translation>
+        <translation>No key in this build: shows OpenStreetMap</translation>
     </message>
 </context>
 <context>

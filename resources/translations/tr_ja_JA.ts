@@ -226,7 +226,7 @@
     </message>
     <message>
         <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>このビルドには地図キーがないため、OpenStreetMap を表示します</translation>
+        <translation>キーなし：OpenStreetMap を表示します</translation>
     </message>
     <message>
         <source>Vietnamese</source>

@@ -250,7 +250,7 @@
     </message>
     <message>
         <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>В этой сборке нет ключа карты: показывается OpenStreetMap</translation>
+        <translation>Нет ключа: показана OpenStreetMap</translation>
     </message>
 </context>
 <context>

@@ -250,7 +250,7 @@
     </message>
     <message>
         <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>Bản dựng này không có khóa bản đồ: hiển thị OpenStreetMap</translation>
+        <translation>Không có khóa: hiển thị OpenStreetMap</translation>
     </message>
 </context>
 <context>
