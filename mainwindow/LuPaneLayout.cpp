@@ -32,8 +32,14 @@ LuPaneLayout::Panes LuPaneLayout::arrange(const QRect &area, int channelCount, i
 
     switch (arrangement) {
     case 0: {
-        const int h1 = int(H * 2.0 / 3.0);
-        const int w1 = keepAspect[0] ? int(h1 * 16.0 / 9.0) : W;
+        int h1 = int(H * 2.0 / 3.0);
+        int w1 = keepAspect[0] ? int(h1 * 16.0 / 9.0) : W;
+        // A 16:9 pane wider than the area would be cut off by its
+        // neighbours: it is fitted to the width instead.
+        if (w1 > W) {
+            w1 = W;
+            h1 = int(W * 9.0 / 16.0);
+        }
         const QRect first(x0 + int((W - w1) * 0.5), y0, w1, h1);
         const int w = int(w1 * 0.5);
         const int h = int(h1 * 0.5);
@@ -45,9 +51,15 @@ LuPaneLayout::Panes LuPaneLayout::arrange(const QRect &area, int channelCount, i
         break;
     }
     case 1: {
-        const int w = int(W * 0.5);
-        const int h = keepAspect[0] ? int(w * 9.0 / 16.0) : H;
-        const QRect first(x0, y0 + int((H - h) * 0.5), w, h);
+        int w = int(W * 0.5);
+        int h = keepAspect[0] ? int(w * 9.0 / 16.0) : H;
+        int x = x0;
+        if (h > H) {
+            h = H;
+            w = int(H * 16.0 / 9.0);
+            x = x0 + int((W - 2 * w) * 0.5);
+        }
+        const QRect first(x, y0 + int((H - h) * 0.5), w, h);
         panes[0] = {first, true};
         panes[1] = {QRect(rightOf(first), first.y(), w, h), true};
         break;
@@ -56,8 +68,15 @@ LuPaneLayout::Panes LuPaneLayout::arrange(const QRect &area, int channelCount, i
     case 3:
     case 4: {
         const int shown = arrangement - 2;
-        const int h = keepAspect[shown] ? int(W * 9.0 / 16.0) : H;
-        panes[shown] = {QRect(x0, y0 + int((H - h) * 0.5), W, h), true};
+        int w = W;
+        int h = keepAspect[shown] ? int(W * 9.0 / 16.0) : H;
+        // Taller than the area, the picture's top and bottom would lie under
+        // the title bar and the controls: fitted to the height instead.
+        if (h > H) {
+            h = H;
+            w = int(H * 16.0 / 9.0);
+        }
+        panes[shown] = {QRect(x0 + int((W - w) * 0.5), y0 + int((H - h) * 0.5), w, h), true};
         break;
     }
     default:

@@ -38,7 +38,18 @@ private slots:
         QTest::newRow("two, keeping aspect") << area << 2 << 1 << all
                                              << QStringList{"0,168 600x337", "599,168 600x337", "-"};
         QTest::newRow("only pane 1") << area << 3 << 2 << none << QStringList{"0,37 1200x600", "-", "-"};
-        QTest::newRow("only pane 2, keeping") << area << 3 << 3 << all << QStringList{"-", "0,0 1200x675", "-"};
+        QTest::newRow("only pane 2, keeping, fits the width") << QRect(0, 37, 1200, 700) << 3 << 3 << all
+                                                              << QStringList{"-", "0,49 1200x675", "-"};
+        // Where 16:9 at the full width would not fit the height, the pane is
+        // fitted to the height rather than cut off above and below.
+        QTest::newRow("only pane 2, keeping, too tall") << area << 3 << 3 << all
+                                                        << QStringList{"-", "67,37 1066x600", "-"};
+        QTest::newRow("one channel in a wide, low area") << QRect(0, 37, 846, 433) << 3 << 2 << all
+                                                         << QStringList{"38,37 769x433", "-", "-"};
+        QTest::newRow("two, keeping, in a very low area") << QRect(0, 0, 1200, 200) << 2 << 1 << all
+                                                          << QStringList{"245,0 355x200", "599,0 355x200", "-"};
+        QTest::newRow("three, keeping, in a narrow tall area") << QRect(0, 0, 400, 900) << 3 << 0 << all
+                                                               << QStringList{"0,0 400x225", "0,224 200x112", "199,224 200x112"};
         QTest::newRow("only pane 3 keeps its own flag") << area << 3 << 4 << Keep{{true, true, false}}
                                                         << QStringList{"-", "-", "0,37 1200x600"};
         QTest::newRow("full screen 1920 x 1040") << QRect(0, 0, 1920, 1040) << 3 << 0 << all

@@ -440,7 +440,12 @@ void tst_RovixMainWidget::arrangementButtonAndKeys()
     window->keepVideoAspectSlot();
     QVERIFY(pane(0)->isKeepRatio() && pane(1)->isKeepRatio() && pane(2)->isKeepRatio());
     QVERIFY(HWDefaultSettings::instance()->keepOriginalSize());
-    QCOMPARE(pane(0)->height(), pane(0)->width() * 9 / 16);
+    // 16:9 and inside the display area.
+    QVERIFY(qAbs(pane(0)->height() - pane(0)->width() * 9 / 16) <= 1);
+    const QRect area = window->form()->widget_display_cover->geometry();
+    QVERIFY2(area.contains(pane(0)->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                 .arg(pane(0)->x()).arg(pane(0)->y())
+                                                                 .arg(pane(0)->width()).arg(pane(0)->height())));
 
     // Up zooms all panes in, Down back out (the buttons' names are crossed).
     QTest::keyClick(window.get(), Qt::Key_Up);
