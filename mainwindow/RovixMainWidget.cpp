@@ -44,6 +44,7 @@
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QWindow>
 #include <QWebEngineView>
 #include <QtDebug>
 
@@ -327,12 +328,24 @@ void RovixMainWidget::showEvent(QShowEvent *event)
     // waiting for them, and they are ready before a file is asked for.
     if (!m_playersStarted) {
         m_playersStarted = true;
-        QTimer::singleShot(0, this, [this] {
-            startMap();
-            for (HWPlayWidget *pane : panes())
-                pane->startPlayer();
-        });
+        startEnginesWhenOnScreen(0);
     }
+}
+
+// The web engine and the players take a moment to start: they wait until the
+// window is really on the screen, so that it never waits for them.
+void RovixMainWidget::startEnginesWhenOnScreen(int attempt)
+{
+    QTimer::singleShot(attempt == 0 ? 0 : 10, this, [this, attempt] {
+        const bool exposed = windowHandle() && windowHandle()->isExposed();
+        if (!exposed && attempt < 50) {
+            startEnginesWhenOnScreen(attempt + 1);
+            return;
+        }
+        startMap();
+        for (HWPlayWidget *pane : panes())
+            pane->startPlayer();
+    });
 }
 
 void RovixMainWidget::onSplitMoved(int pos, int index)

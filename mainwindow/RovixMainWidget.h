@@ -140,6 +140,7 @@ private:
     QString speedUnitText();
     void showGsensorArea(bool show);
     void startMap();
+    void startEnginesWhenOnScreen(int attempt);
     void checkClientIdentify();
     std::array<HWPlayWidget *, 3> panes() const;
 
