@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -272,6 +273,11 @@ void tst_Dashboard::mapFollowsTheLeadFile()
 {
     playPaused(QStringLiteral("D1.MP4"));
     QTRY_VERIFY_WITH_TIMEOUT(ui()->webview->url().toString().endsWith(QStringLiteral("quilanos.html")), kWait);
+    // Tiles are kept on disk under the player's cache, from one run to the next.
+    QWebEngineProfile *profile = ui()->webview->page()->profile();
+    QVERIFY(!profile->isOffTheRecord());
+    QCOMPARE(profile->httpCacheType(), QWebEngineProfile::DiskHttpCache);
+    QVERIFY(profile->cachePath().startsWith(HWFileManager::instance()->cacheRoot() + QStringLiteral("/MapCache")));
     QTRY_VERIFY_WITH_TIMEOUT(mapState().value(QStringLiteral("points")).toInt() == 4, kWait);
     QCOMPARE(mapState().value(QStringLiteral("markers")).toInt(), 3);
 
