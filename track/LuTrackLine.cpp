@@ -35,8 +35,12 @@ QByteArray printLine(const char *format, Args... args)
 }
 }
 
-QByteArray LuTrackLine::format(Style style, const LuTrackFix &f)
+QByteArray LuTrackLine::format(Style style, const LuTrackFix &fix)
 {
+    LuTrackFix f = fix;
+    f.status = letterOr(f.status, 'V');
+    f.ns = letterOr(f.ns, 'N');
+    f.ew = letterOr(f.ew, 'E');
     LuCLocale cLocale;
     const char *fmt = formatOf(style);
     if (style == TransportStream)

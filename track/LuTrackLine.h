@@ -23,6 +23,10 @@ struct LuTrackFix {
 };
 
 // Writes track lines: comma separated, C numeric convention, never cut.
+// A line never holds a control character, which would end the reader's text
+// early and lose every later field: a status that is not a letter is written
+// as 'V', a hemisphere byte that is not a letter as 'N' or 'E' (a recorder
+// without a fix often leaves them 0).
 class LuTrackLine
 {
 public:
@@ -34,4 +38,11 @@ public:
 
     // The full line, ending in "\n", without a terminating NUL.
     static QByteArray format(Style style, const LuTrackFix &fix);
+
+    // The letters as written: `letter` itself when it is an ASCII letter,
+    // else `otherwise`.
+    static char letterOr(char letter, char otherwise)
+    {
+        return ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) ? letter : otherwise;
+    }
 };

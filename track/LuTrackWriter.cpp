@@ -12,6 +12,7 @@ bool LuTrackWriter::open()
     close();
     m_lines = 0;
     m_failed = false;
+    LuExtractionState::setLinesWritten(0);
     const QByteArray path = LuExtractionState::trackPath();
     if (path.isEmpty())
         return false;
@@ -28,6 +29,7 @@ void LuTrackWriter::write(LuTrackLine::Style style, const LuTrackFix &fix)
         m_failed = true;
     if (m_lines < 0x7fffffff)
         ++m_lines;
+    LuExtractionState::setLinesWritten(m_lines);
 }
 
 bool LuTrackWriter::close()

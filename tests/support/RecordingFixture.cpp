@@ -288,7 +288,8 @@ Image freeGpsRecording(const QVector<Fix> &fixes, const FreeGpsOptions &o)
     img.place(mdatAt, be32(quint32(mdatSize)) + "mdat");
     img.setSize(mdatAt + mdatSize);
     img.append(box("moov", mvhd() + videoTrak() +
-                               trak(0, 0, "smhd", audioStsd(o.channels, o.bits, o.rate), stco(chunks))));
+                               trak(0, 0, "smhd", audioStsd(o.channels, o.bits, o.rate), stco(chunks)) +
+                               o.moreTracks));
     return img;
 }
 

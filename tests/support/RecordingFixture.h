@@ -114,6 +114,7 @@ struct FreeGpsOptions {
     // audio description gives); another value makes the signature missing.
     qint64 recordDistance = -1;
     qint64 mdatMinimumSize = 0; // pad "mdat" to at least this size
+    QByteArray moreTracks; // boxes placed in "moov" after the audio track
 };
 // freeGPS style: records at a fixed distance after each audio chunk.
 Image freeGpsRecording(const QVector<Fix> &fixes, const FreeGpsOptions &options = FreeGpsOptions());

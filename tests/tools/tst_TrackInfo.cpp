@@ -178,6 +178,46 @@ private slots:
         QCOMPARE(o.value("averageSpeed").toDouble(), 35.0);
     }
 
+    // The layout each track came from: the same whether info extracts the
+    // track or finds it in the player's cache on a second run.
+    void layoutOfEachTrack_data()
+    {
+        using namespace Fixture;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("gps0") << "L1.MOV" << gps0Recording(drive(3)).bytes() << "gps0";
+        QTest::newRow("gps index") << "L2.MP4" << gpsBoxRecording(drive(3)).bytes() << "gps-index";
+        QTest::newRow("haisi") << "L3.MP4" << haisiRecording({HaisiFix(), HaisiFix()}).bytes() << "haisi";
+        QTest::newRow("freeGPS") << "L4.MOV" << freeGpsRecording(drive(3)).bytes() << "freegps-audio";
+        QTest::newRow("trailer") << "L5.MOV" << trailerRecording({trailerText(Fix(), 10, 0, 0, 0)}).bytes()
+                                 << "trailer";
+        QTest::newRow("transport stream") << "L6.TS" << tsRecording(drive(3)).bytes() << "ts-packets";
+        Fix bad;
+        bad.month = 0;
+        QTest::newRow("gps0 box without a valid record") << "L7.MOV" << gps0Recording({bad}).bytes() << "none";
+        QTest::newRow("no track") << "L8.MP4" << QByteArray(3000, 'x') << "none";
+    }
+    void layoutOfEachTrack()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, layout);
+        const QString video = m_dir.filePath(QStringLiteral("layouts/") + name);
+        QDir().mkpath(QFileInfo(video).path());
+        Fixture::Image img;
+        img.append(bytes);
+        QVERIFY(img.write(video));
+        for (int round = 0; round < 2; ++round) {
+            const Run run = info({video});
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.err, QByteArray());
+            const QJsonObject o = run.objects().value(0);
+            QCOMPARE(o.value("layout").toString(), layout);
+            QCOMPARE(o.value("samples").toInt() > 0, layout != QLatin1String("none"));
+        }
+    }
+
     void verboseShowsTheDiagnostics()
     {
         const QString video = m_dir.filePath(QStringLiteral("fresh/2021_0611_130000_002A.MP4"));

@@ -99,7 +99,8 @@ private slots:
         QTest::newRow("64-bit size cut short") << f + be32(1) + "mdat" + QByteArray(4, '\0') << 1 << -1 << 0;
 
         // "gps0"
-        QTest::newRow("gps0 shorter than a record") << f + box("gps0", QByteArray(79, 'x')) << 0 << 0 << 0;
+        // No line written: no track.
+        QTest::newRow("gps0 shorter than a record") << f + box("gps0", QByteArray(79, 'x')) << 0 << -1 << 0;
         // A recording cut short keeps the records it holds.
         QTest::newRow("gps0 past the end of the file")
             << f + box("gps0", gps0Records(drive(3)), 8 + 80 * 1000) << 0 << 0 << 3;
@@ -134,7 +135,7 @@ private slots:
         QTest::newRow("stco chunks beyond the end (haisi)")
             << withMoovChildren(trak(0, 0, "gmhd", box("stsd", QByteArray(8, '\0')),
                                      stco({0xffffff00, 0x7ffffff0, 0x80000000})))
-            << 1 << 0 << 0;
+            << 1 << -1 << 0;
         QTest::newRow("stco chunks beyond the end (freeGPS)")
             << withMoovChildren(trak(0, 0, "smhd", audioStsd(1, 16, 16000), stco({0xffff8000, 0x7fff8000})))
             << 0 << -1 << 0;

@@ -1,0 +1,22 @@
+#include "LuTrackLayouts.h"
+
+const std::vector<LuTrackLayouts::Info> &LuTrackLayouts::all()
+{
+    static const std::vector<Info> layouts = {
+        {Trailer, "trailer", "text records appended behind a \"&&&&\" trailer"},
+        {Gps0, "gps0", "\"gps0\" box of 80-byte fix records"},
+        {GpsIndex, "gps-index", "\"gps \" index box pointing at 112- or 80-byte fix records"},
+        {Haisi, "haisi", "GPS track whose chunks are 716-byte records"},
+        {FreeGps, "freegps-audio", "freeGPS records at a fixed distance after the sound chunks"},
+        {TransportStream, "ts-packets", "MPEG transport stream with GPS packets (PID 0x300)"},
+    };
+    return layouts;
+}
+
+const char *LuTrackLayouts::name(Layout layout)
+{
+    for (const Info &info : all())
+        if (info.layout == layout)
+            return info.name;
+    return "none";
+}
