@@ -46,6 +46,13 @@ int main(int argc, char **argv)
     HaisiFix south;
     south.latNum = -south.latNum;
     south.fixFlag = 0;
+    NmeaLogOptions nmea;
+    nmea.accelerationsPerFix = 2;
+    QByteArray nmeaText, bracketText;
+    for (const Fix &f : fixes) {
+        nmeaText += nmeaSentences(f, -1);
+        bracketText += bracketRecord(f, 50, 90) + "\n";
+    }
     QVector<QByteArray> texts;
     for (const Fix &f : fixes)
         texts.append(trailerText(f, 42.5, -1.5, 0.25, 1.0));
@@ -60,6 +67,9 @@ int main(int argc, char **argv)
         {"freegps_doubling", freeGpsRecording(fixes.mid(0, 2), doubling).bytes()},
         {"trailer", trailerRecording(texts, 64).bytes()},
         {"ts", tsRecording(fixes, 1).bytes()},
+        {"nmea_free", nmeaFreeRecording(fixes, nmea).bytes()},
+        {"nmea_udat", udatRecording(nmeaText).bytes()},
+        {"nmea_udat_bracketed", udatRecording(bracketText).bytes()},
     };
     bool ok = true;
     for (const char *target : {"fuzz_extract_mov", "fuzz_extract_mp4", "fuzz_extract_ts"})
@@ -71,6 +81,7 @@ int main(int argc, char **argv)
     ok = save(lines, "ts", "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024,0.000000\n") && ok;
     ok = save(lines, "jl", "V20210611123456,0.000000,N,0.000000,E,0.00,0.00,0,0,0\r\n") && ok;
     ok = save(lines, "south_west", "A20210611123456,3958.123456,S,11623.456789,W,30.00,90.50,12,-3,1024\n") && ok;
+    ok = save(lines, "nul_letters", QByteArray("V20210611123456,0.000000,\0,0.000000,\0,0.00,0.00,512,-256,1024\n", 64)) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_seeds: cannot write to %s\n", argv[1]);
         return 1;

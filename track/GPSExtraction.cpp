@@ -5,6 +5,7 @@
 #include "LuFreeGpsDecoder.h"
 #include "LuGps0Decoder.h"
 #include "LuGpsBoxDecoder.h"
+#include "LuNmeaLogDecoder.h"
 #include "LuTrackLayouts.h"
 #include "LuTrailerDecoder.h"
 #include "LuTsDecoder.h"
@@ -64,7 +65,10 @@ LuTrackLayouts::Layout firstDecoders(const char *videoPath, int kind)
 // own structure first and costs next to nothing when it is absent.
 LuTrackLayouts::Layout otherDecoders(const char *videoPath)
 {
-    (void)videoPath;
+    if (found(run(&LuNmeaLogDecoder::procFreeBoxLog, videoPath)))
+        return LuTrackLayouts::NmeaFree;
+    if (found(run(&LuNmeaLogDecoder::procUdatLog, videoPath)))
+        return LuTrackLayouts::NmeaUdat;
     return LuTrackLayouts::None;
 }
 }

@@ -9,6 +9,9 @@ const std::vector<LuTrackLayouts::Info> &LuTrackLayouts::all()
         {Haisi, "haisi", "GPS track whose chunks are 716-byte records"},
         {FreeGps, "freegps-audio", "freeGPS records at a fixed distance after the sound chunks"},
         {TransportStream, "ts-packets", "MPEG transport stream with GPS packets (PID 0x300)"},
+        {NmeaFree, "nmea-free", "NMEA sentences with time codes in a \"gps \" box inside a top-level \"free\" box, "
+                                "accelerations in \"3gf \""},
+        {NmeaUdat, "nmea-udat", "NMEA sentences (or bracketed GPS log records) in a top-level \"udat\" box"},
     };
     return layouts;
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 
 namespace Fixture {
@@ -340,6 +341,75 @@ Image tsRecording(const QVector<Fix> &fixes, int fillerPackets)
         img.append(tsGpsPacket(rmcInfo(f)));
     }
     img.append(filler);
+    return img;
+}
+
+namespace {
+QByteArray withChecksum(const QByteArray &body)
+{
+    uchar sum = 0;
+    for (char c : body)
+        sum ^= uchar(c);
+    return "$" + body + "*" + QByteArray::number(sum, 16).toUpper().rightJustified(2, '0') + "\r\n";
+}
+}
+
+QByteArray nmeaSentences(const Fix &f, qint64 timeCode, bool gga)
+{
+    const QByteArray tc = timeCode >= 0 ? "[" + QByteArray::number(timeCode) + "]" : QByteArray();
+    const QByteArray time = QString::asprintf("%02d%02d%02d.00", f.hour, f.minute, f.second).toLatin1();
+    const QByteArray date = QString::asprintf("%02d%02d%02d", f.day, f.month, f.year % 100).toLatin1();
+    if (f.status != 'A')
+        return tc + withChecksum("GPRMC," + time + ",V,,,,,,," + date + ",,,N");
+    const QByteArray lat = QString::asprintf("%09.4f", double(f.latitude)).toLatin1();
+    const QByteArray lon = QString::asprintf("%010.4f", double(f.longitude)).toLatin1();
+    const QByteArray ns(1, f.ns), ew(1, f.ew);
+    QByteArray text = tc + withChecksum("GPRMC," + time + ",A," + lat + "," + ns + "," + lon + "," + ew + "," +
+                                        QString::asprintf("%.2f,%.2f,", double(f.speed), double(f.course)).toLatin1() +
+                                        date + ",,,A");
+    if (gga)
+        text += tc + withChecksum("GPGGA," + time + "," + lat + "," + ns + "," + lon + "," + ew + ",1,08,0.9,45.3,M,0.0,M,,");
+    return text;
+}
+
+QByteArray bracketRecord(const Fix &f, int kmh, int course)
+{
+    const double lat = f.latitude, lon = f.longitude;
+    const int latDeg = int(lat / 100), lonDeg = int(lon / 100);
+    const int latMin = int(std::lround((lat - latDeg * 100) * 10000)), lonMin = int(std::lround((lon - lonDeg * 100) * 10000));
+    return QString::asprintf("%02d%02d%02d%02d%02d%02d[1][%c][%02d%06d][%c][%03d%06d][+00152][%d][%05d][C000000]"
+                             "+012-003+098+000+000+000",
+                             f.year % 100, f.month, f.day, f.hour, f.minute, f.second, f.ns, latDeg, latMin, f.ew,
+                             lonDeg, lonMin, kmh, course)
+        .toLatin1();
+}
+
+Image nmeaFreeRecording(const QVector<Fix> &fixes, const NmeaLogOptions &o)
+{
+    Image img;
+    img.append(ftyp());
+    const QByteArray media(2048, '\0');
+    img.append(o.largeMdat ? box64("mdat", media) : box("mdat", media));
+    img.append(box("moov", mvhd() + videoTrak()));
+    QByteArray text;
+    for (int i = 0; i < fixes.size(); ++i)
+        text += nmeaSentences(fixes[i], o.startTime + 1000 * i, o.gga);
+    QByteArray accelerations;
+    for (int i = 0; i < fixes.size() * o.accelerationsPerFix; ++i)
+        accelerations += be32(quint32(i * 100)) + be16(quint16(i)) + be16(quint16(-i)) + be16(10);
+    accelerations += be32(0xffffffff) + QByteArray(6, '\0');
+    img.append(box("free", box("cprt", QByteArray("\0\0\0\0Copyright", 13)) + box("sttm", be64(quint64(o.startTime))) +
+                               box("gps ", text) + box("3gf ", accelerations)));
+    return img;
+}
+
+Image udatRecording(const QByteArray &text)
+{
+    Image img;
+    img.append(ftyp());
+    img.append(box("mdat", QByteArray(2048, '\0')));
+    img.append(box("moov", mvhd() + videoTrak()));
+    img.append(box("udat", text + QByteArray(64, '\0')));
     return img;
 }
 

@@ -131,4 +131,24 @@ QByteArray trailerText(const Fix &fix, double kmh, double x, double y, double z,
 Image tsRecording(const QVector<Fix> &fixes, int fillerPackets = 2);
 QByteArray tsGpsPacket(const QByteArray &rmc);
 
+// ---- GPS logs as text ----------------------------------------------------
+// The RMC (and GGA) sentences of one fix, each led by "[timeCode]" when
+// timeCode >= 0, with real checksums and CR LF line ends. A status other
+// than 'A' gives an RMC without position.
+QByteArray nmeaSentences(const Fix &fix, qint64 timeCode, bool gga = true);
+// A bracketed log record: YYMMDDhhmmss[1][N][ddmmmmmm][E][dddmmmmmm]...
+QByteArray bracketRecord(const Fix &fix, int kmh, int course);
+
+struct NmeaLogOptions {
+    bool gga = true;
+    qint64 startTime = 1623414896000; // ms; the time code of the first fix
+    int accelerationsPerFix = 10; // records in "3gf ", 100 ms apart
+    bool largeMdat = false; // "mdat" before the log in the 64-bit size form
+};
+// A top-level "free" box holding "cprt", "sttm", "gps " (the sentences, one
+// fix a second) and "3gf " (record i: X = i, Y = -i, Z = 10 tenths of g).
+Image nmeaFreeRecording(const QVector<Fix> &fixes, const NmeaLogOptions &options = NmeaLogOptions());
+// A top-level "udat" box holding `text`.
+Image udatRecording(const QByteArray &text);
+
 } // namespace Fixture

@@ -193,6 +193,9 @@ private slots:
         QTest::newRow("trailer") << "L5.MOV" << trailerRecording({trailerText(Fix(), 10, 0, 0, 0)}).bytes()
                                  << "trailer";
         QTest::newRow("transport stream") << "L6.TS" << tsRecording(drive(3)).bytes() << "ts-packets";
+        QTest::newRow("NMEA log in a free box") << "L9.MP4" << nmeaFreeRecording(drive(3)).bytes() << "nmea-free";
+        QTest::newRow("NMEA log in a udat box")
+            << "L10.MOV" << udatRecording(nmeaSentences(Fix(), -1)).bytes() << "nmea-udat";
         Fix bad;
         bad.month = 0;
         QTest::newRow("gps0 box without a valid record") << "L7.MOV" << gps0Recording({bad}).bytes() << "none";
