@@ -46,6 +46,8 @@ int main(int argc, char **argv)
     HaisiFix south;
     south.latNum = -south.latNum;
     south.fixFlag = 0;
+    GpmfFix smallGpmf;
+    smallGpmf.rows = 2;
     NmeaLogOptions nmea;
     nmea.accelerationsPerFix = 2;
     QByteArray nmeaText, bracketText;
@@ -70,6 +72,8 @@ int main(int argc, char **argv)
         {"nmea_free", nmeaFreeRecording(fixes, nmea).bytes()},
         {"nmea_udat", udatRecording(nmeaText).bytes()},
         {"nmea_udat_bracketed", udatRecording(bracketText).bytes()},
+        {"gpmd_gpmf", metadataTrackRecording("meta", "gpmd", {gpmfSample(smallGpmf), gpmfSample(smallGpmf)}).bytes()},
+        {"gpmd_fmas", metadataTrackRecording("meta", "gpmd", {fmasRecord(FmasFix())}, QByteArray(), true).bytes()},
     };
     bool ok = true;
     for (const char *target : {"fuzz_extract_mov", "fuzz_extract_mp4", "fuzz_extract_ts"})

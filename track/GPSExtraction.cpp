@@ -4,6 +4,7 @@
 #include "LuPrintSink.h"
 #include "LuFreeGpsDecoder.h"
 #include "LuGps0Decoder.h"
+#include "LuGpmfDecoder.h"
 #include "LuGpsBoxDecoder.h"
 #include "LuNmeaLogDecoder.h"
 #include "LuTrackLayouts.h"
@@ -69,6 +70,8 @@ LuTrackLayouts::Layout otherDecoders(const char *videoPath)
         return LuTrackLayouts::NmeaFree;
     if (found(run(&LuNmeaLogDecoder::procUdatLog, videoPath)))
         return LuTrackLayouts::NmeaUdat;
+    if (found(run(&LuGpmfDecoder::procGpmdTrack, videoPath)))
+        return LuTrackLayouts::Gpmd;
     return LuTrackLayouts::None;
 }
 }

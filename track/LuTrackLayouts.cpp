@@ -12,6 +12,7 @@ const std::vector<LuTrackLayouts::Info> &LuTrackLayouts::all()
         {NmeaFree, "nmea-free", "NMEA sentences with time codes in a \"gps \" box inside a top-level \"free\" box, "
                                 "accelerations in \"3gf \""},
         {NmeaUdat, "nmea-udat", "NMEA sentences (or bracketed GPS log records) in a top-level \"udat\" box"},
+        {Gpmd, "gpmd", "\"gpmd\" timed-metadata track: GPMF telemetry (GPS5, GPSU, GPSF, ACCL) or FMAS records"},
     };
     return layouts;
 }

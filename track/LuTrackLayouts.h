@@ -20,6 +20,7 @@ public:
         // Tried only when none of the above finds a track.
         NmeaFree,
         NmeaUdat,
+        Gpmd,
     };
 
     struct Info {

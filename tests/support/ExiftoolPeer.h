@@ -13,7 +13,7 @@ public:
         QString time; // yyyyMMddHHmmss, from GPSDateTime
         double latitude = 0; // signed degrees
         double longitude = 0;
-        double speedKmh = -1; // -1: not given
+        double speed = -1; // as exiftool gives it (km/h or m/s, by layout); -1: not given
         double course = -1;
     };
 

@@ -413,4 +413,99 @@ Image udatRecording(const QByteArray &text)
     return img;
 }
 
+Image metadataTrackRecording(const char *handler, const char *format, const QVector<QByteArray> &samples,
+                             const QByteArray &descriptionExtra, bool largeOffsets)
+{
+    Image img;
+    img.append(ftyp());
+    const qint64 mdatAt = img.size();
+    QByteArray media;
+    QVector<quint32> offsets;
+    QByteArray sizes;
+    for (const QByteArray &sample : samples) {
+        offsets.append(quint32(mdatAt + 8 + media.size()));
+        sizes += be32(quint32(sample.size()));
+        media += sample;
+    }
+    img.append(box("mdat", media));
+    QByteArray chunkBox;
+    if (largeOffsets) {
+        QByteArray p = be32(0) + be32(quint32(offsets.size()));
+        for (quint32 o : offsets)
+            p += be64(o);
+        chunkBox = box("co64", p);
+    } else {
+        chunkBox = stco(offsets);
+    }
+    const QByteArray entry = be32(quint32(16 + descriptionExtra.size())) + QByteArray(format, 4) + QByteArray(6, '\0') +
+        be16(1) + descriptionExtra;
+    const QByteArray stbl = box("stbl", box("stsd", be32(0) + be32(1) + entry) +
+                                            box("stts", be32(0) + be32(1) + be32(quint32(samples.size())) + be32(1000)) +
+                                            box("stsc", be32(0) + be32(1) + be32(1) + be32(1) + be32(1)) +
+                                            box("stsz", be32(0) + be32(0) + be32(quint32(samples.size())) + sizes) +
+                                            chunkBox);
+    const QByteArray hdlr = box("hdlr", be32(0) + be32(0) + QByteArray(handler, 4) + QByteArray(12, '\0') + "meta");
+    const QByteArray mdhd = box("mdhd", be32(0) + be32(0) + be32(0) + be32(1000) + be32(quint32(samples.size()) * 1000) +
+                                            be32(0));
+    const QByteArray minf = box("minf", box("nmhd", be32(0)) + box("dinf", box("dref", be32(0) + be32(0))) + stbl);
+    img.append(box("moov", mvhd() + videoTrak() + box("trak", tkhd(0, 0) + box("mdia", mdhd + hdlr + minf))));
+    return img;
+}
+
+QByteArray gpmfItem(const char *key, char type, int structSize, int repeat, const QByteArray &values)
+{
+    QByteArray item = QByteArray(key, 4) + char(type) + char(structSize) + be16(quint16(repeat)) + values;
+    while (item.size() % 4)
+        item += '\0';
+    return item;
+}
+
+QByteArray gpmfSample(const GpmfFix &f)
+{
+    QByteArray rows;
+    for (int k = 0; k < f.rows; ++k) {
+        rows += be32(quint32(qint32(std::lround((f.latitude + k * 1e-6) * 1e7))));
+        rows += be32(quint32(qint32(std::lround(f.longitude * 1e7))));
+        rows += be32(quint32(qint32(std::lround(f.altitude * 1000))));
+        rows += be32(quint32(qint32(std::lround(f.speed * 1000))));
+        rows += be32(quint32(qint32(std::lround(f.speed3d * 100))));
+    }
+    const QByteArray gps = gpmfItem("STNM", 'c', 1, 3, "GPS") + gpmfItem("GPSF", 'L', 4, 1, be32(quint32(f.fix))) +
+        gpmfItem("GPSU", 'c', 16, 1, f.time.left(16)) +
+        gpmfItem("SCAL", 'l', 4, 5, be32(10000000) + be32(10000000) + be32(1000) + be32(1000) + be32(100)) +
+        gpmfItem("GPS5", 'l', 20, f.rows, rows);
+    QByteArray accl;
+    for (int k = 0; k < 4; ++k)
+        for (qint16 a : f.accl)
+            accl += be16(quint16(a));
+    const QByteArray acceleration = gpmfItem("STNM", 'c', 1, 5, "ACCEL") + gpmfItem("SCAL", 's', 2, 1, be16(100)) +
+        gpmfItem("ACCL", 's', 6, 4, accl);
+    auto container = [](const char *key, const QByteArray &content) {
+        return QByteArray(key, 4) + char(0) + char(1) + be16(quint16(content.size())) + content;
+    };
+    return container("DEVC", gpmfItem("DVID", 'L', 4, 1, be32(1)) + container("STRM", gps) +
+                                 container("STRM", acceleration));
+}
+
+QByteArray fmasRecord(const FmasFix &f)
+{
+    QByteArray r("FMAS", 4);
+    r += QByteArray(76, '\0') + "SAMM" + QByteArray(12, '\0'); // up to 96
+    r += char(f.year & 0xff) + QByteArray(1, char(f.year >> 8)) + char(f.month) + char(f.day) + char(f.hour) +
+        char(f.minute) + char(f.second) + char(0); // 96..103
+    r += QByteArray(4, '\0'); // 104..107
+    for (float g : f.g)
+        r += leFloat(g); // 108..119
+    r += 'A';
+    r += f.ew;
+    r += f.ns;
+    r += char(f.lonDegrees) + QByteArray(1, char(f.lonMinutes)) + char(0) + char(f.lonSixThousandths & 0xff) +
+        char(f.lonSixThousandths >> 8); // 123..127
+    r += char(f.latDegrees) + QByteArray(1, char(f.latMinutes)) + char(f.latSixThousandths & 0xff) +
+        char(f.latSixThousandths >> 8); // 128..131
+    r += char(f.mph & 0xff) + QByteArray(1, char(f.mph >> 8)) + char(f.course & 0xff) + char(f.course >> 8);
+    r += QByteArray(160 - r.size(), '\0');
+    return r;
+}
+
 } // namespace Fixture

@@ -151,4 +151,34 @@ Image nmeaFreeRecording(const QVector<Fix> &fixes, const NmeaLogOptions &options
 // A top-level "udat" box holding `text`.
 Image udatRecording(const QByteArray &text);
 
+// ---- timed-metadata tracks -----------------------------------------------
+// A recording whose track of handler `handler` and sample format `format`
+// holds `samples`, one a chunk, one a second (time scale 1000), in "mdat";
+// `descriptionExtra` follows the format's 16-byte sample entry head.
+Image metadataTrackRecording(const char *handler, const char *format, const QVector<QByteArray> &samples,
+                             const QByteArray &descriptionExtra = QByteArray(), bool largeOffsets = false);
+
+// One GPMF item: key, type, struct size, repeat, the values (padded to 4).
+QByteArray gpmfItem(const char *key, char type, int structSize, int repeat, const QByteArray &values);
+struct GpmfFix {
+    double latitude = 39.968724, longitude = 116.390946; // signed degrees
+    double altitude = 45.5, speed = 10.25, speed3d = 10.5; // m, m/s
+    QByteArray time = "210611120000.000"; // GPSU
+    int fix = 3; // GPSF
+    int rows = 18; // GPS5 rows; row k moves k x 1e-6 degrees north
+    qint16 accl[3] = {981, -25, 12}; // ACCL first row, hundredths of m/s2
+};
+// DEVC{DVID, STRM{STNM, GPSF, GPSU, SCAL, GPS5}, STRM{STNM, SCAL, ACCL}}.
+QByteArray gpmfSample(const GpmfFix &fix);
+
+struct FmasFix {
+    int year = 2021, month = 6, day = 11, hour = 12, minute = 34, second = 56;
+    char ns = 'N', ew = 'E';
+    int latDegrees = 39, latMinutes = 58, latSixThousandths = 740; // 58.1233 min
+    int lonDegrees = 116, lonMinutes = 23, lonSixThousandths = 2741;
+    int mph = 37, course = 91;
+    float g[3] = {-1.0f, 0.25f, 0.0625f};
+};
+QByteArray fmasRecord(const FmasFix &fix); // 160 bytes
+
 } // namespace Fixture

@@ -196,6 +196,8 @@ private slots:
         QTest::newRow("NMEA log in a free box") << "L9.MP4" << nmeaFreeRecording(drive(3)).bytes() << "nmea-free";
         QTest::newRow("NMEA log in a udat box")
             << "L10.MOV" << udatRecording(nmeaSentences(Fix(), -1)).bytes() << "nmea-udat";
+        QTest::newRow("gpmd track") << "L11.MP4"
+                                    << metadataTrackRecording("meta", "gpmd", {gpmfSample(GpmfFix())}).bytes() << "gpmd";
         Fix bad;
         bad.month = 0;
         QTest::newRow("gps0 box without a valid record") << "L7.MOV" << gps0Recording({bad}).bytes() << "none";

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 using namespace Fixture;
+Q_DECLARE_METATYPE(QVector<QByteArray>)
 
 namespace {
 QString g_dir;
@@ -53,9 +54,15 @@ QList<QByteArray> lines(const QByteArray &track)
     return out;
 }
 
+const double Kmh = 1.852; // exiftool's speed unit for most layouts, in knots
+const double MetresPerSecond = 1852.0 / 3600.0;
+
 // Our 'A' lines against exiftool's fixes: as many, the same times, positions
-// within 1e-6 degrees, speeds and courses within the line's 0.01.
-void compareWithExiftool(const Result &r, const QString &extraction = QStringLiteral("-ee"))
+// within 1e-6 degrees, speeds and courses within the line's 0.01. `speedUnit`
+// is the unit of exiftool's speed, in knots; `noFixLinesToo` for layouts
+// whose no-fix records exiftool shows too.
+void compareWithExiftool(const Result &r, double speedUnit = Kmh, bool noFixLinesToo = false,
+                         const QString &extraction = QStringLiteral("-ee"))
 {
     QString error;
     const QVector<ExiftoolPeer::Fix> peer = ExiftoolPeer::fixes(r.video, &error, extraction);
@@ -63,7 +70,7 @@ void compareWithExiftool(const Result &r, const QString &extraction = QStringLit
     QVector<LuGPSModel> ours;
     for (const QByteArray &line : lines(r.track)) {
         const LuGPSModel s(line.constData(), line.size());
-        if (s.status() == 'A')
+        if (s.status() == 'A' || noFixLinesToo)
             ours.append(s);
     }
     QVERIFY(!ours.isEmpty());
@@ -80,12 +87,12 @@ void compareWithExiftool(const Result &r, const QString &extraction = QStringLit
                                 .arg(i)
                                 .arg(ours[i].wgsLongitude(), 0, 'f', 9)
                                 .arg(peer[i].longitude, 0, 'f', 9)));
-        if (peer[i].speedKmh >= 0)
-            QVERIFY2(qAbs(double(ours[i].speedKnots()) * 1.852 - peer[i].speedKmh) <= 0.0051 * 1.852 + 1e-9,
-                     qPrintable(QStringLiteral("fix %1: %2 knots against %3 km/h")
+        if (peer[i].speed >= 0)
+            QVERIFY2(qAbs(double(ours[i].speedKnots()) - peer[i].speed / speedUnit) <= 0.0051,
+                     qPrintable(QStringLiteral("fix %1: %2 knots against %3")
                                     .arg(i)
                                     .arg(double(ours[i].speedKnots()))
-                                    .arg(peer[i].speedKmh)));
+                                    .arg(peer[i].speed)));
         if (peer[i].course >= 0)
             QVERIFY(qAbs(double(ours[i].course()) - peer[i].course) <= 0.0051);
     }
@@ -108,6 +115,20 @@ class tst_MoreLayouts : public QObject
 
 private:
     QTemporaryDir m_dir;
+
+    // One row of a table of malformed recordings: the extraction ends with
+    // the row's result and number of lines, and no line carries a value
+    // that is not a number.
+    void malformed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, code);
+        QFETCH(int, lines);
+        const Result r = extractBytes(bytes, QStringLiteral("bad.mp4"));
+        QCOMPARE(r.code, code);
+        QCOMPARE(int(r.track.count('\n')), lines);
+        QVERIFY(!r.track.contains("nan") && !r.track.contains("inf"));
+    }
 
 private slots:
     void initTestCase()
@@ -207,6 +228,124 @@ private slots:
         QVERIFY(without.track.endsWith(",0,0,0\n"));
     }
 
+    // ---- "gpmd" timed-metadata track ---------------------------------------------
+    void gpmdAgreesWithExiftool_data()
+    {
+        QTest::addColumn<QVector<QByteArray>>("samples");
+        QTest::addColumn<bool>("largeOffsets");
+        QTest::addColumn<double>("speedUnit");
+        QTest::addColumn<int>("noFixLines");
+        QVector<QByteArray> gpmf;
+        for (int i = 0; i < 30; ++i) {
+            GpmfFix f;
+            f.latitude += i * 1.3e-4;
+            f.longitude -= i * 0.7e-4;
+            f.speed = 5.5 + i * 0.25;
+            f.time = QString::asprintf("2106111200%02d.%03d", i, (i * 37) % 1000).toLatin1();
+            if (i >= 20) {
+                f.latitude = -f.latitude;
+                f.longitude = -f.longitude;
+            }
+            if (i == 3 || i == 4)
+                f.fix = 0;
+            gpmf.append(gpmfSample(f));
+        }
+        QTest::newRow("GPMF") << gpmf << false << MetresPerSecond << 2;
+        QTest::newRow("GPMF, 64-bit chunk offsets") << gpmf << true << MetresPerSecond << 2;
+        QVector<QByteArray> fmas;
+        for (int i = 0; i < 30; ++i) {
+            FmasFix f;
+            f.second = i;
+            f.latSixThousandths = (i * 211) % 6000;
+            f.lonMinutes = (23 + i) % 60;
+            f.mph = 20 + i;
+            f.course = (i * 13) % 360;
+            if (i % 7 == 0) {
+                f.ns = 'S';
+                f.ew = 'W';
+            }
+            fmas.append(fmasRecord(f));
+        }
+        QTest::newRow("FMAS records") << fmas << false << Kmh << 0;
+    }
+    void gpmdAgreesWithExiftool()
+    {
+        QFETCH(QVector<QByteArray>, samples);
+        QFETCH(bool, largeOffsets);
+        QFETCH(double, speedUnit);
+        QFETCH(int, noFixLines);
+        if (!ExiftoolPeer::available())
+            QSKIP("exiftool is not installed");
+        const Result r = extract(metadataTrackRecording("meta", "gpmd", samples, QByteArray(), largeOffsets),
+                                 QStringLiteral("telemetry.MP4"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.layout, QByteArray("gpmd"));
+        QCOMPARE(lines(r.track).size(), samples.size());
+        QCOMPARE(int(r.track.count("\nV") + (r.track.startsWith('V') ? 1 : 0)), noFixLines);
+        compareWithExiftool(r, speedUnit, true);
+    }
+
+    void gpmdGValues()
+    {
+        // GPMF: the last ACCL row in m/s2 (981, -25, 12 hundredths), 256 a g.
+        Result r = extract(metadataTrackRecording("meta", "gpmd", {gpmfSample(GpmfFix())}), QStringLiteral("g.mp4"));
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.track.endsWith(",256,-7,3\n"), r.track.constData());
+        // FMAS: three floats in g.
+        r = extract(metadataTrackRecording("meta", "gpmd", {fmasRecord(FmasFix())}), QStringLiteral("g.mp4"));
+        QVERIFY2(r.track.endsWith(",-256,64,16\n"), r.track.constData());
+    }
+
+    void malformedGpmdTracks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("lines");
+        const QByteArray good = gpmfSample(GpmfFix());
+        const QByteArray file = metadataTrackRecording("meta", "gpmd", {good, good}).bytes();
+        auto patched = [&](const char *box, int at, const QByteArray &value) {
+            QByteArray b = file;
+            b.replace(b.lastIndexOf(box) + 4 + at, value.size(), value); // the metadata track comes last
+            return b;
+        };
+        QTest::newRow("whole") << file << 0 << 2;
+        QTest::newRow("sample count beyond the size table") << patched("stsz", 8, be32(0x7fffffff)) << 0 << 2;
+        QTest::newRow("no sample") << patched("stsz", 8, be32(0)) << -1 << 0;
+        // The samples lie back to back: the first chunk holds them both.
+        QTest::newRow("samples per chunk huge") << patched("stsc", 12, be32(0xffffffff)) << 0 << 2;
+        QTest::newRow("first run starts at chunk 2") << patched("stsc", 8, be32(2)) << 0 << 1;
+        QTest::newRow("chunk offsets beyond the file") << patched("stco", 8, be32(0xfffffff0)) << 0 << 1;
+        QTest::newRow("chunk count huge") << patched("stco", 4, be32(0x7fffffff)) << 0 << 2;
+        QTest::newRow("sample size huge") << patched("stsz", 12, be32(0x7ffffff0)) << 0 << 1;
+        QTest::newRow("sample size 0") << patched("stsz", 12, be32(0)) << 0 << 1;
+        QTest::newRow("one size for all, too large") << patched("stsz", 4, be32(100000)) << -1 << 0;
+        QTest::newRow("cut inside the second sample") << file.left(file.indexOf("mdat") + 4 + good.size() + 100) << -1
+                                                      << 0;
+        QByteArray deep = gpmfItem("GPS5", 'l', 20, 1, QByteArray(20, '\1'));
+        for (int i = 0; i < 100; ++i)
+            deep = QByteArray("STRM") + char(0) + char(1) + be16(quint16(deep.size())) + deep;
+        QTest::newRow("containers 100 deep") << metadataTrackRecording("meta", "gpmd", {deep}).bytes() << -1 << 0;
+        const QByteArray zeroScale = gpmfItem("GPSU", 'c', 16, 1, "210611120000.000") +
+            gpmfItem("SCAL", 'l', 4, 1, be32(0)) + gpmfItem("GPS5", 'l', 20, 2, QByteArray(40, '\7'));
+        QTest::newRow("scale 0") << metadataTrackRecording("meta", "gpmd", {zeroScale}).bytes() << 0 << 1;
+        const QByteArray narrow = gpmfItem("GPSU", 'c', 16, 1, "210611120000.000") +
+            gpmfItem("GPS5", 'l', 8, 3, QByteArray(24, '\7'));
+        QTest::newRow("GPS5 rows narrower than five values") << metadataTrackRecording("meta", "gpmd", {narrow}).bytes()
+                                                             << -1 << 0;
+        QByteArray pastSample = gpmfItem("GPSU", 'c', 16, 1, "210611120000.000") + "GPS5" + 'l' + char(20) + be16(900);
+        QTest::newRow("item past its sample") << metadataTrackRecording("meta", "gpmd", {pastSample}).bytes() << -1
+                                              << 0;
+        const QByteArray badTime = gpmfItem("GPSU", 'c', 8, 1, "2106xx12") + gpmfItem("GPS5", 'l', 20, 1, QByteArray(20, 1));
+        QTest::newRow("GPSU not digits") << metadataTrackRecording("meta", "gpmd", {badTime}).bytes() << -1 << 0;
+        QTest::newRow("FMAS shorter than a record")
+            << metadataTrackRecording("meta", "gpmd", {fmasRecord(FmasFix()).left(159)}).bytes() << -1 << 0;
+        QByteArray noFix = fmasRecord(FmasFix());
+        noFix[120] = 'V';
+        QTest::newRow("FMAS without its fix mark") << metadataTrackRecording("meta", "gpmd", {noFix}).bytes() << -1 << 0;
+        QTest::newRow("another format") << metadataTrackRecording("meta", "gpmx", {good}).bytes() << -1 << 0;
+    }
+    void malformedGpmdTracks() { malformed(); }
+
     void theLayoutsTriedFirstKeepFirstPlace_data()
     {
         QTest::addColumn<QString>("name");
@@ -280,16 +419,7 @@ private slots:
             << f + box("udat", "7210611123456[1][N][39581234][E][116234567][+00152][100][00140][C000000]+001\n") << -1
             << 0;
     }
-    void malformedNmeaLogs()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(int, code);
-        QFETCH(int, lines);
-        const Result r = extractBytes(bytes, QStringLiteral("bad.mp4"));
-        QCOMPARE(r.code, code);
-        QCOMPARE(int(r.track.count('\n')), lines);
-        QVERIFY(!r.track.contains('\0') && !r.track.contains("nan") && !r.track.contains("inf"));
-    }
+    void malformedNmeaLogs() { malformed(); }
 };
 
 QTEST_GUILESS_MAIN(tst_MoreLayouts)

@@ -1,0 +1,80 @@
+#include "LuSampleReader.h"
+
+#include "LuBox.h"
+#include "LuBytes.h"
+#include "LuMediaTrack.h"
+#include "LuVideoFile.h"
+
+namespace {
+// version and flags, then one 32-bit value at `at` of the payload
+quint32 headerValue(const LuVideoFile &file, const LuBox &box, int at)
+{
+    uchar v[4];
+    if (box.end() - box.payload() < at + 4 || !file.readExact(box.payload() + at, v, 4))
+        return 0;
+    return LuBytes::be32(v);
+}
+
+LuTableReader table(const LuVideoFile &file, const LuBox &box, int countAt, int entrySize, bool present = true)
+{
+    const quint32 count = present ? headerValue(file, box, countAt) : 0;
+    return LuTableReader(file, box.payload() + countAt + 4, box.end(), count, entrySize);
+}
+}
+
+LuSampleReader::LuSampleReader(const LuVideoFile &file, const LuMediaTrack &track)
+    : m_sizes(table(file, track.stsz, 8, 4, headerValue(file, track.stsz, 4) == 0))
+    , m_chunks(table(file, track.chunkOffsets, 4, track.largeOffsets ? 8 : 4))
+    , m_runs(table(file, track.stsc, 4, 12))
+    , m_largeOffsets(track.largeOffsets)
+{
+    if (!track.hasSamples())
+        return;
+    m_fixedSize = headerValue(file, track.stsz, 4);
+    m_samplesLeft = headerValue(file, track.stsz, 8);
+    if (const uchar *run = m_runs.next()) {
+        m_nextRunChunk = LuBytes::be32(run);
+        m_nextRunPerChunk = LuBytes::be32(run + 4);
+    }
+}
+
+bool LuSampleReader::nextChunk()
+{
+    for (;;) {
+        const uchar *chunk = m_chunks.next();
+        if (!chunk)
+            return false;
+        ++m_chunkIndex;
+        while (m_nextRunChunk != 0 && m_nextRunChunk <= m_chunkIndex) {
+            m_perChunk = m_nextRunPerChunk;
+            const uchar *run = m_runs.next();
+            m_nextRunChunk = run ? LuBytes::be32(run) : 0;
+            m_nextRunPerChunk = run ? LuBytes::be32(run + 4) : 0;
+        }
+        m_position = m_largeOffsets ? qint64(LuBytes::be64(chunk) & 0x7fffffffffffffffull) : qint64(LuBytes::be32(chunk));
+        m_leftInChunk = m_perChunk;
+        if (m_leftInChunk > 0)
+            return true;
+    }
+}
+
+bool LuSampleReader::next(qint64 &offset, qint64 &size)
+{
+    if (m_samplesLeft == 0)
+        return false;
+    if (m_leftInChunk == 0 && !nextChunk())
+        return false;
+    quint32 bytes = m_fixedSize;
+    if (bytes == 0) {
+        const uchar *entry = m_sizes.next();
+        if (!entry)
+            return false;
+        bytes = LuBytes::be32(entry);
+    }
+    offset = m_position;
+    size = bytes;
+    m_position += bytes;
+    --m_leftInChunk;
+    --m_samplesLeft;
+    return true;
+}
