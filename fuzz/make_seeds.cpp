@@ -73,6 +73,12 @@ int main(int argc, char **argv)
         {"nmea_udat", udatRecording(nmeaText).bytes()},
         {"nmea_udat_bracketed", udatRecording(bracketText).bytes()},
         {"gpmd_gpmf", metadataTrackRecording("meta", "gpmd", {gpmfSample(smallGpmf), gpmfSample(smallGpmf)}).bytes()},
+        {"freegps_masked", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::MaskedText, fixes[0])}).bytes()},
+        {"freegps_nmea", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::NmeaText, fixes[0])}).bytes()},
+        {"freegps_at60", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::FixAt60, fixes[0])}).bytes()},
+        {"freegps_shifted", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::ShiftedRmc, fixes[0])}).bytes()},
+        {"freegps_at64", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::FixAt64, fixes[0])}).bytes()},
+        {"freegps_doubles", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::Record112, fixes[0])}).bytes()},
         {"gpmd_fmas", metadataTrackRecording("meta", "gpmd", {fmasRecord(FmasFix())}, QByteArray(), true).bytes()},
     };
     bool ok = true;

@@ -3,6 +3,7 @@
 #include "LuExtractionState.h"
 #include "LuPrintSink.h"
 #include "LuFreeGpsDecoder.h"
+#include "LuFreeGpsIndexDecoder.h"
 #include "LuGps0Decoder.h"
 #include "LuGpmfDecoder.h"
 #include "LuGpsBoxDecoder.h"
@@ -72,6 +73,8 @@ LuTrackLayouts::Layout otherDecoders(const char *videoPath)
         return LuTrackLayouts::NmeaUdat;
     if (found(run(&LuGpmfDecoder::procGpmdTrack, videoPath)))
         return LuTrackLayouts::Gpmd;
+    if (found(run(&LuFreeGpsIndexDecoder::procFreeGpsIndex, videoPath)))
+        return LuTrackLayouts::FreeGpsBlocks;
     return LuTrackLayouts::None;
 }
 }

@@ -13,6 +13,8 @@ const std::vector<LuTrackLayouts::Info> &LuTrackLayouts::all()
                                 "accelerations in \"3gf \""},
         {NmeaUdat, "nmea-udat", "NMEA sentences (or bracketed GPS log records) in a top-level \"udat\" box"},
         {Gpmd, "gpmd", "\"gpmd\" timed-metadata track: GPMF telemetry (GPS5, GPSU, GPSF, ACCL) or FMAS records"},
+        {FreeGpsBlocks, "freegps-index", "\"gps \" index box pointing at freeGPS blocks of the other forms (text, "
+                                         "masked text, fixed-offset binary), whatever the file name"},
     };
     return layouts;
 }

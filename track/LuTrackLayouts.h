@@ -21,6 +21,7 @@ public:
         NmeaFree,
         NmeaUdat,
         Gpmd,
+        FreeGpsBlocks,
     };
 
     struct Info {

@@ -13,6 +13,12 @@ QVector<ExiftoolPeer::Fix> ExiftoolPeer::fixes(const QString &path, QString *err
 {
     QVector<Fix> out;
     QProcess p;
+    // Some forms hold local time, which exiftool turns into UTC by the
+    // machine's zone: in UTC that is no change, and the track keeps the
+    // recorder's clock.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    p.setProcessEnvironment(env);
     // -f prints "-" for a tag a document lacks; -q -q keeps warnings out.
     p.start(QStringLiteral("exiftool"),
             {extraction, QStringLiteral("-n"), QStringLiteral("-f"), QStringLiteral("-q"), QStringLiteral("-q"),

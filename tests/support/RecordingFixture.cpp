@@ -508,4 +508,100 @@ QByteArray fmasRecord(const FmasFix &f)
     return r;
 }
 
+namespace {
+QByteArray padded(QByteArray b, int size)
+{
+    if (b.size() < size)
+        b += QByteArray(size - b.size(), '\0');
+    return b;
+}
+
+QByteArray leDouble(double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return le32(qint32(quint32(bits))) + le32(qint32(quint32(bits >> 32)));
+}
+}
+
+QByteArray freeGpsBlock(FreeGpsForm form, const Fix &f)
+{
+    const QByteArray head = be32(0x8000) + QByteArray("freeGPS ") + le32(0x100) + QByteArray(2, '\0');
+    const int year = 2000 + f.year;
+    switch (form) {
+    case FreeGpsForm::MaskedText: {
+        QByteArray t("\0\0XKZD\xfe\xfe", 8);
+        t += QString::asprintf("%04d%02d%02d%02d%02d%02d", year, f.month, f.day, f.hour, f.minute, f.second).toLatin1();
+        t += '\x0c';
+        t += QByteArray("LABEL          ", 15);
+        t += f.ns + QString::asprintf("%08d", int(std::lround(double(f.latitude) * 1e4))).toLatin1();
+        t += f.ew + QString::asprintf("%09d", int(std::lround(double(f.longitude) * 1e4))).toLatin1();
+        t += QString::asprintf("%08d", int(std::lround(double(f.speed) * 1.852))).toLatin1();
+        t += QString::asprintf("%+04d%+04d%+04d", f.gx % 1000, f.gy % 1000, f.gz % 1000).toLatin1();
+        t = padded(t, 0x101);
+        for (char &c : t)
+            c = char(uchar(c) ^ 0xaa);
+        return head + t;
+    }
+    case FreeGpsForm::NmeaText: {
+        QByteArray b = padded(head, 52);
+        b += QString::asprintf("%04d%02d%02d%02d%02d%02d", year, f.month, f.day, f.hour, f.minute, f.second).toLatin1();
+        b += QByteArray(2, '\0') + le32(f.gx) + le32(f.gy) + le32(f.gz);
+        b += nmeaSentences(f, -1);
+        return padded(b, 320);
+    }
+    case FreeGpsForm::Record80:
+        return be32(96) + QByteArray("freeGPS ") + be32(0) + rmcInfo(f);
+    case FreeGpsForm::FixAt60: {
+        QByteArray b = padded(head, 48) + le32(f.hour) + le32(f.minute) + le32(f.second);
+        b += QByteArray(1, f.status) + QByteArray(3, '\0') + leFloat(f.latitude) + f.ns + QByteArray(3, '\0') +
+            leFloat(f.longitude) + f.ew + QByteArray(3, '\0');
+        b += leFloat(float(f.speed * 1.852)) + leFloat(f.course >= 180 ? f.course - 180 : f.course + 180);
+        b += le32(year) + le32(f.month) + le32(f.day);
+        return padded(b, 128);
+    }
+    case FreeGpsForm::ShiftedRmc: {
+        QByteArray text = nmeaSentences(f, -1, false).left(80);
+        text = padded(text, 80);
+        for (char &c : text)
+            c = c ? char(uchar(c) + 16) : '\0';
+        return padded(padded(head, 60) + text, 160);
+    }
+    case FreeGpsForm::FixAt64: {
+        QByteArray b = padded(head, 64) + f.status + f.ns + f.ew + '\0';
+        b += le32(f.year) + le32(f.month) + le32(f.day) + le32(f.hour) + le32(f.minute) + le32(f.second);
+        b += leFloat(f.longitude) + leFloat(f.latitude) + leFloat(f.speed) + leFloat(f.course) + leFloat(55.0f);
+        b += le32(f.gx) + le32(f.gy) + le32(f.gz);
+        return padded(b, 128);
+    }
+    case FreeGpsForm::Record112: {
+        QByteArray b = be32(0x8000) + QByteArray("freeGPS ") + be32(0) + oldRecord(f);
+        b = padded(b.left(112), 112);
+        // The doubles a little more precise than the floats.
+        b += leDouble(double(f.latitude) + 3e-5) + QByteArray(8, '\0') + leDouble(double(f.longitude) - 2e-5) +
+            QByteArray(8, '\0') + QByteArray(8, '\0') + leDouble(45.0) + QByteArray(8, '\0');
+        return b;
+    }
+    }
+    return QByteArray();
+}
+
+Image freeGpsIndexRecording(const QVector<QByteArray> &blocks)
+{
+    Image img;
+    img.append(ftyp());
+    const qint64 mdatAt = img.size();
+    QByteArray index = be32(1) + be32(quint32(blocks.size()));
+    qint64 at = mdatAt + 8 + 1024;
+    for (const QByteArray &b : blocks) {
+        img.place(at, b);
+        index += be32(quint32(at)) + be32(quint32(b.size()));
+        at += 4096;
+    }
+    img.place(mdatAt, be32(quint32(at - mdatAt)) + "mdat");
+    img.setSize(at);
+    img.append(box("moov", mvhd() + videoTrak() + box("gps ", index)));
+    return img;
+}
+
 } // namespace Fixture

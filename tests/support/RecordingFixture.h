@@ -181,4 +181,20 @@ struct FmasFix {
 };
 QByteArray fmasRecord(const FmasFix &fix); // 160 bytes
 
+// ---- freeGPS blocks of other forms behind a "gps " index -------------------
+enum class FreeGpsForm {
+    MaskedText, // text XOR 0xAA from byte 18
+    NmeaText, // camera date at 52, RMC and GGA text after 80
+    Record80, // the 80-byte fix record at 16
+    FixAt60, // 'A' at 60, floats at 64, 72, 80 (km/h), 84 (course - 180)
+    ShiftedRmc, // RMC text at 60, every byte + 16
+    FixAt64, // 'A' and hemispheres at 64, date and time from 68
+    Record112, // the 112-byte record (fix at 48) with doubles at 112 and 128
+};
+// One block of the form for the fix (status 'V' gives a no-fix block where
+// the form has one). Speeds: knots in `fix`, written in each form's unit.
+QByteArray freeGpsBlock(FreeGpsForm form, const Fix &fix);
+// Blocks 4096 bytes apart in "mdat", a "gps " index of (position, size) in "moov".
+Image freeGpsIndexRecording(const QVector<QByteArray> &blocks);
+
 } // namespace Fixture

@@ -198,6 +198,9 @@ private slots:
             << "L10.MOV" << udatRecording(nmeaSentences(Fix(), -1)).bytes() << "nmea-udat";
         QTest::newRow("gpmd track") << "L11.MP4"
                                     << metadataTrackRecording("meta", "gpmd", {gpmfSample(GpmfFix())}).bytes() << "gpmd";
+        QTest::newRow("freeGPS blocks behind an index")
+            << "L12.MOV" << freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::NmeaText, Fix())}).bytes()
+            << "freegps-index";
         Fix bad;
         bad.month = 0;
         QTest::newRow("gps0 box without a valid record") << "L7.MOV" << gps0Recording({bad}).bytes() << "none";

@@ -353,9 +353,12 @@ private slots:
 
     void gpsBoxOnlyForMp4Kind()
     {
-        // A MOV name gives kind 0: the freeGPS decoder only, which finds nothing here.
+        // A MOV name gives kind 0: the player's freeGPS decoder only, which
+        // finds nothing here; the track then comes from the decoder of the
+        // other freeGPS forms, which reads these blocks whatever the name.
         const Result r = extract(gpsBoxRecording(drive(3)), QStringLiteral("index.mov"));
-        QCOMPARE(r.code, -1);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(QByteArray(lastTrackLayout()), QByteArray("freegps-index"));
     }
 
     void gpsBoxSkipsRecordsWithOtherStatus()

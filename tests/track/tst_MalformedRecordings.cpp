@@ -118,7 +118,10 @@ private slots:
 
         // "gps " index
         QTest::newRow("gps count larger than the box") << gpsIndexFile(0x7fffffff, {}) << 1 << 0 << 2;
-        QTest::newRow("gps count negative") << gpsIndexFile(0x80000000, {}) << 1 << -1 << 0;
+        // The player's decoder takes the count as negative and reads nothing;
+        // the decoder of the other freeGPS forms reads it unsigned, as
+        // exiftool does, and finds the two blocks the box holds.
+        QTest::newRow("gps count negative") << gpsIndexFile(0x80000000, {}) << 1 << 0 << 2;
         QTest::newRow("gps entries beyond the end")
             << gpsIndexFile(5, {0xfffffff0, 0x7fffffff, 0x00100000}) << 1 << 0 << 2;
         QTest::newRow("gps box without a header")

@@ -119,12 +119,12 @@ private:
     // One row of a table of malformed recordings: the extraction ends with
     // the row's result and number of lines, and no line carries a value
     // that is not a number.
-    void malformed()
+    void malformed(const QString &name = QStringLiteral("bad.mp4"))
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, code);
         QFETCH(int, lines);
-        const Result r = extractBytes(bytes, QStringLiteral("bad.mp4"));
+        const Result r = extractBytes(bytes, name);
         QCOMPARE(r.code, code);
         QCOMPARE(int(r.track.count('\n')), lines);
         QVERIFY(!r.track.contains("nan") && !r.track.contains("inf"));
@@ -345,6 +345,125 @@ private slots:
         QTest::newRow("another format") << metadataTrackRecording("meta", "gpmx", {good}).bytes() << -1 << 0;
     }
     void malformedGpmdTracks() { malformed(); }
+
+    // ---- freeGPS blocks of other forms behind a "gps " index ----------------------
+    void freeGpsBlocksAgreeWithExiftool_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<bool>("noFix");
+        QTest::newRow("masked text") << int(FreeGpsForm::MaskedText) << false;
+        QTest::newRow("NMEA text, no-fix seconds") << int(FreeGpsForm::NmeaText) << true;
+        QTest::newRow("80-byte record, no-fix seconds") << int(FreeGpsForm::Record80) << true;
+        QTest::newRow("fix at 60") << int(FreeGpsForm::FixAt60) << false;
+        QTest::newRow("shifted RMC text") << int(FreeGpsForm::ShiftedRmc) << false;
+        QTest::newRow("fix at 64") << int(FreeGpsForm::FixAt64) << false;
+        QTest::newRow("112-byte record with doubles, no-fix seconds") << int(FreeGpsForm::Record112) << true;
+    }
+    void freeGpsBlocksAgreeWithExiftool()
+    {
+        QFETCH(int, form);
+        QFETCH(bool, noFix);
+        if (!ExiftoolPeer::available())
+            QSKIP("exiftool is not installed");
+        QVector<Fix> fixes = varied(30);
+        for (int i = 10; i < 20; ++i) {
+            fixes[i].ns = 'S';
+            fixes[i].ew = 'W';
+        }
+        for (Fix &f : fixes)
+            f.speed = float(std::lround(f.speed * 1.852f)) / 1.852f; // whole km/h for the text forms
+        if (noFix)
+            fixes[4].status = fixes[25].status = 'V';
+        QVector<QByteArray> blocks;
+        for (const Fix &f : fixes)
+            blocks.append(freeGpsBlock(FreeGpsForm(form), f));
+        const Result r = extract(freeGpsIndexRecording(blocks), QStringLiteral("blocks.MOV"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.layout, QByteArray("freegps-index"));
+        QCOMPARE(lines(r.track).size(), fixes.size());
+        QCOMPARE(int(r.track.count("\nV") + (r.track.startsWith('V') ? 1 : 0)), noFix ? 2 : 0);
+        compareWithExiftool(r);
+    }
+
+    void freeGpsBlockGValues_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QByteArray>("g");
+        // Hundredths of g; raw counts; counts after 8 bytes exiftool reads as
+        // the first two; thousandths of g.
+        QTest::newRow("masked text") << int(FreeGpsForm::MaskedText) << QByteArray(",31,-8,61\n");
+        QTest::newRow("NMEA text") << int(FreeGpsForm::NmeaText) << QByteArray(",12,-3,1024\n");
+        QTest::newRow("80-byte record") << int(FreeGpsForm::Record80) << QByteArray(",0,0,12\n");
+        QTest::newRow("fix at 64") << int(FreeGpsForm::FixAt64) << QByteArray(",3,-1,262\n");
+    }
+    void freeGpsBlockGValues()
+    {
+        QFETCH(int, form);
+        QFETCH(QByteArray, g);
+        const Result r = extract(freeGpsIndexRecording({freeGpsBlock(FreeGpsForm(form), Fix())}), QStringLiteral("g.mov"));
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.track.endsWith(g), r.track.constData());
+    }
+
+    void playerRecordsBehindTheIndexByName()
+    {
+        // The player's own 112-byte records: an MP4 name takes the player's
+        // decoder, any other name the new one; the same track either way.
+        const QVector<Fix> fixes = drive(6);
+        QVector<QByteArray> blocks;
+        for (const Fix &f : fixes)
+            blocks.append(be32(16 + 112) + "freeGPS " + be32(0) + oldRecord(f));
+        const Result mp4 = extract(freeGpsIndexRecording(blocks), QStringLiteral("own.MP4"));
+        const Result mov = extract(freeGpsIndexRecording(blocks), QStringLiteral("own.MOV"));
+        QCOMPARE(mp4.layout, QByteArray("gps-index"));
+        QCOMPARE(mov.layout, QByteArray("freegps-index"));
+        QCOMPARE(lines(mov.track).size(), lines(mp4.track).size());
+        for (int i = 0; i < fixes.size(); ++i) {
+            const LuGPSModel a(lines(mp4.track)[i].constData()), b(lines(mov.track)[i].constData());
+            QCOMPARE(a.wgsPointText(), b.wgsPointText());
+            QCOMPARE(a.dateTime(), b.dateTime());
+            QCOMPARE(a.speedKnots(), b.speedKnots());
+        }
+    }
+
+    void malformedFreeGpsIndexes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("lines");
+        const QByteArray block = freeGpsBlock(FreeGpsForm::Record112, Fix());
+        const QByteArray file = freeGpsIndexRecording({block, block}).bytes();
+        const int entries = file.lastIndexOf("gps ") + 4 + 8;
+        auto entry = [&](int i, quint32 at, quint32 size) {
+            QByteArray b = file;
+            b.replace(entries + 8 * i, 8, be32(at) + be32(size));
+            return b;
+        };
+        QTest::newRow("whole") << file << 0 << 2;
+        QTest::newRow("count beyond the box") << QByteArray(file).replace(entries - 4, 4, be32(0xffffffff)) << 0 << 2;
+        QTest::newRow("block beyond the file") << entry(0, 0xfffffff0, 168) << 0 << 1;
+        QTest::newRow("block size past the end of the file") << entry(0, quint32(file.indexOf("freeGPS") - 4), 0x7fffffff)
+                                                           << 0 << 1;
+        QTest::newRow("block shorter than a form") << entry(1, quint32(file.lastIndexOf("freeGPS") - 4), 91) << 0 << 1;
+        QTest::newRow("block size 0") << entry(1, quint32(file.lastIndexOf("freeGPS") - 4), 0) << 0 << 1;
+        QTest::newRow("index without its header") << ftyp() + box("moov", box("gps ", QByteArray(6, '\0'))) << -1 << 0;
+        QTest::newRow("block without the signature")
+            << freeGpsIndexRecording({QByteArray(block).replace(4, 8, "freeGPX ")}).bytes() << -1 << 0;
+        QByteArray masked = freeGpsBlock(FreeGpsForm::MaskedText, Fix());
+        QTest::newRow("masked text cut short") << freeGpsIndexRecording({masked.left(60)}).bytes() << -1 << 0;
+        masked[18 + 40] = char('x' ^ 0xaa);
+        QTest::newRow("masked text with a letter in the latitude") << freeGpsIndexRecording({masked}).bytes() << -1 << 0;
+        QByteArray noDate = freeGpsBlock(FreeGpsForm::Record112, Fix());
+        noDate[72] = 'V';
+        noDate.replace(64, 4, le32(13));
+        QTest::newRow("no-fix record with month 13") << freeGpsIndexRecording({noDate}).bytes() << -1 << 0;
+        QByteArray nan = freeGpsBlock(FreeGpsForm::Record80, Fix());
+        nan.replace(0x2c, 8, QByteArray("\0\0\xc0\x7f\0\0\x80\x7f", 8));
+        QTest::newRow("not-a-number positions") << freeGpsIndexRecording({nan}).bytes() << 0 << 1;
+    }
+    // A MOV name: the player's own index decoder (MP4 names) would read the
+    // 112-byte records first.
+    void malformedFreeGpsIndexes() { malformed(QStringLiteral("bad.mov")); }
 
     void theLayoutsTriedFirstKeepFirstPlace_data()
     {
