@@ -79,6 +79,8 @@ int main(int argc, char **argv)
         {"freegps_shifted", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::ShiftedRmc, fixes[0])}).bytes()},
         {"freegps_at64", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::FixAt64, fixes[0])}).bytes()},
         {"freegps_doubles", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::Record112, fixes[0])}).bytes()},
+        {"gps0_32", gps0Records32Recording(fixes.mid(0, 2), 2).bytes()},
+        {"riff_trailer", riffTrailerRecording(fixes.mid(0, 2)).bytes()},
         {"gpmd_fmas", metadataTrackRecording("meta", "gpmd", {fmasRecord(FmasFix())}, QByteArray(), true).bytes()},
     };
     bool ok = true;

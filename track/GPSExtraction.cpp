@@ -6,6 +6,7 @@
 #include "LuFreeGpsIndexDecoder.h"
 #include "LuGps0Decoder.h"
 #include "LuGpmfDecoder.h"
+#include "LuGps0VariantDecoder.h"
 #include "LuGpsBoxDecoder.h"
 #include "LuNmeaLogDecoder.h"
 #include "LuTrackLayouts.h"
@@ -75,6 +76,10 @@ LuTrackLayouts::Layout otherDecoders(const char *videoPath)
         return LuTrackLayouts::Gpmd;
     if (found(run(&LuFreeGpsIndexDecoder::procFreeGpsIndex, videoPath)))
         return LuTrackLayouts::FreeGpsBlocks;
+    if (found(run(&LuGps0VariantDecoder::procGps0Records32, videoPath)))
+        return LuTrackLayouts::Gps0Records32;
+    if (found(run(&LuGps0VariantDecoder::procRiffTrailer, videoPath)))
+        return LuTrackLayouts::RiffTrailer;
     return LuTrackLayouts::None;
 }
 }

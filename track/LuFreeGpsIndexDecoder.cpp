@@ -22,8 +22,7 @@ int decodeIndex(const LuVideoFile &file, const LuBox &gps)
     if (gps.end() - gps.payload() < 8 || !file.readExact(gps.payload(), head, sizeof head))
         return -1;
     LuTrackWriter writer;
-    if (!writer.open())
-        return -1;
+    writer.openOnFirstLine();
     LuTableReader entries(file, gps.payload() + 8, gps.end(), LuBytes::be32(head + 4), 8);
     entries.setLookahead([](const uchar *entry, qint64 &offset, qint64 &length) {
         offset = LuBytes::be32(entry);

@@ -226,8 +226,7 @@ int LuGpmfDecoder::procGpmdTrack(const char *path)
             continue;
         LuPrintSink::print("gpmd track, handler '%s'\n", track.handler);
         LuTrackWriter writer;
-        if (!writer.open())
-            return -1;
+        writer.openOnFirstLine();
         LuSampleReader samples(file, track);
         std::vector<uchar> buffer;
         qint64 offset = 0, size = 0;

@@ -137,8 +137,7 @@ bool isLogFreeBox(const LuVideoFile &file, const LuBox &box)
 int writeLog(const LuVideoFile &file, const LuBox &text, const LuBox *accelerations, qint64 startTime)
 {
     LuTrackWriter writer;
-    if (!writer.open())
-        return -1;
+    writer.openOnFirstLine();
     Accelerations g(file, accelerations);
     LuNmeaLog log([&](const LuNmeaLog::Fix &n) {
         LuTrackFix f = trackFix(n);

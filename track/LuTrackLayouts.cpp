@@ -15,6 +15,8 @@ const std::vector<LuTrackLayouts::Info> &LuTrackLayouts::all()
         {Gpmd, "gpmd", "\"gpmd\" timed-metadata track: GPMF telemetry (GPS5, GPSU, GPSF, ACCL) or FMAS records"},
         {FreeGpsBlocks, "freegps-index", "\"gps \" index box pointing at freeGPS blocks of the other forms (text, "
                                          "masked text, fixed-offset binary), whatever the file name"},
+        {Gps0Records32, "gps0-32", "top-level \"gps0\" box of 32-byte records, G values from a \"gsen\" box"},
+        {RiffTrailer, "riff-trailer", "\"gps0\" and \"gsen\" chunks appended after the last box like a RIFF file"},
     };
     return layouts;
 }

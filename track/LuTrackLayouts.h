@@ -22,6 +22,8 @@ public:
         NmeaUdat,
         Gpmd,
         FreeGpsBlocks,
+        Gps0Records32,
+        RiffTrailer,
     };
 
     struct Info {

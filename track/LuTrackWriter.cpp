@@ -20,8 +20,24 @@ bool LuTrackWriter::open()
     return m_file != nullptr;
 }
 
+void LuTrackWriter::openOnFirstLine()
+{
+    close();
+    m_lines = 0;
+    m_failed = false;
+    m_lazy = true;
+    LuExtractionState::setLinesWritten(0);
+}
+
 void LuTrackWriter::write(LuTrackLine::Style style, const LuTrackFix &fix)
 {
+    if (m_lazy) {
+        m_lazy = false;
+        if (!open()) {
+            m_failed = true;
+            return;
+        }
+    }
     if (!m_file)
         return;
     const QByteArray line = LuTrackLine::format(style, fix);
@@ -34,6 +50,7 @@ void LuTrackWriter::write(LuTrackLine::Style style, const LuTrackFix &fix)
 
 bool LuTrackWriter::close()
 {
+    m_lazy = false;
     if (!m_file)
         return !m_failed;
     if (std::fclose(m_file) != 0)

@@ -604,4 +604,66 @@ Image freeGpsIndexRecording(const QVector<QByteArray> &blocks)
     return img;
 }
 
+namespace {
+double signedValue(float value, char letter, char negative)
+{
+    return letter == negative ? -double(value) : double(value);
+}
+
+QByteArray le16(quint16 v)
+{
+    return QByteArray(1, char(v & 0xff)) + char(v >> 8);
+}
+}
+
+Image gps0Records32Recording(const QVector<Fix> &fixes, int gsenPerFix)
+{
+    QByteArray records;
+    for (const Fix &f : fixes) {
+        records += leDouble(signedValue(f.latitude, f.ns, 'S')) + leDouble(signedValue(f.longitude, f.ew, 'W'));
+        records += le32(45) + le16(quint16(std::lround(f.speed * 1.852)));
+        records += char(f.year) + QByteArray(1, char(f.month)) + char(f.day) + char(f.hour) + char(f.minute) +
+            char(f.second);
+        records += char(int(f.course / 2)) + QByteArray("\1\1\0", 3);
+    }
+    QByteArray gsen;
+    for (int k = 0; k < fixes.size() * gsenPerFix; ++k)
+        gsen += char(k % 100) + QByteArray(1, char(-(k % 100))) + char(16);
+    Image img;
+    img.append(ftyp());
+    img.append(box("mdat", QByteArray(1024, '\0')));
+    img.append(box("moov", mvhd() + videoTrak()));
+    img.append(box("gpsa", QByteArray("\x01\x20\0\0", 4)));
+    img.append(box("gps0", records));
+    img.append(box("gsen", gsen));
+    return img;
+}
+
+Image riffTrailerRecording(const QVector<Fix> &fixes, int tail)
+{
+    QByteArray gps;
+    for (int i = 0; i < fixes.size(); ++i) {
+        const Fix &f = fixes[i];
+        gps += QByteArray("AITG") + leDouble(f.latitude) + leDouble(f.longitude) + QByteArray("\xff\xff\0\0", 4);
+        gps += le16(quint16(std::lround(f.speed)));
+        gps += char(f.year + 100) + QByteArray(1, char(f.month)) + char(f.day) + char(f.hour) + char(f.minute) +
+            char(f.second);
+        gps += char(int(f.course / 2)) + QByteArray(1, f.ns == 'S' ? 2 : 1) + char(f.ew == 'W' ? 2 : 1) + '\x40';
+        gps += le32(1000 * i);
+    }
+    gps += QByteArray(tail, '\0');
+    QByteArray gsen;
+    for (int k = 0; k < fixes.size() * 5; ++k)
+        gsen += QByteArray("AITS") + char(k % 100) + char(-(k % 100)) + char(24) + '\xff' + le32(200 * k);
+    gsen += QByteArray(tail, '\0');
+    Image img;
+    img.append(ftyp());
+    img.append(box("mdat", QByteArray(1024, '\0')));
+    img.append(box("moov", mvhd() + videoTrak()));
+    img.append(QByteArray("gpsa") + le32(8) + QByteArray("\x01\x20\0\0\x08\x03\x02\x08", 8));
+    img.append(QByteArray("gps0") + le32(gps.size()) + gps);
+    img.append(QByteArray("gsen") + le32(gsen.size()) + gsen);
+    return img;
+}
+
 } // namespace Fixture

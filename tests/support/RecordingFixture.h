@@ -197,4 +197,14 @@ QByteArray freeGpsBlock(FreeGpsForm form, const Fix &fix);
 // Blocks 4096 bytes apart in "mdat", a "gps " index of (position, size) in "moov".
 Image freeGpsIndexRecording(const QVector<QByteArray> &blocks);
 
+// ---- the other "gps0"/"gsen" layouts ------------------------------------------
+// Top-level "gps0" of 32-byte records (speed in whole km/h, course in steps
+// of 2) and "gsen" of `gsenPerFix` 3-byte records a fix (record k: k, -k,
+// 16, in sixteenths of g).
+Image gps0Records32Recording(const QVector<Fix> &fixes, int gsenPerFix = 5);
+// "gpsa", "gps0" (40-byte AITG records, speed in whole knots, a fix a
+// second) and "gsen" (12-byte AITS records every 200 ms: k, -k, 24 in 24ths
+// of g) chunks after "moov"; `tail` bytes follow the last record of each.
+Image riffTrailerRecording(const QVector<Fix> &fixes, int tail = 4);
+
 } // namespace Fixture

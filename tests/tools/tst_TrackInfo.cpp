@@ -201,6 +201,9 @@ private slots:
         QTest::newRow("freeGPS blocks behind an index")
             << "L12.MOV" << freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::NmeaText, Fix())}).bytes()
             << "freegps-index";
+        QTest::newRow("gps0 box of 32-byte records") << "L13.MOV" << gps0Records32Recording(drive(3)).bytes()
+                                                     << "gps0-32";
+        QTest::newRow("RIFF trailer") << "L14.MOV" << riffTrailerRecording(drive(3)).bytes() << "riff-trailer";
         Fix bad;
         bad.month = 0;
         QTest::newRow("gps0 box without a valid record") << "L7.MOV" << gps0Recording({bad}).bytes() << "none";

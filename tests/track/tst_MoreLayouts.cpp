@@ -9,6 +9,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <cstring>
+
 using namespace Fixture;
 Q_DECLARE_METATYPE(QVector<QByteArray>)
 
@@ -96,6 +99,13 @@ void compareWithExiftool(const Result &r, double speedUnit = Kmh, bool noFixLine
         if (peer[i].course >= 0)
             QVERIFY(qAbs(double(ours[i].course()) - peer[i].course) <= 0.0051);
     }
+}
+
+QByteArray leDouble(double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return le32(qint32(quint32(bits))) + le32(qint32(quint32(bits >> 32)));
 }
 
 QVector<Fix> varied(int count)
@@ -464,6 +474,96 @@ private slots:
     // A MOV name: the player's own index decoder (MP4 names) would read the
     // 112-byte records first.
     void malformedFreeGpsIndexes() { malformed(QStringLiteral("bad.mov")); }
+
+    // ---- the other "gps0"/"gsen" layouts -------------------------------------------
+    void gps0VariantsAgreeWithExiftool_data()
+    {
+        QTest::addColumn<bool>("trailer");
+        QTest::addColumn<QByteArray>("layout");
+        QTest::newRow("gps0 box of 32-byte records") << false << QByteArray("gps0-32");
+        QTest::newRow("RIFF trailer") << true << QByteArray("riff-trailer");
+    }
+    void gps0VariantsAgreeWithExiftool()
+    {
+        QFETCH(bool, trailer);
+        QFETCH(QByteArray, layout);
+        if (!ExiftoolPeer::available())
+            QSKIP("exiftool is not installed");
+        QVector<Fix> fixes = varied(40);
+        for (int i = 0; i < fixes.size(); ++i) {
+            // Whole km/h, whole knots and courses in steps of 2, as stored.
+            fixes[i].speed = trailer ? float(20 + i) : float((30 + i) / 1.852);
+            fixes[i].course = float((i * 14) % 360);
+            if (i % 5 == 2) {
+                fixes[i].ns = 'S';
+                fixes[i].ew = 'W';
+            }
+        }
+        const Result r = extract(trailer ? riffTrailerRecording(fixes) : gps0Records32Recording(fixes),
+                                 QStringLiteral("aux.MOV"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.layout, layout);
+        QCOMPARE(lines(r.track).size(), fixes.size());
+        compareWithExiftool(r);
+    }
+
+    void gps0VariantGValues()
+    {
+        // 32-byte records: five "gsen" records a fix, fix i takes record 5 i
+        // (5 i, -5 i, 16 sixteenths: 16 raw counts a sixteenth).
+        Result r = extract(gps0Records32Recording(drive(4)), QStringLiteral("g.mov"));
+        QList<QByteArray> l = lines(r.track);
+        QCOMPARE(l.size(), 4);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(l[i].endsWith(QString::asprintf(",%d,%d,256", 80 * i, -80 * i).toLatin1()), l[i].constData());
+        // RIFF trailer: the "gsen" record at the fix's time (5 i at 1000 i
+        // ms), 24ths of g.
+        r = extract(riffTrailerRecording(drive(4)), QStringLiteral("g.mov"));
+        l = lines(r.track);
+        QCOMPARE(l.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            const int raw = int(std::lround(5 * i * 256.0 / 24));
+            QVERIFY2(l[i].endsWith(QString::asprintf(",%d,%d,256", raw, -raw).toLatin1()), l[i].constData());
+        }
+    }
+
+    void malformedGps0Variants_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("lines");
+        const QByteArray riff = riffTrailerRecording(drive(3)).bytes();
+        const int gps0 = riff.lastIndexOf("gps0");
+        auto riffWith = [&](int at, const QByteArray &value) {
+            QByteArray b = riff;
+            b.replace(at, value.size(), value);
+            return b;
+        };
+        QTest::newRow("RIFF trailer whole") << riff << 0 << 3;
+        // As exiftool reads it: the last record only when bytes follow it.
+        QTest::newRow("RIFF trailer without bytes after the records")
+            << riffTrailerRecording(drive(3), 0).bytes() << 0 << 2;
+        QTest::newRow("RIFF chunk length past the end") << riffWith(gps0 + 4, le32(0x1000000)) << -1 << 0;
+        QTest::newRow("RIFF chunk length huge") << riffWith(gps0 + 4, le32(0x7fffffff)) << -1 << 0;
+        QTest::newRow("RIFF record without its mark") << riffWith(gps0 + 8 + 40, "XXXX") << 0 << 1;
+        QTest::newRow("RIFF record with not-a-number latitude")
+            << riffWith(gps0 + 8 + 4, QByteArray("\0\0\0\0\0\0\xf8\x7f", 8)) << -1 << 0;
+        QTest::newRow("RIFF trailer cut inside the gsen chunk") << riff.left(riff.size() - 30) << 0 << 3;
+        QTest::newRow("RIFF trailer cut inside a gps0 record") << riff.left(gps0 + 8 + 50) << -1 << 0;
+        QTest::newRow("RIFF tag that is not a word") << riffWith(riff.lastIndexOf("gpsa"), "gp\x01a") << -1 << 0;
+        const QByteArray g32 = gps0Records32Recording(drive(3)).bytes();
+        const int box32 = g32.lastIndexOf("gps0") + 4;
+        QByteArray farAway = g32;
+        farAway.replace(box32 + 32, 8, leDouble(1e6));
+        QTest::newRow("32-byte record out of range") << farAway << 0 << 2;
+        QTest::newRow("32-byte records, gsen cut short") << g32.left(g32.size() - 10) << 0 << 3;
+        QByteArray badDate = g32;
+        badDate[box32 + 23] = 13;
+        QTest::newRow("32-byte record with month 13") << badDate << 0 << 2;
+        QTest::newRow("32-byte records, box shorter than a record")
+            << ftyp() + box("gps0", QByteArray(31, '\1')) << -1 << 0;
+    }
+    void malformedGps0Variants() { malformed(QStringLiteral("bad.mov")); }
 
     void theLayoutsTriedFirstKeepFirstPlace_data()
     {
