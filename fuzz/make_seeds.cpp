@@ -81,6 +81,16 @@ int main(int argc, char **argv)
         {"freegps_doubles", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::Record112, fixes[0])}).bytes()},
         {"gps0_32", gps0Records32Recording(fixes.mid(0, 2), 2).bytes()},
         {"riff_trailer", riffTrailerRecording(fixes.mid(0, 2)).bytes()},
+        {"text_nmea", metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::Nmea, fixes[0])}).bytes()},
+        {"text_g", metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::DollarG, fixes[0])}).bytes()},
+        {"text_masked", metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::Masked, fixes[0])}).bytes()},
+        {"text_comma", metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::Comma, fixes[0])}).bytes()},
+        {"text_cipher",
+         metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::Substituted, fixes[0])}).bytes()},
+        {"text_shifted", metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::Shifted, fixes[0])}).bytes()},
+        {"text_pndm", metadataTrackRecording("sbtl", "tx3g", {textGpsSample(TextGpsForm::Pndm, fixes[0])}, QByteArray(),
+                                             false, 3706000000u)
+                          .bytes()},
         {"gpmd_fmas", metadataTrackRecording("meta", "gpmd", {fmasRecord(FmasFix())}, QByteArray(), true).bytes()},
     };
     bool ok = true;

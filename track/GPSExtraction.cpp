@@ -9,6 +9,7 @@
 #include "LuGps0VariantDecoder.h"
 #include "LuGpsBoxDecoder.h"
 #include "LuNmeaLogDecoder.h"
+#include "LuTextTrackDecoder.h"
 #include "LuTrackLayouts.h"
 #include "LuTrailerDecoder.h"
 #include "LuTsDecoder.h"
@@ -80,6 +81,8 @@ LuTrackLayouts::Layout otherDecoders(const char *videoPath)
         return LuTrackLayouts::Gps0Records32;
     if (found(run(&LuGps0VariantDecoder::procRiffTrailer, videoPath)))
         return LuTrackLayouts::RiffTrailer;
+    if (found(run(&LuTextTrackDecoder::procTextTrack, videoPath)))
+        return LuTrackLayouts::TextTrack;
     return LuTrackLayouts::None;
 }
 }

@@ -61,39 +61,13 @@ int raw(double value, double perG)
     return std::isfinite(r) && std::fabs(r) < 2.0e9 ? int(std::lround(r)) : 0;
 }
 
-void time(LuTrackFix &f, int year, int month, int day, int hour, int minute, int second)
-{
-    f.year = year;
-    f.month = month;
-    f.day = day;
-    f.hour = hour;
-    f.minute = minute;
-    f.second = second;
-}
-
 // The first fix of NMEA text (or its no-fix second).
 LuFreeGpsBlock::Result nmea(const char *text, size_t length, LuTrackFix &f)
 {
-    bool got = false;
     LuNmeaLog::Fix first;
-    LuNmeaLog log([&](const LuNmeaLog::Fix &n) {
-        if (!got) {
-            first = n;
-            got = true;
-        }
-    });
-    log.feed(text, length);
-    log.finish();
-    if (!got)
+    if (!LuNmeaLog::firstFix(text, length, first))
         return LuFreeGpsBlock::Nothing;
-    f.status = first.status;
-    time(f, first.year, first.month, first.day, first.hour, first.minute, first.second);
-    f.latitude = first.latitude;
-    f.ns = first.ns;
-    f.longitude = first.longitude;
-    f.ew = first.ew;
-    f.speedKnots = first.speedKnots;
-    f.course = first.course;
+    f = LuNmeaLog::trackFix(first);
     return first.status == 'A' ? LuFreeGpsBlock::Fix : LuFreeGpsBlock::NoFix;
 }
 
@@ -110,7 +84,7 @@ LuFreeGpsBlock::Result masked(const uchar *b, qint64 size, LuTrackFix &f)
     if (!digits(t + 39, 8) || !digits(t + 48, 9))
         return LuFreeGpsBlock::Nothing;
     f.status = 'A';
-    time(f, number(t + 8, 4), number(t + 12, 2), number(t + 14, 2), number(t + 16, 2), number(t + 18, 2),
+    f.setTime(number(t + 8, 4), number(t + 12, 2), number(t + 14, 2), number(t + 16, 2), number(t + 18, 2),
          number(t + 20, 2));
     f.ns = char(t[38]);
     f.latitude = number(t + 39, 8) / 1e4;
@@ -155,7 +129,7 @@ LuFreeGpsBlock::Result LuFreeGpsBlock::decode(const uchar *b, qint64 size, LuTra
         if (r == Nothing) {
             // No RMC: the camera's own clock keeps the second.
             f.status = 'V';
-            time(f, number(b + 52, 4), number(b + 56, 2), number(b + 58, 2), number(b + 60, 2), number(b + 62, 2),
+            f.setTime(number(b + 52, 4), number(b + 56, 2), number(b + 58, 2), number(b + 60, 2), number(b + 62, 2),
                  number(b + 64, 2));
             return NoFix;
         }
@@ -173,7 +147,7 @@ LuFreeGpsBlock::Result LuFreeGpsBlock::decode(const uchar *b, qint64 size, LuTra
         int year = le(28);
         if (year < 2000)
             year += 2000;
-        time(f, year, le(32), le(36), le(16), le(20), le(24));
+        f.setTime(year, le(32), le(36), le(16), le(20), le(24));
         f.status = char(b[40]);
         f.ns = char(b[41]);
         f.ew = char(b[42]);
@@ -193,7 +167,7 @@ LuFreeGpsBlock::Result LuFreeGpsBlock::decode(const uchar *b, qint64 size, LuTra
         return Nothing; // enciphered positions
     if (b[60] == 'A' && std::memcmp(b + 61, "\0\0\0", 3) == 0 && (b[68] == 'N' || b[68] == 'S') &&
         std::memcmp(b + 69, "\0\0\0", 3) == 0 && (b[76] == 'E' || b[76] == 'W') && std::memcmp(b + 77, "\0\0\0", 3) == 0) {
-        time(f, le(88), le(92), le(96), le(48), le(52), le(56));
+        f.setTime(le(88), le(92), le(96), le(48), le(52), le(56));
         f.status = 'A';
         f.ns = char(b[68]);
         f.ew = char(b[76]);
@@ -226,7 +200,7 @@ LuFreeGpsBlock::Result LuFreeGpsBlock::decode(const uchar *b, qint64 size, LuTra
             return Nothing;
         if (year < 2000)
             year += 2000;
-        time(f, year, month, day, le(80), le(84), le(88));
+        f.setTime(year, month, day, le(80), le(84), le(88));
         f.status = 'A';
         f.ns = char(b[65]);
         f.ew = char(b[66]);
@@ -248,7 +222,7 @@ LuFreeGpsBlock::Result LuFreeGpsBlock::decode(const uchar *b, qint64 size, LuTra
     int year = le(60);
     if (year < 2000)
         year += 2000;
-    time(f, year, le(64), le(68), le(48), le(52), le(56));
+    f.setTime(year, le(64), le(68), le(48), le(52), le(56));
     f.status = char(status);
     f.ns = char(b[73]);
     f.ew = char(b[74]);

@@ -228,16 +228,10 @@ int LuGpmfDecoder::procGpmdTrack(const char *path)
         LuTrackWriter writer;
         writer.openOnFirstLine();
         LuSampleReader samples(file, track);
-        std::vector<uchar> buffer;
-        qint64 offset = 0, size = 0;
-        while (samples.next(offset, size)) {
-            if (size <= 0 || size > MaxSampleBytes || !file.contains(offset, size))
-                continue;
-            buffer.resize(size_t(size));
-            if (!file.readExact(offset, buffer.data(), size))
-                break;
+        std::vector<char> sample;
+        while (samples.nextData(sample, MaxSampleBytes)) {
             LuTrackFix f;
-            if (decodeSample(buffer.data(), size, f))
+            if (decodeSample(reinterpret_cast<const uchar *>(sample.data()), qint64(sample.size()), f))
                 writer.write(LuTrackLine::FourDigitYear, f);
         }
         if (writer.close() && writer.lines() > 0)

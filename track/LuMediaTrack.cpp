@@ -74,3 +74,29 @@ std::vector<LuMediaTrack> LuMediaTrack::all(const LuVideoFile &file)
     }
     return tracks;
 }
+
+bool LuMediaTrack::creationTime(const LuVideoFile &file, qint64 &seconds)
+{
+    // Seconds from 1904 to 1970.
+    const qint64 Epoch1904 = qint64(66 * 365 + 17) * 24 * 3600;
+    LuBoxWalker walker(file, 0, file.size(), LuBoxWalker::HonourLargeSize);
+    LuBox box;
+    while (walker.next(box)) {
+        if (box.is("moov")) {
+            walker.enter(box);
+            continue;
+        }
+        if (box.is("mvhd")) {
+            uchar h[12];
+            if (box.end() - box.payload() < 12 || !file.readExact(box.payload(), h, sizeof h))
+                return false;
+            const quint64 raw = h[0] == 1 ? LuBytes::be64(h + 4) : LuBytes::be32(h + 4);
+            if (raw == 0 || raw > quint64(1) << 40)
+                return false;
+            seconds = qint64(raw) - Epoch1904;
+            return true;
+        }
+        walker.skip(box);
+    }
+    return false;
+}

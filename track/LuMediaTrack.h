@@ -24,4 +24,7 @@ struct LuMediaTrack {
 
     // Every track of the top-level "moov" box (at most 64), in file order.
     static std::vector<LuMediaTrack> all(const LuVideoFile &file);
+    // The movie's creation date from "mvhd", in seconds since 1970 (the
+    // recorder's clock, as it wrote it); false when it is absent or 0.
+    static bool creationTime(const LuVideoFile &file, qint64 &seconds);
 };

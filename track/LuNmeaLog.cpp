@@ -345,3 +345,36 @@ void LuNmeaLog::finish()
         m_sink(f);
     m_bracketed.clear();
 }
+
+bool LuNmeaLog::firstFix(const char *text, size_t length, Fix &fix)
+{
+    bool got = false;
+    LuNmeaLog log([&](const Fix &n) {
+        if (!got) {
+            fix = n;
+            got = true;
+        }
+    });
+    log.feed(text, length);
+    log.finish();
+    return got;
+}
+
+LuTrackFix LuNmeaLog::trackFix(const Fix &n)
+{
+    LuTrackFix f;
+    f.status = n.status;
+    f.year = n.year;
+    f.month = n.month;
+    f.day = n.day;
+    f.hour = n.hour;
+    f.minute = n.minute;
+    f.second = n.second;
+    f.latitude = n.latitude;
+    f.ns = n.ns;
+    f.longitude = n.longitude;
+    f.ew = n.ew;
+    f.speedKnots = n.speedKnots;
+    f.course = n.course;
+    return f;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LuTrackLine.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -35,6 +37,11 @@ public:
     using Sink = std::function<void(const Fix &)>;
 
     explicit LuNmeaLog(Sink sink);
+
+    // The first fix (or no-fix second) of a piece of text; false when none.
+    static bool firstFix(const char *text, size_t length, Fix &fix);
+    // The fix as a track line's values (no G values).
+    static LuTrackFix trackFix(const Fix &fix);
     // One line of text, without its line end (NUL bytes end nothing).
     void feed(const char *line, size_t length);
     // Hands out what is still pending.

@@ -50,25 +50,6 @@ void feedText(const LuVideoFile &file, qint64 begin, qint64 end, LuNmeaLog &log)
     log.finish();
 }
 
-LuTrackFix trackFix(const LuNmeaLog::Fix &n)
-{
-    LuTrackFix f;
-    f.status = n.status;
-    f.year = n.year;
-    f.month = n.month;
-    f.day = n.day;
-    f.hour = n.hour;
-    f.minute = n.minute;
-    f.second = n.second;
-    f.latitude = n.latitude;
-    f.ns = n.ns;
-    f.longitude = n.longitude;
-    f.ew = n.ew;
-    f.speedKnots = n.speedKnots;
-    f.course = n.course;
-    return f;
-}
-
 // Tenths of g to the raw counts of a track line (256 a g).
 int rawG(qint16 tenths)
 {
@@ -140,7 +121,7 @@ int writeLog(const LuVideoFile &file, const LuBox &text, const LuBox *accelerati
     writer.openOnFirstLine();
     Accelerations g(file, accelerations);
     LuNmeaLog log([&](const LuNmeaLog::Fix &n) {
-        LuTrackFix f = trackFix(n);
+        LuTrackFix f = LuNmeaLog::trackFix(n);
         if (startTime >= 0 && n.timeCode >= 0)
             g.at(n.timeCode - startTime, f);
         writer.write(LuTrackLine::FourDigitYear, f);

@@ -26,6 +26,8 @@ LuSampleReader::LuSampleReader(const LuVideoFile &file, const LuMediaTrack &trac
     : m_sizes(table(file, track.stsz, 8, 4, headerValue(file, track.stsz, 4) == 0))
     , m_chunks(table(file, track.chunkOffsets, 4, track.largeOffsets ? 8 : 4))
     , m_runs(table(file, track.stsc, 4, 12))
+    , m_times(table(file, track.stts, 4, 8, track.stts.size > 0))
+    , m_file(file)
     , m_largeOffsets(track.largeOffsets)
 {
     if (!track.hasSamples())
@@ -73,8 +75,34 @@ bool LuSampleReader::next(qint64 &offset, qint64 &size)
     }
     offset = m_position;
     size = bytes;
+    while (m_timesLeft == 0 && m_nextTime >= 0) {
+        const uchar *entry = m_times.next();
+        if (!entry) {
+            m_nextTime = -1;
+            break;
+        }
+        m_timesLeft = LuBytes::be32(entry);
+        m_duration = LuBytes::be32(entry + 4);
+    }
+    m_time = m_nextTime;
+    if (m_nextTime >= 0) {
+        m_nextTime += m_duration;
+        --m_timesLeft;
+    }
     m_position += bytes;
     --m_leftInChunk;
     --m_samplesLeft;
     return true;
+}
+
+bool LuSampleReader::nextData(std::vector<char> &data, qint64 maxBytes)
+{
+    qint64 offset = 0, size = 0;
+    while (next(offset, size)) {
+        if (size <= 0 || size > maxBytes || !m_file.contains(offset, size))
+            continue;
+        data.resize(size_t(size));
+        return m_file.readExact(offset, data.data(), size);
+    }
+    return false;
 }

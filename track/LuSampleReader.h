@@ -4,6 +4,8 @@
 
 #include "LuTableReader.h"
 
+#include <vector>
+
 struct LuMediaTrack;
 class LuVideoFile;
 
@@ -18,6 +20,13 @@ public:
 
     // The next sample, false at the end.
     bool next(qint64 &offset, qint64 &size);
+    // The bytes of the next sample that lies whole in the file and holds 1
+    // to `maxBytes` bytes (others are passed over); false at the end or when
+    // a read comes back short.
+    bool nextData(std::vector<char> &data, qint64 maxBytes);
+    // The start of the sample next() last gave, in the media's time scale,
+    // from the time-to-sample table; -1 once that table has run out.
+    qint64 time() const { return m_time; }
 
 private:
     bool nextChunk();
@@ -25,6 +34,8 @@ private:
     LuTableReader m_sizes;
     LuTableReader m_chunks;
     LuTableReader m_runs; // sample-to-chunk entries
+    LuTableReader m_times; // time-to-sample entries (count, duration)
+    const LuVideoFile &m_file;
     bool m_largeOffsets;
     quint32 m_fixedSize = 0; // all samples of one size (no size table)
     quint32 m_samplesLeft = 0; // by the size box's count
@@ -34,4 +45,8 @@ private:
     quint32 m_nextRunPerChunk = 0;
     quint32 m_leftInChunk = 0;
     qint64 m_position = 0;
+    qint64 m_time = -1;
+    qint64 m_nextTime = 0;
+    quint32 m_timesLeft = 0; // samples left in the current time entry
+    quint32 m_duration = 0;
 };

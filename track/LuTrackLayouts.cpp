@@ -17,6 +17,8 @@ const std::vector<LuTrackLayouts::Info> &LuTrackLayouts::all()
                                          "masked text, fixed-offset binary), whatever the file name"},
         {Gps0Records32, "gps0-32", "top-level \"gps0\" box of 32-byte records, G values from a \"gsen\" box"},
         {RiffTrailer, "riff-trailer", "\"gps0\" and \"gsen\" chunks appended after the last box like a RIFF file"},
+        {TextTrack, "text-track", "GPS in the samples of a text track (NMEA, \"$G:\", masked, comma and enciphered "
+                                  "forms) or \"PNDM\" samples of a subtitle track"},
     };
     return layouts;
 }

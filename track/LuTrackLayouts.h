@@ -24,6 +24,7 @@ public:
         FreeGpsBlocks,
         Gps0Records32,
         RiffTrailer,
+        TextTrack,
     };
 
     struct Info {

@@ -20,6 +20,16 @@ struct LuTrackFix {
     int gx = 0;
     int gy = 0;
     int gz = 0;
+
+    void setTime(int y, int mo, int d, int h, int mi, int s)
+    {
+        year = y;
+        month = mo;
+        day = d;
+        hour = h;
+        minute = mi;
+        second = s;
+    }
 };
 
 // Writes track lines: comma separated, C numeric convention, never cut.

@@ -414,7 +414,7 @@ Image udatRecording(const QByteArray &text)
 }
 
 Image metadataTrackRecording(const char *handler, const char *format, const QVector<QByteArray> &samples,
-                             const QByteArray &descriptionExtra, bool largeOffsets)
+                             const QByteArray &descriptionExtra, bool largeOffsets, quint32 created)
 {
     Image img;
     img.append(ftyp());
@@ -448,7 +448,9 @@ Image metadataTrackRecording(const char *handler, const char *format, const QVec
     const QByteArray mdhd = box("mdhd", be32(0) + be32(0) + be32(0) + be32(1000) + be32(quint32(samples.size()) * 1000) +
                                             be32(0));
     const QByteArray minf = box("minf", box("nmhd", be32(0)) + box("dinf", box("dref", be32(0) + be32(0))) + stbl);
-    img.append(box("moov", mvhd() + videoTrak() + box("trak", tkhd(0, 0) + box("mdia", mdhd + hdlr + minf))));
+    const QByteArray movieHeader = box("mvhd", be32(0) + be32(created) + be32(created) + be32(1000) +
+                                                   be32(quint32(samples.size()) * 1000) + QByteArray(80, '\0'));
+    img.append(box("moov", movieHeader + videoTrak() + box("trak", tkhd(0, 0) + box("mdia", mdhd + hdlr + minf))));
     return img;
 }
 
@@ -664,6 +666,81 @@ Image riffTrailerRecording(const QVector<Fix> &fixes, int tail)
     img.append(QByteArray("gps0") + le32(gps.size()) + gps);
     img.append(QByteArray("gsen") + le32(gsen.size()) + gsen);
     return img;
+}
+
+namespace {
+double signedDegrees(float ddmm, char letter, char negative)
+{
+    const double v = ddmm;
+    const double d = std::floor(v / 100);
+    const double deg = d + (v - d * 100) / 60;
+    return letter == negative ? -deg : deg;
+}
+
+QByteArray maskedText(QByteArray t)
+{
+    for (char &c : t)
+        c = char(uchar(c) ^ 0xaa);
+    return t;
+}
+}
+
+QByteArray textGpsSample(TextGpsForm form, const Fix &f)
+{
+    const double lat = signedDegrees(f.latitude, f.ns, 'S'), lon = signedDegrees(f.longitude, f.ew, 'W');
+    const int kmh = int(std::lround(f.speed * 1.852));
+    switch (form) {
+    case TextGpsForm::Nmea:
+        return nmeaSentences(f, -1);
+    case TextGpsForm::NmeaWithoutDollar:
+        return "gsensori,4,512,-67,-12,100;" + nmeaSentences(f, -1, false).mid(1).replace("\r\n", ";\n") +
+            "CAR,0,0,0,0.0,0,0,0,0,0,0,0,0";
+    case TextGpsForm::DollarG:
+        return QString::asprintf("$V02$G:%04d-%02d-%02d %02d:%02d:%02d-%c%.6f-%c%.6f-S%d-H45$GS:3708,-2432,639$",
+                                 2000 + f.year, f.month, f.day, f.hour, f.minute, f.second, f.ns, std::fabs(lat), f.ew,
+                                 std::fabs(lon), kmh)
+            .toLatin1();
+    case TextGpsForm::Masked: {
+        QByteArray t(282, '\0');
+        t.replace(0, 8, QByteArray("\0\0\xf2\xe1\xf0\xeeTT", 8));
+        t.replace(8, 14, maskedText(QString::asprintf("%04d%02d%02d%02d%02d%02d", 2000 + f.year, f.month, f.day,
+                                                      f.hour, f.minute, f.second)
+                                        .toLatin1()));
+        t.replace(38, 9, maskedText(QString::asprintf("%c%08d", f.ns, int(std::lround(f.latitude * 1e4))).toLatin1()));
+        t.replace(47, 10, maskedText(QString::asprintf("%c%09d", f.ew, int(std::lround(f.longitude * 1e4))).toLatin1()));
+        t.replace(0x3e, 3, maskedText(QString::asprintf("%03d", kmh % 1000).toLatin1()));
+        return t;
+    }
+    case TextGpsForm::Comma:
+        return QString::asprintf("A,%02d%02d%02d,%02d%02d%02d.000,%09.4f,%c,%010.4f,%c,%05.1f,331.0M,+01.84,-09.80,-00.61;\n",
+                                 f.day, f.month, f.year % 100, f.hour, f.minute, f.second, double(f.latitude), f.ns,
+                                 double(f.longitude), f.ew, double(kmh))
+            .toLatin1();
+    case TextGpsForm::Substituted: {
+        static const char Table[] = "-I8XQWRVNZOYPUTA0B1C2SJ9K.L,M$D3E4F5G6H7";
+        const QByteArray plain = "X0000.2340Y-000.0720Z0000.9900G0001.0400" + nmeaSentences(f, -1, false).trimmed();
+        QByteArray coded;
+        const int star = plain.lastIndexOf('*');
+        for (char c : plain.left(star)) {
+            const char *at = std::strchr(Table, c);
+            coded += at && c ? char(43 + (at - Table)) : c;
+        }
+        return coded + plain.mid(star) + "~";
+    }
+    case TextGpsForm::Shifted: {
+        QByteArray text = "raw g " + nmeaSentences(f, -1, false).trimmed();
+        for (char &c : text)
+            c = char(uchar(c) - 5);
+        return QByteArray(1, '\0') + text + "\n";
+    }
+    case TextGpsForm::Pndm: {
+        QByteArray p = QByteArray("PNDM") + QByteArray(4, '\0') + be16(quint16(std::lround(f.speed * 1.852 / 1.60934))) +
+            QByteArray(2, '\0') + be32(quint32(qint32(std::lround(lat / 180.0 * 2147483648.0)))) +
+            be32(quint32(qint32(std::lround(lon / 180.0 * 2147483648.0))));
+        return be16(quint16(p.size())) + p;
+    }
+    }
+    return QByteArray();
 }
 
 } // namespace Fixture

@@ -155,8 +155,10 @@ Image udatRecording(const QByteArray &text);
 // A recording whose track of handler `handler` and sample format `format`
 // holds `samples`, one a chunk, one a second (time scale 1000), in "mdat";
 // `descriptionExtra` follows the format's 16-byte sample entry head.
+// `created`: the movie's creation date in "mvhd" (seconds since 1904).
 Image metadataTrackRecording(const char *handler, const char *format, const QVector<QByteArray> &samples,
-                             const QByteArray &descriptionExtra = QByteArray(), bool largeOffsets = false);
+                             const QByteArray &descriptionExtra = QByteArray(), bool largeOffsets = false,
+                             quint32 created = 0);
 
 // One GPMF item: key, type, struct size, repeat, the values (padded to 4).
 QByteArray gpmfItem(const char *key, char type, int structSize, int repeat, const QByteArray &values);
@@ -206,5 +208,20 @@ Image gps0Records32Recording(const QVector<Fix> &fixes, int gsenPerFix = 5);
 // second) and "gsen" (12-byte AITS records every 200 ms: k, -k, 24 in 24ths
 // of g) chunks after "moov"; `tail` bytes follow the last record of each.
 Image riffTrailerRecording(const QVector<Fix> &fixes, int tail = 4);
+
+// ---- GPS as text samples ---------------------------------------------------
+enum class TextGpsForm {
+    Nmea, // "$GPRMC,..." and "$GPGGA,..."
+    NmeaWithoutDollar, // "gsensori,...;GNRMC,...;\nCAR,..."
+    DollarG, // "$V02$G:2021-06-11 12:34:56-N39.968722-E116.390951-S55-H45$GS:x,y,z$"
+    Masked, // 282 bytes masked with 0xAA
+    Comma, // "A,110621,123456.000,3958.1234,N,11623.4567,E,054.0,331.0M,+01.84,-09.80,-00.61;"
+    Substituted, // a substitution cipher ending "*hh~"
+    Shifted, // NUL, text shifted by 5, line feed
+    Pndm, // binary "PNDM" (for a subtitle track), 2-byte length first
+};
+// One sample of the form for the fix; speeds as each form stores them (whole
+// km/h where the form has no decimals).
+QByteArray textGpsSample(TextGpsForm form, const Fix &fix);
 
 } // namespace Fixture

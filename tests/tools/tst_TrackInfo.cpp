@@ -204,6 +204,10 @@ private slots:
         QTest::newRow("gps0 box of 32-byte records") << "L13.MOV" << gps0Records32Recording(drive(3)).bytes()
                                                      << "gps0-32";
         QTest::newRow("RIFF trailer") << "L14.MOV" << riffTrailerRecording(drive(3)).bytes() << "riff-trailer";
+        QTest::newRow("text track") << "L15.MOV"
+                                    << metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::Comma, Fix())})
+                                           .bytes()
+                                    << "text-track";
         Fix bad;
         bad.month = 0;
         QTest::newRow("gps0 box without a valid record") << "L7.MOV" << gps0Recording({bad}).bytes() << "none";

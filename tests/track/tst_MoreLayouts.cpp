@@ -5,6 +5,7 @@
 #include "GPSExtraction.h"
 #include "LuGPSModel.h"
 #include "LuPrintSink.h"
+#include "QuietLog.h"
 #include "RecordingFixture.h"
 
 #include <QtTest>
@@ -144,6 +145,7 @@ private slots:
     void initTestCase()
     {
         LuPrintSink::setTarget(LuPrintSink::Drop);
+        QuietLog::install(); // the datum warnings of every sample read
         QVERIFY(m_dir.isValid());
         g_dir = m_dir.path();
     }
@@ -564,6 +566,82 @@ private slots:
             << ftyp() + box("gps0", QByteArray(31, '\1')) << -1 << 0;
     }
     void malformedGps0Variants() { malformed(QStringLiteral("bad.mov")); }
+
+    // ---- GPS as text samples -------------------------------------------------------
+    void textTracksAgreeWithExiftool_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("NMEA") << int(TextGpsForm::Nmea);
+        QTest::newRow("NMEA without the dollar") << int(TextGpsForm::NmeaWithoutDollar);
+        QTest::newRow("$G and $GS") << int(TextGpsForm::DollarG);
+        QTest::newRow("masked binary text") << int(TextGpsForm::Masked);
+        QTest::newRow("comma record") << int(TextGpsForm::Comma);
+        QTest::newRow("substitution cipher") << int(TextGpsForm::Substituted);
+        QTest::newRow("shifted text") << int(TextGpsForm::Shifted);
+        QTest::newRow("PNDM samples in a subtitle track, time from the creation date") << int(TextGpsForm::Pndm);
+    }
+    void textTracksAgreeWithExiftool()
+    {
+        QFETCH(int, form);
+        if (!ExiftoolPeer::available())
+            QSKIP("exiftool is not installed");
+        QVector<Fix> fixes = varied(30);
+        QVector<QByteArray> samples;
+        for (int i = 0; i < fixes.size(); ++i) {
+            if (i % 4 == 1) {
+                fixes[i].ns = 'S';
+                fixes[i].ew = 'W';
+            }
+            samples.append(textGpsSample(TextGpsForm(form), fixes[i]));
+        }
+        const bool pndm = TextGpsForm(form) == TextGpsForm::Pndm;
+        // 2021-06-08 12:26:40 as seconds since 1904.
+        const Image img = pndm ? metadataTrackRecording("sbtl", "tx3g", samples, QByteArray(), false, 3706000000u)
+                               : metadataTrackRecording("text", "text", samples);
+        const Result r = extract(img, QStringLiteral("subtitles.mov"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.layout, QByteArray("text-track"));
+        QCOMPARE(lines(r.track).size(), fixes.size());
+        if (pndm)
+            QVERIFY(r.track.startsWith("A20210608122640,") && lines(r.track).last().startsWith("A20210608122709,"));
+        compareWithExiftool(r);
+    }
+
+    void malformedTextTracks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("lines");
+        const QByteArray nmea = textGpsSample(TextGpsForm::Nmea, Fix());
+        auto text = [](const QVector<QByteArray> &samples) {
+            return metadataTrackRecording("text", "text", samples).bytes();
+        };
+        QTest::newRow("whole") << text({nmea, nmea}) << 0 << 2;
+        QTest::newRow("empty samples and a bare length") << text({QByteArray(), be16(0), nmea}) << 0 << 1;
+        QTest::newRow("masked text shorter than 282 bytes")
+            << text({textGpsSample(TextGpsForm::Masked, Fix()).left(281)}) << -1 << 0;
+        QByteArray masked = textGpsSample(TextGpsForm::Masked, Fix());
+        masked[40] = char('?' ^ 0xaa);
+        QTest::newRow("masked latitude not digits") << text({masked}) << -1 << 0;
+        QTest::newRow("$G with a broken date") << text({"$G:2021-0x-11 12:00:00-N1.5-E2.5-S10"}) << -1 << 0;
+        QTest::newRow("$G without speed") << text({"$G:2021-06-11 12:00:00-N1.5-E2.5-S"}) << -1 << 0;
+        QTest::newRow("comma record cut short") << text({"A,110621,1234"}) << -1 << 0;
+        QTest::newRow("comma record without hemispheres") << text({"A,110621,123456.0,3958.1,X,11623.4,Y,1.0"}) << -1
+                                                          << 0;
+        QTest::newRow("cipher ending without its sentence") << text({"ABCDEFG*5A~"}) << -1 << 0;
+        QTest::newRow("shifted text of one byte") << text({QByteArray("\0x\n", 3)}) << -1 << 0;
+        QTest::newRow("RMC with month 13") << text({"$GPRMC,120000.00,A,3958.1,N,11623.4,E,1,2,111321,,,A*00"}) << -1
+                                           << 0;
+        QTest::newRow("PNDM without a creation date")
+            << metadataTrackRecording("sbtl", "tx3g", {textGpsSample(TextGpsForm::Pndm, Fix())}).bytes() << -1 << 0;
+        QTest::newRow("PNDM cut short")
+            << metadataTrackRecording("sbtl", "tx3g", {textGpsSample(TextGpsForm::Pndm, Fix()).left(15)}, QByteArray(),
+                                      false, 3706000000u)
+                   .bytes()
+            << -1 << 0;
+        QTest::newRow("text in a video track") << metadataTrackRecording("vide", "avc1", {nmea}).bytes() << -1 << 0;
+    }
+    void malformedTextTracks() { malformed(QStringLiteral("bad.mov")); }
 
     void theLayoutsTriedFirstKeepFirstPlace_data()
     {
