@@ -91,6 +91,10 @@ int main(int argc, char **argv)
         {"text_pndm", metadataTrackRecording("sbtl", "tx3g", {textGpsSample(TextGpsForm::Pndm, fixes[0])}, QByteArray(),
                                              false, 3706000000u)
                           .bytes()},
+        {"camm6", metadataTrackRecording("camm", "camm", {cammRecord(3, fixes[0]) + cammRecord(6, fixes[0], 1.6e9)})
+                      .bytes()},
+        {"camm5", metadataTrackRecording("camm", "camm", {cammRecord(5, fixes[0])}, QByteArray(), false, 3706000000u)
+                      .bytes()},
         {"gpmd_fmas", metadataTrackRecording("meta", "gpmd", {fmasRecord(FmasFix())}, QByteArray(), true).bytes()},
     };
     bool ok = true;

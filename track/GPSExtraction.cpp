@@ -1,5 +1,6 @@
 #include "GPSExtraction.h"
 
+#include "LuCammDecoder.h"
 #include "LuExtractionState.h"
 #include "LuPrintSink.h"
 #include "LuFreeGpsDecoder.h"
@@ -83,6 +84,8 @@ LuTrackLayouts::Layout otherDecoders(const char *videoPath)
         return LuTrackLayouts::RiffTrailer;
     if (found(run(&LuTextTrackDecoder::procTextTrack, videoPath)))
         return LuTrackLayouts::TextTrack;
+    if (found(run(&LuCammDecoder::procCammTrack, videoPath)))
+        return LuTrackLayouts::Camm;
     return LuTrackLayouts::None;
 }
 }

@@ -46,14 +46,6 @@ float leFloat(const uchar *p)
     return std::isfinite(f) ? f : 0.0f;
 }
 
-double leDouble(const uchar *p)
-{
-    const quint64 bits = quint64(quint32(LuBytes::le32(p))) | (quint64(quint32(LuBytes::le32(p + 4))) << 32);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return std::isfinite(d) ? d : 0.0;
-}
-
 // Raw counts of a track line (256 a g) from `value` in 1/`perG` g.
 int raw(double value, double perG)
 {
@@ -231,7 +223,7 @@ LuFreeGpsBlock::Result LuFreeGpsBlock::decode(const uchar *b, qint64 size, LuTra
     f.speedKnots = leFloat(b + 84);
     f.course = leFloat(b + 88);
     if (size >= 0xa8) {
-        const double lat = leDouble(b + 0x70), lon = leDouble(b + 0x80);
+        const double lat = LuBytes::leDouble(b + 0x70), lon = LuBytes::leDouble(b + 0x80);
         if (std::fabs(lat - f.latitude) < 0.001 && std::fabs(lon - f.longitude) < 0.001) {
             f.latitude = lat;
             f.longitude = lon;

@@ -20,14 +20,6 @@ const double KnotsPerMetrePerSecond = 3600.0 / 1852.0;
 const double KnotsPerMph = 1.60934 / 1.852;
 const double StandardGravity = 9.80665;
 
-// Signed decimal degrees to the unsigned ddmm.mmmm of a track line.
-double ddmm(double degrees)
-{
-    const double a = std::fabs(degrees);
-    const double whole = std::floor(a);
-    return whole * 100.0 + (a - whole) * 60.0;
-}
-
 int rawCounts(double g)
 {
     const double raw = g * 256.0;
@@ -170,10 +162,8 @@ bool decodeGpmf(const uchar *data, qint64 size, LuTrackFix &f)
     f.hour = twoDigits(t.time + 6);
     f.minute = twoDigits(t.time + 8);
     f.second = twoDigits(t.time + 10);
-    f.latitude = ddmm(t.gps5[0]);
-    f.ns = t.gps5[0] < 0 ? 'S' : 'N';
-    f.longitude = ddmm(t.gps5[1]);
-    f.ew = t.gps5[1] < 0 ? 'W' : 'E';
+    f.setLatitude(t.gps5[0]);
+    f.setLongitude(t.gps5[1]);
     f.speedKnots = t.gps5[3] * KnotsPerMetrePerSecond;
     f.course = 0;
     if (t.hasAcceleration) {

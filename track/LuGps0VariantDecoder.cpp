@@ -19,14 +19,6 @@ const int AitsBytes = 12;
 // exiftool's limit for one trailer chunk; larger ones end the trailer.
 const quint32 MaxChunkBytes = 0x2000000;
 
-double leDouble(const uchar *p)
-{
-    const quint64 bits = quint64(quint32(LuBytes::le32(p))) | (quint64(quint32(LuBytes::le32(p + 4))) << 32);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
-}
-
 quint16 le16(const uchar *p)
 {
     return quint16(p[0] | (p[1] << 8));
@@ -59,7 +51,7 @@ int decodeRecords32(const LuVideoFile &file, const LuBox &gps0, const GsenBox &g
     qint64 index = 0;
     while (const uchar *r = records.next()) {
         const qint64 i = index++;
-        const double lat = leDouble(r), lon = leDouble(r + 8);
+        const double lat = LuBytes::leDouble(r), lon = LuBytes::leDouble(r + 8);
         // Not-a-number fails this test too. The date is checked as well (the
         // player's own 80-byte records, read at this stride, have none).
         if (!(std::fabs(lat) <= 9000 && std::fabs(lon) <= 18000))
@@ -182,7 +174,7 @@ int decodeTrailer(const LuVideoFile &file, qint64 start)
     for (qint64 pos = 0; pos + AitgBytes < gps.length; pos += AitgBytes) {
         if (!file.readExact(gps.data + pos, r, AitgBytes) || std::memcmp(r, "AITG", 4) != 0)
             break;
-        const double lat = leDouble(r + 4), lon = leDouble(r + 12);
+        const double lat = LuBytes::leDouble(r + 4), lon = LuBytes::leDouble(r + 12);
         if (!(std::fabs(lat) <= 9000 && std::fabs(lon) <= 18000))
             break;
         LuTrackFix f;

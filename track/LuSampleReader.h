@@ -27,6 +27,12 @@ public:
     // The start of the sample next() last gave, in the media's time scale,
     // from the time-to-sample table; -1 once that table has run out.
     qint64 time() const { return m_time; }
+    // That start on a clock: `origin` (seconds) plus the time in seconds of a
+    // media scale of `timeScale`; -1 when either is unknown.
+    qint64 clock(qint64 origin, quint32 timeScale) const
+    {
+        return origin >= 0 && m_time >= 0 && timeScale > 0 ? origin + m_time / timeScale : -1;
+    }
 
 private:
     bool nextChunk();

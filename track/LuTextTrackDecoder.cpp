@@ -46,15 +46,6 @@ int rawCounts(double g)
     return std::isfinite(r) && std::fabs(r) < 2.0e9 ? int(std::lround(r)) : 0;
 }
 
-// Signed decimal degrees to the line's unsigned ddmm.mmmm and its letter.
-void degrees(double value, double &out, char &letter, char positive, char negative)
-{
-    const double a = std::fabs(value);
-    const double whole = std::floor(a);
-    out = whole * 100.0 + (a - whole) * 60.0;
-    letter = value < 0 ? negative : positive;
-}
-
 // The first RMC sentence of the text ("$" optional), with exiftool's checks
 // of its date.
 bool rmc(const QByteArray &text, LuTrackFix &f)
@@ -110,8 +101,8 @@ bool dollarG(const QByteArray &text, LuTrackFix &f)
     f.status = 'A';
     f.setTime(d.left(4).toInt(), d.mid(5, 2).toInt(), d.mid(8, 2).toInt(), d.mid(11, 2).toInt(), d.mid(14, 2).toInt(),
             d.mid(17, 2).toInt());
-    degrees(ns == 'S' ? -latValue : latValue, f.latitude, f.ns, 'N', 'S');
-    degrees(ew == 'W' ? -lonValue : lonValue, f.longitude, f.ew, 'E', 'W');
+    f.setLatitude(ns == 'S' ? -latValue : latValue);
+    f.setLongitude(ew == 'W' ? -lonValue : lonValue);
     f.speedKnots = speed.left(end).toDouble() / KmhPerKnot;
     const int gs = text.indexOf("$GS:");
     if (gs >= 0) {
@@ -263,8 +254,8 @@ bool pndm(const QByteArray &data, qint64 clock, LuTrackFix &f)
     f.status = 'A';
     f.setTime(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
             t.time().second());
-    degrees(qint32(LuBytes::be32(p + 12)) * 180.0 / 2147483648.0, f.latitude, f.ns, 'N', 'S');
-    degrees(qint32(LuBytes::be32(p + 16)) * 180.0 / 2147483648.0, f.longitude, f.ew, 'E', 'W');
+    f.setLatitude(qint32(LuBytes::be32(p + 12)) * 180.0 / 2147483648.0);
+    f.setLongitude(qint32(LuBytes::be32(p + 16)) * 180.0 / 2147483648.0);
     f.speedKnots = LuBytes::be16(p + 8) * KmhPerMph / KmhPerKnot;
     return true;
 }
@@ -341,9 +332,7 @@ int LuTextTrackDecoder::procTextTrack(const char *path)
         LuSampleReader samples(file, track);
         std::vector<char> sample;
         while (samples.nextData(sample, MaxSampleBytes)) {
-            qint64 clock = -1;
-            if (hasCreation && samples.time() >= 0 && track.timeScale > 0)
-                clock = created + samples.time() / track.timeScale;
+            const qint64 clock = samples.clock(hasCreation ? created : -1, track.timeScale);
             LuTrackFix f;
             const int size = int(sample.size());
             // A subtitle track carries only the binary samples.

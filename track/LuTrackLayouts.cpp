@@ -19,6 +19,7 @@ const std::vector<LuTrackLayouts::Info> &LuTrackLayouts::all()
         {RiffTrailer, "riff-trailer", "\"gps0\" and \"gsen\" chunks appended after the last box like a RIFF file"},
         {TextTrack, "text-track", "GPS in the samples of a text track (NMEA, \"$G:\", masked, comma and enciphered "
                                   "forms) or \"PNDM\" samples of a subtitle track"},
+        {Camm, "camm", "\"camm\" camera-metadata track, position records of type 6 (time, position, velocity) or 5"},
     };
     return layouts;
 }

@@ -25,6 +25,7 @@ public:
         Gps0Records32,
         RiffTrailer,
         TextTrack,
+        Camm,
     };
 
     struct Info {

@@ -2,6 +2,7 @@
 
 #include "LuCLocale.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -48,4 +49,12 @@ QByteArray LuTrackLine::format(Style style, const LuTrackFix &fix)
                          f.longitude, f.ew, f.speedKnots, f.course, f.gx, f.gy, f.gz, 0.0);
     return printLine(fmt, f.status, f.year, f.month, f.day, f.hour, f.minute, f.second, f.latitude, f.ns,
                      f.longitude, f.ew, f.speedKnots, f.course, f.gx, f.gy, f.gz);
+}
+
+double LuTrackFix::toNmea(double degrees, char &letter, char positive, char negative)
+{
+    letter = degrees < 0 ? negative : positive;
+    const double a = std::fabs(degrees);
+    const double whole = std::floor(a);
+    return whole * 100.0 + (a - whole) * 60.0;
 }

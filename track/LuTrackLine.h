@@ -21,6 +21,11 @@ struct LuTrackFix {
     int gy = 0;
     int gz = 0;
 
+    // Signed decimal degrees as the line's unsigned ddmm.mmmm and letter.
+    void setLatitude(double degrees) { latitude = toNmea(degrees, ns, 'N', 'S'); }
+    void setLongitude(double degrees) { longitude = toNmea(degrees, ew, 'E', 'W'); }
+    static double toNmea(double degrees, char &letter, char positive, char negative);
+
     void setTime(int y, int mo, int d, int h, int mi, int s)
     {
         year = y;

@@ -743,4 +743,23 @@ QByteArray textGpsSample(TextGpsForm form, const Fix &f)
     return QByteArray();
 }
 
+QByteArray cammRecord(int type, const Fix &f, double time)
+{
+    const double lat = signedDegrees(f.latitude, f.ns, 'S'), lon = signedDegrees(f.longitude, f.ew, 'W');
+    const QByteArray head = le16(0) + le16(quint16(type));
+    switch (type) {
+    case 3:
+        return head + leFloat(float(f.gx / 256.0 * 9.80665)) + leFloat(float(f.gy / 256.0 * 9.80665)) +
+            leFloat(float(f.gz / 256.0 * 9.80665));
+    case 5:
+        return head + leDouble(lat) + leDouble(lon) + leDouble(45.0);
+    default: {
+        const double speed = f.speed * 1852.0 / 3600.0, course = f.course * 3.14159265358979323846 / 180.0;
+        return head + leDouble(time) + le32(f.status == 'A' ? 3 : 0) + leDouble(lat) + leDouble(lon) + leFloat(45.0f) +
+            leFloat(3.0f) + leFloat(5.0f) + leFloat(float(speed * std::sin(course))) +
+            leFloat(float(speed * std::cos(course))) + leFloat(0.0f) + leFloat(0.5f);
+    }
+    }
+}
+
 } // namespace Fixture

@@ -224,4 +224,10 @@ enum class TextGpsForm {
 // km/h where the form has no decimals).
 QByteArray textGpsSample(TextGpsForm form, const Fix &fix);
 
+// ---- camm camera metadata ----------------------------------------------------
+// A camm record: type 6 (GPS time `time` in seconds, fix mode 3, position,
+// velocities from the fix's speed and course), 5 (position only) or 3 (the
+// fix's G values as m/s2, 256 raw counts a g).
+QByteArray cammRecord(int type, const Fix &fix, double time = 0);
+
 } // namespace Fixture

@@ -208,6 +208,9 @@ private slots:
                                     << metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::Comma, Fix())})
                                            .bytes()
                                     << "text-track";
+        QTest::newRow("camm track") << "L16.MP4"
+                                    << metadataTrackRecording("camm", "camm", {cammRecord(6, Fix(), 1.6e9)}).bytes()
+                                    << "camm";
         Fix bad;
         bad.month = 0;
         QTest::newRow("gps0 box without a valid record") << "L7.MOV" << gps0Recording({bad}).bytes() << "none";

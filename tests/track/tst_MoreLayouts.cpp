@@ -643,6 +643,79 @@ private slots:
     }
     void malformedTextTracks() { malformed(QStringLiteral("bad.mov")); }
 
+    // ---- camm camera metadata ------------------------------------------------------
+    void cammAgreesWithExiftool_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("gpsEpoch");
+        QTest::newRow("type 6, GPS epoch") << 6 << true;
+        QTest::newRow("type 6, Unix epoch near the creation date") << 6 << false;
+        QTest::newRow("type 5, time from the creation date") << 5 << false;
+    }
+    void cammAgreesWithExiftool()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, gpsEpoch);
+        if (!ExiftoolPeer::available())
+            QSKIP("exiftool is not installed");
+        const quint32 created = 3706000000u; // 2021-06-08 12:26:40 since 1904
+        const double unixCreated = double(created) - 2082844800.0;
+        QVector<Fix> fixes = varied(25);
+        QVector<QByteArray> samples;
+        for (int i = 0; i < fixes.size(); ++i) {
+            if (i % 6 == 3) {
+                fixes[i].ns = 'S';
+                fixes[i].ew = 'W';
+            }
+            const double time = unixCreated + 3600.5 + i - (gpsEpoch ? 315964800.0 : 0.0);
+            samples.append(cammRecord(3, fixes[i]) + cammRecord(type, fixes[i], time));
+        }
+        const Result r = extract(metadataTrackRecording("camm", "camm", samples, QByteArray(), false, created),
+                                 QStringLiteral("camera.mp4"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.layout, QByteArray("camm"));
+        QCOMPARE(lines(r.track).size(), fixes.size());
+        QVERIFY(r.track.startsWith(type == 6 ? "A20210608132640," : "A20210608122640,"));
+        // G values from the type 3 record: 12, -3, 1024 raw counts.
+        QVERIFY(r.track.endsWith(",12,-3,1024\n"));
+        compareWithExiftool(r);
+        if (type == 6) {
+            // Speed and course from the velocities east and north.
+            const LuGPSModel s(lines(r.track)[7].constData());
+            QVERIFY(qAbs(s.speedKnots() - fixes[7].speed) < 0.01);
+            QVERIFY(qAbs(s.course() - fixes[7].course) < 0.01);
+        }
+    }
+
+    void malformedCammTracks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("lines");
+        auto camm = [](const QVector<QByteArray> &samples, quint32 c = 3706000000u) {
+            return metadataTrackRecording("camm", "camm", samples, QByteArray(), false, c).bytes();
+        };
+        const QByteArray six = cammRecord(6, Fix(), 1.6e9);
+        QTest::newRow("whole") << camm({six, six}) << 0 << 2;
+        QTest::newRow("record cut short") << camm({six.left(59)}) << -1 << 0;
+        // Little-endian type fields: 9 (unknown), 0 (variable size), 1 (12 bytes).
+        QTest::newRow("unknown type first") << camm({QByteArray("\0\0\x09\0", 4) + six}) << -1 << 0;
+        QTest::newRow("type 0 ends the sample") << camm({QByteArray(24, '\0') + six}) << -1 << 0;
+        QTest::newRow("position after other records")
+            << camm({cammRecord(3, Fix()) + QByteArray("\0\0\x01\0", 4) + QByteArray(8, '\0') + six}) << 0 << 1;
+        QByteArray nanTime = six;
+        nanTime.replace(4, 8, QByteArray("\0\0\0\0\0\0\xf8\x7f", 8));
+        QTest::newRow("time not a number") << camm({nanTime}) << -1 << 0;
+        QByteArray hugeTime = six;
+        hugeTime.replace(4, 8, QByteArray("\0\0\0\0\0\0\xf0\x7f", 8));
+        QTest::newRow("time infinite") << camm({hugeTime}) << -1 << 0;
+        QTest::newRow("type 5 without a creation date") << camm({cammRecord(5, Fix())}, 0) << -1 << 0;
+        QByteArray noFix = six;
+        noFix.replace(0x0c, 4, le32(0));
+        QTest::newRow("no fix") << camm({noFix}) << 0 << 1;
+    }
+    void malformedCammTracks() { malformed(); }
+
     void theLayoutsTriedFirstKeepFirstPlace_data()
     {
         QTest::addColumn<QString>("name");
