@@ -95,6 +95,9 @@ int main(int argc, char **argv)
                       .bytes()},
         {"camm5", metadataTrackRecording("camm", "camm", {cammRecord(5, fixes[0])}, QByteArray(), false, 3706000000u)
                       .bytes()},
+        {"uuid_records", uuidRecordsRecording(fixes.mid(0, 2)).bytes()},
+        {"udta_text", udtaTextRecording(fixes.mid(0, 2)).bytes()},
+        {"gps_box_records", gpsBoxRecordsRecording(fixes.mid(0, 2), 3706000000u).bytes()},
         {"gpmd_fmas", metadataTrackRecording("meta", "gpmd", {fmasRecord(FmasFix())}, QByteArray(), true).bytes()},
     };
     bool ok = true;

@@ -1,5 +1,6 @@
 #include "GPSExtraction.h"
 
+#include "LuBoxRecordsDecoder.h"
 #include "LuCammDecoder.h"
 #include "LuExtractionState.h"
 #include "LuPrintSink.h"
@@ -86,6 +87,12 @@ LuTrackLayouts::Layout otherDecoders(const char *videoPath)
         return LuTrackLayouts::TextTrack;
     if (found(run(&LuCammDecoder::procCammTrack, videoPath)))
         return LuTrackLayouts::Camm;
+    if (found(run(&LuBoxRecordsDecoder::procUuidRecords, videoPath)))
+        return LuTrackLayouts::UuidRecords;
+    if (found(run(&LuBoxRecordsDecoder::procUdtaText, videoPath)))
+        return LuTrackLayouts::UdtaText;
+    if (found(run(&LuBoxRecordsDecoder::procGpsBoxRecords, videoPath)))
+        return LuTrackLayouts::GpsBoxRecords;
     return LuTrackLayouts::None;
 }
 }

@@ -20,6 +20,9 @@ const std::vector<LuTrackLayouts::Info> &LuTrackLayouts::all()
         {TextTrack, "text-track", "GPS in the samples of a text track (NMEA, \"$G:\", masked, comma and enciphered "
                                   "forms) or \"PNDM\" samples of a subtitle track"},
         {Camm, "camm", "\"camm\" camera-metadata track, position records of type 6 (time, position, velocity) or 5"},
+        {UuidRecords, "uuid-records", "\"uuid\" box in \"moov\" of 20-byte fix records"},
+        {UdtaText, "udta-text", "top-level \"udta\" box of text fix records after \"VIDEOUUUU\""},
+        {GpsBoxRecords, "gps-box-records", "top-level \"GPS \" box of 36-byte records timed from the creation date"},
     };
     return layouts;
 }

@@ -26,6 +26,9 @@ public:
         RiffTrailer,
         TextTrack,
         Camm,
+        UuidRecords,
+        UdtaText,
+        GpsBoxRecords,
     };
 
     struct Info {

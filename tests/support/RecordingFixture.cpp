@@ -1,5 +1,6 @@
 #include "RecordingFixture.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QtEndian>
 
@@ -760,6 +761,67 @@ QByteArray cammRecord(int type, const Fix &f, double time)
             leFloat(float(speed * std::cos(course))) + leFloat(0.0f) + leFloat(0.5f);
     }
     }
+}
+
+Image uuidRecordsRecording(const QVector<Fix> &fixes)
+{
+    static const char Uuid[] = "\x9b\x63\x0f\x8d\x63\x74\x40\xec\x82\x04\xbc\x5f\xf5\x09\x17\x28";
+    QByteArray payload = QByteArray(Uuid, 16) + QByteArray(17, '\0');
+    for (const Fix &f : fixes) {
+        const QDateTime t(QDate(2000 + f.year, f.month, f.day), QTime(f.hour, f.minute, f.second), Qt::UTC);
+        const double lat = signedDegrees(f.latitude, f.ns, 'S'), lon = signedDegrees(f.longitude, f.ew, 'W');
+        payload += be32(quint32(t.toSecsSinceEpoch() + 2082844800LL));
+        payload += be16(quint16(std::lround(f.speed * 1.852 / 1.609344))) + QByteArray(6, '\0');
+        payload += be32(quint32(qint32(std::lround(lat / 180.0 * 2147483648.0))));
+        payload += be32(quint32(qint32(std::lround(lon / 180.0 * 2147483648.0))));
+    }
+    Image img;
+    img.append(ftyp());
+    img.append(box("mdat", QByteArray(1024, '\0')));
+    img.append(box("moov", mvhd() + videoTrak() + box("uuid", payload)));
+    return img;
+}
+
+Image gpsBoxRecordsRecording(const QVector<Fix> &fixes, quint32 created)
+{
+    QByteArray records;
+    for (int i = 0; i < fixes.size(); ++i) {
+        const Fix &f = fixes[i];
+        records += le32(1) + le32(1) + le32(i) + le32(qint32(std::lround(f.speed * 1.852 * 1000)));
+        records += f.ns + le32(qint32(std::lround(f.latitude * 1000))) + f.ew +
+            le32(qint32(std::lround(f.longitude * 1000)));
+        records += QByteArray(36 - 26, '\0');
+    }
+    records += QByteArray(36, '\0');
+    Image img;
+    img.append(ftyp());
+    img.append(box("mdat", QByteArray(1024, '\0')));
+    img.append(box("moov", box("mvhd", be32(0) + be32(created) + be32(created) + be32(1000) + be32(0) +
+                                           QByteArray(80, '\0')) +
+                               videoTrak()));
+    img.append(box("GPS ", records));
+    return img;
+}
+
+Image udtaTextRecording(const QVector<Fix> &fixes)
+{
+    QByteArray text("VIDEOUUUUUUUUUUUUUUUUUUUUUU");
+    for (const Fix &f : fixes) {
+        const QByteArray stamp = QString::asprintf("%04d%02d%02d%02d%02d%02d", 2000 + f.year, f.month, f.day, f.hour,
+                                                   f.minute, f.second)
+                                     .toLatin1();
+        text += "\xfe\xfe" + stamp + "." + stamp + "\x03";
+        text += f.ns + QString::asprintf("%08d", int(std::lround(f.latitude * 1e4))).toLatin1();
+        text += f.ew + QString::asprintf("%09d", int(std::lround(f.longitude * 1e4))).toLatin1();
+        text += QString::asprintf("+0058%03d", int(std::lround(f.speed * 1.852))).toLatin1();
+        text += QString::asprintf("%+04d%+04d%+04d+002+009+005", f.gx % 1000, f.gy % 1000, f.gz % 1000).toLatin1();
+    }
+    Image img;
+    img.append(ftyp());
+    img.append(box("mdat", QByteArray(1024, '\0')));
+    img.append(box("moov", mvhd() + videoTrak()));
+    img.append(box("udta", text));
+    return img;
 }
 
 } // namespace Fixture

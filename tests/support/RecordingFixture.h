@@ -230,4 +230,13 @@ QByteArray textGpsSample(TextGpsForm form, const Fix &fix);
 // fix's G values as m/s2, 256 raw counts a g).
 QByteArray cammRecord(int type, const Fix &fix, double time = 0);
 
+// ---- fix records kept whole in one box ----------------------------------------
+// "uuid" in "moov": 20-byte records (time from the fix, whole mph).
+Image uuidRecordsRecording(const QVector<Fix> &fixes);
+// Top-level "GPS ": 36-byte records, fix i at second i after the creation
+// date `created` (seconds since 1904), then an all-zero record.
+Image gpsBoxRecordsRecording(const QVector<Fix> &fixes, quint32 created);
+// Top-level "udta" of text records (whole km/h, G values in thousandths).
+Image udtaTextRecording(const QVector<Fix> &fixes);
+
 } // namespace Fixture

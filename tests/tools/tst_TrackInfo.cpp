@@ -211,6 +211,10 @@ private slots:
         QTest::newRow("camm track") << "L16.MP4"
                                     << metadataTrackRecording("camm", "camm", {cammRecord(6, Fix(), 1.6e9)}).bytes()
                                     << "camm";
+        QTest::newRow("uuid records") << "L17.MOV" << uuidRecordsRecording(drive(3)).bytes() << "uuid-records";
+        QTest::newRow("udta text") << "L18.MOV" << udtaTextRecording(drive(3)).bytes() << "udta-text";
+        QTest::newRow("GPS box records") << "L19.MOV" << gpsBoxRecordsRecording(drive(3), 3706000000u).bytes()
+                                         << "gps-box-records";
         Fix bad;
         bad.month = 0;
         QTest::newRow("gps0 box without a valid record") << "L7.MOV" << gps0Recording({bad}).bytes() << "none";

@@ -58,12 +58,12 @@ QList<QByteArray> lines(const QByteArray &track)
     return out;
 }
 
-const double Kmh = 1.852; // exiftool's speed unit for most layouts, in knots
+const double Kmh = 1.852; // km/h a knot: exiftool's speed unit for most layouts
 const double MetresPerSecond = 1852.0 / 3600.0;
 
 // Our 'A' lines against exiftool's fixes: as many, the same times, positions
 // within 1e-6 degrees, speeds and courses within the line's 0.01. `speedUnit`
-// is the unit of exiftool's speed, in knots; `noFixLinesToo` for layouts
+// is how many of exiftool's speed units make a knot; `noFixLinesToo` for layouts
 // whose no-fix records exiftool shows too.
 void compareWithExiftool(const Result &r, double speedUnit = Kmh, bool noFixLinesToo = false,
                          const QString &extraction = QStringLiteral("-ee"))
@@ -715,6 +715,75 @@ private slots:
         QTest::newRow("no fix") << camm({noFix}) << 0 << 1;
     }
     void malformedCammTracks() { malformed(); }
+
+    // ---- fix records kept whole in one box -----------------------------------------
+    void boxRecordsAgreeWithExiftool_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QByteArray>("layout");
+        QTest::addColumn<double>("speedUnit");
+        QTest::newRow("uuid box in moov, mph") << 0 << QByteArray("uuid-records") << 1.852 / 1.609344;
+        QTest::newRow("udta text records") << 1 << QByteArray("udta-text") << Kmh;
+        QTest::newRow("GPS box, time from the creation date") << 2 << QByteArray("gps-box-records") << Kmh;
+    }
+    void boxRecordsAgreeWithExiftool()
+    {
+        QFETCH(int, form);
+        QFETCH(QByteArray, layout);
+        QFETCH(double, speedUnit);
+        if (!ExiftoolPeer::available())
+            QSKIP("exiftool is not installed");
+        QVector<Fix> fixes = varied(30);
+        for (int i = 0; i < fixes.size(); ++i) {
+            // Whole units of each form's speed.
+            fixes[i].speed = float(std::lround(fixes[i].speed * speedUnit) / speedUnit);
+            if (i % 3 == 2) {
+                fixes[i].ns = 'S';
+                fixes[i].ew = 'W';
+            }
+        }
+        const Image img = form == 0 ? uuidRecordsRecording(fixes)
+                                    : form == 1 ? udtaTextRecording(fixes) : gpsBoxRecordsRecording(fixes, 3706000000u);
+        const Result r = extract(img, QStringLiteral("records.mp4"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.layout, layout);
+        QCOMPARE(lines(r.track).size(), fixes.size());
+        compareWithExiftool(r, speedUnit);
+    }
+
+    void malformedBoxRecords_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("lines");
+        const QVector<Fix> three = drive(3);
+        const QByteArray uuid = uuidRecordsRecording(three).bytes();
+        QTest::newRow("uuid whole") << uuid << 0 << 3;
+        QTest::newRow("uuid box shorter than its type")
+            << ftyp() + box("moov", box("uuid", QByteArray("\x9b\x63\x0f", 3))) << -1 << 0;
+        QTest::newRow("uuid of another type")
+            << QByteArray(uuid).replace(uuid.lastIndexOf("uuid") + 4, 1, "\x9c") << -1 << 0;
+        QTest::newRow("uuid records cut short") << uuid.left(uuid.size() - 5) << 0 << 2;
+        const QByteArray gps = gpsBoxRecordsRecording(three, 3706000000u).bytes();
+        QTest::newRow("GPS box whole") << gps << 0 << 3;
+        QTest::newRow("GPS box without a creation date")
+            << QByteArray(gps).replace(gps.indexOf("mvhd") + 8, 4, be32(0)) << -1 << 0;
+        QTest::newRow("GPS box without bytes after the last record") << gps.left(gps.size() - 36) << 0 << 2;
+        QTest::newRow("GPS box of one record") << ftyp() + box("moov", box("mvhd", be32(0) + be32(3706000000u))) +
+                                                       box("GPS ", QByteArray(36, '\1'))
+                                               << -1 << 0;
+        const QByteArray udta = udtaTextRecording(three).bytes();
+        QTest::newRow("udta whole") << udta << 0 << 3;
+        QTest::newRow("udta without its mark") << QByteArray(udta).replace("VIDEOU", "VIDEOX") << -1 << 0;
+        QTest::newRow("udta record cut inside the date") << udta.left(udta.lastIndexOf("\xfe\xfe") + 10) << 0 << 2;
+        QTest::newRow("udta record without hemispheres")
+            << QByteArray(udta).replace("\x03N", "\x03X") << -1 << 0;
+        QTest::newRow("udta record of huge digits")
+            << ftyp() + box("udta", "VIDEOUUUUUUUUUUUUUUUUUUUUUU\xfe\xfe" "20210611120000.20210611120000.N" +
+                                        QByteArray(40, '9') + "E1")
+            << -1 << 0;
+    }
+    void malformedBoxRecords() { malformed(QStringLiteral("bad.mov")); }
 
     void theLayoutsTriedFirstKeepFirstPlace_data()
     {
