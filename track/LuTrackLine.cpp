@@ -1,54 +1,80 @@
 #include "LuTrackLine.h"
 
-#include "LuCLocale.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace {
-const char *formatOf(LuTrackLine::Style style)
+// The line is built with std::to_chars, which gives exactly the digits of
+// printf's "%f", "%.2f" and "%d" (correctly rounded, C locale), without
+// printf's format parsing and locale look-ups: formatting was most of an
+// extraction's cost.
+class LineBuilder
 {
-    switch (style) {
-    case LuTrackLine::TransportStream:
-        return "%c20%.2d%.2d%.2d%.2d%.2d%.2d,%f,%c,%f,%c,%.2f,%.2f,%d,%d,%d,%f\n";
-    case LuTrackLine::FourDigitYear:
-        return "%c%.4d%.2d%.2d%.2d%.2d%.2d,%f,%c,%f,%c,%.2f,%.2f,%d,%d,%d\n";
-    case LuTrackLine::TwoDigitYear:
-        break;
+public:
+    void put(char c) { m_text.push_back(c); }
+    void put(const char *s) { m_text.append(s); }
+    // "%.<digits>d": at least `digits` digits after the sign.
+    void integer(int value, int digits = 1)
+    {
+        char buffer[16];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+        const char *first = buffer;
+        if (*first == '-') {
+            m_text.push_back('-');
+            ++first;
+        }
+        for (long n = r.ptr - first; n < digits; ++n)
+            m_text.push_back('0');
+        m_text.append(first, size_t(r.ptr - first));
     }
-    return "%c20%.2d%.2d%.2d%.2d%.2d%.2d,%f,%c,%f,%c,%.2f,%.2f,%d,%d,%d\n";
-}
+    // "%.<precision>f"
+    void fixed(double value, int precision)
+    {
+        char buffer[400]; // the largest double has 309 digits before the point
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+        m_text.append(buffer, size_t(r.ptr - buffer));
+    }
+    QByteArray text() const { return QByteArray(m_text.data(), int(m_text.size())); }
 
-template <typename... Args>
-QByteArray printLine(const char *format, Args... args)
-{
-    // Usual lines fit in 256 bytes; a huge value just takes a second pass
-    // with a buffer of the exact size, so nothing is ever cut.
-    char buffer[256] = {};
-    const int needed = std::snprintf(buffer, sizeof buffer, format, args...);
-    if (needed < 0)
-        return QByteArray();
-    if (static_cast<size_t>(needed) < sizeof buffer)
-        return QByteArray(buffer, needed);
-    QByteArray line(needed, '\0');
-    std::snprintf(line.data(), static_cast<size_t>(needed) + 1, format, args...);
-    return line;
-}
+private:
+    std::string m_text;
+};
 }
 
 QByteArray LuTrackLine::format(Style style, const LuTrackFix &fix)
 {
-    LuTrackFix f = fix;
-    f.status = letterOr(f.status, 'V');
-    f.ns = letterOr(f.ns, 'N');
-    f.ew = letterOr(f.ew, 'E');
-    LuCLocale cLocale;
-    const char *fmt = formatOf(style);
+    LineBuilder b;
+    b.put(letterOr(fix.status, 'V'));
+    if (style == FourDigitYear) {
+        b.integer(fix.year, 4);
+    } else {
+        b.put("20");
+        b.integer(fix.year, 2);
+    }
+    for (int v : {fix.month, fix.day, fix.hour, fix.minute, fix.second})
+        b.integer(v, 2);
+    b.put(',');
+    b.fixed(fix.latitude, 6);
+    b.put(',');
+    b.put(letterOr(fix.ns, 'N'));
+    b.put(',');
+    b.fixed(fix.longitude, 6);
+    b.put(',');
+    b.put(letterOr(fix.ew, 'E'));
+    b.put(',');
+    b.fixed(fix.speedKnots, 2);
+    b.put(',');
+    b.fixed(fix.course, 2);
+    for (int g : {fix.gx, fix.gy, fix.gz}) {
+        b.put(',');
+        b.integer(g);
+    }
     if (style == TransportStream)
-        return printLine(fmt, f.status, f.year, f.month, f.day, f.hour, f.minute, f.second, f.latitude, f.ns,
-                         f.longitude, f.ew, f.speedKnots, f.course, f.gx, f.gy, f.gz, 0.0);
-    return printLine(fmt, f.status, f.year, f.month, f.day, f.hour, f.minute, f.second, f.latitude, f.ns,
-                     f.longitude, f.ew, f.speedKnots, f.course, f.gx, f.gy, f.gz);
+        b.put(",0.000000");
+    b.put('\n');
+    return b.text();
 }
 
 double LuTrackFix::toNmea(double degrees, char &letter, char positive, char negative)
