@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <string>
 
 namespace {
 // The line is built with std::to_chars, which gives exactly the digits of
@@ -13,8 +12,17 @@ namespace {
 class LineBuilder
 {
 public:
-    void put(char c) { m_text.push_back(c); }
-    void put(const char *s) { m_text.append(s); }
+    explicit LineBuilder(char *buffer)
+        : m_begin(buffer)
+        , m_end(buffer)
+    {
+    }
+    void put(char c) { *m_end++ = c; }
+    void put(const char *s)
+    {
+        while (*s)
+            *m_end++ = *s++;
+    }
     // "%.<digits>d": at least `digits` digits after the sign.
     void integer(int value, int digits = 1)
     {
@@ -22,30 +30,31 @@ public:
         const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
         const char *first = buffer;
         if (*first == '-') {
-            m_text.push_back('-');
+            put('-');
             ++first;
         }
         for (long n = r.ptr - first; n < digits; ++n)
-            m_text.push_back('0');
-        m_text.append(first, size_t(r.ptr - first));
+            put('0');
+        while (first < r.ptr)
+            put(*first++);
     }
-    // "%.<precision>f"
+    // "%.<precision>f"; the largest double has 309 digits before the point,
+    // so a line of four of them and the rest stays under MaxLength.
     void fixed(double value, int precision)
     {
-        char buffer[400]; // the largest double has 309 digits before the point
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
-        m_text.append(buffer, size_t(r.ptr - buffer));
+        m_end = std::to_chars(m_end, m_end + 400, value, std::chars_format::fixed, precision).ptr;
     }
-    QByteArray text() const { return QByteArray(m_text.data(), int(m_text.size())); }
+    int length() const { return int(m_end - m_begin); }
 
 private:
-    std::string m_text;
+    char *m_begin;
+    char *m_end;
 };
 }
 
-QByteArray LuTrackLine::format(Style style, const LuTrackFix &fix)
+int LuTrackLine::format(Style style, const LuTrackFix &fix, char *buffer)
 {
-    LineBuilder b;
+    LineBuilder b(buffer);
     b.put(letterOr(fix.status, 'V'));
     if (style == FourDigitYear) {
         b.integer(fix.year, 4);
@@ -74,7 +83,13 @@ QByteArray LuTrackLine::format(Style style, const LuTrackFix &fix)
     if (style == TransportStream)
         b.put(",0.000000");
     b.put('\n');
-    return b.text();
+    return b.length();
+}
+
+QByteArray LuTrackLine::format(Style style, const LuTrackFix &fix)
+{
+    char buffer[MaxLength];
+    return QByteArray(buffer, format(style, fix, buffer));
 }
 
 double LuTrackFix::toNmea(double degrees, char &letter, char positive, char negative)

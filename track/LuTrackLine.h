@@ -53,6 +53,9 @@ public:
 
     // The full line, ending in "\n", without a terminating NUL.
     static QByteArray format(Style style, const LuTrackFix &fix);
+    // The same into `buffer` (at least MaxLength bytes); returns its length.
+    static constexpr int MaxLength = 2048;
+    static int format(Style style, const LuTrackFix &fix, char *buffer);
 
     // The letters as written: `letter` itself when it is an ASCII letter,
     // else `otherwise`.

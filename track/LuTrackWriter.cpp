@@ -40,8 +40,9 @@ void LuTrackWriter::write(LuTrackLine::Style style, const LuTrackFix &fix)
     }
     if (!m_file)
         return;
-    const QByteArray line = LuTrackLine::format(style, fix);
-    if (std::fwrite(line.constData(), 1, size_t(line.size()), m_file) != size_t(line.size()))
+    char line[LuTrackLine::MaxLength];
+    const size_t length = size_t(LuTrackLine::format(style, fix, line));
+    if (std::fwrite(line, 1, length, m_file) != length)
         m_failed = true;
     if (m_lines < 0x7fffffff)
         ++m_lines;
