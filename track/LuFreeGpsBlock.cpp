@@ -157,7 +157,7 @@ LuFreeGpsBlock::Result LuFreeGpsBlock::decode(const uchar *b, qint64 size, LuTra
     }
     if (std::memcmp(b + 21, "\0\0\0A", 4) == 0 && hemispheres(b[25], b[26]))
         return Nothing; // enciphered positions
-    if (b[60] == 'A' && std::memcmp(b + 61, "\0\0\0", 3) == 0 && (b[68] == 'N' || b[68] == 'S') &&
+    if (size >= 100 && b[60] == 'A' && std::memcmp(b + 61, "\0\0\0", 3) == 0 && (b[68] == 'N' || b[68] == 'S') &&
         std::memcmp(b + 69, "\0\0\0", 3) == 0 && (b[76] == 'E' || b[76] == 'W') && std::memcmp(b + 77, "\0\0\0", 3) == 0) {
         f.setTime(le(88), le(92), le(96), le(48), le(52), le(56));
         f.status = 'A';
@@ -185,7 +185,7 @@ LuFreeGpsBlock::Result LuFreeGpsBlock::decode(const uchar *b, qint64 size, LuTra
         return Nothing; // enciphered positions
     if (size >= 132 && std::memcmp(b + 12, "\xac\0\0\0", 4) == 0)
         return Nothing; // enciphered
-    if (b[64] == 'A' && hemispheres(b[65], b[66]) && b[67] == 0) {
+    if (size >= 108 && b[64] == 'A' && hemispheres(b[65], b[66]) && b[67] == 0) {
         int year = le(68);
         const int month = le(72), day = le(76);
         if (!(month >= 1 && month <= 12 && day >= 1 && day <= 31))

@@ -278,6 +278,8 @@ void LuNmeaLog::close()
 void LuNmeaLog::bracketRecords(const char *line, const char *end)
 {
     static const char Marker[] = "[1][";
+    if (end - line < 16)
+        return;
     for (const char *p = line + 12; end - p >= 4; ++p) {
         if (std::memcmp(p, Marker, 4) != 0)
             continue;

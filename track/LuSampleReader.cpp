@@ -5,6 +5,8 @@
 #include "LuMediaTrack.h"
 #include "LuVideoFile.h"
 
+#include <limits>
+
 namespace {
 // version and flags, then one 32-bit value at `at` of the payload
 quint32 headerValue(const LuVideoFile &file, const LuBox &box, int at)
@@ -75,6 +77,10 @@ bool LuSampleReader::next(qint64 &offset, qint64 &size)
     }
     offset = m_position;
     size = bytes;
+    // Offsets and times saturate: a table that claims more than 2^63 is
+    // read as running past the end of the file.
+    const qint64 Largest = std::numeric_limits<qint64>::max();
+    m_position = m_position > Largest - bytes ? Largest : m_position + bytes;
     while (m_timesLeft == 0 && m_nextTime >= 0) {
         const uchar *entry = m_times.next();
         if (!entry) {
@@ -86,10 +92,9 @@ bool LuSampleReader::next(qint64 &offset, qint64 &size)
     }
     m_time = m_nextTime;
     if (m_nextTime >= 0) {
-        m_nextTime += m_duration;
+        m_nextTime = m_nextTime > Largest - m_duration ? Largest : m_nextTime + m_duration;
         --m_timesLeft;
     }
-    m_position += bytes;
     --m_leftInChunk;
     --m_samplesLeft;
     return true;

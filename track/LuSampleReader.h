@@ -31,7 +31,10 @@ public:
     // media scale of `timeScale`; -1 when either is unknown.
     qint64 clock(qint64 origin, quint32 timeScale) const
     {
-        return origin >= 0 && m_time >= 0 && timeScale > 0 ? origin + m_time / timeScale : -1;
+        if (origin < 0 || m_time < 0 || timeScale == 0)
+            return -1;
+        const qint64 seconds = m_time / timeScale;
+        return seconds > (qint64(1) << 40) ? -1 : origin + seconds; // beyond any clock: unknown
     }
 
 private:

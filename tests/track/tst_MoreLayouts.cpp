@@ -355,6 +355,11 @@ private slots:
         noFix[120] = 'V';
         QTest::newRow("FMAS without its fix mark") << metadataTrackRecording("meta", "gpmd", {noFix}).bytes() << -1 << 0;
         QTest::newRow("another format") << metadataTrackRecording("meta", "gpmx", {good}).bytes() << -1 << 0;
+        // Offsets that would pass 2^63 as the samples of a chunk add up.
+        QByteArray far = metadataTrackRecording("meta", "gpmd", {good, good}, QByteArray(), true).bytes();
+        far.replace(far.lastIndexOf("co64") + 4 + 8, 8, be64(0x7fffffffffffff00ull));
+        far.replace(far.lastIndexOf("stsc") + 4 + 12, 4, be32(2));
+        QTest::newRow("64-bit chunk offset near the largest") << far << -1 << 0;
     }
     void malformedGpmdTracks() { malformed(); }
 
