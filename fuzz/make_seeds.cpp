@@ -110,7 +110,8 @@ int main(int argc, char **argv)
     ok = save(lines, "ts", "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024,0.000000\n") && ok;
     ok = save(lines, "jl", "V20210611123456,0.000000,N,0.000000,E,0.00,0.00,0,0,0\r\n") && ok;
     ok = save(lines, "south_west", "A20210611123456,3958.123456,S,11623.456789,W,30.00,90.50,12,-3,1024\n") && ok;
-    ok = save(lines, "nul_letters", QByteArray("V20210611123456,0.000000,\0,0.000000,\0,0.00,0.00,512,-256,1024\n", 64)) && ok;
+    static const char NulLetters[] = "V20210611123456,0.000000,\0,0.000000,\0,0.00,0.00,512,-256,1024\n";
+    ok = save(lines, "nul_letters", QByteArray(NulLetters, int(sizeof NulLetters) - 1)) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_seeds: cannot write to %s\n", argv[1]);
         return 1;
