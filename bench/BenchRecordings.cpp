@@ -9,9 +9,11 @@ bool BenchRecordings::fromName(const char *name, Layout &layout)
     static const struct {
         const char *name;
         Layout layout;
-    } Names[] = {{"freegps", FreeGps},        {"gpsindex", GpsIndex},       {"nmea-free", NmeaFree},
-                 {"gpmd", Gpmd},              {"freegps-index", FreeGpsBlocks}, {"gps0-32", Gps0Records32},
-                 {"text-track", TextTrack},   {"camm", Camm}};
+    } Names[] = {{"freegps", FreeGps},           {"gpsindex", GpsIndex},          {"nmea-free", NmeaFree},
+                 {"nmea-udat", NmeaUdat},        {"gpmd", Gpmd},                  {"freegps-index", FreeGpsBlocks},
+                 {"gps0-32", Gps0Records32},     {"riff-trailer", RiffTrailer},   {"text-track", TextTrack},
+                 {"camm", Camm},                 {"uuid-records", UuidRecords},   {"udta-text", UdtaText},
+                 {"gps-box-records", GpsBoxRecords}};
     for (const auto &n : Names)
         if (std::strcmp(n.name, name) == 0) {
             layout = n.layout;
@@ -28,6 +30,20 @@ bool BenchRecordings::write(Layout layout, const QString &path)
     switch (layout) {
     case NmeaFree:
         return nmeaFreeRecording(fixes).write(path);
+    case NmeaUdat: {
+        QByteArray text;
+        for (const Fix &f : fixes)
+            text += nmeaSentences(f, -1);
+        return udatRecording(text).write(path);
+    }
+    case RiffTrailer:
+        return riffTrailerRecording(fixes).write(path);
+    case UuidRecords:
+        return uuidRecordsRecording(fixes).write(path);
+    case UdtaText:
+        return udtaTextRecording(fixes).write(path);
+    case GpsBoxRecords:
+        return gpsBoxRecordsRecording(fixes, 3706000000u).write(path);
     case Gpmd:
         for (int i = 0; i < Records; ++i) {
             GpmfFix f;

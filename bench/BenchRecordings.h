@@ -10,7 +10,21 @@
 class BenchRecordings
 {
 public:
-    enum Layout { FreeGps, GpsIndex, NmeaFree, Gpmd, FreeGpsBlocks, Gps0Records32, TextTrack, Camm };
+    enum Layout {
+        FreeGps,
+        GpsIndex,
+        NmeaFree,
+        NmeaUdat,
+        Gpmd,
+        FreeGpsBlocks,
+        Gps0Records32,
+        RiffTrailer,
+        TextTrack,
+        Camm,
+        UuidRecords,
+        UdtaText,
+        GpsBoxRecords,
+    };
     // "freegps", "gpsindex", then the layout names of dravelo-track layouts.
     static bool fromName(const char *name, Layout &layout);
 

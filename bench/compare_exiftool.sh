@@ -85,12 +85,15 @@ cold_bytes() {
   echo $(( after - before ))
 }
 
-others=(nmea-free gpmd freegps-index gps0-32 text-track camm)
-for layout in "${others[@]}"; do
-  "$build/bench/make_bench_recording" "$layout" "$tmp/$layout.MOV"
+others=(nmea-free nmea-udat gpmd freegps-index gps0-32 riff-trailer text-track camm uuid-records udta-text
+  gps-box-records)
+# LAYOUTS="nmea-free camm" limits the run to those layouts.
+read -r -a layouts <<< "${LAYOUTS:-freegps gpsindex ${others[*]}}"
+for layout in "${layouts[@]}"; do
+  case $layout in freegps|gpsindex) ;; *) "$build/bench/make_bench_recording" "$layout" "$tmp/$layout.MOV" ;; esac
 done
 
-for layout in freegps gpsindex "${others[@]}"; do
+for layout in "${layouts[@]}"; do
   entry=0
   case $layout in
     freegps) video="$tmp/FREEGPS.MOV"; entry=4 ;;

@@ -1,6 +1,8 @@
 // Writes one benchmark recording: make_bench_recording LAYOUT PATH
-// (LAYOUT: freegps, gpsindex, nmea-free, gpmd, freegps-index, gps0-32,
-// text-track, camm).
+// (LAYOUT: freegps, gpsindex, or a layout name of dravelo-track layouts read
+// after the player's own: nmea-free, nmea-udat, gpmd, freegps-index,
+// gps0-32, riff-trailer, text-track, camm, uuid-records, udta-text,
+// gps-box-records).
 #include "BenchRecordings.h"
 
 #include <QFile>

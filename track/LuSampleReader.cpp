@@ -81,29 +81,68 @@ bool LuSampleReader::next(qint64 &offset, qint64 &size)
     // read as running past the end of the file.
     const qint64 Largest = std::numeric_limits<qint64>::max();
     m_position = m_position > Largest - bytes ? Largest : m_position + bytes;
+    fetchTimeEntry();
+    m_time = m_nextTime;
+    advanceTime(1);
+    --m_leftInChunk;
+    --m_samplesLeft;
+    return true;
+}
+
+void LuSampleReader::fetchTimeEntry()
+{
     while (m_timesLeft == 0 && m_nextTime >= 0) {
         const uchar *entry = m_times.next();
         if (!entry) {
-            m_nextTime = -1;
-            break;
+            m_nextTime = -1; // the samples from here on have no time
+            return;
         }
         m_timesLeft = LuBytes::be32(entry);
         m_duration = LuBytes::be32(entry + 4);
     }
-    m_time = m_nextTime;
-    if (m_nextTime >= 0) {
-        m_nextTime = m_nextTime > Largest - m_duration ? Largest : m_nextTime + m_duration;
-        --m_timesLeft;
+}
+
+void LuSampleReader::advanceTime(quint64 samples)
+{
+    const qint64 Largest = std::numeric_limits<qint64>::max();
+    while (samples > 0) {
+        fetchTimeEntry();
+        if (m_nextTime < 0)
+            return;
+        const quint32 step = quint32(qMin<quint64>(samples, m_timesLeft));
+        const quint64 span = quint64(step) * m_duration; // below 2^64
+        m_nextTime = span > quint64(Largest - m_nextTime) ? Largest : m_nextTime + qint64(span);
+        m_timesLeft -= step;
+        samples -= step;
     }
-    --m_leftInChunk;
-    --m_samplesLeft;
-    return true;
+}
+
+void LuSampleReader::skipRestOfChunk()
+{
+    const quint32 skipped = qMin(m_leftInChunk, m_samplesLeft);
+    if (m_fixedSize == 0) {
+        // One size entry each: as many as the table holds in the file.
+        for (quint32 i = 0; i < skipped; ++i)
+            if (!m_sizes.next()) {
+                m_samplesLeft = 0;
+                return;
+            }
+    }
+    advanceTime(skipped);
+    m_samplesLeft -= skipped;
+    m_leftInChunk = 0;
 }
 
 bool LuSampleReader::nextData(std::vector<char> &data, qint64 maxBytes)
 {
     qint64 offset = 0, size = 0;
     while (next(offset, size)) {
+        if (offset >= m_file.size()) {
+            // The samples after it in its chunk lie further on: none is read,
+            // however many the tables claim.
+            skipRestOfChunk();
+            continue;
+        }
         if (size <= 0 || size > maxBytes || !m_file.contains(offset, size))
             continue;
         data.resize(size_t(size));

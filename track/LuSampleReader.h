@@ -39,6 +39,9 @@ public:
 
 private:
     bool nextChunk();
+    void fetchTimeEntry();
+    void advanceTime(quint64 samples);
+    void skipRestOfChunk();
 
     LuTableReader m_sizes;
     LuTableReader m_chunks;

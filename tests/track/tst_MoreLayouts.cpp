@@ -360,6 +360,11 @@ private slots:
         far.replace(far.lastIndexOf("co64") + 4 + 8, 8, be64(0x7fffffffffffff00ull));
         far.replace(far.lastIndexOf("stsc") + 4 + 12, 4, be32(2));
         QTest::newRow("64-bit chunk offset near the largest") << far << -1 << 0;
+        // 2^32 - 1 samples of one byte in each chunk: the samples past the
+        // end of the file are passed over a chunk at a time, not one by one.
+        QByteArray countless = patched("stsz", 4, be32(1) + be32(0xffffffff));
+        countless.replace(countless.lastIndexOf("stsc") + 4 + 12, 4, be32(0xffffffff));
+        QTest::newRow("4 billion one-byte samples a chunk") << countless << -1 << 0;
     }
     void malformedGpmdTracks() { malformed(); }
 
