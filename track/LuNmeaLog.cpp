@@ -124,7 +124,8 @@ void stamp(LuNmeaLog::Fix &f, qint64 timeCode, int year, int month, int day, int
     f.day = day;
     f.hour = hour;
     f.minute = minute;
-    f.second = int(seconds);
+    // A run of digits no recorder writes stays in the range of int.
+    f.second = seconds >= 0 && seconds < 1e9 ? int(seconds) : 999999999;
 }
 }
 

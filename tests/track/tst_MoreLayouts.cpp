@@ -857,6 +857,9 @@ private slots:
             << logFree(sttm + box("gps ", "$GPRMC,999999999999999999.9,A,99999999999999999999.9,N,1.5,E," +
                                               QByteArray(400, '9') + ",,999999999999\r\n"))
             << 0 << 1;
+        QTest::newRow("seconds of 60 digits")
+            << logFree(sttm + box("gps ", "$GPRMC,1234" + QByteArray(60, '9') + ".5,A,3958.1,N,11623.4,E,1,2,110621,,,A\r\n"))
+            << 0 << 1;
         QTest::newRow("RMC without a date") << logFree(sttm + box("gps ", "$GPRMC,123456,A,3958.1,N,11623.4,E,1,2,\r\n"))
                                             << -1 << 0;
         QTest::newRow("GGA alone gives no fix")
