@@ -90,6 +90,9 @@ void fuzzExtraction(const uint8_t *data, size_t size, int kind)
     for (char c : track)
         if (uchar(c) < 0x20 && c != '\n')
             std::abort();
+    // Nor a value that is not a number.
+    if (track.contains("nan") || track.contains("inf"))
+        std::abort();
     for (const QByteArray &line : track.split('\n')) {
         const LuGPSModel sample(line.constData(), line.size());
         (void)sample.dateTime();

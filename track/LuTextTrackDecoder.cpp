@@ -96,14 +96,14 @@ bool dollarG(const QByteArray &text, LuTrackFix &f)
     int end = 0;
     while (end < speed.size() && isDigit(speed[end]))
         ++end;
-    if (!okLat || !okLon || end == 0)
+    if (!okLat || !okLon || !std::isfinite(latValue) || !std::isfinite(lonValue) || end == 0)
         return false;
     f.status = 'A';
     f.setTime(d.left(4).toInt(), d.mid(5, 2).toInt(), d.mid(8, 2).toInt(), d.mid(11, 2).toInt(), d.mid(14, 2).toInt(),
             d.mid(17, 2).toInt());
     f.setLatitude(ns == 'S' ? -latValue : latValue);
     f.setLongitude(ew == 'W' ? -lonValue : lonValue);
-    f.speedKnots = speed.left(end).toDouble() / KmhPerKnot;
+    f.speedKnots = qMin(speed.left(end).toDouble(), 1e300) / KmhPerKnot;
     const int gs = text.indexOf("$GS:");
     if (gs >= 0) {
         QList<QByteArray> v = text.mid(gs + 4).split(',');
@@ -180,14 +180,14 @@ bool commaRecord(const QByteArray &text, LuTrackFix &f)
         bool ok = false;
         value = a[field].toDouble(&ok);
         letter = a[field + 1][0];
-        return ok;
+        return ok && std::isfinite(value); // "nan" and "1e999" read as numbers too
     };
     if (!position(3, 2, f.latitude, f.ns, "NS") || !position(5, 3, f.longitude, f.ew, "EW"))
         return false;
     bool ok = false;
     if (a.size() > 7 && a[7].contains('.')) {
         const double kmh = a[7].toDouble(&ok);
-        if (ok)
+        if (ok && std::isfinite(kmh))
             f.speedKnots = kmh / KmhPerKnot;
     }
     if (a.size() > 11) {

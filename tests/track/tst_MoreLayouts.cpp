@@ -636,6 +636,8 @@ private slots:
         QTest::newRow("$G with a broken date") << text({"$G:2021-0x-11 12:00:00-N1.5-E2.5-S10"}) << -1 << 0;
         QTest::newRow("$G without speed") << text({"$G:2021-06-11 12:00:00-N1.5-E2.5-S"}) << -1 << 0;
         QTest::newRow("comma record cut short") << text({"A,110621,1234"}) << -1 << 0;
+        QTest::newRow("comma record of nan and 1e999")
+            << text({"A,110621,123456.0,nan,N,1e999,E,1e999,331.0M,+01.84,-09.80,-00.61;"}) << -1 << 0;
         QTest::newRow("comma record without hemispheres") << text({"A,110621,123456.0,3958.1,X,11623.4,Y,1.0"}) << -1
                                                           << 0;
         QTest::newRow("cipher ending without its sentence") << text({"ABCDEFG*5A~"}) << -1 << 0;
