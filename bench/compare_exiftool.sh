@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # dravelo-track extract against exiftool -ee and against the floor, on one
 # hour of records (3600) in 1.5 GiB sparse recordings (freeGPS and "gps "
-# index layouts). Prints, per layout and program: the median wall time of
+# index layouts), and on one hour of records of each layout read after the
+# player's own. Prints, per layout and program: the median wall time of
 # RUNS runs (default 5, warm page cache, whole process), the bytes read from
 # the recording and the read calls on it (counted with strace), and the points
-# found. The floor is the index plus one 112-byte record per point.
+# found. The floor is the index plus one 112-byte record per point; for the
+# first two layouts it is also timed as a whole process (bench/plain_read, on
+# the C library alone), and the ratio of the two whole processes printed.
 # With COLD=1 the recordings are written out whole (3 GiB of disk, no holes)
 # and dropped from the page cache before every run, as on the first read from
 # a camera's card; "storage bytes" is then what came from the disk.
@@ -18,7 +21,7 @@ runs="${RUNS:-5}"
 for tool in strace exiftool; do
   command -v "$tool" >/dev/null || { echo "$tool is needed (./build.sh test installs it)" >&2; exit 2; }
 done
-cmake --build "$build" --target dravelo-track make_bench_recording >/dev/null
+cmake --build "$build" --target dravelo-track make_bench_recording plain_read >/dev/null
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -65,10 +68,10 @@ reads_of() {
   grep -F "<$file>" "$tmp/trace" | awk -F'= ' '{n++; if ($NF > 0) b += $NF} END {print n+0, b+0}'
 }
 
-printf '%-9s %-22s %10s %14s %11s %7s %14s\n' layout program "wall ms" "bytes read" "read calls" points \
+printf '%-13s %-22s %10s %14s %11s %7s %14s\n' layout program "wall ms" "bytes read" "read calls" points \
   "storage bytes"
 row() {
-  printf '%-9s %-22s %10s %14s %11s %7s %14s\n' "$@"
+  printf '%-13s %-22s %10s %14s %11s %7s %14s\n' "$@"
 }
 
 # Storage bytes of one cold run of "$@" on $video (COLD=1), else "-".
@@ -82,8 +85,21 @@ cold_bytes() {
   echo $(( after - before ))
 }
 
-for layout in freegps gpsindex; do
-  if [ $layout = freegps ]; then video="$tmp/FREEGPS.MOV"; entry=4; else video="$tmp/GPSINDEX.MP4"; entry=8; fi
+others=(nmea-free nmea-udat gpmd freegps-index gps0-32 riff-trailer text-track camm uuid-records udta-text
+  gps-box-records)
+# LAYOUTS="nmea-free camm" limits the run to those layouts.
+read -r -a layouts <<< "${LAYOUTS:-freegps gpsindex ${others[*]}}"
+for layout in "${layouts[@]}"; do
+  case $layout in freegps|gpsindex) ;; *) "$build/bench/make_bench_recording" "$layout" "$tmp/$layout.MOV" ;; esac
+done
+
+for layout in "${layouts[@]}"; do
+  entry=0
+  case $layout in
+    freegps) video="$tmp/FREEGPS.MOV"; entry=4 ;;
+    gpsindex) video="$tmp/GPSINDEX.MP4"; entry=8 ;;
+    *) video="$tmp/$layout.MOV" ;;
+  esac
   track="$tmp/track.txt"
 
   ours_ms=$(wall_ms "$build/dravelo-track" extract "$video" -o "$track")
@@ -92,8 +108,12 @@ for layout in freegps gpsindex; do
   ours_storage=$(cold_bytes "$build/dravelo-track" extract "$video" -o "$track")
   row $layout "dravelo-track extract" "$ours_ms" "$bytes" "$calls" "$points" "$ours_storage"
 
-  floor_bytes=$(( 16 + 3600 * entry + 3600 * 112 ))
-  row $layout "floor" "-" "$floor_bytes" 3601 3600 -
+  if [ "$entry" -gt 0 ]; then
+    floor_bytes=$(( 16 + 3600 * entry + 3600 * 112 ))
+    plain_ms=$(wall_ms "$build/bench/plain_read" "$layout" "$video")
+    row $layout "floor (plain_read)" "$plain_ms" "$floor_bytes" 3601 3600 -
+    awk -v p="$plain_ms" -v o="$ours_ms" 'BEGIN {printf "%-9s dravelo-track / plain read, whole process: %.2fx\n", "", o / p}'
+  fi
 
   exif=(exiftool -ee -n -p '$GPSLatitude $GPSLongitude' "$video")
   exif_ms=$(wall_ms "${exif[@]}")

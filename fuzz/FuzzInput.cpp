@@ -85,8 +85,16 @@ void fuzzExtraction(const uint8_t *data, size_t size, int kind)
     input->setVideo(data, size);
     extractGPSInfo(input->videoPath().constData(), input->trackPath().constData(), kind);
     const QByteArray track = input->track();
+    // No track line may hold a control character: the reader would lose the
+    // fields after it.
+    for (char c : track)
+        if (uchar(c) < 0x20 && c != '\n')
+            std::abort();
+    // Nor a value that is not a number.
+    if (track.contains("nan") || track.contains("inf"))
+        std::abort();
     for (const QByteArray &line : track.split('\n')) {
-        const LuGPSModel sample(line.constData());
+        const LuGPSModel sample(line.constData(), line.size());
         (void)sample.dateTime();
     }
 }

@@ -20,5 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)sample.dateTime();
     (void)sample.mapPointText();
     (void)sample.gsensorX();
+    // The same bytes with their length, as a cache of an older build holds them.
+    const LuGPSModel counted(line.constData(), line.size());
+    (void)counted.dateTime();
+    (void)counted.mapPointText();
     return 0;
 }

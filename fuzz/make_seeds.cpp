@@ -46,6 +46,15 @@ int main(int argc, char **argv)
     HaisiFix south;
     south.latNum = -south.latNum;
     south.fixFlag = 0;
+    GpmfFix smallGpmf;
+    smallGpmf.rows = 2;
+    NmeaLogOptions nmea;
+    nmea.accelerationsPerFix = 2;
+    QByteArray nmeaText, bracketText;
+    for (const Fix &f : fixes) {
+        nmeaText += nmeaSentences(f, -1);
+        bracketText += bracketRecord(f, 50, 90) + "\n";
+    }
     QVector<QByteArray> texts;
     for (const Fix &f : fixes)
         texts.append(trailerText(f, 42.5, -1.5, 0.25, 1.0));
@@ -60,6 +69,36 @@ int main(int argc, char **argv)
         {"freegps_doubling", freeGpsRecording(fixes.mid(0, 2), doubling).bytes()},
         {"trailer", trailerRecording(texts, 64).bytes()},
         {"ts", tsRecording(fixes, 1).bytes()},
+        {"nmea_free", nmeaFreeRecording(fixes, nmea).bytes()},
+        {"nmea_udat", udatRecording(nmeaText).bytes()},
+        {"nmea_udat_bracketed", udatRecording(bracketText).bytes()},
+        {"gpmd_gpmf", metadataTrackRecording("meta", "gpmd", {gpmfSample(smallGpmf), gpmfSample(smallGpmf)}).bytes()},
+        {"freegps_masked", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::MaskedText, fixes[0])}).bytes()},
+        {"freegps_nmea", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::NmeaText, fixes[0])}).bytes()},
+        {"freegps_at60", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::FixAt60, fixes[0])}).bytes()},
+        {"freegps_shifted", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::ShiftedRmc, fixes[0])}).bytes()},
+        {"freegps_at64", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::FixAt64, fixes[0])}).bytes()},
+        {"freegps_doubles", freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::Record112, fixes[0])}).bytes()},
+        {"gps0_32", gps0Records32Recording(fixes.mid(0, 2), 2).bytes()},
+        {"riff_trailer", riffTrailerRecording(fixes.mid(0, 2)).bytes()},
+        {"text_nmea", metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::Nmea, fixes[0])}).bytes()},
+        {"text_g", metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::DollarG, fixes[0])}).bytes()},
+        {"text_masked", metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::Masked, fixes[0])}).bytes()},
+        {"text_comma", metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::Comma, fixes[0])}).bytes()},
+        {"text_cipher",
+         metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::Substituted, fixes[0])}).bytes()},
+        {"text_shifted", metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::Shifted, fixes[0])}).bytes()},
+        {"text_pndm", metadataTrackRecording("sbtl", "tx3g", {textGpsSample(TextGpsForm::Pndm, fixes[0])}, QByteArray(),
+                                             false, 3706000000u)
+                          .bytes()},
+        {"camm6", metadataTrackRecording("camm", "camm", {cammRecord(3, fixes[0]) + cammRecord(6, fixes[0], 1.6e9)})
+                      .bytes()},
+        {"camm5", metadataTrackRecording("camm", "camm", {cammRecord(5, fixes[0])}, QByteArray(), false, 3706000000u)
+                      .bytes()},
+        {"uuid_records", uuidRecordsRecording(fixes.mid(0, 2)).bytes()},
+        {"udta_text", udtaTextRecording(fixes.mid(0, 2)).bytes()},
+        {"gps_box_records", gpsBoxRecordsRecording(fixes.mid(0, 2), 3706000000u).bytes()},
+        {"gpmd_fmas", metadataTrackRecording("meta", "gpmd", {fmasRecord(FmasFix())}, QByteArray(), true).bytes()},
     };
     bool ok = true;
     for (const char *target : {"fuzz_extract_mov", "fuzz_extract_mp4", "fuzz_extract_ts"})
@@ -71,6 +110,8 @@ int main(int argc, char **argv)
     ok = save(lines, "ts", "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024,0.000000\n") && ok;
     ok = save(lines, "jl", "V20210611123456,0.000000,N,0.000000,E,0.00,0.00,0,0,0\r\n") && ok;
     ok = save(lines, "south_west", "A20210611123456,3958.123456,S,11623.456789,W,30.00,90.50,12,-3,1024\n") && ok;
+    static const char NulLetters[] = "V20210611123456,0.000000,\0,0.000000,\0,0.00,0.00,512,-256,1024\n";
+    ok = save(lines, "nul_letters", QByteArray(NulLetters, int(sizeof NulLetters) - 1)) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_seeds: cannot write to %s\n", argv[1]);
         return 1;

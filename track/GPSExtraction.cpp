@@ -1,10 +1,18 @@
 #include "GPSExtraction.h"
 
+#include "LuBoxRecordsDecoder.h"
+#include "LuCammDecoder.h"
 #include "LuExtractionState.h"
 #include "LuPrintSink.h"
 #include "LuFreeGpsDecoder.h"
+#include "LuFreeGpsIndexDecoder.h"
 #include "LuGps0Decoder.h"
+#include "LuGpmfDecoder.h"
+#include "LuGps0VariantDecoder.h"
 #include "LuGpsBoxDecoder.h"
+#include "LuNmeaLogDecoder.h"
+#include "LuTextTrackDecoder.h"
+#include "LuTrackLayouts.h"
 #include "LuTrailerDecoder.h"
 #include "LuTsDecoder.h"
 
@@ -12,6 +20,81 @@
 
 namespace {
 std::mutex g_extraction;
+LuTrackLayouts::Layout g_layout = LuTrackLayouts::None;
+unsigned g_runs = 0;
+
+// A decoder has found a track only when it wrote a line: one that reports
+// success over an empty file (a "gps0" box of another layout, an empty
+// chunk table) must not hide the decoders after it.
+bool found(int result)
+{
+    return result >= 0 && LuExtractionState::linesWritten() > 0;
+}
+
+int run(int (*decoder)(const char *), const char *videoPath)
+{
+    LuExtractionState::setLinesWritten(0);
+    return decoder(videoPath);
+}
+
+// The player's own order. Returns the layout that gave the track, or None.
+LuTrackLayouts::Layout firstDecoders(const char *videoPath, int kind)
+{
+    if (found(run(&LuTrailerDecoder::procJLVideoFile, videoPath)))
+        return LuTrackLayouts::Trailer;
+    if (found(run(&LuGps0Decoder::procGps0VideoFile, videoPath)))
+        return LuTrackLayouts::Gps0;
+    switch (kind) {
+    case 1:
+        if (found(run(&LuGpsBoxDecoder::procGpsBoxVideoFile, videoPath)))
+            return LuExtractionState::haisiFlag() ? LuTrackLayouts::Haisi : LuTrackLayouts::GpsIndex;
+        // An "_haisi" track without a line has not given the track.
+        LuExtractionState::setHaisiFlag(false);
+        if (found(run(&LuFreeGpsDecoder::procFreeGpsVideoFile, videoPath)))
+            return LuTrackLayouts::FreeGps;
+        break;
+    case 0:
+        if (found(run(&LuFreeGpsDecoder::procFreeGpsVideoFile, videoPath)))
+            return LuTrackLayouts::FreeGps;
+        break;
+    case 2:
+        if (found(run(&LuTsDecoder::procTsVideoFile, videoPath)))
+            return LuTrackLayouts::TransportStream;
+        break;
+    default:
+        break;
+    }
+    return LuTrackLayouts::None;
+}
+
+// The layouts beyond the player's own, whatever the kind: each looks for its
+// own structure first and costs next to nothing when it is absent.
+LuTrackLayouts::Layout otherDecoders(const char *videoPath)
+{
+    if (found(run(&LuNmeaLogDecoder::procFreeBoxLog, videoPath)))
+        return LuTrackLayouts::NmeaFree;
+    if (found(run(&LuNmeaLogDecoder::procUdatLog, videoPath)))
+        return LuTrackLayouts::NmeaUdat;
+    if (found(run(&LuGpmfDecoder::procGpmdTrack, videoPath)))
+        return LuTrackLayouts::Gpmd;
+    if (found(run(&LuFreeGpsIndexDecoder::procFreeGpsIndex, videoPath)))
+        return LuTrackLayouts::FreeGpsBlocks;
+    if (found(run(&LuGps0VariantDecoder::procGps0Records32, videoPath)))
+        return LuTrackLayouts::Gps0Records32;
+    if (found(run(&LuGps0VariantDecoder::procRiffTrailer, videoPath)))
+        return LuTrackLayouts::RiffTrailer;
+    if (found(run(&LuTextTrackDecoder::procTextTrack, videoPath)))
+        return LuTrackLayouts::TextTrack;
+    if (found(run(&LuCammDecoder::procCammTrack, videoPath)))
+        return LuTrackLayouts::Camm;
+    if (found(run(&LuBoxRecordsDecoder::procUuidRecords, videoPath)))
+        return LuTrackLayouts::UuidRecords;
+    if (found(run(&LuBoxRecordsDecoder::procUdtaText, videoPath)))
+        return LuTrackLayouts::UdtaText;
+    if (found(run(&LuBoxRecordsDecoder::procGpsBoxRecords, videoPath)))
+        return LuTrackLayouts::GpsBoxRecords;
+    return LuTrackLayouts::None;
+}
 }
 
 int extractGPSInfo(const char *videoPath, const char *trackPath, int kind)
@@ -20,33 +103,35 @@ int extractGPSInfo(const char *videoPath, const char *trackPath, int kind)
     LuPrintSink::print("RMCINFO size %d\n", 80);
     LuExtractionState::setTrackPath(QByteArray(trackPath ? trackPath : ""));
     LuExtractionState::setHaisiFlag(false);
+    g_layout = LuTrackLayouts::None;
+    ++g_runs;
     if (!videoPath)
         return -1;
 
-    if (LuTrailerDecoder::procJLVideoFile(videoPath) >= 0)
-        return 0;
-    const int gps0 = LuGps0Decoder::procGps0VideoFile(videoPath);
-    if (gps0 >= 0)
-        return 0;
-    switch (kind) {
-    case 1: {
-        const int r = LuGpsBoxDecoder::procGpsBoxVideoFile(videoPath);
-        if (r >= 0)
-            return r;
-        return LuFreeGpsDecoder::procFreeGpsVideoFile(videoPath);
-    }
-    case 0:
-        return LuFreeGpsDecoder::procFreeGpsVideoFile(videoPath);
-    case 2:
-        return LuTsDecoder::procTsVideoFile(videoPath);
-    default:
-        return gps0;
-    }
+    LuTrackLayouts::Layout layout = firstDecoders(videoPath, kind);
+    if (layout == LuTrackLayouts::None)
+        layout = otherDecoders(videoPath);
+    g_layout = layout;
+    if (layout != LuTrackLayouts::Haisi)
+        LuExtractionState::setHaisiFlag(false);
+    return layout == LuTrackLayouts::None ? -1 : 0;
 }
 
 int haisiFlag()
 {
     return LuExtractionState::haisiFlag() ? 1 : 0;
+}
+
+const char *lastTrackLayout()
+{
+    std::lock_guard<std::mutex> lock(g_extraction);
+    return LuTrackLayouts::name(g_layout);
+}
+
+unsigned extractionCount()
+{
+    std::lock_guard<std::mutex> lock(g_extraction);
+    return g_runs;
 }
 
 int trackKindForFileName(const QString &fileName)

@@ -7,8 +7,12 @@
 // track then freeGPS, freeGPS, or transport stream) and writes the first track
 // found to trackPath, one track line per record, in the C numeric convention
 // whatever the locale. kind: 1 = MP4, 0 = MOV or unknown, 2 = transport stream.
-// Returns 0 when a track file was written, negative when the video holds no
-// track (a partial or empty file may then be left at trackPath).
+// Only when none of these finds a track are the further layouts of
+// LuTrackLayouts tried, whatever the kind. A decoder that wrote no line has
+// found no track: the next one is tried.
+// Returns 0 when a track file of at least one line was written, negative when
+// the video holds no track (a partial or empty file may then be left at
+// trackPath).
 // Diagnostics go through LuPrintSink. Calls are serialised: one extraction
 // runs at a time in the process.
 int extractGPSInfo(const char *videoPath, const char *trackPath, int kind);
@@ -16,6 +20,13 @@ int extractGPSInfo(const char *videoPath, const char *trackPath, int kind);
 // 1 when the last successful extraction used the "_haisi" layout (G-sensor
 // values at the finer resolution), else 0.
 int haisiFlag();
+
+// The name of the layout that gave the last extraction's track
+// (LuTrackLayouts), "none" when it found none.
+const char *lastTrackLayout();
+// How many extractions ran in this process: tells a caller whether a call
+// that may have found a cached track extracted one.
+unsigned extractionCount();
 
 // The kind for extractGPSInfo() from a video file name: case-insensitive
 // substring tests in this order: ".mp4" -> 1, ".mov" -> 0, ".ts" -> 2, else 0.

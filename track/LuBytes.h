@@ -23,6 +23,17 @@ inline qint32 le32(const uchar *p)
 {
     return qint32(quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24));
 }
+inline quint64 le64(const uchar *p)
+{
+    return quint64(quint32(le32(p))) | (quint64(quint32(le32(p + 4))) << 32);
+}
+inline double leDouble(const uchar *p)
+{
+    const quint64 bits = le64(p);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
 inline float leFloat(const uchar *p)
 {
     const quint32 bits = quint32(le32(p));

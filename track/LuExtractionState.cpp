@@ -4,6 +4,17 @@ namespace {
 QByteArray g_trackPath;
 bool g_haisi = false;
 unsigned g_tsPackets = 0;
+int g_lines = 0;
+}
+
+void LuExtractionState::setLinesWritten(int lines)
+{
+    g_lines = lines;
+}
+
+int LuExtractionState::linesWritten()
+{
+    return g_lines;
 }
 
 void LuExtractionState::setTrackPath(const QByteArray &path)

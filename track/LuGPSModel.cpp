@@ -8,6 +8,42 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+// The status, latitude letter and longitude letter of a line whose NUL bytes
+// would otherwise end it: the status is byte 0, the letters the third and
+// fifth comma-separated fields. NUL bytes anywhere else still end the line.
+QByteArray withoutNulLetters(const char *line, int length)
+{
+    QByteArray text(line, length);
+    if (!text.isEmpty() && text[0] == '\0')
+        text[0] = 'V';
+    int field = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == ',') {
+            ++field;
+            continue;
+        }
+        if (text[i] == '\n')
+            break;
+        if (text[i] == '\0' && (field == 2 || field == 4))
+            text[i] = field == 2 ? 'N' : 'E';
+    }
+    return text;
+}
+}
+
+LuGPSModel::LuGPSModel(const char *line, int length)
+{
+    if (!line || length <= 0)
+        return;
+    const void *nul = std::memchr(line, '\0', size_t(length));
+    if (!nul) {
+        *this = LuGPSModel(QByteArray(line, length).constData());
+        return;
+    }
+    *this = LuGPSModel(withoutNulLetters(line, length).constData());
+}
+
 LuGPSModel::LuGPSModel(const char *line)
 {
     if (!line || !*line)

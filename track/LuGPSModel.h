@@ -13,6 +13,11 @@ public:
     // Never fails: fields the line does not supply keep their defaults,
     // and callers judge validity by status() == 'A'.
     explicit LuGPSModel(const char *line);
+    // The line with its length, as read from a track file: tracks cached by
+    // older builds may hold NUL bytes in place of a hemisphere letter (or the
+    // status), which would end a C string early and lose the speed, course
+    // and G values after it. Such a byte reads as 'N', 'E' (or 'V').
+    LuGPSModel(const char *line, int length);
 
     float speedKnots() const { return m_speedKnots; }
     float speedKmh() const { return m_speedKmh; }

@@ -1,47 +1,101 @@
 #include "LuTrackLine.h"
 
-#include "LuCLocale.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cmath>
 
 namespace {
-const char *formatOf(LuTrackLine::Style style)
+// The line is built with std::to_chars, which gives exactly the digits of
+// printf's "%f", "%.2f" and "%d" (correctly rounded, C locale), without
+// printf's format parsing and locale look-ups: formatting was most of an
+// extraction's cost.
+class LineBuilder
 {
-    switch (style) {
-    case LuTrackLine::TransportStream:
-        return "%c20%.2d%.2d%.2d%.2d%.2d%.2d,%f,%c,%f,%c,%.2f,%.2f,%d,%d,%d,%f\n";
-    case LuTrackLine::FourDigitYear:
-        return "%c%.4d%.2d%.2d%.2d%.2d%.2d,%f,%c,%f,%c,%.2f,%.2f,%d,%d,%d\n";
-    case LuTrackLine::TwoDigitYear:
-        break;
+public:
+    explicit LineBuilder(char *buffer)
+        : m_begin(buffer)
+        , m_end(buffer)
+    {
     }
-    return "%c20%.2d%.2d%.2d%.2d%.2d%.2d,%f,%c,%f,%c,%.2f,%.2f,%d,%d,%d\n";
+    void put(char c) { *m_end++ = c; }
+    void put(const char *s)
+    {
+        while (*s)
+            *m_end++ = *s++;
+    }
+    // "%.<digits>d": at least `digits` digits after the sign.
+    void integer(int value, int digits = 1)
+    {
+        char buffer[16];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+        const char *first = buffer;
+        if (*first == '-') {
+            put('-');
+            ++first;
+        }
+        for (long n = r.ptr - first; n < digits; ++n)
+            put('0');
+        while (first < r.ptr)
+            put(*first++);
+    }
+    // "%.<precision>f"; the largest double has 309 digits before the point,
+    // so a line of four of them and the rest stays under MaxLength.
+    void fixed(double value, int precision)
+    {
+        m_end = std::to_chars(m_end, m_end + 400, value, std::chars_format::fixed, precision).ptr;
+    }
+    int length() const { return int(m_end - m_begin); }
+
+private:
+    char *m_begin;
+    char *m_end;
+};
 }
 
-template <typename... Args>
-QByteArray printLine(const char *format, Args... args)
+int LuTrackLine::format(Style style, const LuTrackFix &fix, char *buffer)
 {
-    // Usual lines fit in 256 bytes; a huge value just takes a second pass
-    // with a buffer of the exact size, so nothing is ever cut.
-    char buffer[256] = {};
-    const int needed = std::snprintf(buffer, sizeof buffer, format, args...);
-    if (needed < 0)
-        return QByteArray();
-    if (static_cast<size_t>(needed) < sizeof buffer)
-        return QByteArray(buffer, needed);
-    QByteArray line(needed, '\0');
-    std::snprintf(line.data(), static_cast<size_t>(needed) + 1, format, args...);
-    return line;
-}
-}
-
-QByteArray LuTrackLine::format(Style style, const LuTrackFix &f)
-{
-    LuCLocale cLocale;
-    const char *fmt = formatOf(style);
+    LineBuilder b(buffer);
+    b.put(letterOr(fix.status, 'V'));
+    if (style == FourDigitYear) {
+        b.integer(fix.year, 4);
+    } else {
+        b.put("20");
+        b.integer(fix.year, 2);
+    }
+    for (int v : {fix.month, fix.day, fix.hour, fix.minute, fix.second})
+        b.integer(v, 2);
+    b.put(',');
+    b.fixed(fix.latitude, 6);
+    b.put(',');
+    b.put(letterOr(fix.ns, 'N'));
+    b.put(',');
+    b.fixed(fix.longitude, 6);
+    b.put(',');
+    b.put(letterOr(fix.ew, 'E'));
+    b.put(',');
+    b.fixed(fix.speedKnots, 2);
+    b.put(',');
+    b.fixed(fix.course, 2);
+    for (int g : {fix.gx, fix.gy, fix.gz}) {
+        b.put(',');
+        b.integer(g);
+    }
     if (style == TransportStream)
-        return printLine(fmt, f.status, f.year, f.month, f.day, f.hour, f.minute, f.second, f.latitude, f.ns,
-                         f.longitude, f.ew, f.speedKnots, f.course, f.gx, f.gy, f.gz, 0.0);
-    return printLine(fmt, f.status, f.year, f.month, f.day, f.hour, f.minute, f.second, f.latitude, f.ns,
-                     f.longitude, f.ew, f.speedKnots, f.course, f.gx, f.gy, f.gz);
+        b.put(",0.000000");
+    b.put('\n');
+    return b.length();
+}
+
+QByteArray LuTrackLine::format(Style style, const LuTrackFix &fix)
+{
+    char buffer[MaxLength];
+    return QByteArray(buffer, format(style, fix, buffer));
+}
+
+double LuTrackFix::toNmea(double degrees, char &letter, char positive, char negative)
+{
+    letter = degrees < 0 ? negative : positive;
+    const double a = std::fabs(degrees);
+    const double whole = std::floor(a);
+    return whole * 100.0 + (a - whole) * 60.0;
 }

@@ -20,9 +20,28 @@ struct LuTrackFix {
     int gx = 0;
     int gy = 0;
     int gz = 0;
+
+    // Signed decimal degrees as the line's unsigned ddmm.mmmm and letter.
+    void setLatitude(double degrees) { latitude = toNmea(degrees, ns, 'N', 'S'); }
+    void setLongitude(double degrees) { longitude = toNmea(degrees, ew, 'E', 'W'); }
+    static double toNmea(double degrees, char &letter, char positive, char negative);
+
+    void setTime(int y, int mo, int d, int h, int mi, int s)
+    {
+        year = y;
+        month = mo;
+        day = d;
+        hour = h;
+        minute = mi;
+        second = s;
+    }
 };
 
 // Writes track lines: comma separated, C numeric convention, never cut.
+// A line never holds a control character, which would end the reader's text
+// early and lose every later field: a status that is not a letter is written
+// as 'V', a hemisphere byte that is not a letter as 'N' or 'E' (a recorder
+// without a fix often leaves them 0).
 class LuTrackLine
 {
 public:
@@ -34,4 +53,14 @@ public:
 
     // The full line, ending in "\n", without a terminating NUL.
     static QByteArray format(Style style, const LuTrackFix &fix);
+    // The same into `buffer` (at least MaxLength bytes); returns its length.
+    static constexpr int MaxLength = 2048;
+    static int format(Style style, const LuTrackFix &fix, char *buffer);
+
+    // The letters as written: `letter` itself when it is an ASCII letter,
+    // else `otherwise`.
+    static char letterOr(char letter, char otherwise)
+    {
+        return ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) ? letter : otherwise;
+    }
 };

@@ -17,6 +17,10 @@ public:
 
     // Creates or truncates the track file; false when it cannot be created.
     bool open();
+    // For the layouts tried after the player's own: the file is created (or
+    // truncated) only with the first line, so a decoder that finds no line
+    // leaves the file as it was. Failing to create it fails close().
+    void openOnFirstLine();
     void write(LuTrackLine::Style style, const LuTrackFix &fix);
     int lines() const { return m_lines; }
     // Flushes and closes; false when any write failed (disk full, ...).
@@ -24,6 +28,7 @@ public:
 
 private:
     std::FILE *m_file = nullptr;
+    bool m_lazy = false;
     int m_lines = 0;
     bool m_failed = false;
 };

@@ -4,6 +4,7 @@
 #include "GPSExtraction.h"
 #include "LuGPSModel.h"
 #include "LuPrintSink.h"
+#include "LuTrackLayouts.h"
 #include "RecordingFixture.h"
 
 #include <QtTest>
@@ -158,6 +159,65 @@ private slots:
                             QStringLiteral("--verbose")});
         QCOMPARE(h.exitCode, 0);
         QVERIFY(h.err.contains("_haisi"));
+    }
+
+    void extractVerboseNamesTheLayout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("layout");
+        QTest::newRow("gps0") << "A.MOV" << gps0Recording(drive(3)).bytes() << QByteArray("gps0");
+        QTest::newRow("gps index") << "B.MP4" << gpsBoxRecording(drive(3)).bytes() << QByteArray("gps-index");
+        QTest::newRow("haisi") << "C.mp4" << haisiRecording({HaisiFix()}).bytes() << QByteArray("haisi");
+        QTest::newRow("freeGPS") << "D.mov" << freeGpsRecording(drive(3)).bytes() << QByteArray("freegps-audio");
+        QTest::newRow("trailer") << "E.avi" << trailerRecording({trailerText(Fix(), 10, 1, 2, 3)}).bytes()
+                                 << QByteArray("trailer");
+        QTest::newRow("transport stream") << "F.ts" << tsRecording(drive(3)).bytes() << QByteArray("ts-packets");
+    }
+    void extractVerboseNamesTheLayout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, layout);
+        Image img;
+        img.append(bytes);
+        const QString video = write(name, img);
+        const Run r = tool({QStringLiteral("extract"), QStringLiteral("-v"), video, QStringLiteral("-o"),
+                            path(name + QStringLiteral(".txt"))});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains(QFile::encodeName(video) + ": layout " + layout + "\n"), r.err.constData());
+        // The name is one the layouts command lists.
+        const Run list = tool({QStringLiteral("layouts")});
+        QVERIFY(list.out.contains("\n" + layout + "\t") || list.out.startsWith(layout + "\t"));
+    }
+
+    void layoutsListsEveryLayout()
+    {
+        const Run r = tool({QStringLiteral("layouts")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QByteArray());
+        QByteArray expected;
+        for (const LuTrackLayouts::Info &info : LuTrackLayouts::all())
+            expected += QByteArray(info.name) + '\t' + info.description + '\n';
+        QCOMPARE(r.out, expected);
+        QVERIFY(r.out.startsWith("trailer\t"));
+        QCOMPARE(tool({QStringLiteral("layouts"), QStringLiteral("x.mp4")}).exitCode, 2);
+    }
+
+    void extractOfABoxWithoutLinesIsNoTrack()
+    {
+        // A "gps0" box whose records give no line (another recorder's layout):
+        // no track, and no empty file left as if one were written.
+        Fix bad;
+        bad.year = 4000;
+        const QString video = write(QStringLiteral("other.mov"), gps0Recording({bad, bad, bad}));
+        const QString track = path(QStringLiteral("other.txt"));
+        const Run r = tool({QStringLiteral("extract"), video, QStringLiteral("-o"), track});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains("no GPS track found"));
+        QVERIFY(!QFileInfo::exists(track));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".dravelo-track-*")}, QDir::Hidden | QDir::Files),
+                 QStringList());
     }
 
     void extractWithoutTrackLeavesNoFile()
@@ -316,6 +376,22 @@ private slots:
             QVERIFY(qAbs(speeds[i] - expected[i].speedKnots() * 1852.0 / 3600.0) < 0.001);
             QVERIFY(qAbs(courses[i] - expected[i].course()) < 0.01);
         }
+    }
+
+    void gpxIsQuietOutsideChina()
+    {
+        // Points in Europe: no datum warning per point, only the tool's own
+        // one-line messages.
+        QVector<Fix> fixes = drive(20);
+        for (Fix &f : fixes)
+            f.longitude = 1130.0f; // 11.5 degrees east
+        const QString video = write(QStringLiteral("europe.mov"), gps0Recording(fixes));
+        Image empty;
+        empty.append(QByteArray(500, 'x'));
+        const QString none = write(QStringLiteral("empty.mov"), empty);
+        const Run r = tool({QStringLiteral("gpx"), video, none, QStringLiteral("-o"), path(QStringLiteral("eu.gpx"))});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QByteArray("dravelo-track: " + QFile::encodeName(none) + ": no GPS track found\n"));
     }
 
     void gpxWithoutAnyTrack()

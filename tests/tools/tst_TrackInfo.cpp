@@ -178,6 +178,68 @@ private slots:
         QCOMPARE(o.value("averageSpeed").toDouble(), 35.0);
     }
 
+    // The layout each track came from: the same whether info extracts the
+    // track or finds it in the player's cache on a second run.
+    void layoutOfEachTrack_data()
+    {
+        using namespace Fixture;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("gps0") << "L1.MOV" << gps0Recording(drive(3)).bytes() << "gps0";
+        QTest::newRow("gps index") << "L2.MP4" << gpsBoxRecording(drive(3)).bytes() << "gps-index";
+        QTest::newRow("haisi") << "L3.MP4" << haisiRecording({HaisiFix(), HaisiFix()}).bytes() << "haisi";
+        QTest::newRow("freeGPS") << "L4.MOV" << freeGpsRecording(drive(3)).bytes() << "freegps-audio";
+        QTest::newRow("trailer") << "L5.MOV" << trailerRecording({trailerText(Fix(), 10, 0, 0, 0)}).bytes()
+                                 << "trailer";
+        QTest::newRow("transport stream") << "L6.TS" << tsRecording(drive(3)).bytes() << "ts-packets";
+        QTest::newRow("NMEA log in a free box") << "L9.MP4" << nmeaFreeRecording(drive(3)).bytes() << "nmea-free";
+        QTest::newRow("NMEA log in a udat box")
+            << "L10.MOV" << udatRecording(nmeaSentences(Fix(), -1)).bytes() << "nmea-udat";
+        QTest::newRow("gpmd track") << "L11.MP4"
+                                    << metadataTrackRecording("meta", "gpmd", {gpmfSample(GpmfFix())}).bytes() << "gpmd";
+        QTest::newRow("freeGPS blocks behind an index")
+            << "L12.MOV" << freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::NmeaText, Fix())}).bytes()
+            << "freegps-index";
+        QTest::newRow("gps0 box of 32-byte records") << "L13.MOV" << gps0Records32Recording(drive(3)).bytes()
+                                                     << "gps0-32";
+        QTest::newRow("RIFF trailer") << "L14.MOV" << riffTrailerRecording(drive(3)).bytes() << "riff-trailer";
+        QTest::newRow("text track") << "L15.MOV"
+                                    << metadataTrackRecording("text", "text", {textGpsSample(TextGpsForm::Comma, Fix())})
+                                           .bytes()
+                                    << "text-track";
+        QTest::newRow("camm track") << "L16.MP4"
+                                    << metadataTrackRecording("camm", "camm", {cammRecord(6, Fix(), 1.6e9)}).bytes()
+                                    << "camm";
+        QTest::newRow("uuid records") << "L17.MOV" << uuidRecordsRecording(drive(3)).bytes() << "uuid-records";
+        QTest::newRow("udta text") << "L18.MOV" << udtaTextRecording(drive(3)).bytes() << "udta-text";
+        QTest::newRow("GPS box records") << "L19.MOV" << gpsBoxRecordsRecording(drive(3), 3706000000u).bytes()
+                                         << "gps-box-records";
+        Fix bad;
+        bad.month = 0;
+        QTest::newRow("gps0 box without a valid record") << "L7.MOV" << gps0Recording({bad}).bytes() << "none";
+        QTest::newRow("no track") << "L8.MP4" << QByteArray(3000, 'x') << "none";
+    }
+    void layoutOfEachTrack()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, layout);
+        const QString video = m_dir.filePath(QStringLiteral("layouts/") + name);
+        QDir().mkpath(QFileInfo(video).path());
+        Fixture::Image img;
+        img.append(bytes);
+        QVERIFY(img.write(video));
+        for (int round = 0; round < 2; ++round) {
+            const Run run = info({video});
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.err, QByteArray());
+            const QJsonObject o = run.objects().value(0);
+            QCOMPARE(o.value("layout").toString(), layout);
+            QCOMPARE(o.value("samples").toInt() > 0, layout != QLatin1String("none"));
+        }
+    }
+
     void verboseShowsTheDiagnostics()
     {
         const QString video = m_dir.filePath(QStringLiteral("fresh/2021_0611_130000_002A.MP4"));

@@ -140,8 +140,10 @@ private slots:
         QCOMPARE(r.track, QByteArray("A20210611123456,3958.123291,N,11623.457031,E,30.00,90.50,12,-3,1024\n"));
     }
 
-    void gps0WithoutValidRecordGivesEmptyTrack()
+    void gps0WithoutValidRecordIsNoTrack()
     {
+        // A "gps0" box that gives no line (another recorder's layout, or
+        // only impossible dates) is no track: never "written" and empty.
         Fix bad;
         bad.month = 13;
         Fix badDay;
@@ -149,9 +151,34 @@ private slots:
         Fix badYear;
         badYear.year = 3001;
         const Result r = extract(gps0Recording({bad, badDay, badYear}), QStringLiteral("empty.mov"));
-        QCOMPARE(r.code, 0);
-        QVERIFY(r.trackExists);
+        QCOMPARE(r.code, -1);
         QCOMPARE(r.track, QByteArray());
+        QCOMPARE(QByteArray(lastTrackLayout()), QByteArray("none"));
+    }
+
+    void decoderWithoutLinesLeavesTheTrackToTheNext()
+    {
+        // A "gps0" box without one valid record, then freeGPS records: the
+        // freeGPS decoder is tried and gives the track.
+        const QVector<Fix> fixes = drive(4);
+        Fix bad;
+        bad.month = 0;
+        Image img = freeGpsRecording(fixes);
+        img.append(box("gps0", gps0Records({bad, bad})));
+        Result r = extract(img, QStringLiteral("both.mov"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.track, linesOf(fixes));
+        QCOMPARE(QByteArray(lastTrackLayout()), QByteArray("freegps-audio"));
+
+        // An MP4 whose 716-byte chunk track is empty: the freeGPS track is
+        // taken, and it is no "_haisi" track (its G values keep their scale).
+        const QByteArray gpsStsd = box("stsd", be32(0) + be32(1) + be32(16) + "gps " + QByteArray(8, '\0'));
+        FreeGpsOptions o;
+        o.moreTracks = trak(0, 0, "gmhd", gpsStsd, stco({}));
+        r = extract(freeGpsRecording(fixes, o), QStringLiteral("both.mp4"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.haisi, 0);
+        QCOMPARE(r.track, linesOf(fixes));
     }
 
     void gps0DoesNotCheckStatus()
@@ -172,6 +199,78 @@ private slots:
         const Result r = extract(img, QStringLiteral("free.mov"));
         QCOMPARE(r.code, -1);
         QVERIFY(!r.trackExists);
+    }
+
+    // ---- no control character in a line -----------------------------------------
+    // A recorder without a fix often leaves its status and hemisphere bytes 0:
+    // the line must still carry letters, or the reader loses every field after
+    // the first NUL (speed, course, the G values).
+    void bytesThatAreNotLettersAreWrittenAsLetters_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<char>("status");
+        QTest::addColumn<char>("hemisphere");
+        const char *names[] = {"gps0.mov", "old.mp4", "new.mp4", "free.mov", "rec.ts"};
+        const char *layouts[] = {"gps0", "gps index, 112 bytes", "gps index, 80 bytes", "freeGPS", "ts"};
+        for (int i = 0; i < 5; ++i) {
+            const QByteArray l = layouts[i];
+            QTest::newRow(l + ", NUL hemispheres, V") << i << names[i] << 'V' << '\0';
+            QTest::newRow(l + ", comma hemispheres, A") << i << names[i] << 'A' << ',';
+            QTest::newRow(l + ", line feed hemispheres, V") << i << names[i] << 'V' << '\n';
+        }
+        // The freeGPS and "gps0" decoders do not check the status.
+        QTest::newRow("gps0, NUL status") << 0 << "gps0.mov" << '\0' << 'S';
+        QTest::newRow("freeGPS, NUL status and hemispheres") << 3 << "free.mov" << '\0' << '\0';
+    }
+    void bytesThatAreNotLettersAreWrittenAsLetters()
+    {
+        QFETCH(int, layout);
+        QFETCH(QString, name);
+        QFETCH(char, status);
+        QFETCH(char, hemisphere);
+        QVector<Fix> fixes = drive(2);
+        for (Fix &f : fixes) {
+            f.status = status;
+            f.ns = f.ew = hemisphere;
+            f.gx = 512;
+            f.gy = -256;
+        }
+        GpsBoxOptions newLayout;
+        newLayout.newLayout = true;
+        const Image images[] = {gps0Recording(fixes), gpsBoxRecording(fixes), gpsBoxRecording(fixes, newLayout),
+                                freeGpsRecording(fixes), tsRecording(fixes)};
+        const Result r = extract(images[layout], name);
+        QCOMPARE(r.code, 0);
+        QVector<Fix> expected = fixes;
+        const bool letter = QChar::fromLatin1(hemisphere).isLetter();
+        for (Fix &f : expected) {
+            f.status = status == '\0' ? 'V' : status;
+            f.ns = letter ? hemisphere : 'N';
+            f.ew = letter ? hemisphere : 'E';
+        }
+        QByteArray lines = linesOf(expected);
+        if (layout == 4)
+            lines.replace("\n", ",0.000000\n");
+        QCOMPARE(r.track, lines);
+        for (const QByteArray &line : r.track.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const LuGPSModel s(line.constData());
+            QCOMPARE(s.gsensorRawX(), 512);
+            QCOMPARE(s.gsensorRawY(), -256);
+            QCOMPARE(s.gsensorRawZ(), 1024);
+            QCOMPARE(s.nsIndicator(), expected[0].ns);
+            QCOMPARE(s.ewIndicator(), expected[0].ew);
+        }
+    }
+
+    void trailerRecordWithoutPositionWritesLetters()
+    {
+        // A record holding only its date: no letters were read.
+        const Result r = extract(trailerRecording({"2021/06/11 12:34:56 "}), QStringLiteral("jl.mov"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.track, QByteArray("V20210611123456,0.000000,N,0.000000,E,0.00,0.00,0,0,0\n"));
     }
 
     // ---- zero position and jump filter ----------------------------------------
@@ -254,9 +353,12 @@ private slots:
 
     void gpsBoxOnlyForMp4Kind()
     {
-        // A MOV name gives kind 0: the freeGPS decoder only, which finds nothing here.
+        // A MOV name gives kind 0: the player's freeGPS decoder only, which
+        // finds nothing here; the track then comes from the decoder of the
+        // other freeGPS forms, which reads these blocks whatever the name.
         const Result r = extract(gpsBoxRecording(drive(3)), QStringLiteral("index.mov"));
-        QCOMPARE(r.code, -1);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(QByteArray(lastTrackLayout()), QByteArray("freegps-index"));
     }
 
     void gpsBoxSkipsRecordsWithOtherStatus()
@@ -318,11 +420,11 @@ private slots:
         QVERIFY(!r.track.contains("inf") && !r.track.contains("nan"));
     }
 
-    void haisiEmptyChunkTableSucceeds()
+    void haisiEmptyChunkTableIsNoTrack()
     {
         const Result r = extract(haisiRecording({}), QStringLiteral("empty.mp4"));
-        QCOMPARE(r.code, 0);
-        QCOMPARE(r.haisi, 1);
+        QCOMPARE(r.code, -1);
+        QCOMPARE(r.haisi, 0);
         QCOMPARE(r.track, QByteArray());
     }
 

@@ -16,6 +16,12 @@ QString fixed(double value, int decimals = 6)
 }
 
 // Every field of two samples, for "gives the same sample" checks.
+template <int N>
+QByteArray literal(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
 void compareSamples(const LuGPSModel &a, const LuGPSModel &b)
 {
     QCOMPARE(a.status(), b.status());
@@ -160,6 +166,49 @@ private slots:
         QCOMPARE(s.gsensorRawZ(), z);
         if (time.size() != 14)
             QVERIFY(!s.dateTime().isValid());
+    }
+
+    // Tracks cached by older builds may hold NUL bytes where a no-fix record
+    // had 0 in its status or hemisphere bytes.
+    void linesWithNulLettersFromOlderCaches_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<char>("status");
+        QTest::addColumn<char>("ns");
+        QTest::addColumn<char>("ew");
+        QTest::addColumn<double>("lat");
+        const QByteArray noFix = literal("V20210611123456,0.000000,\0,0.000000,\0,1.50,90.00,512,-256,1024\n");
+        QTest::newRow("NUL hemispheres, no fix") << noFix << noFix.size() << 'V' << 'N' << 'E' << 0.0;
+        const QByteArray fix = literal("A20210611123456,3930.000000,\0,11630.000000,\0,1.50,90.00,512,-256,1024\r\n");
+        QTest::newRow("NUL hemispheres, a position") << fix << fix.size() << 'A' << 'N' << 'E' << 39.5;
+        const QByteArray status = literal("\0" "20210611123456,3930.000000,S,11630.000000,\0,1.50,90.00,512,-256,1024");
+        QTest::newRow("NUL status") << status << status.size() << 'V' << 'S' << 'E' << -39.5;
+        const QByteArray longer = literal("A20210611123456,3930.000000,N,11630.000000,E,1.50,90.00,512,-256,1024999");
+        QTest::newRow("no NUL, the length ends it") << longer << longer.size() - 3 << 'A' << 'N' << 'E' << 39.5;
+    }
+    void linesWithNulLettersFromOlderCaches()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, length);
+        QFETCH(char, status);
+        QFETCH(char, ns);
+        QFETCH(char, ew);
+        QFETCH(double, lat);
+        const LuGPSModel s(line.constData(), length);
+        QCOMPARE(s.status(), status);
+        QCOMPARE(s.nsIndicator(), ns);
+        QCOMPARE(s.ewIndicator(), ew);
+        QCOMPARE(s.wgsLatitude(), lat);
+        QCOMPARE(s.timeText(), QStringLiteral("20210611123456"));
+        QCOMPARE(s.speedKnots(), 1.5f);
+        QCOMPARE(s.course(), 90.0f);
+        QCOMPARE(s.gsensorRawX(), 512);
+        QCOMPARE(s.gsensorRawY(), -256);
+        QCOMPARE(s.gsensorRawZ(), 1024);
+        // As a C string the same line loses everything after the NUL.
+        if (line.contains('\0'))
+            QCOMPARE(LuGPSModel(line.constData()).gsensorRawZ(), 0);
     }
 
     void nmeaDegreesRoundToEightDecimalsFirst_data()

@@ -5,6 +5,11 @@
 
 #include <QtTest>
 
+#include <climits>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
 namespace {
 LuTrackFix beijingFix(int year)
 {
@@ -62,6 +67,53 @@ private slots:
         QFETCH(int, year);
         QFETCH(QByteArray, line);
         QCOMPARE(LuTrackLine::format(LuTrackLine::Style(style), beijingFix(year)), line);
+    }
+
+    // The line is built without printf; it must hold printf's exact digits.
+    void formatsLikePrintf_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("integer");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        const struct {
+            const char *name;
+            double value;
+            int integer;
+        } rows[] = {
+            {"zero", 0.0, 0},
+            {"negative zero", -0.0, -1},
+            {"halfway in binary, %.2f", 2.675, 5},
+            {"halfway at the sixth decimal", 0.0000005, -5},
+            {"just below a carry", 9.9999995, 99},
+            {"large", 1.0e21, 12345},
+            {"largest double", std::numeric_limits<double>::max(), INT_MAX},
+            {"smallest double", std::numeric_limits<double>::denorm_min(), INT_MIN},
+            {"negative", -3958.123456789, -123456},
+            {"float widened", double(3958.1234f), 7},
+            {"not a number", nan, 0},
+            {"infinity", -inf, 0},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r.name) << r.value << r.integer;
+    }
+    void formatsLikePrintf()
+    {
+        QFETCH(double, value);
+        QFETCH(int, integer);
+        LuTrackFix f = beijingFix(integer);
+        f.month = f.day = f.hour = f.minute = f.second = integer;
+        f.gx = f.gy = f.gz = integer;
+        f.latitude = f.longitude = f.speedKnots = f.course = value;
+        const char *formats[] = {"%c20%.2d%.2d%.2d%.2d%.2d%.2d,%f,%c,%f,%c,%.2f,%.2f,%d,%d,%d\n",
+                                 "%c20%.2d%.2d%.2d%.2d%.2d%.2d,%f,%c,%f,%c,%.2f,%.2f,%d,%d,%d,0.000000\n",
+                                 "%c%.4d%.2d%.2d%.2d%.2d%.2d,%f,%c,%f,%c,%.2f,%.2f,%d,%d,%d\n"};
+        for (int style = 0; style < 3; ++style) {
+            std::vector<char> text(4096);
+            std::snprintf(text.data(), text.size(), formats[style], f.status, f.year, f.month, f.day, f.hour, f.minute,
+                          f.second, f.latitude, f.ns, f.longitude, f.ew, f.speedKnots, f.course, f.gx, f.gy, f.gz);
+            QCOMPARE(LuTrackLine::format(LuTrackLine::Style(style), f), QByteArray(text.data()));
+        }
     }
 
     void roundTripsThroughTheReader()

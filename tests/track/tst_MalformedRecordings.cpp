@@ -99,7 +99,8 @@ private slots:
         QTest::newRow("64-bit size cut short") << f + be32(1) + "mdat" + QByteArray(4, '\0') << 1 << -1 << 0;
 
         // "gps0"
-        QTest::newRow("gps0 shorter than a record") << f + box("gps0", QByteArray(79, 'x')) << 0 << 0 << 0;
+        // No line written: no track.
+        QTest::newRow("gps0 shorter than a record") << f + box("gps0", QByteArray(79, 'x')) << 0 << -1 << 0;
         // A recording cut short keeps the records it holds.
         QTest::newRow("gps0 past the end of the file")
             << f + box("gps0", gps0Records(drive(3)), 8 + 80 * 1000) << 0 << 0 << 3;
@@ -117,7 +118,10 @@ private slots:
 
         // "gps " index
         QTest::newRow("gps count larger than the box") << gpsIndexFile(0x7fffffff, {}) << 1 << 0 << 2;
-        QTest::newRow("gps count negative") << gpsIndexFile(0x80000000, {}) << 1 << -1 << 0;
+        // The player's decoder takes the count as negative and reads nothing;
+        // the decoder of the other freeGPS forms reads it unsigned, as
+        // exiftool does, and finds the two blocks the box holds.
+        QTest::newRow("gps count negative") << gpsIndexFile(0x80000000, {}) << 1 << 0 << 2;
         QTest::newRow("gps entries beyond the end")
             << gpsIndexFile(5, {0xfffffff0, 0x7fffffff, 0x00100000}) << 1 << 0 << 2;
         QTest::newRow("gps box without a header")
@@ -134,7 +138,7 @@ private slots:
         QTest::newRow("stco chunks beyond the end (haisi)")
             << withMoovChildren(trak(0, 0, "gmhd", box("stsd", QByteArray(8, '\0')),
                                      stco({0xffffff00, 0x7ffffff0, 0x80000000})))
-            << 1 << 0 << 0;
+            << 1 << -1 << 0;
         QTest::newRow("stco chunks beyond the end (freeGPS)")
             << withMoovChildren(trak(0, 0, "smhd", audioStsd(1, 16, 16000), stco({0xffff8000, 0x7fff8000})))
             << 0 << -1 << 0;

@@ -39,8 +39,9 @@ QString LuExtractCommand::help()
         "\n"
         "Options:\n"
         "  -o, --output FILE  the track file to write (required)\n"
-        "  -v, --verbose      print the decoders' progress on standard error; also says\n"
-        "                     when the track came from an \"_haisi\" GPS track\n"
+        "  -v, --verbose      print the decoders' progress on standard error; also names\n"
+        "                     the layout the track came from (see dravelo-track layouts)\n"
+        "                     and says when it came from an \"_haisi\" GPS track\n"
         "  -h, --help         show this help\n"
         "\n"
         "Exit status: 0 track written, 1 the video holds no GPS track,\n"
@@ -65,6 +66,7 @@ int LuExtractCommand::run(const QStringList &arguments)
         return 2;
     }
     LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
+    LuToolOutput::quietUnlessVerbose(args.verbose());
 
     const QString video = args.inputs().first();
     const bool toStdout = args.output() == QLatin1String("-");
@@ -90,8 +92,11 @@ int LuExtractCommand::run(const QStringList &arguments)
         LuToolOutput::message(extraction.error());
         return 2;
     }
-    if (args.verbose() && extraction.haisi())
-        LuToolOutput::message(QStringLiteral("%1: the track comes from an \"_haisi\" GPS track").arg(video));
+    if (args.verbose()) {
+        LuToolOutput::message(QStringLiteral("%1: layout %2").arg(video, extraction.layout()));
+        if (extraction.haisi())
+            LuToolOutput::message(QStringLiteral("%1: the track comes from an \"_haisi\" GPS track").arg(video));
+    }
     QString error;
     if (toStdout && !LuToolOutput::copyToStdout(trackPath, &error)) {
         LuToolOutput::message(error);

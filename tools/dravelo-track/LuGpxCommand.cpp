@@ -59,6 +59,7 @@ int LuGpxCommand::run(const QStringList &arguments)
         return 2;
     }
     LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
+    LuToolOutput::quietUnlessVerbose(args.verbose());
 
     // Every video is checked before any work, so that a typo costs nothing.
     for (const QString &video : args.inputs()) {

@@ -33,7 +33,7 @@ void LuGpxWriter::addTrack(const QString &name, const QByteArray &trackText)
     for (const QByteArray &line : trackText.split('\n')) {
         if (line.isEmpty())
             continue;
-        const LuGPSModel sample(line.constData());
+        const LuGPSModel sample(line.constData(), line.size());
         if (sample.status() != 'A')
             continue;
         // A position off the globe is no fix (and no valid GPX point).

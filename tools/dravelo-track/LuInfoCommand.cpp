@@ -1,11 +1,15 @@
 #include "LuInfoCommand.h"
 
+#include "GPSExtraction.h"
 #include "LuFileInfoModel.h"
+#include "LuToolExtraction.h"
 #include "LuPrintSink.h"
 #include "LuToolArguments.h"
 #include "LuToolOutput.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -33,7 +37,23 @@ QJsonValue pathOf(const LuFileInfoModel *file)
     return file ? QJsonValue(file->filePath()) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonObject tripSummary(LuFileInfoModel *file)
+// The layout of the file's track: known when loading it extracted it, else
+// (a track from the cache) found by extracting it again into a scratch file.
+QString layoutOf(LuFileInfoModel *file, bool extracted, const QString &scratch)
+{
+    if (file->samples().isEmpty())
+        return QStringLiteral("none");
+    if (extracted)
+        return QString::fromLatin1(lastTrackLayout());
+    if (scratch.isEmpty())
+        return QStringLiteral("none");
+    LuToolExtraction extraction;
+    extraction.extract(file->filePath(), scratch);
+    QFile::remove(scratch);
+    return extraction.layout();
+}
+
+QJsonObject tripSummary(LuFileInfoModel *file, const QString &layout)
 {
     QJsonObject o;
     o.insert(QStringLiteral("fileName"), file->fileName());
@@ -54,6 +74,7 @@ QJsonObject tripSummary(LuFileInfoModel *file)
     o.insert(QStringLiteral("maxSpeed"), number(file->maxSpeed()));
     o.insert(QStringLiteral("averageSpeed"), number(file->averageSpeed()));
     o.insert(QStringLiteral("hasGsensorData"), file->hasGsensorData());
+    o.insert(QStringLiteral("layout"), layout);
     return o;
 }
 }
@@ -90,6 +111,8 @@ QString LuInfoCommand::help()
         "  distance                 route length in metres\n"
         "  maxSpeed, averageSpeed   in knots (1 knot = 1.852 km/h)\n"
         "  hasGsensorData           whether any G-sensor value is not 0\n"
+        "  layout                   the recorder layout the track came from, \"none\"\n"
+        "                           without a track (see dravelo-track layouts)\n"
         "\n"
         "Example:\n"
         "  dravelo-track info /media/card/DCIM/*.MP4\n"
@@ -100,14 +123,6 @@ QString LuInfoCommand::help()
         "\n"
         "Exit status: 0 done (also for videos without a track), 2 wrong usage or a\n"
         "file that does not exist.\n");
-}
-
-namespace {
-void dropMessage(QtMsgType type, const QMessageLogContext &, const QString &)
-{
-    if (type == QtFatalMsg)
-        std::abort();
-}
 }
 
 int LuInfoCommand::run(const QStringList &arguments)
@@ -127,8 +142,7 @@ int LuInfoCommand::run(const QStringList &arguments)
         return 2;
     }
     LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
-    if (!args.verbose())
-        qInstallMessageHandler(dropMessage);
+    LuToolOutput::quietUnlessVerbose(args.verbose());
 
     std::vector<std::unique_ptr<LuFileInfoModel>> owned;
     QList<LuFileInfoModel *> files;
@@ -148,9 +162,13 @@ int LuInfoCommand::run(const QStringList &arguments)
         files << owned.back().get();
     }
     LuFileInfoModel::groupRecordings(files);
+    QTemporaryDir scratchDir;
+    const QString scratch = scratchDir.isValid() ? scratchDir.filePath(QStringLiteral("track.txt")) : QString();
     for (LuFileInfoModel *file : files) {
+        const unsigned before = extractionCount();
         file->loadTrack();
-        const QByteArray line = QJsonDocument(tripSummary(file)).toJson(QJsonDocument::Compact);
+        const QString layout = layoutOf(file, extractionCount() != before, scratch);
+        const QByteArray line = QJsonDocument(tripSummary(file, layout)).toJson(QJsonDocument::Compact);
         std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
         std::fputc('\n', stdout);
     }

@@ -27,6 +27,7 @@ LuToolExtraction::Outcome LuToolExtraction::extract(const QString &video, const 
 {
     m_error.clear();
     m_haisi = false;
+    m_layout = QStringLiteral("none");
     m_error = checkReadable(video);
     if (!m_error.isEmpty())
         return Failed;
@@ -48,6 +49,7 @@ LuToolExtraction::Outcome LuToolExtraction::extract(const QString &video, const 
     if (extractGPSInfo(QFile::encodeName(video).constData(), temporaryPath.constData(), kind) != 0)
         return NoTrack; // the temporary file goes with `temporary`
     m_haisi = haisiFlag() == 1;
+    m_layout = QString::fromLatin1(lastTrackLayout());
 
     // rename() replaces an existing file in one step.
     if (std::rename(temporaryPath.constData(), QFile::encodeName(trackPath).constData()) != 0) {

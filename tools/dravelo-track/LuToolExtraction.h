@@ -19,6 +19,8 @@ public:
     QString error() const { return m_error; }
     // Whether the track came from the "_haisi" layout (finer G-sensor resolution).
     bool haisi() const { return m_haisi; }
+    // The name of the layout the track came from ("none" without a track).
+    QString layout() const { return m_layout; }
 
     // A one-line reason when the file cannot be read as a video, else empty.
     static QString checkReadable(const QString &video);
@@ -26,4 +28,5 @@ public:
 private:
     QString m_error;
     bool m_haisi = false;
+    QString m_layout = QStringLiteral("none");
 };

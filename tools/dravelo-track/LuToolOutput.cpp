@@ -4,6 +4,21 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+void dropMessage(QtMsgType type, const QMessageLogContext &, const QString &)
+{
+    if (type == QtFatalMsg)
+        std::abort();
+}
+}
+
+void LuToolOutput::quietUnlessVerbose(bool verbose)
+{
+    if (!verbose)
+        qInstallMessageHandler(dropMessage);
+}
 
 void LuToolOutput::message(const QString &text)
 {

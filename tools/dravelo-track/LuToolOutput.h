@@ -16,4 +16,7 @@ public:
     static bool writeFile(const QString &path, const QByteArray &bytes, QString *error);
     // Copies a file to standard output.
     static bool copyToStdout(const QString &path, QString *error);
+    // Without -v a command prints only its own one-line messages: the core's
+    // diagnostics (one datum warning per point read, ...) are dropped.
+    static void quietUnlessVerbose(bool verbose);
 };

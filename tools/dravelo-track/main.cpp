@@ -4,6 +4,7 @@
 #include "LuExtractCommand.h"
 #include "LuGpxCommand.h"
 #include "LuInfoCommand.h"
+#include "LuLayoutsCommand.h"
 #include "LuToolOutput.h"
 
 #include <QFile>
@@ -21,6 +22,7 @@ const Command Commands[] = {
     {"extract", &LuExtractCommand::summary, &LuExtractCommand::help, &LuExtractCommand::run},
     {"gpx", &LuGpxCommand::summary, &LuGpxCommand::help, &LuGpxCommand::run},
     {"info", &LuInfoCommand::summary, &LuInfoCommand::help, &LuInfoCommand::run},
+    {"layouts", &LuLayoutsCommand::summary, &LuLayoutsCommand::help, &LuLayoutsCommand::run},
 };
 
 const Command *find(const QString &name)
@@ -41,6 +43,7 @@ QString generalHelp()
         "  dravelo-track extract VIDEO -o TRACKFILE [-v]\n"
         "  dravelo-track gpx VIDEO... -o FILE.gpx [-v]\n"
         "  dravelo-track info VIDEO... [-v]\n"
+        "  dravelo-track layouts\n"
         "  dravelo-track help [COMMAND]\n"
         "  dravelo-track --version\n"
         "\n"
@@ -51,7 +54,8 @@ QString generalHelp()
         "\n"
         "Recordings read: MP4 and MOV files with a \"gps0\" box, a \"gps \" index, an\n"
         "\"_haisi\" GPS track or GPS records among the sound data; files with GPS\n"
-        "records appended at their end; MPEG transport streams (.ts).\n"
+        "records appended at their end; MPEG transport streams (.ts); and more\n"
+        "(\"dravelo-track layouts\" lists them all).\n"
         "\n"
         "Examples:\n"
         "  dravelo-track extract FILE0001.MP4 -o FILE0001.txt\n"
