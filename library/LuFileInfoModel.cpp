@@ -272,8 +272,8 @@ void LuFileInfoModel::readTrack()
         const QByteArray line = file.readLine();
         if (line.isEmpty())
             break;
-        qWarning() << line.constData();
-        LuGPSModel sample(line.constData());
+        qWarning() << line;
+        LuGPSModel sample(line.constData(), line.size());
         sample.setGsensorResolution(m_gsensorResolution);
         m_samples.append(sample);
     }

@@ -184,6 +184,22 @@ private slots:
         QVERIFY(!m.hasGsensorData());
     }
 
+    // Older builds cached no-fix seconds with NUL hemisphere bytes; their
+    // speed, course and G values must still be read.
+    void noFixLinesWithNulHemispheres()
+    {
+        const QString path = video(QStringLiteral("n"), QStringLiteral("nul.mp4"), 10);
+        const QByteArray line("V20210611123456,0.000000,\0,0.000000,\0,0.00,0.00,512,-256,1024\n", 62);
+        writeFile(gpsDir() + QStringLiteral("/nul_10.txt"), line + QByteArray(line).replace("123456", "123457"));
+        LuFileInfoModel m(QStringLiteral("nul.mp4"), path);
+        m.loadTrack();
+        QCOMPARE(m.samples().size(), 2);
+        QVERIFY(m.hasGsensorData());
+        QCOMPARE(m.samples().at(1).gsensorX(), 2.0f);
+        QCOMPARE(m.samples().at(1).gsensorZ(), 4.0f);
+        QCOMPARE(m.samples().at(0).status(), 'V');
+    }
+
     void loadsOnlyOnce()
     {
         const QString path = video(QStringLiteral("t"), QStringLiteral("twice.mp4"), 10);
