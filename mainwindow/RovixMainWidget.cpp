@@ -1,54 +1,41 @@
 #include "RovixMainWidget.h"
 
 #include "AppConstants.h"
-#include "HWDefaultSettings.h"
 #include "DraveloMapKeys.h"
+#include "HWDefaultSettings.h"
 #include "HWDeviceTreeView.h"
-#include "HWFileManager.h"
 #include "HWPlayWidget.h"
 #include "LuAppSettingDialog.h"
 #include "LuCoverWidget.h"
 #include "LuDropFilter.h"
 #include "LuFileInfoModel.h"
 #include "LuHttpServer.h"
-#include "LuUpdateNotice.h"
-#include "LuGPSModel.h"
 #include "LuMapPage.h"
-#include "LuMapWebPage.h"
 #include "LuProgressSlider.h"
-#include "LuPaneLayout.h"
-#include "LuRecordingNavigator.h"
 #include "LuTitleBar.h"
+#include "LuUpdateNotice.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QMutexLocker>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QSlider>
 #include <QStandardItemModel>
-#include <QTimer>
-#include <QWindow>
 #include <QWebEngineView>
 #include <QtDebug>
 
-#include <cmath>
 
 namespace {
 const char kAutoStopFalse[] = ".............auto stop is false";
@@ -312,154 +299,6 @@ void RovixMainWidget::slotUpdateFileAttribute(int64_t filesize, int width, int h
     ui->label_file_size->setText(QStringLiteral("%1 MB").arg(bytes / 1024 / 1024));
 }
 
-// ---- layout and full screen --------------------------------------------------
-
-void RovixMainWidget::resizeEvent(QResizeEvent *event)
-{
-    LuBasicWidget::resizeEvent(event);
-    layoutWindow();
-}
-
-void RovixMainWidget::showEvent(QShowEvent *event)
-{
-    LuBasicWidget::showEvent(event);
-    layoutWindow();
-    // The players start once the window is on screen: it shows without
-    // waiting for them, and they are ready before a file is asked for.
-    if (!m_playersStarted) {
-        m_playersStarted = true;
-        startEnginesWhenOnScreen(0);
-    }
-}
-
-// The web engine and the players take a moment to start: they wait until the
-// window is really on the screen, so that it never waits for them.
-void RovixMainWidget::startEnginesWhenOnScreen(int attempt)
-{
-    QTimer::singleShot(attempt == 0 ? 0 : 10, this, [this, attempt] {
-        const bool exposed = windowHandle() && windowHandle()->isExposed();
-        if (!exposed && attempt < 50) {
-            startEnginesWhenOnScreen(attempt + 1);
-            return;
-        }
-        startMap();
-        for (HWPlayWidget *pane : panes())
-            pane->startPlayer();
-    });
-}
-
-void RovixMainWidget::onSplitMoved(int pos, int index)
-{
-    qWarning() << "RovixMainWidget::onSplitMoved" << pos << index;
-    layoutWindow();
-}
-
-void RovixMainWidget::layoutWindow()
-{
-    const int n = ui->widget_navigate->height();
-    ui->widget_navigate->setGeometry(0, 0, width(), n);
-    if (m_fullScreen) {
-        const QRect whole(0, 0, width(), height());
-        layoutPanes(whole);
-        ui->widget_display_cover->setGeometry(whole);
-        return;
-    }
-    const int top = n + 2;
-    const int r = ui->widget_right->width();
-    ui->widget_right->setGeometry(width() - r, top, r, height() - top);
-    ui->widget_left->setGeometry(0, top, ui->widget_right->x(), ui->widget_right->height());
-    ui->label_main_split->setGeometry(ui->widget_right->x() - 2, top, 2, ui->widget_right->height());
-    // The display area is wherever the layouts put the black area; make them
-    // place it now rather than at the next event loop turn.
-    ui->gridLayout_12->activate();
-    ui->gridLayout_19->activate();
-    QRect area = ui->widget_dispMan->geometry();
-    area.translate(0, top);
-    layoutPanes(area);
-    ui->widget_display_cover->setGeometry(area);
-}
-
-void RovixMainWidget::layoutPanes(const QRect &area)
-{
-    const auto all = panes();
-    const std::array<bool, 3> keep{{all[0]->isKeepRatio(), all[1]->isKeepRatio(), all[2]->isKeepRatio()}};
-    const LuPaneLayout::Panes placed = LuPaneLayout::arrange(area, m_channelCount, m_arrangement, keep);
-    for (int i = 0; i < 3; ++i) {
-        all[i]->setGeometry(placed[i].rect);
-        // A pane without a file stays hidden until its player reports the
-        // start; one set aside by the arrangement is hidden now.
-        if (!placed[i].visible)
-            all[i]->hide();
-        else if (m_playState != Stopped && m_playing[i] && all[i]->playing())
-            all[i]->show();
-    }
-    if (ui->widget_display_cover->isVisible())
-        ui->widget_display_cover->raise();
-}
-
-void RovixMainWidget::on_pushBtn_pipe_clicked()
-{
-    if (m_playState == Stopped || m_channelCount == 1)
-        return;
-    m_arrangement = LuPaneLayout::nextArrangement(m_channelCount, m_arrangement, ui->widget_display_1->isKeepRatio());
-    layoutWindow();
-}
-
-void RovixMainWidget::keepVideoAspectSlot()
-{
-    const bool keep = !ui->widget_display_1->isKeepRatio();
-    for (HWPlayWidget *pane : panes())
-        pane->setKeepRatio(keep);
-    HWDefaultSettings::instance()->setKeepOriginalSize(keep);
-    layoutWindow();
-}
-
-void RovixMainWidget::on_pushBtn_fullscreen_clicked()
-{
-    if (m_fullScreen)
-        leaveFullScreen();
-    else if (m_playState == Playing)
-        enterFullScreen();
-}
-
-void RovixMainWidget::enterFullScreen()
-{
-    m_fullScreen = true;
-    for (HWPlayWidget *pane : panes())
-        pane->isFullscreen = true;
-    ui->widget_left->hide();
-    ui->widget_right->hide();
-    ui->label_main_split->hide();
-    ui->widget_navigate->hide();
-    m_titleBar->hide();
-    m_restoreRect = geometry();
-    qWarning() << "RovixMainWidget::enterFullScreen" << "restore rect is" << m_restoreRect;
-    // Around the pictures the screen is black, as in any player.
-    m_windowStyle = styleSheet();
-    setStyleSheet(QStringLiteral("background-color: rgb(0, 0, 0);"));
-    // The panes move and grow but are never re-created: libmpv keeps
-    // drawing into the same native windows.
-    setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    layoutWindow();
-}
-
-void RovixMainWidget::leaveFullScreen()
-{
-    m_fullScreen = false;
-    for (HWPlayWidget *pane : panes())
-        pane->isFullscreen = false;
-    ui->widget_left->show();
-    ui->widget_right->show();
-    ui->label_main_split->show();
-    ui->widget_navigate->show();
-    m_titleBar->show();
-    qWarning() << "RovixMainWidget::leaveFullScreen" << "restore rect is" << m_restoreRect;
-    setStyleSheet(m_windowStyle);
-    setGeometry(m_restoreRect);
-    layoutWindow();
-    m_titleBar->raise();
-}
-
 void RovixMainWidget::showCustomMenuSlot(void *data)
 {
     auto *pane = static_cast<HWPlayWidget *>(data);
@@ -555,81 +394,4 @@ void RovixMainWidget::showAppSettingSlot()
         return !LuMapPage::choose(mapType, 1, DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey).fellBack;
     });
     dialog->exec();
-}
-
-// ---- map page ----------------------------------------------------------------
-
-void RovixMainWidget::startMap()
-{
-    if (m_mapStarted)
-        return;
-    m_mapStarted = true;
-    auto *mapPage = new LuMapWebPage(
-        LuMapWebPage::persistentProfile(HWFileManager::instance()->cacheRoot() + QStringLiteral("/MapCache"), this),
-        ui->webview);
-    mapPage->setBackgroundColor(QColor(34, 34, 34));
-    ui->webview->setPage(mapPage);
-    ui->webview->show();
-    loadMap();
-}
-
-void RovixMainWidget::loadMap()
-{
-    // The web engine starts once the window is on screen (or a file is
-    // played before that).
-    if (!m_mapStarted)
-        return;
-    HWDefaultSettings *settings = HWDefaultSettings::instance();
-    const LuMapPage::Choice choice = LuMapPage::choose(settings->mapType(), settings->language(),
-                                                       DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey);
-    if (choice.fellBack && !m_fallbackLogged) {
-        m_fallbackLogged = true;
-        qWarning() << "RovixMainWidget::loadMap" << "map type" << settings->mapType()
-                   << "has no provider key in this build: showing OpenStreetMap instead";
-    }
-    m_mapType = choice.mapType;
-    const QString path = QCoreApplication::applicationDirPath() + choice.pageName;
-    qWarning() << "RovixMainWidget::loadMap" << path;
-    // The pages also travel inside the program, for a copy of it that was
-    // moved away from its page files.
-    const QUrl url = QFileInfo::exists(path) ? QUrl::fromLocalFile(path)
-                                             : QUrl(QStringLiteral("qrc:/maps/mapinfo") + choice.pageName);
-    ui->webview->load(url);
-}
-
-void RovixMainWidget::drawRoute()
-{
-    LuFileInfoModel *lead = m_playing[0];
-    if (!lead)
-        return;
-    const QString &route = m_mapType == LuMapPage::Baidu           ? lead->baiduRouteText()
-                           : m_mapType == LuMapPage::OpenStreetMap ? lead->osmRouteText()
-                                                                   : lead->googleRouteText();
-    runMapScript(QStringLiteral("initGPSLine(%1, '#5298ff')").arg(route));
-}
-
-void RovixMainWidget::slotLoadFinished(const QUrl &url, const QString &html)
-{
-    Q_UNUSED(url);
-    Q_UNUSED(html);
-    qWarning() << "load map result ok";
-    drawRoute();
-}
-
-void RovixMainWidget::slotLoadError()
-{
-    qWarning() << "load map result Error";
-}
-
-void RovixMainWidget::mapLoadFinishedSlot(bool ok)
-{
-    qWarning() << "RovixMainWidget::mapLoadFinishedSlot" << ok;
-    drawRoute();
-}
-
-void RovixMainWidget::runMapScript(const QString &script)
-{
-    if (ui->webview->url().isEmpty())
-        return;
-    ui->webview->page()->runJavaScript(script);
 }

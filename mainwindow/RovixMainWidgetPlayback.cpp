@@ -1,18 +1,14 @@
-// Playback across the channels of a recording and the dashboard that follows
-// the lead pane: the second half of RovixMainWidget, kept apart from the
-// frame, layout and file intake.
+// Playback across the channels of a recording: starting, stopping, switching
+// and the transport controls of RovixMainWidget.
 #include "RovixMainWidget.h"
 
 #include "HWDefaultSettings.h"
 #include "HWDeviceTreeView.h"
 #include "HWPlayWidget.h"
 #include "LuCoverWidget.h"
-#include "LuCampassLabel.h"
 #include "LuFileInfoModel.h"
-#include "LuGPSSpeedLabel.h"
 #include "LuGsensorWidget.h"
 #include "LuProgressSlider.h"
-#include "LuMapPage.h"
 #include "LuRecordingNavigator.h"
 #include "RovixMainWidgetForm.h"
 
@@ -451,110 +447,4 @@ void RovixMainWidget::playWidgetKeyEventSlot(int key)
     default:
         break;
     }
-}
-
-// ---- dashboard ------------------------------------------------------------------------
-
-QString RovixMainWidget::formatPlayTime(int seconds)
-{
-    const int h = seconds / 3600;
-    const int m = (seconds % 3600) / 60;
-    const int s = seconds % 60;
-    if (h < 1)
-        return QString::asprintf("%.2d:%.2d", m, s);
-    return QString::asprintf("%.2d:%.2d:%.2d", h, m, s);
-}
-
-QString RovixMainWidget::speedUnitText()
-{
-    return HWDefaultSettings::instance()->speedUnit() == 1 ? QStringLiteral("MPH") : QStringLiteral("KM/H");
-}
-
-void RovixMainWidget::updateVideoProgressSlot(float seconds)
-{
-    LuFileInfoModel *lead = m_playing[0];
-    if (!lead)
-        return;
-    const int s = int(seconds + 0.5f);
-    ui->label_play_time->setText(
-        QStringLiteral("%1/%2").arg(formatPlayTime(s), formatPlayTime(int(lead->duration()))));
-    ui->horizontalSlider_progress->setValue(s);
-    updateProgress(s);
-}
-
-void RovixMainWidget::updateProgress(int index)
-{
-    QMutexLocker lock(&playMutex);
-    LuFileInfoModel *lead = m_playing[0];
-    if (!lead)
-        return;
-    const QVector<LuGPSModel> &samples = lead->samples();
-    if (index < 0 || index >= samples.size())
-        return;
-    const LuGPSModel &sample = samples.at(index);
-    ui->widget_draw_gsensor->setCurrentIndex(index);
-
-    ui->pushBtn_gsensor_x->setText(QStringLiteral("X: %1").arg(double(sample.gsensorX()), 0, 'f', 4));
-    ui->pushBtn_gsensor_y->setText(QStringLiteral("Y: %1").arg(double(sample.gsensorY()), 0, 'f', 4));
-    ui->pushBtn_gsensor_z->setText(QStringLiteral("Z: %1").arg(double(sample.gsensorZ()), 0, 'f', 4));
-
-    HWDefaultSettings *settings = HWDefaultSettings::instance();
-    const bool mph = settings->speedUnit() == 1;
-    const QString unit = mph ? QStringLiteral("MPH") : QStringLiteral("KM/H");
-    if (sample.status() == 'A') {
-        const bool bd = LuMapPage::usesMapDatum(m_mapType);
-        const double lng = bd ? sample.longitude() : sample.wgsLongitude();
-        const double lat = bd ? sample.latitude() : sample.wgsLatitude();
-        ui->label_lng->setText(QString::number(lng, 'f', 6));
-        ui->label_lat->setText(QString::number(lat, 'f', 6));
-        const QString marker = bd ? sample.mapPointText() : sample.wgsPointText();
-        if (sample.speedKnots() > m_maxSpeed)
-            m_maxSpeed = sample.speedKnots();
-        const int current = int(mph ? sample.speedMph() : sample.speedKmh());
-        const int maximum = int(m_maxSpeed * (mph ? 1.150779f : 1.852f));
-        ui->label_max_speed->setText(QStringLiteral("%1 %2").arg(maximum).arg(unit));
-        ui->label_speed_value->setText(QString::number(current));
-        ui->label_speed_unit->setText(unit);
-        ui->label_draw_speed->setSpeed(float(current));
-        ui->label_campass->setHeading(double(sample.course()));
-        runMapScript(QStringLiteral("moveGPS(%1)").arg(marker));
-    } else {
-        ui->label_lng->setText(QStringLiteral("000.000000"));
-        ui->label_lat->setText(QStringLiteral("00.000000"));
-        ui->label_draw_speed->setSpeed(0.0f);
-        ui->label_speed_value->clear();
-        ui->label_speed_unit->setText(unit);
-        ui->label_campass->setHeading(double(sample.course()));
-    }
-}
-
-// The G-sensor values and their curve take room only while the lead file
-// has them.
-void RovixMainWidget::showGsensorArea(bool show)
-{
-    if (ui->widget_gsensor->isVisibleTo(this) == show)
-        return;
-    ui->widget_gsensor->setVisible(show);
-    ui->label_gsensor_split->setVisible(show);
-    layoutWindow();
-}
-
-void RovixMainWidget::resetDashboard()
-{
-    const QString unit = speedUnitText();
-    ui->label_play_time->setText(QStringLiteral("00:00/00:00"));
-    ui->label_lng->setText(QStringLiteral("000.000000"));
-    ui->label_lat->setText(QStringLiteral("00.000000"));
-    ui->label_max_speed->setText(QStringLiteral("0 %1").arg(unit));
-    ui->label_draw_speed->setSpeed(0.0f);
-    ui->label_speed_value->setText(QStringLiteral("000"));
-    ui->label_speed_unit->setText(unit);
-    ui->label_campass->setHeading(0.0);
-    ui->label_file_size->setText(QStringLiteral("0 MB"));
-    ui->label_duration->setText(QStringLiteral("00:00"));
-    ui->label_resolution->setText(QStringLiteral("0000"));
-    ui->pushBtn_gsensor_x->setText(QStringLiteral("X: 0"));
-    ui->pushBtn_gsensor_y->setText(QStringLiteral("Y: 0"));
-    ui->pushBtn_gsensor_z->setText(QStringLiteral("Z: 0"));
-    ui->horizontalSlider_progress->setValue(0);
 }

@@ -1,0 +1,94 @@
+// The bridge of RovixMainWidget to the map page: which page, the route of
+// the lead file, and the script calls the page answers.
+#include "RovixMainWidget.h"
+
+#include "HWDefaultSettings.h"
+#include "HWPlayWidget.h"
+#include "LuCoverWidget.h"
+#include "LuFileInfoModel.h"
+#include "RovixMainWidgetForm.h"
+#include "DraveloMapKeys.h"
+#include "HWFileManager.h"
+#include "LuMapPage.h"
+#include "LuMapWebPage.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QUrl>
+#include <QWebEngineView>
+#include <QtDebug>
+
+void RovixMainWidget::startMap()
+{
+    if (m_mapStarted)
+        return;
+    m_mapStarted = true;
+    auto *mapPage = new LuMapWebPage(
+        LuMapWebPage::persistentProfile(HWFileManager::instance()->cacheRoot() + QStringLiteral("/MapCache"), this),
+        ui->webview);
+    mapPage->setBackgroundColor(QColor(34, 34, 34));
+    ui->webview->setPage(mapPage);
+    ui->webview->show();
+    loadMap();
+}
+
+void RovixMainWidget::loadMap()
+{
+    // The web engine starts once the window is on screen (or a file is
+    // played before that).
+    if (!m_mapStarted)
+        return;
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    const LuMapPage::Choice choice = LuMapPage::choose(settings->mapType(), settings->language(),
+                                                       DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey);
+    if (choice.fellBack && !m_fallbackLogged) {
+        m_fallbackLogged = true;
+        qWarning() << "RovixMainWidget::loadMap" << "map type" << settings->mapType()
+                   << "has no provider key in this build: showing OpenStreetMap instead";
+    }
+    m_mapType = choice.mapType;
+    const QString path = QCoreApplication::applicationDirPath() + choice.pageName;
+    qWarning() << "RovixMainWidget::loadMap" << path;
+    // The pages also travel inside the program, for a copy of it that was
+    // moved away from its page files.
+    const QUrl url = QFileInfo::exists(path) ? QUrl::fromLocalFile(path)
+                                             : QUrl(QStringLiteral("qrc:/maps/mapinfo") + choice.pageName);
+    ui->webview->load(url);
+}
+
+void RovixMainWidget::drawRoute()
+{
+    LuFileInfoModel *lead = m_playing[0];
+    if (!lead)
+        return;
+    const QString &route = m_mapType == LuMapPage::Baidu           ? lead->baiduRouteText()
+                           : m_mapType == LuMapPage::OpenStreetMap ? lead->osmRouteText()
+                                                                   : lead->googleRouteText();
+    runMapScript(QStringLiteral("initGPSLine(%1, '#5298ff')").arg(route));
+}
+
+void RovixMainWidget::slotLoadFinished(const QUrl &url, const QString &html)
+{
+    Q_UNUSED(url);
+    Q_UNUSED(html);
+    qWarning() << "load map result ok";
+    drawRoute();
+}
+
+void RovixMainWidget::slotLoadError()
+{
+    qWarning() << "load map result Error";
+}
+
+void RovixMainWidget::mapLoadFinishedSlot(bool ok)
+{
+    qWarning() << "RovixMainWidget::mapLoadFinishedSlot" << ok;
+    drawRoute();
+}
+
+void RovixMainWidget::runMapScript(const QString &script)
+{
+    if (ui->webview->url().isEmpty())
+        return;
+    ui->webview->page()->runJavaScript(script);
+}
