@@ -4,11 +4,10 @@
 // its web engine helpers).
 //
 // Needs an X display: run it under xvfb-run like the GUI tests.
-#include "DraveloMaps.h"
-#include "DraveloResources.h"
 #include "HWDefaultSettings.h"
 #include "LuFileInfoModel.h"
-#include "LuPrintSink.h"
+#include "PlayerBench.h"
+#include "ProcessMemory.h"
 #include "RovixMainWidget.h"
 #include "RovixMainWidgetForm.h"
 
@@ -23,44 +22,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cmath>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 QTemporaryDir *g_folder = nullptr;
 QString g_video;
-
-long statusKiB(qint64 pid, const char *field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-long treeRssKiB(qint64 pid)
-{
-    long total = statusKiB(pid, "VmRSS:");
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool isPid = false;
-        const qint64 child = entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
-            total += treeRssKiB(child);
-    }
-    return total;
-}
 
 // A short real video whose cached track holds one hour of fixes.
 bool makeRecording()
@@ -115,7 +82,7 @@ void BM_MapPageMemory(benchmark::State &state)
         const qint64 self = QCoreApplication::applicationPid();
         RovixMainWidget window;
         // Not shown yet: the map's web engine has not started.
-        const long without = treeRssKiB(self);
+        const long without = ProcessMemory::treeRssKiB(self);
         window.show();
         QTest::qWaitForWindowExposed(&window);
         QElapsedTimer clock;
@@ -123,7 +90,7 @@ void BM_MapPageMemory(benchmark::State &state)
         while (window.form()->webview->url().isEmpty() && clock.elapsed() < 20000)
             QTest::qWait(50);
         QTest::qWait(3000);
-        const long with = treeRssKiB(self);
+        const long with = ProcessMemory::treeRssKiB(self);
         state.counters["window_without_map_MiB"] = without / 1024.0;
         state.counters["window_with_map_MiB"] = with / 1024.0;
         state.counters["map_adds_MiB"] = (with - without) / 1024.0;
@@ -137,17 +104,9 @@ BENCHMARK(BM_PositionReport)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+    PlayerBench::Environment environment(true);
     QApplication application(argc, argv);
-    initDraveloResources();
-    initDraveloMaps();
-    std::setlocale(LC_NUMERIC, "C");
-    LuPrintSink::setTarget(LuPrintSink::Drop);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    PlayerBench::Environment::start();
     QTemporaryDir folder;
     g_folder = &folder;
     if (!makeRecording()) {

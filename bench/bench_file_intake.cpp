@@ -1,10 +1,8 @@
 // A trip of 1000 files dropped on the main window at once: the time until
 // the recording list is grouped, stored and shown again (the drop handler
 // returns once the view is rebuilt and the first file asked to play).
-#include "DraveloMaps.h"
-#include "DraveloResources.h"
 #include "HWDeviceTreeView.h"
-#include "LuPrintSink.h"
+#include "PlayerBench.h"
 #include "RovixMainWidget.h"
 #include "RovixMainWidgetForm.h"
 
@@ -20,8 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <clocale>
-#include <unistd.h>
 
 namespace {
 QTemporaryDir *g_trip = nullptr;
@@ -70,16 +66,9 @@ BENCHMARK(BM_Drop1000Files)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    PlayerBench::Environment environment;
     QApplication application(argc, argv);
-    initDraveloResources();
-    initDraveloMaps();
-    std::setlocale(LC_NUMERIC, "C");
-    LuPrintSink::setTarget(LuPrintSink::Drop);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    PlayerBench::Environment::start();
     QTemporaryDir trip;
     g_trip = &trip;
     makeTrip(334);

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ProcessMemory.h"
 #include "WindowSystem.h"
 
 #include <cstdio>
@@ -23,37 +24,6 @@ namespace {
 QString g_player;
 QString g_bare;
 double g_bareSeconds = 0.0;
-
-long statusKiB(qint64 pid, const char *field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-// Resident memory of a process and all its descendants.
-long treeRssKiB(qint64 pid)
-{
-    long total = statusKiB(pid, "VmRSS:");
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool isPid = false;
-        const qint64 child = entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
-            total += treeRssKiB(child);
-    }
-    return total;
-}
 
 void startAndMeasure(benchmark::State &state, const QString &program, const char *title, bool isPlayer)
 {
@@ -93,8 +63,8 @@ void startAndMeasure(benchmark::State &state, const QString &program, const char
             break;
         }
         QThread::msleep(3000);
-        state.counters["peak_rss_MiB"] = statusKiB(process.processId(), "VmHWM:") / 1024.0;
-        state.counters["tree_rss_MiB"] = treeRssKiB(process.processId()) / 1024.0;
+        state.counters["peak_rss_MiB"] = ProcessMemory::statusKiB(process.processId(), "VmHWM:") / 1024.0;
+        state.counters["tree_rss_MiB"] = ProcessMemory::treeRssKiB(process.processId()) / 1024.0;
         WindowSystem::requestClose(display, window);
         process.waitForFinished(30000);
         state.SetIterationTime(shown);

@@ -6,9 +6,8 @@
 //
 // Needs an X display: run it under xvfb-run like the GUI tests. The clips
 // are made with ffmpeg on first use and kept in the cache folder.
-#include "DraveloMaps.h"
-#include "DraveloResources.h"
 #include "HWPlayWidget.h"
+#include "PlayerBench.h"
 #include "MpvNames.h"
 #include "PlayLabel.h"
 #include "RovixMainWidget.h"
@@ -243,17 +242,10 @@ BENCHMARK(BM_ThreeChannelsMainWindow)->Iterations(1)->UseManualTime()->Unit(benc
 
 int main(int argc, char **argv)
 {
-    // The main window's map view refuses to start as root with its sandbox.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The player's window stores its file list: keep the user's settings out.
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    // The clips stay in the user's cache between runs; the settings do not.
+    PlayerBench::Environment environment;
     QApplication application(argc, argv);
-    initDraveloResources();
-    initDraveloMaps();
-    std::setlocale(LC_NUMERIC, "C");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    PlayerBench::Environment::start();
     if (!makeClips()) {
         std::fprintf(stderr, "ffmpeg could not make the 1080p clips\n");
         return 1;
