@@ -36,9 +36,10 @@ QLabel *caption(QWidget *parent, const char *name, const QRect &geometry, bool r
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
-    // Right edges as designed; room to the left for the longer captions of
-    // some languages.
-    label->setGeometry(geometry.adjusted(-20, 0, 0, 0));
+    // A right-aligned caption keeps its right edge as designed and gets room
+    // to the left for the longer captions of some languages; a left-aligned
+    // one must start where designed.
+    label->setGeometry(rightAligned ? geometry.adjusted(-20, 0, 0, 0) : geometry);
     label->setStyleSheet(QLatin1String(kCaptionStyle));
     if (rightAligned)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -94,7 +95,6 @@ void LuAppSettingDialog::setupUi()
     widget->setStyleSheet(QStringLiteral("background-color: rgb(17, 17, 17);"));
 
     label_9 = caption(this, "label_9", QRect(30, 60, 131, 30), false);
-    label_9->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     comboBox_language = combo(this, "comboBox_language", QRect(170, 60, 191, 30));
     label_10 = caption(this, "label_10", QRect(30, 107, 131, 30), true);
     comboBox_map = combo(this, "comboBox_map", QRect(170, 107, 191, 30));
@@ -108,7 +108,6 @@ void LuAppSettingDialog::setupUi()
     label_gsensor = caption(this, "label_gsensor", QRect(30, 201, 131, 30), true);
     comboBox_video_solution = combo(this, "comboBox_video_solution", QRect(170, 201, 191, 30));
     label_6 = caption(this, "label_6", QRect(31, 203, 131, 28), false);
-    label_6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     lineEdit_snapDir = new QLineEdit(this);
     lineEdit_snapDir->setObjectName(QStringLiteral("lineEdit_snapDir"));

@@ -248,7 +248,7 @@
     <name>LuUpdateNotice</name>
     <message>
         <source>Need update application, pls contact productor</source>
-        <translation>This version needs to be updated. Please contact the manufacturer.</translation>
+        <translation>Need update application, pls contact productor</translation>
     </message>
     <message>
         <source>提示</source>

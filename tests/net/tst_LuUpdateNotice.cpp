@@ -106,7 +106,7 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
         QTest::newRow("English") << 1 << QStringLiteral("Tip")
-                                 << QStringLiteral("This version needs to be updated. Please contact the manufacturer.");
+                                 << QStringLiteral("Need update application, pls contact productor");
         QTest::newRow("Japanese") << 0 << QStringLiteral("お知らせ")
                                   << QStringLiteral("このバージョンは更新が必要です。販売元にお問い合わせください。");
         QTest::newRow("Russian") << 3 << QStringLiteral("Уведомление")
@@ -177,7 +177,7 @@ private slots:
         client.uploadUseRecord(&LuUpdateNotice::onAnswer);
         QTRY_COMPARE_WITH_TIMEOUT(watcher.shown, 1, 30000);
         QCOMPARE(watcher.title, QStringLiteral("Tip"));
-        QCOMPARE(watcher.message, QStringLiteral("This version needs to be updated. Please contact the manufacturer."));
+        QCOMPARE(watcher.message, QStringLiteral("Need update application, pls contact productor"));
     }
 };
 

@@ -9,9 +9,32 @@
 
 namespace WindowSystem {
 
-// The window titled `title` below `parent`; with `mappedOnly`, only one
-// that is on screen.
-inline Window findWindow(Display *display, Window parent, const char *title, bool mappedOnly = false)
+// Windows of a starting or closing program come and go while we walk the
+// tree; a request about one that has just gone fails with BadWindow, and
+// Xlib's default handler would end this process for it.
+inline int ignoreError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+class ErrorTrap
+{
+public:
+    explicit ErrorTrap(Display *display) : m_display(display), m_previous(XSetErrorHandler(ignoreError)) {}
+    ~ErrorTrap()
+    {
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+    }
+    ErrorTrap(const ErrorTrap &) = delete;
+    ErrorTrap &operator=(const ErrorTrap &) = delete;
+
+private:
+    Display *m_display;
+    XErrorHandler m_previous;
+};
+
+inline Window findWindowBelow(Display *display, Window parent, const char *title, bool mappedOnly)
 {
     char *name = nullptr;
     if (XFetchName(display, parent, &name) && name) {
@@ -27,16 +50,25 @@ inline Window findWindow(Display *display, Window parent, const char *title, boo
     unsigned int count = 0;
     if (XQueryTree(display, parent, &root, &up, &children, &count)) {
         for (unsigned int i = 0; i < count && !found; ++i)
-            found = findWindow(display, children[i], title, mappedOnly);
+            found = findWindowBelow(display, children[i], title, mappedOnly);
         if (children)
             XFree(children);
     }
     return found;
 }
 
+// The window titled `title` below `parent`; with `mappedOnly`, only one
+// that is on screen.
+inline Window findWindow(Display *display, Window parent, const char *title, bool mappedOnly = false)
+{
+    ErrorTrap trap(display);
+    return findWindowBelow(display, parent, title, mappedOnly);
+}
+
 // What a window manager sends when the user closes the window.
 inline void requestClose(Display *display, Window window)
 {
+    ErrorTrap trap(display);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
