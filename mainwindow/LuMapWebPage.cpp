@@ -2,11 +2,15 @@
 
 #include <QDir>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QtDebug>
 
 LuMapWebPage::LuMapWebPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
 {
+    // The map sits beside the pictures: loading or reloading it must not
+    // take the keys away from the player.
+    settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
 }
 
 QWebEngineProfile *LuMapWebPage::persistentProfile(const QString &cacheFolder, QObject *parent)

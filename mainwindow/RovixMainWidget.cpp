@@ -134,6 +134,8 @@ void RovixMainWidget::setupPaneConnections()
     connect(lead, &HWPlayWidget::updateVideoProgressSignal, this, &RovixMainWidget::updateVideoProgressSlot);
     connect(lead, &HWPlayWidget::playEndSignal, this, &RovixMainWidget::playEndSlot);
     for (HWPlayWidget *pane : panes()) {
+        // A click on a picture gives it the keys, as in any player.
+        pane->setFocusPolicy(Qt::ClickFocus);
         connect(pane, &HWPlayWidget::updateVideoDurationSignal, this, &RovixMainWidget::updateVideoDurationSlot);
         connect(pane, &HWPlayWidget::enterFullscreenSignal, this, &RovixMainWidget::on_pushBtn_fullscreen_clicked);
         connect(pane, &HWPlayWidget::showCustomMenuSignal, this, &RovixMainWidget::showCustomMenuSlot);
@@ -237,6 +239,7 @@ void RovixMainWidget::on_pushBtn_open_dir_clicked()
     HWDefaultSettings *settings = HWDefaultSettings::instance();
     const QStringList files = QFileDialog::getOpenFileNames(this, tr8("打开文件"), settings->videoDir(),
                                                             QStringLiteral("*.mp4 *.mov *.ts"));
+    takeKeysBack();
     if (files.isEmpty())
         return;
     for (const QString &path : files)
@@ -394,4 +397,15 @@ void RovixMainWidget::showAppSettingSlot()
         return !LuMapPage::choose(mapType, 1, DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey).fellBack;
     });
     dialog->exec();
+    takeKeysBack();
+}
+
+void RovixMainWidget::takeKeysBack()
+{
+    // Without a window manager nobody gives the keys back to the window
+    // when a dialog of ours closes.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
 }

@@ -124,6 +124,7 @@ private:
     void enterFullScreen();
     void leaveFullScreen();
     void shutdownPlayers();
+    void takeKeysBack();
 
     void autoPlayFile(LuFileInfoModel *model);
     void autoPlayNext(LuFileInfoModel *fileModel);

@@ -95,7 +95,9 @@ void RovixMainWidget::updateProgress(int index)
 // has them; the caller lays the window out again.
 void RovixMainWidget::showGsensorArea(bool show)
 {
-    if (ui->widget_gsensor->isVisibleTo(this) == show)
+    // Its own state, not what shows: in full screen the whole dashboard is
+    // hidden, and a change made then must hold when it comes back.
+    if (ui->widget_gsensor->isHidden() != show)
         return;
     ui->widget_gsensor->setVisible(show);
     ui->label_gsensor_split->setVisible(show);

@@ -136,11 +136,16 @@ void RovixMainWidget::enterFullScreen()
     ui->label_main_split->hide();
     ui->widget_navigate->hide();
     m_titleBar->hide();
+    // The keys may have been with a widget that is now hidden (the map
+    // page takes them when clicked): full screen shows only the pictures,
+    // so they go to the lead one.
+    ui->widget_display_1->setFocus(Qt::OtherFocusReason);
     m_restoreRect = geometry();
     qWarning() << "RovixMainWidget::enterFullScreen" << "restore rect is" << m_restoreRect;
     // Around the pictures the screen is black, as in any player.
     m_windowStyle = styleSheet();
-    setStyleSheet(QStringLiteral("background-color: rgb(0, 0, 0);"));
+    // Only the window itself: dialogs opened from it take its sheet too.
+    setStyleSheet(QStringLiteral("#RovixMainWidget { background-color: rgb(0, 0, 0); }"));
     // The panes move and grow but are never re-created: libmpv keeps
     // drawing into the same native windows.
     setGeometry(QGuiApplication::primaryScreen()->availableGeometry());

@@ -232,6 +232,19 @@ void tst_Dashboard::nothingAfterStop()
     window->updateVideoProgressSlot(1.0f);
     QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:00/00:00"));
     QCOMPARE(text(ui()->label_lat), QStringLiteral("00.000000"));
+
+    // Stopped while in full screen: the G area stays away when the
+    // dashboard comes back.
+    playPaused(QStringLiteral("D1.MP4"));
+    window->on_pushBtn_play_clicked();
+    window->on_pushBtn_fullscreen_clicked();
+    QVERIFY(window->isFullScreenMode());
+    window->on_pushBtn_stop_clicked();
+    if (window->isFullScreenMode())
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+    QVERIFY(!window->isFullScreenMode());
+    QVERIFY(ui()->widget_left->isVisible());
+    QVERIFY(!ui()->widget_gsensor->isVisible());
 }
 
 QVariantMap tst_Dashboard::mapState()

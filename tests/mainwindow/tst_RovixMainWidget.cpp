@@ -19,6 +19,7 @@
 #include "TestClips.h"
 
 #include <QApplication>
+#include <QWebEngineView>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -389,10 +390,22 @@ void tst_RovixMainWidget::fullScreenRoundTripKeepsAllChannelsDrawing()
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing() && pane(1)->playing() && pane(2)->playing(), kWait);
     window->form()->pushBtn_speed_slow_2->click();
-    window->on_pushBtn_play_clicked(); // paused: full screen is refused
-    window->on_pushBtn_fullscreen_clicked();
+    // A click on a picture gives it the keys: Space there pauses.
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    QTest::mouseClick(pane(2)->surface(), Qt::LeftButton);
+    QWidget *keys = QApplication::focusWidget();
+    QVERIFY(keys && (pane(2)->isAncestorOf(keys) || keys == pane(2)));
+    QTest::keyClick(keys, Qt::Key_Space);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
+    window->on_pushBtn_fullscreen_clicked(); // paused: full screen is refused
     QVERIFY(!window->isFullScreenMode());
     window->on_pushBtn_play_clicked();
+
+    // The keys are where a loaded map page left them.
+    QWebEngineView *map = window->form()->webview;
+    map->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget() && map->isAncestorOf(QApplication::focusWidget()));
 
     const QRect before = window->geometry();
     const WId nativeWindows[] = {pane(0)->surface()->winId(), pane(1)->surface()->winId(), pane(2)->surface()->winId()};
@@ -407,7 +420,10 @@ void tst_RovixMainWidget::fullScreenRoundTripKeepsAllChannelsDrawing()
         QCOMPARE(pane(i)->surface()->winId(), nativeWindows[i]);
         QTRY_VERIFY_WITH_TIMEOUT(paneDraws(pane(i)), kWait);
     }
-    QTest::keyClick(window.get(), Qt::Key_Escape);
+    // Escape reaches the full-screen picture, not the hidden map.
+    keys = QApplication::focusWidget();
+    QVERIFY(keys && (pane(0)->isAncestorOf(keys) || keys == pane(0)));
+    QTest::keyClick(keys, Qt::Key_Escape);
     QVERIFY(!window->isFullScreenMode());
     QCOMPARE(window->geometry(), before);
     QVERIFY(window->form()->widget_left->isVisible());
