@@ -1,5 +1,6 @@
 #include "PlayLabel.h"
 
+#include "LuMpvLibrary.h"
 #include "MpvNames.h"
 
 #include <QMetaObject>
@@ -19,6 +20,12 @@ QByteArray numberText(float value)
 {
     // General format with 6 significant digits: 0.25 stays "0.25", 60 is "60".
     return QByteArray::number(double(value), 'g', 6);
+}
+
+// Only reached once a player exists, so the library is loaded.
+const LuMpvLibrary &mpvApi()
+{
+    return *LuMpvLibrary::instance();
 }
 
 // Runs on a libmpv thread: it must not touch the widget or the player, only
@@ -49,7 +56,8 @@ bool PlayLabel::ensurePlayer()
     if (m_terminated)
         return false;
 
-    mpv_handle *handle = mpv_create();
+    const LuMpvLibrary *api = LuMpvLibrary::instance();
+    mpv_handle *handle = api ? api->create() : nullptr;
     if (!handle) {
         qWarning() << "PlayLabel::ensurePlayer" << "can't create mpv instance";
         m_terminated = true;
@@ -57,25 +65,25 @@ bool PlayLabel::ensurePlayer()
     }
 
     int64_t wid = static_cast<int64_t>(winId());
-    mpv_set_option(handle, MpvNames::kWid, MPV_FORMAT_INT64, &wid);
-    mpv_set_option_string(handle, MpvNames::kHwdec, MpvNames::kAuto);
+    mpvApi().setOption(handle, MpvNames::kWid, MPV_FORMAT_INT64, &wid);
+    mpvApi().setOptionString(handle, MpvNames::kHwdec, MpvNames::kAuto);
     // Virtual machines and remote desktops have only a software OpenGL; the
     // GPU renderer refuses it unless told otherwise, and every other choice
     // libmpv would fall back to opens its own window instead of drawing here.
-    mpv_set_option_string(handle, MpvNames::kGpuSoftware, MpvNames::kYes);
-    mpv_set_option_string(handle, MpvNames::kVideoOutput, MpvNames::kEmbeddingOutputs);
+    mpvApi().setOptionString(handle, MpvNames::kGpuSoftware, MpvNames::kYes);
+    mpvApi().setOptionString(handle, MpvNames::kVideoOutput, MpvNames::kEmbeddingOutputs);
     // Without a sound device a recording still plays, silently, and its end
     // is a normal end rather than an error.
-    mpv_set_option_string(handle, MpvNames::kAudioFallbackToNull, MpvNames::kYes);
+    mpvApi().setOptionString(handle, MpvNames::kAudioFallbackToNull, MpvNames::kYes);
     // libmpv's window would otherwise take the mouse buttons and the wheel
     // that the pane uses for zoom, full screen and its context menu.
-    mpv_set_option_string(handle, MpvNames::kInputCursor, MpvNames::kNo);
+    mpvApi().setOptionString(handle, MpvNames::kInputCursor, MpvNames::kNo);
 
-    mpv_observe_property(handle, 0, MpvNames::kTimePos, MPV_FORMAT_DOUBLE);
-    mpv_set_wakeup_callback(handle, wakeUp, this);
+    mpvApi().observeProperty(handle, 0, MpvNames::kTimePos, MPV_FORMAT_DOUBLE);
+    mpvApi().setWakeupCallback(handle, wakeUp, this);
 
-    if (mpv_initialize(handle) < 0) {
-        mpv_terminate_destroy(handle);
+    if (mpvApi().initialize(handle) < 0) {
+        mpvApi().terminateDestroy(handle);
         qWarning() << "PlayLabel::ensurePlayer" << "mpv failed to initialize";
         m_terminated = true;
         return false;
@@ -83,7 +91,7 @@ bool PlayLabel::ensurePlayer()
     mpv = handle;
     // What the pane asked for before the player existed.
     for (const auto &option : qAsConst(m_pendingOptions))
-        mpv_set_option_string(mpv, option.first.constData(), option.second.constData());
+        mpvApi().setOptionString(mpv, option.first.constData(), option.second.constData());
     m_pendingOptions.clear();
     return true;
 }
@@ -106,8 +114,8 @@ void PlayLabel::terminatePlayer()
     if (mpv) {
         mpv_handle *handle = mpv;
         mpv = nullptr;
-        mpv_set_wakeup_callback(handle, nullptr, nullptr);
-        mpv_terminate_destroy(handle);
+        mpvApi().setWakeupCallback(handle, nullptr, nullptr);
+        mpvApi().terminateDestroy(handle);
     }
 }
 
@@ -230,7 +238,7 @@ void PlayLabel::shotImage(QString filepath)
 void PlayLabel::on_mpv_events()
 {
     while (mpv) {
-        const mpv_event *event = mpv_wait_event(mpv, 0);
+        const mpv_event *event = mpvApi().waitEvent(mpv, 0);
         if (!handleEvent(*event))
             break;
     }
@@ -246,7 +254,7 @@ bool PlayLabel::handleEvent(const mpv_event &event)
         qWarning("event->event_id %d", event.event_id);
         const QString shot = m_pendingShots.take(event.reply_userdata);
         if (!shot.isEmpty() && event.error < 0)
-            qWarning() << "PlayLabel::shotImage" << "picture not written:" << shot << mpv_error_string(event.error);
+            qWarning() << "PlayLabel::shotImage" << "picture not written:" << shot << mpvApi().errorString(event.error);
         emit sigCommandReplay();
         break;
     }
@@ -265,7 +273,7 @@ bool PlayLabel::handleEvent(const mpv_event &event)
         m_lastEndNatural = end && (end->reason == MPV_END_FILE_REASON_EOF || m_lastEndError)
                            && m_pendingLoads == 0 && end->playlist_entry_id == m_currentEntry;
         if (m_lastEndError)
-            qWarning() << "PlayLabel::on_mpv_events" << "playback failed:" << mpv_error_string(end->error);
+            qWarning() << "PlayLabel::on_mpv_events" << "playback failed:" << mpvApi().errorString(end->error);
         emit sigPlayFinish();
         break;
     }
@@ -300,10 +308,10 @@ void PlayLabel::readFileAttributes()
     int64_t width = 0;
     int64_t height = 0;
     double duration = 0.0;
-    mpv_get_property(mpv, MpvNames::kFileSize, MPV_FORMAT_INT64, &fileSize);
-    mpv_get_property(mpv, MpvNames::kWidth, MPV_FORMAT_INT64, &width);
-    mpv_get_property(mpv, MpvNames::kHeight, MPV_FORMAT_INT64, &height);
-    const int ret = mpv_get_property(mpv, MpvNames::kDuration, MPV_FORMAT_DOUBLE, &duration);
+    mpvApi().getProperty(mpv, MpvNames::kFileSize, MPV_FORMAT_INT64, &fileSize);
+    mpvApi().getProperty(mpv, MpvNames::kWidth, MPV_FORMAT_INT64, &width);
+    mpvApi().getProperty(mpv, MpvNames::kHeight, MPV_FORMAT_INT64, &height);
+    const int ret = mpvApi().getProperty(mpv, MpvNames::kDuration, MPV_FORMAT_DOUBLE, &duration);
     emit sigUpdateFileAttribute(fileSize, int(width), int(height));
     qWarning() << "duration is " << duration << " and ret is " << ret << "filesize is " << fileSize
                << "width = " << width << "height = " << height;
@@ -316,13 +324,13 @@ void PlayLabel::sendCommand(std::initializer_list<const char *> arguments, uint6
         return;
     std::vector<const char *> argv(arguments);
     argv.push_back(nullptr);
-    mpv_command_async(mpv, replyId, argv.data());
+    mpvApi().commandAsync(mpv, replyId, argv.data());
 }
 
 void PlayLabel::setOption(const char *name, const QByteArray &value)
 {
     if (mpv) {
-        mpv_set_option_string(mpv, name, value.constData());
+        mpvApi().setOptionString(mpv, name, value.constData());
         return;
     }
     if (m_terminated)
