@@ -6,6 +6,7 @@
 #include "LuPrintSink.h"
 #include "LuFreeGpsDecoder.h"
 #include "LuFreeGpsIndexDecoder.h"
+#include "LuFreeGpsScanDecoder.h"
 #include "LuGps0Decoder.h"
 #include "LuGpmfDecoder.h"
 #include "LuGps0VariantDecoder.h"
@@ -93,6 +94,9 @@ LuTrackLayouts::Layout otherDecoders(const char *videoPath)
         return LuTrackLayouts::UdtaText;
     if (found(run(&LuBoxRecordsDecoder::procGpsBoxRecords, videoPath)))
         return LuTrackLayouts::GpsBoxRecords;
+    // Last: exiftool too scans the media data only when nothing else gave a track.
+    if (found(run(&LuFreeGpsScanDecoder::procFreeGpsScan, videoPath)))
+        return LuTrackLayouts::FreeGpsScan;
     return LuTrackLayouts::None;
 }
 }
