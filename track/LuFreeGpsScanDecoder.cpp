@@ -140,7 +140,7 @@ public:
             const qint64 hi = qMin(to, m_gaps[g].end);
             qint64 lo = qMax(from, m_gaps[g].begin);
             // Small reads first: a block usually starts where its gap does.
-            for (qint64 span = 1024; lo + SignatureBytes <= hi; span = qMin(span * 4, ReadAhead)) {
+            for (qint64 span = 256; lo + SignatureBytes <= hi; span = qMin(span * 8, ReadAhead)) {
                 const qint64 end = qMin(hi, lo + span);
                 const uchar *p = nullptr;
                 const qint64 n = m_window.view(lo, end, &p);
