@@ -21,7 +21,7 @@ const qint64 FirstBlockWithin = 20000000;
 const int SignatureBytes = 12;
 // Sample tables beyond this many samples are not followed (the samples
 // after them are searched like the rest).
-const qint64 MaxSamples = qint64(1) << 24;
+const qint64 MaxSamples = qint64(1) << 22; // an hour at 60 frames a second is 216,000
 const qint64 ReadAhead = 64 * 1024;
 
 struct Range {
