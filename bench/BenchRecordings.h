@@ -24,6 +24,7 @@ public:
         UuidRecords,
         UdtaText,
         GpsBoxRecords,
+        FreeGpsScan, // freeGPS blocks of 32 KiB between video samples, no index
     };
     // "freegps", "gpsindex", then the layout names of dravelo-track layouts.
     static bool fromName(const char *name, Layout &layout);

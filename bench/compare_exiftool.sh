@@ -86,7 +86,7 @@ cold_bytes() {
 }
 
 others=(nmea-free nmea-udat gpmd freegps-index gps0-32 riff-trailer text-track camm uuid-records udta-text
-  gps-box-records)
+  gps-box-records freegps-scan)
 # LAYOUTS="nmea-free camm" limits the run to those layouts.
 read -r -a layouts <<< "${LAYOUTS:-freegps gpsindex ${others[*]}}"
 for layout in "${layouts[@]}"; do

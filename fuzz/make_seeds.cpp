@@ -59,6 +59,22 @@ int main(int argc, char **argv)
     for (const Fix &f : fixes)
         texts.append(trailerText(f, 42.5, -1.5, 0.25, 1.0));
 
+    // freeGPS blocks that no index points at, 256 bytes each, then more than
+    // a scan step of media data: the form with doubles ('A' at 60) and the
+    // big-endian record at 0x32.
+    QByteArray doubles = be32(0x100) + "freeGPS " + QByteArray(0x100 - 12, '\0');
+    doubles.replace(48, 12, le32(12) + le32(34) + le32(56));
+    doubles[60] = 'A';
+    doubles.replace(64, 8, QByteArray("\x9a\x99\x99\x99\x39\xec\xae\x40", 8)); // 3958.1125
+    doubles[72] = 'N';
+    doubles.replace(80, 8, QByteArray("\x33\x33\x33\x33\xbb\xb3\xc6\x40", 8)); // 11623.4
+    doubles[88] = 'E';
+    doubles.replace(112, 24, le32(21) + le32(6) + le32(11) + le32(12) + le32(-3) + le32(1024));
+    QByteArray bigEndian = be32(0x100) + "freeGPS " + QByteArray(0x100 - 12, '\0');
+    bigEndian.replace(0x32, 21, be16(1000) + be16(9000) + be16(2021) + QByteArray("\x06\x0b\x0c\x22", 4) + be16(565) +
+                                    QByteArray(1, '\2') + be32(399687240) + be32(1163909460));
+    const QByteArray scanned = ftyp() + box("mdat", doubles + bigEndian + QByteArray(34000, '\0'));
+
     const QList<QPair<QString, QByteArray>> recordings = {
         {"gps0_moov", gps0Recording(fixes, true).bytes()},
         {"gps0_top", gps0Recording(fixes, false).bytes()},
@@ -99,6 +115,7 @@ int main(int argc, char **argv)
         {"udta_text", udtaTextRecording(fixes.mid(0, 2)).bytes()},
         {"gps_box_records", gpsBoxRecordsRecording(fixes.mid(0, 2), 3706000000u).bytes()},
         {"gpmd_fmas", metadataTrackRecording("meta", "gpmd", {fmasRecord(FmasFix())}, QByteArray(), true).bytes()},
+        {"freegps_scanned", scanned},
     };
     bool ok = true;
     for (const char *target : {"fuzz_extract_mov", "fuzz_extract_mp4", "fuzz_extract_ts"})

@@ -6,6 +6,7 @@
 #include "LuPrintSink.h"
 #include "LuFreeGpsDecoder.h"
 #include "LuFreeGpsIndexDecoder.h"
+#include "LuFreeGpsScanDecoder.h"
 #include "LuGps0Decoder.h"
 #include "LuGpmfDecoder.h"
 #include "LuGps0VariantDecoder.h"
@@ -93,6 +94,9 @@ LuTrackLayouts::Layout otherDecoders(const char *videoPath)
         return LuTrackLayouts::UdtaText;
     if (found(run(&LuBoxRecordsDecoder::procGpsBoxRecords, videoPath)))
         return LuTrackLayouts::GpsBoxRecords;
+    // Last: exiftool too scans the media data only when nothing else gave a track.
+    if (found(run(&LuFreeGpsScanDecoder::procFreeGpsScan, videoPath)))
+        return LuTrackLayouts::FreeGpsScan;
     return LuTrackLayouts::None;
 }
 }
@@ -101,7 +105,7 @@ int extractGPSInfo(const char *videoPath, const char *trackPath, int kind)
 {
     std::lock_guard<std::mutex> lock(g_extraction);
     LuPrintSink::print("RMCINFO size %d\n", 80);
-    LuExtractionState::setTrackPath(QByteArray(trackPath ? trackPath : ""));
+    LuExtractionState::setTrackPath(trackPath);
     LuExtractionState::setHaisiFlag(false);
     g_layout = LuTrackLayouts::None;
     ++g_runs;
@@ -134,13 +138,43 @@ unsigned extractionCount()
     return g_runs;
 }
 
-int trackKindForFileName(const QString &fileName)
+namespace {
+// Case-insensitive for ASCII letters; in a UTF-8 name, the long s (U+017F)
+// also matches 's', as Unicode case folding makes it.
+size_t matchAt(const char *name, const char *pattern)
 {
-    if (fileName.contains(QLatin1String(".mp4"), Qt::CaseInsensitive))
-        return 1;
-    if (fileName.contains(QLatin1String(".mov"), Qt::CaseInsensitive))
+    size_t n = 0;
+    for (const char *p = pattern; *p; ++p) {
+        const char c = name[n];
+        if (*p == 's' && c == '\xc5' && name[n + 1] == '\xbf') {
+            n += 2;
+            continue;
+        }
+        if (c == 0 || (c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != *p)
+            return 0;
+        ++n;
+    }
+    return n;
+}
+
+bool contains(const char *name, const char *pattern)
+{
+    for (const char *at = name; *at; ++at)
+        if (matchAt(at, pattern))
+            return true;
+    return false;
+}
+}
+
+int trackKindForFileName(const char *fileName)
+{
+    if (!fileName)
         return 0;
-    if (fileName.contains(QLatin1String(".ts"), Qt::CaseInsensitive))
+    if (contains(fileName, ".mp4"))
+        return 1;
+    if (contains(fileName, ".mov"))
+        return 0;
+    if (contains(fileName, ".ts"))
         return 2;
     return 0;
 }

@@ -30,4 +30,6 @@ unsigned extractionCount();
 
 // The kind for extractGPSInfo() from a video file name: case-insensitive
 // substring tests in this order: ".mp4" -> 1, ".mov" -> 0, ".ts" -> 2, else 0.
+// The same on the name's UTF-8 bytes.
 int trackKindForFileName(const QString &fileName);
+int trackKindForFileName(const char *fileName);

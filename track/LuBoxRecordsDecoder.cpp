@@ -9,8 +9,6 @@
 #include "LuTrackWriter.h"
 #include "LuVideoFile.h"
 
-#include <QDateTime>
-
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -29,9 +27,7 @@ bool setClock(LuTrackFix &f, qint64 seconds)
 {
     if (seconds < -62135596800LL || seconds > 253402300799LL)
         return false;
-    const QDateTime t = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-    f.setTime(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
-              t.time().second());
+    f.setEpochTime(seconds);
     return true;
 }
 

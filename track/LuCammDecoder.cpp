@@ -8,7 +8,6 @@
 #include "LuTrackWriter.h"
 #include "LuVideoFile.h"
 
-#include <QDateTime>
 
 #include <cmath>
 #include <cstring>
@@ -50,9 +49,7 @@ bool setClock(LuTrackFix &f, double seconds)
     // Years 1 to 9999 only.
     if (!std::isfinite(seconds) || seconds < -62135596800.0 || seconds > 253402300799.0)
         return false;
-    const QDateTime t = QDateTime::fromSecsSinceEpoch(qint64(std::floor(seconds)), Qt::UTC);
-    f.setTime(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
-              t.time().second());
+    f.setEpochTime((long long)std::floor(seconds));
     return true;
 }
 }

@@ -1,7 +1,7 @@
 #include "LuExtractionState.h"
 
 namespace {
-QByteArray g_trackPath;
+std::string g_trackPath;
 bool g_haisi = false;
 unsigned g_tsPackets = 0;
 int g_lines = 0;
@@ -17,12 +17,12 @@ int LuExtractionState::linesWritten()
     return g_lines;
 }
 
-void LuExtractionState::setTrackPath(const QByteArray &path)
+void LuExtractionState::setTrackPath(const char *path)
 {
-    g_trackPath = path;
+    g_trackPath = path ? path : "";
 }
 
-QByteArray LuExtractionState::trackPath()
+const std::string &LuExtractionState::trackPath()
 {
     return g_trackPath;
 }

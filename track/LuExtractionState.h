@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <string>
 
 // The process-wide state of the track extraction: the track file path given
 // to the entry point, the "_haisi" flag and the count of transport-stream GPS
@@ -10,8 +10,8 @@
 class LuExtractionState
 {
 public:
-    static void setTrackPath(const QByteArray &path);
-    static QByteArray trackPath();
+    static void setTrackPath(const char *path);
+    static const std::string &trackPath();
     static void setHaisiFlag(bool on);
     static bool haisiFlag();
     static int nextTsPacketCount();

@@ -10,13 +10,13 @@
 #include "LuTrackWriter.h"
 #include "LuVideoFile.h"
 
-#include <QByteArray>
-#include <QDateTime>
-#include <QList>
+#include "LuNumberText.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,14 +25,73 @@ const double KmhPerKnot = 1.852;
 const double KmhPerMph = 1.60934;
 const double StandardGravity = 9.80665;
 
+using Bytes = std::string;
+
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-bool allDigits(const QByteArray &text)
+// Slices and searches that, like the rest of the player's text code, clamp
+// to the text instead of failing: mid(s, 5) of a 3-byte text is empty.
+Bytes mid(const Bytes &s, int at, int length = -1)
 {
-    if (text.isEmpty())
+    if (at < 0 || at >= int(s.size()) || length == 0)
+        return Bytes();
+    return s.substr(size_t(at), length < 0 ? Bytes::npos : size_t(length));
+}
+
+Bytes left(const Bytes &s, int length)
+{
+    return s.substr(0, size_t(qMax(length, 0)));
+}
+
+int indexOf(const Bytes &s, const char *what, int from = 0)
+{
+    const size_t at = s.find(what, size_t(qMax(from, 0)));
+    return at == Bytes::npos ? -1 : int(at);
+}
+
+int indexOf(const Bytes &s, char what, int from = 0)
+{
+    const size_t at = s.find(what, size_t(qMax(from, 0)));
+    return at == Bytes::npos ? -1 : int(at);
+}
+
+bool contains(const Bytes &s, const char *what)
+{
+    return s.find(what) != Bytes::npos;
+}
+
+bool startsWith(const Bytes &s, const char *what)
+{
+    return s.compare(0, std::strlen(what), what) == 0;
+}
+
+// Every piece, empty ones included.
+std::vector<Bytes> split(const Bytes &s, char separator)
+{
+    std::vector<Bytes> parts;
+    size_t from = 0;
+    for (size_t at; (at = s.find(separator, from)) != Bytes::npos; from = at + 1)
+        parts.push_back(s.substr(from, at - from));
+    parts.push_back(s.substr(from));
+    return parts;
+}
+
+double toDouble(const Bytes &s, bool *ok = nullptr)
+{
+    return LuNumberText::toDouble(s.data(), s.size(), ok);
+}
+
+int toInt(const Bytes &s, bool *ok = nullptr)
+{
+    return LuNumberText::toInt(s.data(), s.size(), ok);
+}
+
+bool allDigits(const Bytes &text)
+{
+    if (text.empty())
         return false;
     for (char c : text)
         if (!isDigit(c))
@@ -48,10 +107,10 @@ int rawCounts(double g)
 
 // The first RMC sentence of the text ("$" optional), with exiftool's checks
 // of its date.
-bool rmc(const QByteArray &text, LuTrackFix &f)
+bool rmc(const Bytes &text, LuTrackFix &f)
 {
     int at = -1;
-    for (int i = text.indexOf("RMC,"); i >= 0; i = text.indexOf("RMC,", i + 1)) {
+    for (int i = indexOf(text, "RMC,"); i >= 0; i = indexOf(text, "RMC,", i + 1)) {
         if (i >= 2 && text[i - 1] >= 'A' && text[i - 1] <= 'Z' && text[i - 2] >= 'A' && text[i - 2] <= 'Z') {
             at = i - 2;
             break;
@@ -59,60 +118,60 @@ bool rmc(const QByteArray &text, LuTrackFix &f)
     }
     if (at < 0)
         return false;
-    const QByteArray sentence = "$" + text.mid(at);
+    const Bytes sentence = "$" + mid(text, at);
     LuNmeaLog::Fix first;
-    if (!LuNmeaLog::firstFix(sentence.constData(), size_t(sentence.size()), first) || first.day > 31 ||
-        first.month > 12 || first.year > 2069)
+    if (!LuNmeaLog::firstFix(sentence.data(), sentence.size(), first) || first.day > 31 || first.month > 12 ||
+        first.year > 2069)
         return false;
     f = LuNmeaLog::trackFix(first);
     return true;
 }
 
 // "$G:yyyy-mm-dd hh:mm:ss-N12.345-E67.890-S55" and "$GS:x,y,z".
-bool dollarG(const QByteArray &text, LuTrackFix &f)
+bool dollarG(const Bytes &text, LuTrackFix &f)
 {
-    const int g = text.indexOf("$G:");
+    const int g = indexOf(text, "$G:");
     if (g < 0)
         return false;
-    const QByteArray d = text.mid(g + 3);
+    const Bytes d = mid(text, g + 3);
     // yyyy-mm-dd hh:mm:ss-
     if (d.size() < 21 || d[4] != '-' || d[7] != '-' || d[10] != ' ' || d[13] != ':' || d[16] != ':' || d[19] != '-')
         return false;
     for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
         if (!isDigit(d[i]))
             return false;
-    const QList<QByteArray> parts = d.mid(20).split('-');
+    const std::vector<Bytes> parts = split(mid(d, 20), '-');
     if (parts.size() < 3 || parts[0].size() < 2 || parts[1].size() < 2 || parts[2].size() < 2)
         return false;
     const char ns = parts[0][0], ew = parts[1][0];
     if (!(ns == 'N' || ns == 'S') || !(ew == 'E' || ew == 'W') || parts[2][0] != 'S')
         return false;
     bool okLat = false, okLon = false;
-    const QByteArray lat = parts[0].mid(1), lon = parts[1].mid(1);
-    if (!lat.contains('.') || !lon.contains('.'))
+    const Bytes lat = mid(parts[0], 1), lon = mid(parts[1], 1);
+    if (lat.find('.') == Bytes::npos || lon.find('.') == Bytes::npos)
         return false;
-    const double latValue = lat.toDouble(&okLat), lonValue = lon.toDouble(&okLon);
-    QByteArray speed = parts[2].mid(1);
+    const double latValue = toDouble(lat, &okLat), lonValue = toDouble(lon, &okLon);
+    const Bytes speed = mid(parts[2], 1);
     int end = 0;
-    while (end < speed.size() && isDigit(speed[end]))
+    while (end < int(speed.size()) && isDigit(speed[end]))
         ++end;
     if (!okLat || !okLon || !std::isfinite(latValue) || !std::isfinite(lonValue) || end == 0)
         return false;
     f.status = 'A';
-    f.setTime(d.left(4).toInt(), d.mid(5, 2).toInt(), d.mid(8, 2).toInt(), d.mid(11, 2).toInt(), d.mid(14, 2).toInt(),
-            d.mid(17, 2).toInt());
+    f.setTime(toInt(left(d, 4)), toInt(mid(d, 5, 2)), toInt(mid(d, 8, 2)), toInt(mid(d, 11, 2)), toInt(mid(d, 14, 2)),
+            toInt(mid(d, 17, 2)));
     f.setLatitude(ns == 'S' ? -latValue : latValue);
     f.setLongitude(ew == 'W' ? -lonValue : lonValue);
-    f.speedKnots = qMin(speed.left(end).toDouble(), 1e300) / KmhPerKnot;
-    const int gs = text.indexOf("$GS:");
+    f.speedKnots = qMin(toDouble(left(speed, end)), 1e300) / KmhPerKnot;
+    const int gs = indexOf(text, "$GS:");
     if (gs >= 0) {
-        QList<QByteArray> v = text.mid(gs + 4).split(',');
+        const std::vector<Bytes> v = split(mid(text, gs + 4), ',');
         if (v.size() >= 3) {
             bool a = false, b = false, c = false;
             int z = 0;
-            while (z < v[2].size() && (isDigit(v[2][z]) || (z == 0 && (v[2][z] == '-' || v[2][z] == '+'))))
+            while (z < int(v[2].size()) && (isDigit(v[2][z]) || (z == 0 && (v[2][z] == '-' || v[2][z] == '+'))))
                 ++z;
-            const int x = v[0].toInt(&a), y = v[1].toInt(&b), zz = v[2].left(z).toInt(&c);
+            const int x = toInt(v[0], &a), y = toInt(v[1], &b), zz = toInt(left(v[2], z), &c);
             if (a && b && c) {
                 // exiftool's arrangement and scale (thousandths of g).
                 f.gx = rawCounts((y + 2432) / 1000.0);
@@ -124,9 +183,9 @@ bool dollarG(const QByteArray &text, LuTrackFix &f)
     return true;
 }
 
-QByteArray unmasked(const QByteArray &data, int at, int length)
+Bytes unmasked(const Bytes &data, int at, int length)
 {
-    QByteArray out = data.mid(at, length);
+    Bytes out = mid(data, at, length);
     for (char &c : out)
         c = char(uchar(c) ^ 0xaa);
     return out;
@@ -134,70 +193,72 @@ QByteArray unmasked(const QByteArray &data, int at, int length)
 
 // 282-byte samples masked with 0xAA: date at 8, N/S and degrees at 38, E/W
 // at 47, km/h at 62.
-bool masked(const QByteArray &data, LuTrackFix &f)
+bool masked(const Bytes &data, LuTrackFix &f)
 {
-    if (data.size() < 282 || data.at(0) != '\0' || data.at(1) != '\0')
+    if (data.size() < 282 || data[0] != '\0' || data[1] != '\0')
         return false;
     const bool shortMark = uchar(data[4]) == 0xaa && uchar(data[5]) == 0xaa;
-    if (!shortMark && std::memcmp(data.constData() + 2, "\xf2\xe1\xf0\xee", 4) != 0)
+    if (!shortMark && std::memcmp(data.data() + 2, "\xf2\xe1\xf0\xee", 4) != 0)
         return false;
-    const QByteArray date = unmasked(data, 8, 14);
+    const Bytes date = unmasked(data, 8, 14);
     if (!allDigits(date))
         return false;
-    const QByteArray lat = unmasked(data, 38, 9), lon = unmasked(data, 47, 10);
-    if (!(lat[0] == 'N' || lat[0] == 'S') || !allDigits(lat.mid(1)) || !(lon[0] == 'E' || lon[0] == 'W') ||
-        !allDigits(lon.mid(1)))
+    const Bytes lat = unmasked(data, 38, 9), lon = unmasked(data, 47, 10);
+    if (!(lat[0] == 'N' || lat[0] == 'S') || !allDigits(mid(lat, 1)) || !(lon[0] == 'E' || lon[0] == 'W') ||
+        !allDigits(mid(lon, 1)))
         return false;
     f.status = 'A';
-    f.setTime(date.left(4).toInt(), date.mid(4, 2).toInt(), date.mid(6, 2).toInt(), date.mid(8, 2).toInt(),
-            date.mid(10, 2).toInt(), date.mid(12, 2).toInt());
+    f.setTime(toInt(left(date, 4)), toInt(mid(date, 4, 2)), toInt(mid(date, 6, 2)), toInt(mid(date, 8, 2)),
+            toInt(mid(date, 10, 2)), toInt(mid(date, 12, 2)));
     // degrees, then minutes in ten-thousandths
     f.ns = lat[0];
-    f.latitude = lat.mid(1, 2).toInt() * 100.0 + lat.mid(3).toLongLong() / 1e4;
+    const Bytes latMinutes = mid(lat, 3), lonMinutes = mid(lon, 4);
+    f.latitude = toInt(mid(lat, 1, 2)) * 100.0 + LuNumberText::toLongLong(latMinutes.data(), latMinutes.size()) / 1e4;
     f.ew = lon[0];
-    f.longitude = lon.mid(1, 3).toInt() * 100.0 + lon.mid(4).toLongLong() / 1e4;
-    const QByteArray speed = unmasked(data, 0x3e, 3);
+    f.longitude = toInt(mid(lon, 1, 3)) * 100.0 + LuNumberText::toLongLong(lonMinutes.data(), lonMinutes.size()) / 1e4;
+    const Bytes speed = unmasked(data, 0x3e, 3);
     if (allDigits(speed))
-        f.speedKnots = speed.toInt() / KmhPerKnot;
+        f.speedKnots = toInt(speed) / KmhPerKnot;
     return true;
 }
 
 // "A,ddmmyy,hhmmss.sss,ddmm.mmmm,N,dddmm.mmmm,W,km/h,altM,x,y,z;"
-bool commaRecord(const QByteArray &text, LuTrackFix &f)
+bool commaRecord(const Bytes &text, LuTrackFix &f)
 {
-    if (!text.startsWith("A,"))
+    if (!startsWith(text, "A,"))
         return false;
-    const QList<QByteArray> a = text.split(',');
-    if (a.size() < 3 || a[1].size() < 6 || !allDigits(a[1].left(6)) || a[2].size() < 6 || !allDigits(a[2].left(6)))
+    const std::vector<Bytes> a = split(text, ',');
+    const int fields = int(a.size());
+    if (fields < 3 || a[1].size() < 6 || !allDigits(left(a[1], 6)) || a[2].size() < 6 || !allDigits(left(a[2], 6)))
         return false;
     f.status = 'A';
-    f.setTime(2000 + a[1].mid(4, 2).toInt(), a[1].mid(2, 2).toInt(), a[1].left(2).toInt(), a[2].left(2).toInt(),
-            a[2].mid(2, 2).toInt(), a[2].mid(4, 2).toInt());
+    f.setTime(2000 + toInt(mid(a[1], 4, 2)), toInt(mid(a[1], 2, 2)), toInt(left(a[1], 2)), toInt(left(a[2], 2)),
+            toInt(mid(a[2], 2, 2)), toInt(mid(a[2], 4, 2)));
     const auto position = [&](int field, int whole, double &value, char &letter, const char *letters) {
-        if (a.size() <= field + 1 || a[field].size() < whole + 3 || !allDigits(a[field].left(whole)) ||
-            a[field + 1].isEmpty() || !std::strchr(letters, a[field + 1][0]))
+        if (fields <= field + 1 || int(a[field].size()) < whole + 3 || !allDigits(left(a[field], whole)) ||
+            a[field + 1].empty() || !std::strchr(letters, a[field + 1][0]))
             return false;
         bool ok = false;
-        value = a[field].toDouble(&ok);
+        value = toDouble(a[field], &ok);
         letter = a[field + 1][0];
         return ok && std::isfinite(value); // "nan" and "1e999" read as numbers too
     };
     if (!position(3, 2, f.latitude, f.ns, "NS") || !position(5, 3, f.longitude, f.ew, "EW"))
         return false;
     bool ok = false;
-    if (a.size() > 7 && a[7].contains('.')) {
-        const double kmh = a[7].toDouble(&ok);
+    if (fields > 7 && a[7].find('.') != Bytes::npos) {
+        const double kmh = toDouble(a[7], &ok);
         if (ok && std::isfinite(kmh))
             f.speedKnots = kmh / KmhPerKnot;
     }
-    if (a.size() > 11) {
+    if (fields > 11) {
         bool x = false, y = false, z = false;
-        QByteArray last = a[11];
-        const int semicolon = last.indexOf(';');
+        Bytes last = a[11];
+        const int semicolon = indexOf(last, ';');
         if (semicolon >= 0) {
-            last.truncate(semicolon);
+            last.resize(size_t(semicolon));
             // m/s2
-            const double gx = a[9].toDouble(&x), gy = a[10].toDouble(&y), gz = last.toDouble(&z);
+            const double gx = toDouble(a[9], &x), gy = toDouble(a[10], &y), gz = toDouble(last, &z);
             if (x && y && z) {
                 f.gx = rawCounts(gx / StandardGravity);
                 f.gy = rawCounts(gy / StandardGravity);
@@ -210,29 +271,29 @@ bool commaRecord(const QByteArray &text, LuTrackFix &f)
 
 // Text ending in "*hh~" in a substitution cipher: its "X..Y..Z..G.."
 // accelerations (in g) and the RMC after them.
-bool substituted(QByteArray &text, LuTrackFix &f, bool &accelerations)
+bool substituted(Bytes &text, LuTrackFix &f, bool &accelerations)
 {
-    const int n = text.size();
+    const int n = int(text.size());
     if (n < 4 || text[n - 4] != '*' || text[n - 1] != '~')
         return false;
     for (int i : {n - 3, n - 2})
         if (!(isDigit(text[i]) || (text[i] >= 'A' && text[i] <= 'F')))
             return false;
     static const char Table[] = "-I8XQWRVNZOYPUTA0B1C2SJ9K.L,M$D3E4F5G6H7";
-    QByteArray decoded = text.left(n - 4);
+    Bytes decoded = left(text, n - 4);
     for (char &c : decoded) {
         const int k = uchar(c) - 43;
         if (k >= 0 && k < int(sizeof Table - 1))
             c = Table[k];
     }
-    const int x = decoded.indexOf('X'), y = decoded.indexOf('Y', x + 1), z = decoded.indexOf('Z', y + 1),
-              g = decoded.indexOf('G', z + 1), dollar = decoded.indexOf('$', g + 1);
+    const int x = indexOf(decoded, 'X'), y = indexOf(decoded, 'Y', x + 1), z = indexOf(decoded, 'Z', y + 1),
+              g = indexOf(decoded, 'G', z + 1), dollar = indexOf(decoded, '$', g + 1);
     if (x < 0 || y < 0 || z < 0 || g < 0 || dollar < 0)
         return false;
     text = decoded;
     bool a = false, b = false, c = false;
-    const double gx = decoded.mid(x + 1, y - x - 1).toDouble(&a), gy = decoded.mid(y + 1, z - y - 1).toDouble(&b),
-                 gz = decoded.mid(z + 1, g - z - 1).toDouble(&c);
+    const double gx = toDouble(mid(decoded, x + 1, y - x - 1), &a), gy = toDouble(mid(decoded, y + 1, z - y - 1), &b),
+                 gz = toDouble(mid(decoded, z + 1, g - z - 1), &c);
     if (a && b && c) {
         f.gx = rawCounts(gx);
         f.gy = rawCounts(gy);
@@ -242,18 +303,17 @@ bool substituted(QByteArray &text, LuTrackFix &f, bool &accelerations)
     return true;
 }
 
-bool pndm(const QByteArray &data, qint64 clock, LuTrackFix &f)
+bool pndm(const Bytes &data, qint64 clock, LuTrackFix &f)
 {
-    const int n = std::memcmp(data.constData(), "PNDM", qMin(4, data.size())) == 0 ? 0 : 4;
-    if (data.size() < 20 + n || std::memcmp(data.constData() + n, "PNDM", 4) != 0 || (n == 4 && data.at(0) != '\0'))
+    const int size = int(data.size());
+    const int n = std::memcmp(data.data(), "PNDM", size_t(qMin(4, size))) == 0 ? 0 : 4;
+    if (size < 20 + n || std::memcmp(data.data() + n, "PNDM", 4) != 0 || (n == 4 && data[0] != '\0'))
         return false;
     if (clock < 0)
         return false; // no time to give the fix
-    const uchar *p = reinterpret_cast<const uchar *>(data.constData()) + n;
-    const QDateTime t = QDateTime::fromSecsSinceEpoch(clock, Qt::UTC);
+    const uchar *p = reinterpret_cast<const uchar *>(data.data()) + n;
     f.status = 'A';
-    f.setTime(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
-            t.time().second());
+    f.setEpochTime(clock);
     f.setLatitude(qint32(LuBytes::be32(p + 12)) * 180.0 / 2147483648.0);
     f.setLongitude(qint32(LuBytes::be32(p + 16)) * 180.0 / 2147483648.0);
     f.speedKnots = LuBytes::be16(p + 8) * KmhPerMph / KmhPerKnot;
@@ -263,33 +323,33 @@ bool pndm(const QByteArray &data, qint64 clock, LuTrackFix &f)
 
 bool LuTextTrackDecoder::decodeSample(const char *bytes, int size, qint64 clock, LuTrackFix &f)
 {
-    LuCLocale cLocale; // QByteArray::toDouble is locale-free; the NMEA reader is not
+    LuCLocale cLocale; // the NMEA reader's numbers have a decimal point
     f = LuTrackFix();
-    QByteArray data(bytes, size);
-    if (!data.startsWith("$BEGIN")) {
+    Bytes data(bytes, size_t(qMax(size, 0)));
+    if (!startsWith(data, "$BEGIN")) {
         static const char Encd[] = "\0\0\0\x0c" "encd\0\0\x01\0";
-        if (data.endsWith(QByteArray(Encd, 12)))
-            data.chop(12);
-        if (data.size() >= 2 && int(LuBytes::be16(reinterpret_cast<const uchar *>(data.constData()))) == data.size() - 2) {
+        if (data.size() >= 12 && data.compare(data.size() - 12, 12, Encd, 12) == 0)
+            data.resize(data.size() - 12);
+        if (data.size() >= 2 && int(LuBytes::be16(reinterpret_cast<const uchar *>(data.data()))) == int(data.size()) - 2) {
             if (data.size() == 2)
                 return false;
-            data.remove(0, 2);
+            data.erase(0, 2);
         }
-        if (data.size() > 5 && data.at(0) == '\0' && data.endsWith('\n')) {
+        if (data.size() > 5 && data[0] == '\0' && data.back() == '\n') {
             // Shifted text: the fourth-last character is '*'.
             const int shift = '*' - uchar(data[data.size() - 4]);
-            QByteArray text = data.mid(1, data.size() - 2);
+            Bytes text = mid(data, 1, int(data.size()) - 2);
             for (char &c : text)
                 c = char((uchar(c) + shift) & 0xff);
-            const int at = text.indexOf("RMC");
+            const int at = indexOf(text, "RMC");
             if (at >= 3 && text[at - 3] == '$')
-                data = text.mid(at - 3);
-        } else if (data.contains("PNDM")) {
+                data = mid(text, at - 3);
+        } else if (contains(data, "PNDM")) {
             if (pndm(data, clock, f))
                 return true;
         }
     }
-    if (data.contains('$')) {
+    if (data.find('$') != Bytes::npos) {
         if (dollarG(data, f))
             return true;
         if (rmc(data, f))
@@ -336,7 +396,7 @@ int LuTextTrackDecoder::procTextTrack(const char *path)
             LuTrackFix f;
             const int size = int(sample.size());
             // A subtitle track carries only the binary samples.
-            if ((text || QByteArray::fromRawData(sample.data(), size).contains("PNDM")) &&
+            if ((text || std::string_view(sample.data(), sample.size()).find("PNDM") != std::string_view::npos) &&
                 decodeSample(sample.data(), size, clock, f))
                 writer.write(LuTrackLine::FourDigitYear, f);
         }

@@ -23,6 +23,8 @@ const std::vector<LuTrackLayouts::Info> &LuTrackLayouts::all()
         {UuidRecords, "uuid-records", "\"uuid\" box in \"moov\" of 20-byte fix records"},
         {UdtaText, "udta-text", "top-level \"udta\" box of text fix records after \"VIDEOUUUU\""},
         {GpsBoxRecords, "gps-box-records", "top-level \"GPS \" box of 36-byte records timed from the creation date"},
+        {FreeGpsScan, "freegps-scan", "freeGPS blocks that no index points at, found by scanning the media data between "
+                                      "the video and sound samples"},
     };
     return layouts;
 }

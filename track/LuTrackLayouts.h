@@ -29,6 +29,7 @@ public:
         UuidRecords,
         UdtaText,
         GpsBoxRecords,
+        FreeGpsScan,
     };
 
     struct Info {

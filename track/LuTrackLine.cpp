@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 // The line is built with std::to_chars, which gives exactly the digits of
@@ -42,11 +44,63 @@ public:
     // so a line of four of them and the rest stays under MaxLength.
     void fixed(double value, int precision)
     {
-        m_end = std::to_chars(m_end, m_end + 400, value, std::chars_format::fixed, precision).ptr;
+        if (!exactFixed(value, precision))
+            m_end = std::to_chars(m_end, m_end + 400, value, std::chars_format::fixed, precision).ptr;
     }
     int length() const { return int(m_end - m_begin); }
 
 private:
+    // The same digits for the values a track holds (under 2^40, at most 6
+    // places), in integers: value = m * 2^e exactly, so value * 10^p is
+    // m * 10^p (under 2^73) shifted, rounded half to even on the exact
+    // remainder as printf rounds. A quarter of a whole extraction went to
+    // the general path.
+    bool exactFixed(double value, int precision)
+    {
+        static const unsigned Powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+        if (precision < 0 || precision > 6)
+            return false;
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        const int biased = int(bits >> 52 & 0x7ff);
+        uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
+        if (biased == 0x7ff || biased > 1023 + 39)
+            return false; // not finite, or too large
+        if (biased != 0)
+            mantissa |= uint64_t(1) << 52;
+        const int shift = 1075 - (biased == 0 ? 1 : biased); // value = mantissa / 2^shift
+        const unsigned scale = Powers[precision];
+        unsigned __int128 scaled = (unsigned __int128)mantissa * scale;
+        uint64_t q;
+        if (shift <= 0) {
+            q = uint64_t(scaled << -shift);
+        } else if (shift > 100) {
+            q = 0; // below 2^-27 even after scaling: rounds to 0
+        } else {
+            q = uint64_t(scaled >> shift);
+            const unsigned __int128 rest = scaled - ((unsigned __int128)q << shift);
+            const unsigned __int128 half = (unsigned __int128)1 << (shift - 1);
+            if (rest > half || (rest == half && (q & 1)))
+                ++q;
+        }
+        if (bits >> 63)
+            put('-');
+        char digits[24];
+        const uint64_t whole = q / scale;
+        char *end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+        for (const char *d = digits; d < end; ++d)
+            put(*d);
+        if (precision > 0) {
+            put('.');
+            uint64_t fraction = q % scale;
+            char *at = m_end + precision;
+            for (int i = 0; i < precision; ++i, fraction /= 10)
+                *--at = char('0' + fraction % 10);
+            m_end += precision;
+        }
+        return true;
+    }
+
     char *m_begin;
     char *m_end;
 };
@@ -86,10 +140,25 @@ int LuTrackLine::format(Style style, const LuTrackFix &fix, char *buffer)
     return b.length();
 }
 
-QByteArray LuTrackLine::format(Style style, const LuTrackFix &fix)
+void LuTrackFix::setEpochTime(long long seconds)
 {
-    char buffer[MaxLength];
-    return QByteArray(buffer, format(style, fix, buffer));
+    long long days = seconds / 86400, rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    // Counted in 400-year eras from 0000-03-01, so that each leap day ends
+    // its year.
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long dayOfEra = days - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int d = int(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    const int mo = int(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    const int y = int(yearOfEra + era * 400 + (mo <= 2 ? 1 : 0));
+    setTime(y, mo, d, int(rest / 3600), int(rest / 60 % 60), int(rest % 60));
 }
 
 double LuTrackFix::toNmea(double degrees, char &letter, char positive, char negative)

@@ -26,6 +26,10 @@ struct LuTrackFix {
     void setLongitude(double degrees) { longitude = toNmea(degrees, ew, 'E', 'W'); }
     static double toNmea(double degrees, char &letter, char positive, char negative);
 
+    // UTC seconds since 1970 as a proleptic Gregorian date and time; the
+    // caller keeps them within years 1 to 9999.
+    void setEpochTime(long long seconds);
+
     void setTime(int y, int mo, int d, int h, int mi, int s)
     {
         year = y;
@@ -52,7 +56,12 @@ public:
     };
 
     // The full line, ending in "\n", without a terminating NUL.
-    static QByteArray format(Style style, const LuTrackFix &fix);
+    // Inline, so that the extractor alone does not need Qt Core at run time.
+    static QByteArray format(Style style, const LuTrackFix &fix)
+    {
+        char buffer[MaxLength];
+        return QByteArray(buffer, format(style, fix, buffer));
+    }
     // The same into `buffer` (at least MaxLength bytes); returns its length.
     static constexpr int MaxLength = 2048;
     static int format(Style style, const LuTrackFix &fix, char *buffer);

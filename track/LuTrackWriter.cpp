@@ -13,11 +13,17 @@ bool LuTrackWriter::open()
     m_lines = 0;
     m_failed = false;
     LuExtractionState::setLinesWritten(0);
-    const QByteArray path = LuExtractionState::trackPath();
-    if (path.isEmpty())
+    const std::string &path = LuExtractionState::trackPath();
+    if (path.empty())
         return false;
-    m_file = std::fopen(path.constData(), "wb");
-    return m_file != nullptr;
+    m_file = std::fopen(path.c_str(), "wb");
+    if (!m_file)
+        return false;
+    // An hour of lines is about 240 KB: a few writes instead of sixty.
+    if (!m_buffer)
+        m_buffer.reset(new char[BufferBytes]);
+    std::setvbuf(m_file, m_buffer.get(), _IOFBF, BufferBytes);
+    return true;
 }
 
 void LuTrackWriter::openOnFirstLine()

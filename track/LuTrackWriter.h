@@ -3,6 +3,7 @@
 #include "LuTrackLine.h"
 
 #include <cstdio>
+#include <memory>
 
 // The track file of one decoder: created or truncated at the path the entry
 // point stored, one track line per write, each written whole with its exact
@@ -27,7 +28,9 @@ public:
     bool close();
 
 private:
+    static constexpr size_t BufferBytes = 64 * 1024;
     std::FILE *m_file = nullptr;
+    std::unique_ptr<char[]> m_buffer; // outlives m_file (closed first)
     bool m_lazy = false;
     int m_lines = 0;
     bool m_failed = false;

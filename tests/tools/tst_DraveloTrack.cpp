@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace Fixture;
 
 namespace {
@@ -239,6 +241,61 @@ private slots:
         QCOMPARE(readAll(track), QByteArray("old\n"));
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".dravelo-track-*")}, QDir::Hidden | QDir::Files),
                  QStringList());
+    }
+
+    // A track written to something that is not a regular file goes into it:
+    // a rename would put a regular file in the place of a pipe or a device
+    // (run as root, "-o /dev/null" used to replace the system's /dev/null).
+    void extractIntoAPipeKeepsThePipe()
+    {
+        const QString video = write(QStringLiteral("pipe.mov"), gps0Recording(drive(4)));
+        const QString pipe = path(QStringLiteral("track.fifo"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QProcess p;
+        p.start(QStringLiteral(DRAVELO_TRACK_TOOL), {QStringLiteral("extract"), video, QStringLiteral("-o"), pipe});
+        QFile reader(pipe);
+        QVERIFY(reader.open(QIODevice::ReadOnly)); // waits for the writer
+        const QByteArray track = reader.readAll();
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(track, libraryTrack(video, m_dir.path()));
+        struct stat st;
+        QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &st) == 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+
+    // Every way of asking for a plain extraction, and the unusual ones the
+    // full command set takes (a link as the output, "--output=", "-v"): the
+    // same track, the same quiet run.
+    void extractSpellingsWriteTheSameTrack_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("video first") << QStringList{QStringLiteral("extract"), QStringLiteral("@video"),
+                                                    QStringLiteral("-o"), QStringLiteral("@out")};
+        QTest::newRow("output first") << QStringList{QStringLiteral("extract"), QStringLiteral("--output"),
+                                                     QStringLiteral("@out"), QStringLiteral("@video")};
+        QTest::newRow("joined option") << QStringList{QStringLiteral("extract"), QStringLiteral("@video"),
+                                                      QStringLiteral("--output=@out")};
+        QTest::newRow("through a link") << QStringList{QStringLiteral("extract"), QStringLiteral("@video"),
+                                                       QStringLiteral("-o"), QStringLiteral("@link")};
+    }
+    void extractSpellingsWriteTheSameTrack()
+    {
+        QFETCH(QStringList, arguments);
+        const QString video = write(QStringLiteral("spelled.mov"), gps0Recording(drive(3)));
+        const QString out = path(QStringLiteral("spelled.txt"));
+        QFile::remove(out);
+        QFile::remove(path(QStringLiteral("link")));
+        QVERIFY(QFile::link(out, path(QStringLiteral("link"))));
+        for (QString &a : arguments)
+            a.replace(QLatin1String("@video"), video)
+                .replace(QLatin1String("@out"), out)
+                .replace(QLatin1String("@link"), path(QStringLiteral("link")));
+        const Run r = tool(arguments);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QByteArray());
+        const QString written = QFileInfo(path(QStringLiteral("link"))).isSymLink() ? out : path(QStringLiteral("link"));
+        QCOMPARE(readAll(written), libraryTrack(video, m_dir.path()));
     }
 
     void usageAndIoErrors_data()

@@ -215,6 +215,13 @@ private slots:
         QTest::newRow("udta text") << "L18.MOV" << udtaTextRecording(drive(3)).bytes() << "udta-text";
         QTest::newRow("GPS box records") << "L19.MOV" << gpsBoxRecordsRecording(drive(3), 3706000000u).bytes()
                                          << "gps-box-records";
+        // One block that no index points at: the big-endian record at 0x32,
+        // then more than a scan step of media data.
+        QByteArray block = be32(0x8000) + "freeGPS " + QByteArray(0x8000 - 12, '\0');
+        block.replace(0x32, 21, be16(1000) + be16(9000) + be16(2021) + QByteArray("\x06\x0b\x0c\x22", 4) + be16(560) +
+                                    QByteArray(1, '\2') + be32(399687240) + be32(1163909460));
+        QTest::newRow("freeGPS blocks found by scanning")
+            << "L20.MOV" << ftyp() + box("mdat", block + QByteArray(40000, '\0')) << "freegps-scan";
         Fix bad;
         bad.month = 0;
         QTest::newRow("gps0 box without a valid record") << "L7.MOV" << gps0Recording({bad}).bytes() << "none";

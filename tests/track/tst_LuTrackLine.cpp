@@ -1,5 +1,6 @@
 #include "CommaLocale.h"
 #include "LuGPSModel.h"
+#include "LuNumberText.h"
 #include "LuPrintSink.h"
 #include "LuTrackLine.h"
 
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -91,6 +93,16 @@ private slots:
             {"smallest double", std::numeric_limits<double>::denorm_min(), INT_MIN},
             {"negative", -3958.123456789, -123456},
             {"float widened", double(3958.1234f), 7},
+            // printf rounds the exact binary value half to even
+            {"tie at six places, kept even", 0.0078125, 0},
+            {"tie at six places, raised to even", 0.0234375, 0},
+            {"tie at two places", 0.125, 0},
+            {"tie at two places, raised", -0.375, 0},
+            {"just under a tie", 2.675, 0},
+            {"rounds to minus zero", -1e-9, 0},
+            {"minus zero", -0.0, 0},
+            {"last exactly scaled value", 1099511627775.9999, 0},
+            {"first value past it", 1099511627776.5, 0},
             {"not a number", nan, 0},
             {"infinity", -inf, 0},
         };
@@ -113,6 +125,86 @@ private slots:
             std::snprintf(text.data(), text.size(), formats[style], f.status, f.year, f.month, f.day, f.hour, f.minute,
                           f.second, f.latitude, f.ns, f.longitude, f.ew, f.speedKnots, f.course, f.gx, f.gy, f.gz);
             QCOMPARE(LuTrackLine::format(LuTrackLine::Style(style), f), QByteArray(text.data()));
+        }
+    }
+
+    // Every magnitude a track field can take, and far beyond: the line's
+    // own number formatting against the C library's.
+    void numbersMatchPrintfAcrossMagnitudes()
+    {
+        std::mt19937_64 random(12);
+        const char *formats[] = {"%c20%.2d%.2d%.2d%.2d%.2d%.2d,%f,%c,%f,%c,%.2f,%.2f,%d,%d,%d\n"};
+        LuTrackFix f = beijingFix(21);
+        for (int i = 0; i < 200000; ++i) {
+            const int exponent = int(random() % 120) - 70; // 2^-70 .. 2^49
+            const double mantissa = double(random() >> 11) / double(uint64_t(1) << 53);
+            const double value = std::ldexp(mantissa, exponent) * ((random() & 1) ? -1 : 1);
+            // Grid values: exact halves of the last printed place occur.
+            const double grid = double(int64_t(random() % 4000000) - 2000000) / double(1 << (random() % 12));
+            f.latitude = value;
+            f.longitude = grid;
+            f.speedKnots = grid;
+            f.course = value;
+            char expected[1024];
+            std::snprintf(expected, sizeof expected, formats[0], f.status, f.year, f.month, f.day, f.hour, f.minute,
+                          f.second, f.latitude, f.ns, f.longitude, f.ew, f.speedKnots, f.course, f.gx, f.gy, f.gz);
+            char line[LuTrackLine::MaxLength];
+            const int n = LuTrackLine::format(LuTrackLine::TwoDigitYear, f, line);
+            if (QByteArray(line, n) != QByteArray(expected))
+                QFAIL(qPrintable(QStringLiteral("%1 %2: %3 instead of %4")
+                                         .arg(value, 0, 'g', 17)
+                                         .arg(grid, 0, 'g', 17)
+                                         .arg(QString::fromLatin1(line, n), QString::fromLatin1(expected))));
+        }
+    }
+
+    // The text decoders read numbers without Qt, as QByteArray reads them.
+    void numberTextReadsLikeQByteArray_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        for (const char *t : {"12", "-12", "+7", " 42 ", "\t3\n", "1.5", "-0.25", ".5", "5.", ".", "", " ", "1e5",
+                              "1E-3", "1e", "1e+", "2.5e+2x", "12abc", "abc", "0x10", "nan", "-nan", "+nan", "inf",
+                              "-inf", "+inf", "infinity", "1e999", "-1e999", "1e-999", "0e-999", "0.000", "2147483647",
+                              "2147483648", "-2147483648", "-2147483649", "99999999999999999999", "1 2", "--1",
+                              "+-1", "007", "3,5"})
+            QTest::newRow(t) << QByteArray(t);
+        QTest::newRow("NUL inside") << QByteArray("12\0" "34", 5);
+        QTest::newRow("NUL first") << QByteArray("\0" "1", 2);
+    }
+    void numberTextReadsLikeQByteArray()
+    {
+        QFETCH(QByteArray, text);
+        bool qtOk = false, ok = false;
+        const double qtDouble = text.toDouble(&qtOk);
+        const double d = LuNumberText::toDouble(text.constData(), size_t(text.size()), &ok);
+        QCOMPARE(ok, qtOk);
+        if (std::isnan(qtDouble))
+            QVERIFY(std::isnan(d));
+        else
+            QCOMPARE(d, qtDouble);
+        const int qtInt = text.toInt(&qtOk);
+        QCOMPARE(LuNumberText::toInt(text.constData(), size_t(text.size()), &ok), qtInt);
+        QCOMPARE(ok, qtOk);
+        const qlonglong qtLong = text.toLongLong(&qtOk);
+        QCOMPARE(LuNumberText::toLongLong(text.constData(), size_t(text.size()), &ok), qtLong);
+        QCOMPARE(ok, qtOk);
+    }
+
+    // Seconds since 1970 as a date, over the years a recorder can write.
+    void epochTimesMatchQDateTime()
+    {
+        std::mt19937_64 random(3);
+        const qint64 first = -62135596800LL, last = 253402300799LL; // years 1 to 9999
+        QVector<qint64> samples = {first, last, 0, -1, 86399, 86400, 951782400, 951868799, 4107542400LL};
+        for (int i = 0; i < 20000; ++i)
+            samples.append(first + qint64(random() % quint64(last - first + 1)));
+        for (qint64 s : samples) {
+            LuTrackFix f;
+            f.setEpochTime(s);
+            const QDateTime t = QDateTime::fromSecsSinceEpoch(s, Qt::UTC);
+            const QDateTime ours(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second), Qt::UTC);
+            if (ours != t)
+                QFAIL(qPrintable(QStringLiteral("%1: %2 instead of %3").arg(s).arg(ours.toString(Qt::ISODate), t.toString(Qt::ISODate))));
         }
     }
 

@@ -118,6 +118,138 @@ QVector<Fix> varied(int count)
     }
     return fixes;
 }
+
+// 30 fixes, the middle ten south and west.
+QVector<Fix> crossing()
+{
+    QVector<Fix> fixes = varied(30);
+    for (int i = 10; i < 20; ++i) {
+        fixes[i].ns = 'S';
+        fixes[i].ew = 'W';
+    }
+    return fixes;
+}
+
+// ---- freeGPS blocks that no index points at ----------------------------------
+// The forms exiftool reads when it scans the media data.
+enum class ScanForm { Doubles60, Iqs72, Floats72, Floats60, Doubles28, BigEndian };
+
+void put(QByteArray &b, int at, const QByteArray &bytes)
+{
+    b.replace(at, bytes.size(), bytes);
+}
+
+// One block of `size` bytes (at least 0x8000 in recordings) holding `fix`.
+QByteArray scanBlock(ScanForm form, const Fix &f, int size = 0x8000)
+{
+    QByteArray b(qMax(size, 0x90), '\0');
+    put(b, 0, be32(quint32(size)) + "freeGPS ");
+    const double lat = f.latitude, lon = f.longitude; // ddmm.mmmm
+    const double signedLat = (f.ns == 'S' ? -1 : 1) * (std::floor(lat / 100) + std::fmod(lat, 100) / 60);
+    const double signedLon = (f.ew == 'W' ? -1 : 1) * (std::floor(lon / 100) + std::fmod(lon, 100) / 60);
+    const auto clock = [&](int at) { put(b, at, le32(f.hour) + le32(f.minute) + le32(f.second)); };
+    const auto date = [&](int at) { put(b, at, le32(f.year) + le32(f.month) + le32(f.day)); };
+    const QByteArray g = le32(f.gx) + le32(f.gy) + le32(f.gz);
+    switch (form) {
+    case ScanForm::Doubles60:
+        clock(48);
+        put(b, 60, "A");
+        put(b, 64, leDouble(lat));
+        put(b, 72, QByteArray(1, f.ns));
+        put(b, 80, leDouble(lon));
+        put(b, 88, QByteArray(1, f.ew));
+        put(b, 96, leDouble(f.speed) + leDouble(f.course));
+        date(112);
+        put(b, 124, g);
+        break;
+    case ScanForm::Iqs72:
+    case ScanForm::Floats72:
+        clock(48);
+        date(60);
+        put(b, 72, QByteArray("A") + f.ns + f.ew);
+        if (form == ScanForm::Iqs72) {
+            put(b, 16, "IQS_A7_20150417");
+            put(b, 0x4c, le32(qint32(std::lround(std::fabs(signedLat) * 1e7))) +
+                             le32(qint32(std::lround(std::fabs(signedLon) * 1e7))) +
+                             le32(qint32(std::lround(f.speed * 1852.0 / 36.0)))); // cm/s
+        } else {
+            put(b, 0x4c, leFloat(f.latitude) + leFloat(f.longitude) + leFloat(f.speed) + leFloat(f.course));
+        }
+        break;
+    case ScanForm::Floats60:
+        clock(48);
+        put(b, 60, "A");
+        put(b, 64, leFloat(f.latitude) + QByteArray(1, f.ns) + QByteArray(3, '\0') + leFloat(f.longitude) +
+                       QByteArray(1, f.ew) + QByteArray(3, '\0') + leFloat(f.speed * 1.852f) + leFloat(f.course));
+        date(88);
+        put(b, 100, g);
+        break;
+    case ScanForm::Doubles28:
+        clock(16);
+        put(b, 28, "A");
+        put(b, 32, leDouble(lat));
+        put(b, 40, QByteArray(1, f.ns));
+        put(b, 48, leDouble(lon));
+        put(b, 56, QByteArray(1, f.ew));
+        put(b, 64, leDouble(f.speed) + leDouble(f.course));
+        date(80);
+        put(b, 92, g);
+        break;
+    case ScanForm::BigEndian: {
+        const double course = f.course > 180 ? f.course - 360 : f.course;
+        put(b, 0x32, be16(quint16(std::lround(f.speed * 1852.0 / 36.0))) + be16(quint16(qint16(std::lround(course * 100)))) +
+                         be16(quint16(2000 + f.year)));
+        put(b, 0x38, QByteArray(1, char(f.month)) + char(f.day) + char(f.hour) + char(f.minute));
+        put(b, 0x3c, be16(quint16(f.second * 10 + 5)) + QByteArray(1, '\2') +
+                         be32(quint32(qint32(std::lround(signedLat * 1e7)))) +
+                         be32(quint32(qint32(std::lround(signedLon * 1e7)))) + QByteArray(1, '\x10'));
+        break;
+    }
+    }
+    return b.left(qMax(size, 0x90) == size ? size : b.size());
+}
+
+struct ScanLayout {
+    qint64 firstBlockAt = 0; // from the start of the media data
+    int videoBytes = 40000; // the video sample after each block
+    QVector<int> videoBytesAfter; // per block, when given
+    bool videoTrack = true; // a track whose samples are the video bytes
+};
+
+// The blocks in "mdat", each followed by a video sample that a "vide"
+// track's tables describe; no index.
+Image scannedBlocksRecording(const QVector<QByteArray> &blocks, const ScanLayout &o = ScanLayout())
+{
+    Image img;
+    img.append(ftyp());
+    const qint64 mdatAt = img.size();
+    qint64 at = mdatAt + 8 + o.firstBlockAt;
+    QVector<quint32> samples;
+    QByteArray sizes;
+    if (o.firstBlockAt > 0) {
+        samples.append(quint32(mdatAt + 8));
+        sizes += be32(quint32(o.firstBlockAt));
+    }
+    for (int i = 0; i < blocks.size(); ++i) {
+        img.place(at, blocks[i]);
+        at += blocks[i].size();
+        const int video = i < o.videoBytesAfter.size() ? o.videoBytesAfter[i] : o.videoBytes;
+        samples.append(quint32(at));
+        sizes += be32(quint32(video));
+        at += video;
+    }
+    img.setSize(at);
+    img.place(mdatAt, be32(quint32(at - mdatAt)) + "mdat");
+    const QByteArray stbl =
+        box("stbl", box("stsd", be32(0) + be32(0)) + box("stts", be32(0) + be32(0)) +
+                        box("stsc", be32(0) + be32(1) + be32(1) + be32(1) + be32(1)) +
+                        box("stsz", be32(0) + be32(0) + be32(quint32(samples.size())) + sizes) + stco(samples));
+    const QByteArray hdlr = box("hdlr", be32(0) + be32(0) + "vide" + QByteArray(13, '\0'));
+    const QByteArray minf = box("minf", box("vmhd", QByteArray(8, '\0')) + box("dinf", box("dref", be32(0) + be32(0))) + stbl);
+    const QByteArray trak = box("trak", tkhd(1920, 1080) + box("mdia", box("mdhd", QByteArray(24, '\0')) + hdlr + minf));
+    img.append(box("moov", mvhd() + (o.videoTrack ? trak : QByteArray())));
+    return img;
+}
 }
 
 class tst_MoreLayouts : public QObject
@@ -387,11 +519,7 @@ private slots:
         QFETCH(bool, noFix);
         if (!ExiftoolPeer::available())
             QSKIP("exiftool is not installed");
-        QVector<Fix> fixes = varied(30);
-        for (int i = 10; i < 20; ++i) {
-            fixes[i].ns = 'S';
-            fixes[i].ew = 'W';
-        }
+        QVector<Fix> fixes = crossing();
         for (Fix &f : fixes)
             f.speed = float(std::lround(f.speed * 1.852f)) / 1.852f; // whole km/h for the text forms
         if (noFix)
@@ -486,6 +614,170 @@ private slots:
     // A MOV name: the player's own index decoder (MP4 names) would read the
     // 112-byte records first.
     void malformedFreeGpsIndexes() { malformed(QStringLiteral("bad.mov")); }
+
+    // ---- freeGPS blocks that no index points at ------------------------------------
+    void scannedFreeGpsBlocksAgreeWithExiftool_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("doubles, fix at 60") << int(ScanForm::Doubles60);
+        QTest::newRow("1e-7 degrees, IQS") << int(ScanForm::Iqs72);
+        QTest::newRow("floats, fix at 72") << int(ScanForm::Floats72);
+        QTest::newRow("floats, fix at 60") << int(ScanForm::Floats60);
+        QTest::newRow("doubles, fix at 28") << int(ScanForm::Doubles28);
+        QTest::newRow("big-endian record") << int(ScanForm::BigEndian);
+    }
+    void scannedFreeGpsBlocksAgreeWithExiftool()
+    {
+        QFETCH(int, form);
+        if (!ExiftoolPeer::available())
+            QSKIP("exiftool is not installed");
+        QVector<Fix> fixes = crossing();
+        for (Fix &f : fixes)
+            f.speed = float(std::lround(f.speed * 1.852f)) / 1.852f; // whole km/h: the cm/s forms keep it
+        QVector<QByteArray> blocks;
+        for (const Fix &f : fixes)
+            blocks.append(scanBlock(ScanForm(form), f));
+        const Result r = extract(scannedBlocksRecording(blocks), QStringLiteral("scanned.MOV"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.layout, QByteArray("freegps-scan"));
+        QCOMPARE(lines(r.track).size(), fixes.size());
+        compareWithExiftool(r);
+    }
+
+    // Where the scan finds blocks, and where it gives up, as exiftool does:
+    // both read the same number of fixes from each recording.
+    void scanFindsWhatExiftoolFinds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("fixes");
+        const QVector<Fix> fixes = varied(4);
+        QVector<QByteArray> blocks;
+        for (const Fix &f : fixes)
+            blocks.append(scanBlock(ScanForm::Doubles60, f));
+        // exiftool searches 611 steps of 32 KiB for the first block.
+        ScanLayout late;
+        late.firstBlockAt = 611 * 32768 - 11;
+        ScanLayout early;
+        early.firstBlockAt = 611 * 32768 - 12;
+        ScanLayout noTrack;
+        noTrack.videoTrack = false; // every byte is searched
+        ScanLayout odd;
+        odd.firstBlockAt = 12345; // not on a 32 KiB boundary
+        QTest::newRow("blocks one after the other") << scannedBlocksRecording(blocks).bytes() << 4;
+        QTest::newRow("first block a byte past 20 MB") << scannedBlocksRecording(blocks, late).bytes() << 0;
+        QTest::newRow("first block just within 20 MB") << scannedBlocksRecording(blocks, early).bytes() << 4;
+        QTest::newRow("no sample tables") << scannedBlocksRecording(blocks, noTrack).bytes() << 4;
+        QTest::newRow("blocks off the 32 KiB grid") << scannedBlocksRecording(blocks, odd).bytes() << 4;
+        // Short blocks close together at the end of the file: the scan holds
+        // two steps' worth, takes one block from what it holds at each
+        // step, and ends when a read finds the end of the file (2 of 30).
+        QVector<QByteArray> small;
+        for (const Fix &f : varied(30))
+            small.append(scanBlock(ScanForm::Doubles60, f, 256));
+        ScanLayout close;
+        close.videoBytes = 1000;
+        // Less than a step of media data left after a block: the scan ends.
+        QVector<QByteArray> tail = blocks;
+        tail[3] = scanBlock(ScanForm::Doubles60, fixes[3], 0x4000);
+        ScanLayout tailLayout;
+        tailLayout.videoBytesAfter = {40000, 40000, 1000, 1000};
+        QTest::newRow("a block in the last 32 KiB") << scannedBlocksRecording(tail, tailLayout).bytes() << 3;
+        QTest::newRow("short blocks close together") << scannedBlocksRecording(small, close).bytes() << 2;
+        QVector<QByteArray> zero = blocks;
+        zero[1].replace(0, 4, be32(0)); // size 0: skipped as 12 bytes, its fix not read
+        QTest::newRow("a block of size 0") << scannedBlocksRecording(zero).bytes() << 3;
+        // The enciphered ring buffer of 52-byte records: we do not read it;
+        // exiftool finds no valid record in it (every minute deciphers to 255).
+        QVector<QByteArray> atc = blocks;
+        atc[2].replace(0x45, 3, "ATC");
+        for (int record = 0x30; record + 52 <= atc[2].size(); record += 52)
+            atc[2][record + 0x14] = '\xff';
+        QTest::newRow("an enciphered block") << scannedBlocksRecording(atc).bytes() << 3;
+    }
+    void scanFindsWhatExiftoolFinds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, fixes);
+        if (!ExiftoolPeer::available())
+            QSKIP("exiftool is not installed");
+        const Result r = extractBytes(bytes, QStringLiteral("scan.mov"));
+        QCOMPARE(int(r.track.count('\n')), fixes);
+        QCOMPARE(r.code, fixes > 0 ? 0 : -1);
+        QString error;
+        QCOMPARE(ExiftoolPeer::fixes(r.video, &error).size(), fixes);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        if (fixes > 0)
+            compareWithExiftool(r);
+    }
+
+    void scannedBlockGValues()
+    {
+        // Thousandths of g in the three forms that carry them.
+        for (ScanForm form : {ScanForm::Doubles60, ScanForm::Floats60, ScanForm::Doubles28}) {
+            const Result r = extract(scannedBlocksRecording({scanBlock(form, Fix())}), QStringLiteral("g.mov"));
+            QCOMPARE(r.code, 0);
+            QVERIFY2(r.track.endsWith(",3,-1,262\n"), r.track.constData());
+        }
+    }
+
+    void malformedScannedBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("lines");
+        const QVector<QByteArray> two = {scanBlock(ScanForm::Doubles60, Fix()), scanBlock(ScanForm::Floats72, Fix())};
+        const QByteArray file = scannedBlocksRecording(two).bytes();
+        const int second = file.lastIndexOf("freeGPS ") - 4;
+        auto withSize = [&](int at, quint32 size) { return QByteArray(file).replace(at, 4, be32(size)); };
+        QTest::newRow("whole") << file << 0 << 2;
+        QTest::newRow("cut inside the second block") << file.left(second + 100) << 0 << 1;
+        QTest::newRow("cut after the first signature") << file.left(file.indexOf("freeGPS ") + 8) << -1 << 0;
+        QTest::newRow("block size past the end of the file") << withSize(second, 0xfffffff0) << 0 << 1;
+        QTest::newRow("block size 0") << withSize(second, 0) << 0 << 1;
+        QTest::newRow("block size 1 (no longer a signature)") << withSize(second, 1) << 0 << 1;
+        QTest::newRow("block size 256, its form needing less") << withSize(second, 256) << 0 << 2;
+        QTest::newRow("first block's size covering the second") << withSize(second - 40000 - 0x8000, 0x8000 + 40000 + 8)
+                                                                << 0 << 1;
+        QByteArray month = file;
+        month.replace(file.indexOf("freeGPS ") - 4 + 116, 4, le32(13));
+        QTest::newRow("month 13") << month << 0 << 1;
+        QByteArray hour = file;
+        hour.replace(second + 48, 4, le32(-1));
+        QTest::newRow("hour 4294967295") << hour << 0 << 1;
+        QByteArray nan = file;
+        nan.replace(file.indexOf("freeGPS ") - 4 + 64, 8, QByteArray("\0\0\0\0\0\0\xf8\x7f", 8));
+        QTest::newRow("latitude not a number") << nan << 0 << 1;
+        const int m = file.indexOf("mdat") - 4;
+        QTest::newRow("mdat size 0 (to the end)") << QByteArray(file).replace(m, 4, be32(0)).left(file.indexOf("moov") - 4)
+                                                  << 0 << 2;
+        // The 64-bit size then comes from the first block's head: the media
+        // data starts after it, and only the second block is found.
+        QTest::newRow("mdat size 1") << QByteArray(file).replace(m, 4, be32(1)) << 0 << 1;
+        QTest::newRow("mdat size 7") << QByteArray(file).replace(m, 4, be32(7)) << -1 << 0;
+        QTest::newRow("mdat size past the end") << QByteArray(file).replace(m, 4, be32(0x7fffffff)) << 0 << 2;
+        QTest::newRow("mdat shorter than a step") << ftyp() + box("mdat", two[0].left(200)) << -1 << 0;
+        QTest::newRow("sample table counts past the end")
+            << QByteArray(file).replace(file.indexOf("stsz") + 12, 4, be32(0x7fffffff)) << 0 << 2;
+        QTest::newRow("signatures every 12 bytes")
+            << ftyp() + box("mdat", QByteArray("\0\0\0\0freeGPS ", 12).repeated(10000)) << -1 << 0;
+    }
+    void malformedScannedBlocks() { malformed(QStringLiteral("bad.mov")); }
+
+    void olderLayoutsKeepFirstPlaceOverScannedBlocks()
+    {
+        // A "gps0" box, or an index of freeGPS blocks, beside blocks the scan
+        // would find: the older layout's track.
+        const QVector<Fix> fixes = drive(3);
+        QByteArray scanned = scannedBlocksRecording({scanBlock(ScanForm::Doubles60, Fix()),
+                                                     scanBlock(ScanForm::Doubles60, Fix())}).bytes();
+        const Result gps0 = extractBytes(scanned + box("gps0", gps0Records(fixes)), QStringLiteral("both.mov"));
+        QCOMPARE(gps0.layout, QByteArray("gps0"));
+        QCOMPARE(lines(gps0.track).size(), 3);
+        QByteArray indexed = freeGpsIndexRecording({freeGpsBlock(FreeGpsForm::NmeaText, Fix())}).bytes();
+        const Result index = extractBytes(indexed + scanned.mid(scanned.indexOf("mdat") - 4), QStringLiteral("both2.mov"));
+        QCOMPARE(index.layout, QByteArray("freegps-index"));
+        QCOMPARE(lines(index.track).size(), 1);
+    }
 
     // ---- the other "gps0"/"gsen" layouts -------------------------------------------
     void gps0VariantsAgreeWithExiftool_data()

@@ -37,7 +37,11 @@ LuToolExtraction::Outcome LuToolExtraction::extract(const QString &video, const 
         m_error = QStringLiteral("%1: is a folder").arg(trackPath);
         return Failed;
     }
-    QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".dravelo-track-XXXXXX")));
+    // A device or a pipe (-o /dev/null, -o /dev/stdout) is written into; a
+    // rename would put a regular file in its place.
+    const bool special = target.exists() && !target.isFile();
+    QTemporaryFile temporary((special ? QDir::temp() : target.absoluteDir())
+                                     .filePath(QStringLiteral(".dravelo-track-XXXXXX")));
     if (!temporary.open()) {
         m_error = QStringLiteral("cannot write in %1 (%2)").arg(target.absolutePath(), temporary.errorString());
         return Failed;
@@ -50,6 +54,20 @@ LuToolExtraction::Outcome LuToolExtraction::extract(const QString &video, const 
         return NoTrack; // the temporary file goes with `temporary`
     m_haisi = haisiFlag() == 1;
     m_layout = QString::fromLatin1(lastTrackLayout());
+
+    if (special) {
+        QFile out(trackPath);
+        if (!temporary.open() || !out.open(QIODevice::WriteOnly)) {
+            m_error = QStringLiteral("cannot write %1").arg(trackPath);
+            return Failed;
+        }
+        const QByteArray track = temporary.readAll();
+        if (out.write(track) != track.size() || !out.flush()) {
+            m_error = QStringLiteral("cannot write %1").arg(trackPath);
+            return Failed;
+        }
+        return Written;
+    }
 
     // rename() replaces an existing file in one step.
     if (std::rename(temporaryPath.constData(), QFile::encodeName(trackPath).constData()) != 0) {

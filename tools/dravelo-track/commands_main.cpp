@@ -1,0 +1,105 @@
+// dravelo-track: reads the GPS track that dash cameras hide in their videos.
+// Each command is a class with summary(), help() and run(); adding one is a
+// row in the table below.
+#include "LuExtractCommand.h"
+#include "LuGpxCommand.h"
+#include "LuInfoCommand.h"
+#include "LuLayoutsCommand.h"
+#include "LuToolOutput.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+struct Command {
+    const char *name;
+    const char *(*summary)();
+    QString (*help)();
+    int (*run)(const QStringList &);
+};
+
+const Command Commands[] = {
+    {"extract", &LuExtractCommand::summary, &LuExtractCommand::help, &LuExtractCommand::run},
+    {"gpx", &LuGpxCommand::summary, &LuGpxCommand::help, &LuGpxCommand::run},
+    {"info", &LuInfoCommand::summary, &LuInfoCommand::help, &LuInfoCommand::run},
+    {"layouts", &LuLayoutsCommand::summary, &LuLayoutsCommand::help, &LuLayoutsCommand::run},
+};
+
+const Command *find(const QString &name)
+{
+    for (const Command &c : Commands)
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+QString generalHelp()
+{
+    QString text = QStringLiteral(
+        "dravelo-track reads the GPS and G-sensor track that dash cameras store\n"
+        "inside their video files, without playing them.\n"
+        "\n"
+        "Usage:\n"
+        "  dravelo-track extract VIDEO -o TRACKFILE [-v]\n"
+        "  dravelo-track gpx VIDEO... -o FILE.gpx [-v]\n"
+        "  dravelo-track info VIDEO... [-v]\n"
+        "  dravelo-track layouts\n"
+        "  dravelo-track help [COMMAND]\n"
+        "  dravelo-track --version\n"
+        "\n"
+        "Commands:\n");
+    for (const Command &c : Commands)
+        text += QStringLiteral("  %1  %2\n").arg(QLatin1String(c.name), -8).arg(QLatin1String(c.summary()));
+    text += QStringLiteral(
+        "\n"
+        "Recordings read: MP4 and MOV files with a \"gps0\" box, a \"gps \" index, an\n"
+        "\"_haisi\" GPS track or GPS records among the sound data; files with GPS\n"
+        "records appended at their end; MPEG transport streams (.ts); and more\n"
+        "(\"dravelo-track layouts\" lists them all).\n"
+        "\n"
+        "Examples:\n"
+        "  dravelo-track extract FILE0001.MP4 -o FILE0001.txt\n"
+        "  dravelo-track gpx FILE0001.MP4 FILE0002.MP4 -o trip.gpx\n"
+        "  dravelo-track info /media/card/DCIM/*.MP4\n"
+        "\n"
+        "\"dravelo-track COMMAND --help\" tells more about a command.\n"
+        "Exit status: 0 done, 1 no GPS track found, 2 wrong usage or a file that\n"
+        "cannot be read or written.\n");
+    return text;
+}
+}
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    if (arguments.isEmpty()) {
+        LuToolOutput::message(QStringLiteral("a command is needed (see dravelo-track --help)"));
+        return 2;
+    }
+    const QString first = arguments.takeFirst();
+    if (first == QLatin1String("-h") || first == QLatin1String("--help") || first == QLatin1String("help")) {
+        if (!arguments.isEmpty()) {
+            const Command *c = find(arguments.first());
+            if (!c) {
+                LuToolOutput::message(QStringLiteral("unknown command %1").arg(arguments.first()));
+                return 2;
+            }
+            LuToolOutput::help(c->help());
+            return 0;
+        }
+        LuToolOutput::help(generalHelp());
+        return 0;
+    }
+    if (first == QLatin1String("--version")) {
+        LuToolOutput::help(QStringLiteral("dravelo-track " DRAVELO_VERSION "\n"));
+        return 0;
+    }
+    const Command *command = find(first);
+    if (!command) {
+        LuToolOutput::message(QStringLiteral("unknown command %1 (see dravelo-track --help)").arg(first));
+        return 2;
+    }
+    return command->run(arguments);
+}
