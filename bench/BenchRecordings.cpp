@@ -1,6 +1,7 @@
 #include "BenchRecordings.h"
 
 #include "RecordingFixture.h"
+#include "../tests/track/TsStreamFixture.h"
 
 #include <cstring>
 
@@ -13,7 +14,8 @@ bool BenchRecordings::fromName(const char *name, Layout &layout)
                  {"nmea-udat", NmeaUdat},        {"gpmd", Gpmd},                  {"freegps-index", FreeGpsBlocks},
                  {"gps0-32", Gps0Records32},     {"riff-trailer", RiffTrailer},   {"text-track", TextTrack},
                  {"camm", Camm},                 {"uuid-records", UuidRecords},   {"udta-text", UdtaText},
-                 {"gps-box-records", GpsBoxRecords}, {"freegps-scan", FreeGpsScan}};
+                 {"gps-box-records", GpsBoxRecords}, {"freegps-scan", FreeGpsScan},
+                 {"ts-streams", TsStreams}};
     for (const auto &n : Names)
         if (std::strcmp(n.name, name) == 0) {
             layout = n.layout;
@@ -119,6 +121,8 @@ bool BenchRecordings::write(Layout layout, const QString &path)
         return metadataTrackRecording("camm", "camm", samples, QByteArray(), false, 3706000000u).write(path);
     case FreeGpsScan:
         return scannedBlocks(fixes, Spacing).write(path);
+    case TsStreams:
+        return TsFixture::recording(fixes, TsFixture::Form::TextUnitStarts, 3).write(path);
     case FreeGps:
     case GpsIndex:
         break;

@@ -25,6 +25,7 @@ public:
         UdtaText,
         GpsBoxRecords,
         FreeGpsScan, // freeGPS blocks of 32 KiB between video samples, no index
+        TsStreams,   // transport stream, a PES packet of $GPSINFO text a second
     };
     // "freegps", "gpsindex", then the layout names of dravelo-track layouts.
     static bool fromName(const char *name, Layout &layout);

@@ -86,7 +86,7 @@ cold_bytes() {
 }
 
 others=(nmea-free nmea-udat gpmd freegps-index gps0-32 riff-trailer text-track camm uuid-records udta-text
-  gps-box-records freegps-scan)
+  gps-box-records freegps-scan ts-streams)
 # LAYOUTS="nmea-free camm" limits the run to those layouts.
 read -r -a layouts <<< "${LAYOUTS:-freegps gpsindex ${others[*]}}"
 for layout in "${layouts[@]}"; do
@@ -115,15 +115,18 @@ for layout in "${layouts[@]}"; do
     awk -v p="$plain_ms" -v o="$ours_ms" 'BEGIN {printf "%-9s dravelo-track / plain read, whole process: %.2fx\n", "", o / p}'
   fi
 
-  exif=(exiftool -ee -n -p '$GPSLatitude $GPSLongitude' "$video")
+  # Transport streams' unlisted GPS streams are read only with -ee3.
+  ee=-ee
+  [ "$layout" = ts-streams ] && ee=-ee3
+  exif=(exiftool "$ee" -n -p '$GPSLatitude $GPSLongitude' "$video")
   exif_ms=$(wall_ms "${exif[@]}")
   read -r ecalls ebytes < <(reads_of "$video" "${exif[@]}")
   epoints=$("${exif[@]}" 2>/dev/null | grep -c . || true)
   exif_storage=$(cold_bytes "${exif[@]}")
-  row $layout "exiftool -ee" "$exif_ms" "$ebytes" "$ecalls" "$epoints" "$exif_storage"
+  row $layout "exiftool $ee" "$exif_ms" "$ebytes" "$ecalls" "$epoints" "$exif_storage"
   if [ "$epoints" -gt 0 ]; then
-    awk -v e="$exif_ms" -v o="$ours_ms" 'BEGIN {printf "%-9s exiftool -ee / dravelo-track: %.0fx\n", "", e / o}'
+    awk -v e="$exif_ms" -v o="$ours_ms" -v ee="$ee" 'BEGIN {printf "%-9s exiftool %s / dravelo-track: %.0fx\n", "", ee, e / o}'
   else
-    echo "          exiftool -ee does not decode this layout"
+    echo "          exiftool $ee does not decode this layout"
   fi
 done

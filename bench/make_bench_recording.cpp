@@ -2,7 +2,7 @@
 // (LAYOUT: freegps, gpsindex, or a layout name of dravelo-track layouts read
 // after the player's own: nmea-free, nmea-udat, gpmd, freegps-index,
 // gps0-32, riff-trailer, text-track, camm, uuid-records, udta-text,
-// gps-box-records, freegps-scan).
+// gps-box-records, freegps-scan, ts-streams).
 #include "BenchRecordings.h"
 
 #include <QFile>

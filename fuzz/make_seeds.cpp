@@ -2,6 +2,7 @@
 // layout made by the fixture writer, and sample track lines.
 //   make_seeds OUTPUT_FOLDER   (creates OUTPUT_FOLDER/<target>/...)
 #include "RecordingFixture.h"
+#include "../tests/track/TsStreamFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,10 @@ int main(int argc, char **argv)
         {"gps_box_records", gpsBoxRecordsRecording(fixes.mid(0, 2), 3706000000u).bytes()},
         {"gpmd_fmas", metadataTrackRecording("meta", "gpmd", {fmasRecord(FmasFix())}, QByteArray(), true).bytes()},
         {"freegps_scanned", scanned},
+        // GPS streams that no program map lists, read as exiftool -ee3 gathers them.
+        {"ts_streams_text", TsFixture::recording(fixes.mid(0, 3), TsFixture::Form::TextNoUnitStarts).bytes()},
+        {"ts_streams_m2ts", TsFixture::recording(fixes.mid(0, 2), TsFixture::Form::TextM2ts).bytes()},
+        {"ts_streams_binary", TsFixture::recording(fixes.mid(0, 2), TsFixture::Form::BinaryRecord).bytes()},
     };
     bool ok = true;
     for (const char *target : {"fuzz_extract_mov", "fuzz_extract_mp4", "fuzz_extract_ts"})

@@ -16,6 +16,7 @@
 #include "LuTrackLayouts.h"
 #include "LuTrailerDecoder.h"
 #include "LuTsDecoder.h"
+#include "LuTsStreamDecoder.h"
 
 #include <mutex>
 
@@ -97,6 +98,10 @@ LuTrackLayouts::Layout otherDecoders(const char *videoPath)
     // Last: exiftool too scans the media data only when nothing else gave a track.
     if (found(run(&LuFreeGpsScanDecoder::procFreeGpsScan, videoPath)))
         return LuTrackLayouts::FreeGpsScan;
+    // A transport stream is told by its sync bytes, whatever its name, as
+    // exiftool tells it; the box layouts above find nothing in one.
+    if (found(run(&LuTsStreamDecoder::procTsStreams, videoPath)))
+        return LuTrackLayouts::TsStreams;
     return LuTrackLayouts::None;
 }
 }

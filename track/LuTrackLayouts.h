@@ -30,6 +30,7 @@ public:
         UdtaText,
         GpsBoxRecords,
         FreeGpsScan,
+        TsStreams,
     };
 
     struct Info {

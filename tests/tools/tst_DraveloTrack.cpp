@@ -6,6 +6,7 @@
 #include "LuPrintSink.h"
 #include "LuTrackLayouts.h"
 #include "RecordingFixture.h"
+#include "../track/TsStreamFixture.h"
 
 #include <QtTest>
 
@@ -175,6 +176,8 @@ private slots:
         QTest::newRow("trailer") << "E.avi" << trailerRecording({trailerText(Fix(), 10, 1, 2, 3)}).bytes()
                                  << QByteArray("trailer");
         QTest::newRow("transport stream") << "F.ts" << tsRecording(drive(3)).bytes() << QByteArray("ts-packets");
+        QTest::newRow("transport stream, GPS on a PID no map lists")
+            << "G.m2ts" << TsFixture::recording(drive(3), TsFixture::Form::TextM2ts).bytes() << QByteArray("ts-streams");
     }
     void extractVerboseNamesTheLayout()
     {

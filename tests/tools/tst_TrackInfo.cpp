@@ -5,6 +5,7 @@
 #include "LuPrintSink.h"
 #include "QuietLog.h"
 #include "RecordingFixture.h"
+#include "../track/TsStreamFixture.h"
 
 #include <QtTest>
 
@@ -222,6 +223,8 @@ private slots:
                                     QByteArray(1, '\2') + be32(399687240) + be32(1163909460));
         QTest::newRow("freeGPS blocks found by scanning")
             << "L20.MOV" << ftyp() + box("mdat", block + QByteArray(40000, '\0')) << "freegps-scan";
+        QTest::newRow("transport stream, GPS on a PID no map lists")
+            << "L21.TS" << TsFixture::recording(drive(3), TsFixture::Form::TextUnitStarts).bytes() << "ts-streams";
         Fix bad;
         bad.month = 0;
         QTest::newRow("gps0 box without a valid record") << "L7.MOV" << gps0Recording({bad}).bytes() << "none";
