@@ -2,7 +2,8 @@
 # dravelo-track extract against exiftool -ee and against the floor, on one
 # hour of records (3600) in 1.5 GiB sparse recordings (freeGPS and "gps "
 # index layouts), and on one hour of records of each layout read after the
-# player's own. Prints, per layout and program: the median wall time of
+# player's own (exiftool -ee3 for ts-streams, whose GPS streams it reads only
+# so). Prints, per layout and program: the median wall time of
 # RUNS runs (default 5, warm page cache, whole process), the bytes read from
 # the recording and the read calls on it (counted with strace), and the points
 # found. The floor is the index plus one 112-byte record per point; for the
