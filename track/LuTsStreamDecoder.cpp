@@ -190,7 +190,7 @@ public:
         if (!s || s->ended)
             return true;
         if (unitStart) {
-            if (s->pending && !hand(*s))
+            if (s->pending && !hand(*s, false))
                 return true;
             if (pos + 6 > size || p[pos] != 0 || p[pos + 1] != 0 || p[pos + 2] != 1)
                 return true;
@@ -214,7 +214,7 @@ public:
             s->piece.append(reinterpret_cast<const char *>(p + pos), size_t(size - pos));
         }
         if (s->piece.size() >= PieceBytes)
-            hand(*s);
+            hand(*s, true);
         return true;
     }
 
@@ -223,7 +223,7 @@ public:
     {
         for (Stream &s : m_streams)
             if (s.pending && !s.ended)
-                hand(s);
+                hand(s, false);
     }
 
 private:
@@ -240,11 +240,13 @@ private:
     }
 
     // Hands the piece on; false when exiftool reads no more of the stream.
-    bool hand(Stream &s)
+    // A full piece that may have missed its start keeps the stream going; a
+    // piece handed on at the next unit start does not get that chance.
+    bool hand(Stream &s, bool full)
     {
         bool more = decode(s.piece);
-        if (!more && !s.fromStart)
-            more = true; // it may have missed the start
+        if (!more && full && !s.fromStart)
+            more = true;
         s.piece.clear();
         s.pending = false;
         s.fromStart = false;

@@ -1211,6 +1211,24 @@ private slots:
             gsnrFirst += packet(0x1e4, i % 4 == 0 ? record.mid(cut) + "\r" + record.left(cut) : record, false);
         }
         QTest::newRow("pieces led by $GSNRINFO give no fix") << gsnrFirst + tail << 1;
+
+        // Two records, then a piece of no known form that did not begin at a
+        // unit start: full, it keeps the stream going; handed on at the next
+        // unit start, it ends it.
+        const QByteArray junk = QByteArray("garbage ").repeated(23);
+        auto onE4 = [&](int from, int to) {
+            QByteArray b;
+            for (int i = from; i < to; ++i)
+                b += packet(0x1e4, pes(gpsInfoRecord(ten[i])), true);
+            return b;
+        };
+        QTest::newRow("a full piece of no known form")
+            << tables() + onE4(0, 2) + packet(0x1e4, junk, false) + packet(0x1e4, junk, false) +
+                   packet(0x1e4, junk, false) + onE4(2, 6) + tail
+            << 6;
+        QTest::newRow("a piece of no known form handed on at a unit start")
+            << tables() + onE4(0, 2) + packet(0x1e4, junk, false) + packet(0x1e4, junk, false) + onE4(2, 6) + tail
+            << 2;
     }
     void tsStreamPiecesAsExiftoolGathersThem()
     {
