@@ -1258,6 +1258,8 @@ private slots:
         QTest::newRow("three packets") << record + filler + filler << -1 << 0;
         QTest::newRow("cut inside the record's packet") << tail + record.left(100) << -1 << 0;
         QTest::newRow("cut inside the packet after the record") << tail + record + filler.left(50) << 0 << 1;
+        // A sync byte fifth is taken for a time code first, as exiftool takes it.
+        QTest::newRow("first payload byte 0x47") << packet(0x101, QByteArray(1, '\x47'), false) + record + tail << -1 << 0;
         QTest::newRow("no sync byte in the fourth packet")
             << QByteArray(whole).replace(3 * 188, 1, "\x48") << -1 << 0;
         QTest::newRow("adaptation field past the packet")
