@@ -19,7 +19,8 @@ namespace {
 const int GpsPids[3] = {0x0e1b, 0x01e4, 0x0300};
 // A piece is handed on once it holds this much.
 const size_t PieceBytes = 256;
-const int PacketsPerRead = 64;
+// Whole packets a read (about 190 KB): the pieces do not depend on it.
+const int PacketsPerRead = 1024;
 const double KmhPerKnot = 1.852;
 
 bool isNs(uchar c)
