@@ -247,8 +247,15 @@ void tst_RovixMainWidget::nextPreviousWrapAndAutoAdvanceDoesNot()
     QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
     QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_A.MP4"), kWait);
     // Next from the last recording wraps to the first, previous from the
-    // first goes to the file at the end of the list.
-    window->on_pushBtn_nextFrame_clicked();
+    // first goes to the file at the end of the list. Here Right, sent where
+    // the keys are after a new recording started, without a click: the
+    // pictures keep them.
+    QTRY_VERIFY_WITH_TIMEOUT(!window->form()->widget_display_cover->isVisible(), kWait);
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    QWidget *keys = QApplication::focusWidget();
+    QVERIFY(keys);
+    QTest::keyClick(keys, Qt::Key_Right);
     QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T1_A.MP4"), kWait);
     window->on_pushBtn_lastFrame_clicked();
     QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_C.MP4"), kWait);
