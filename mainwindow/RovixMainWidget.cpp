@@ -342,13 +342,13 @@ void RovixMainWidget::keyPressEvent(QKeyEvent *event)
             leaveFullScreen();
         break;
     case Qt::Key_Space:
-        on_pushBtn_play_clicked();
-        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
     case Qt::Key_Up:
-        on_pushBtn_zoom_out_clicked();
-        break;
     case Qt::Key_Down:
-        on_pushBtn_zoom_in_clicked();
+        // The window holds the keys while a switch hides the pictures: the
+        // same keys do the same there.
+        playWidgetKeyEventSlot(event->key());
         break;
     case Qt::Key_P:
         on_pushBtn_pipe_clicked();

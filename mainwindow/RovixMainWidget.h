@@ -125,6 +125,7 @@ private:
     void leaveFullScreen();
     void shutdownPlayers();
     void takeKeysBack();
+    bool keysWithPictures() const;
 
     void autoPlayFile(LuFileInfoModel *model);
     void autoPlayNext(LuFileInfoModel *fileModel);

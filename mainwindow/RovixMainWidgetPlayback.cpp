@@ -62,6 +62,10 @@ void RovixMainWidget::autoPlayFile(LuFileInfoModel *model)
     ui->pushBtn_play->setChecked(true);
     setPlaybackControlsEnabled(true);
     m_playState = Playing;
+    // The keys held by the window while the pictures were away, or never
+    // given to anything, go back to the lead picture.
+    if (!focusWidget() || focusWidget() == this)
+        ui->widget_display_1->setFocus(Qt::OtherFocusReason);
 }
 
 void RovixMainWidget::autoPlayNext(LuFileInfoModel *fileModel)
@@ -80,6 +84,11 @@ void RovixMainWidget::stopPlay()
     qWarning() << "RovixMainWidget::stopPlay" << ui->widget_display_cover->geometry();
     ui->widget_display_cover->show();
     ui->widget_display_cover->raise();
+    // Hiding the picture that has the keys would pass them on along the tab
+    // chain to the map page, where Left and Right pan the map instead of
+    // switching recordings. The window holds them until the pictures return.
+    if (keysWithPictures())
+        setFocus(Qt::OtherFocusReason);
     for (HWPlayWidget *pane : panes())
         pane->hide();
     {
@@ -104,6 +113,15 @@ void RovixMainWidget::stopPlay()
     showGsensorArea(false);
     m_channelCount = 1;
     layoutWindow();
+}
+
+bool RovixMainWidget::keysWithPictures() const
+{
+    QWidget *keys = focusWidget();
+    for (HWPlayWidget *pane : panes())
+        if (keys && (keys == pane || pane->isAncestorOf(keys)))
+            return true;
+    return false;
 }
 
 void RovixMainWidget::pausePlayback()

@@ -243,6 +243,10 @@ void tst_RovixMainWidget::nextPreviousWrapAndAutoAdvanceDoesNot()
 {
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    // The window is active before the switch, as it is for a user: hiding
+    // the pictures during a switch must not hand the keys to the map.
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
     window->on_pushBtn_nextFrame_clicked();
     QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
     QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_A.MP4"), kWait);
@@ -251,10 +255,10 @@ void tst_RovixMainWidget::nextPreviousWrapAndAutoAdvanceDoesNot()
     // the keys are after a new recording started, without a click: the
     // pictures keep them.
     QTRY_VERIFY_WITH_TIMEOUT(!window->form()->widget_display_cover->isVisible(), kWait);
-    window->activateWindow();
     QTRY_VERIFY(window->isActiveWindow());
     QWidget *keys = QApplication::focusWidget();
     QVERIFY(keys);
+    QVERIFY2(keys == pane(0) || pane(0)->isAncestorOf(keys), keys->metaObject()->className());
     QTest::keyClick(keys, Qt::Key_Right);
     QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T1_A.MP4"), kWait);
     window->on_pushBtn_lastFrame_clicked();
