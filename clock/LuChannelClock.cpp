@@ -1,0 +1,312 @@
+#include "LuChannelClock.h"
+
+#include "LuChannelPane.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcClock, "dravelo.clock", QtWarningMsg)
+
+namespace {
+// Until a pane has told its frame rate, the usual one of dash cameras.
+constexpr double kDefaultFrame = 1.0 / 30.0;
+
+double frameOf(const LuChannelPane *pane)
+{
+    const double frame = pane ? pane->frameInterval() : 0.0;
+    return frame > 0.0 ? frame : kDefaultFrame;
+}
+}
+
+LuChannelClock::LuChannelClock(QObject *parent)
+    : QObject(parent)
+{
+    m_elapsed.start();
+    m_now = [this] { return m_elapsed.nsecsElapsed() / 1e9; };
+}
+
+void LuChannelClock::setChannels(LuChannelPane *lead, const QVector<Side> &sides)
+{
+    m_lead = lead;
+    m_sides.clear();
+    for (const Side &side : sides) {
+        SideState state;
+        state.side = side;
+        m_sides.append(state);
+    }
+    // A new recording starts playing, at the speed chosen.
+    m_paused = false;
+    if (m_lead)
+        m_lead->applySpeed(m_speed);
+    for (SideState &state : m_sides)
+        applySideSpeed(state, 0.0);
+}
+
+void LuChannelClock::clear()
+{
+    m_lead = nullptr;
+    m_sides.clear();
+}
+
+void LuChannelClock::setOffset(int side, double offset)
+{
+    if (side < 0 || side >= m_sides.size())
+        return;
+    SideState &state = m_sides[side];
+    state.side.offset = offset;
+    state.readings = 0;
+    const double lead = m_lead ? m_lead->observedPosition() : -1.0;
+    if (lead >= 0.0)
+        placeSide(state, lead);
+}
+
+void LuChannelClock::play()
+{
+    m_paused = false;
+    if (m_lead)
+        m_lead->applyPause(false);
+    for (SideState &state : m_sides)
+        if (state.hold == Hold::None)
+            state.side.pane->applyPause(false);
+}
+
+void LuChannelClock::pause()
+{
+    m_paused = true;
+    if (m_lead)
+        m_lead->applyPause(true);
+    for (SideState &state : m_sides) {
+        state.anchorAt = -1.0;
+        state.side.pane->applyPause(true);
+        applySideSpeed(state, 0.0);
+    }
+}
+
+void LuChannelClock::setSpeed(double factor)
+{
+    if (!(factor > 0.0))
+        return;
+    m_speed = factor;
+    if (m_lead)
+        m_lead->applySpeed(factor);
+    for (SideState &state : m_sides) {
+        state.bias = 0.0;
+        state.anchorAt = -1.0;
+        applySideSpeed(state, 0.0);
+        state.readings = 0;
+    }
+}
+
+void LuChannelClock::seek(double leadSeconds)
+{
+    if (!m_lead)
+        return;
+    leadSeconds = std::max(0.0, leadSeconds);
+    const double duration = m_lead->fileDuration();
+    if (duration > 0.0)
+        leadSeconds = std::min(leadSeconds, std::max(0.0, duration - leadFrame()));
+    m_lead->seekExact(leadSeconds);
+    // Every pane goes at once to its exact place: no aiming ahead, since the
+    // lead is just as late to play again.
+    for (SideState &state : m_sides)
+        placeSide(state, leadSeconds);
+}
+
+bool LuChannelClock::step(bool forward)
+{
+    if (!m_lead || !m_paused)
+        return false;
+    const double position = m_lead->observedPosition();
+    const double frame = leadFrame();
+    const double duration = m_lead->fileDuration();
+    if (position < 0.0)
+        return false;
+    // Past the last frame the lead would end its file; before the first
+    // there is nothing.
+    if (forward && duration > 0.0 && position + 1.5 * frame > duration)
+        return false;
+    if (!forward && position < 0.5 * frame)
+        return false;
+    m_lead->stepFrame(forward);
+    for (SideState &state : m_sides) {
+        if (state.hold == Hold::None && !state.side.pane->failed())
+            state.side.pane->stepFrame(forward);
+        state.readings = 0;
+    }
+    return true;
+}
+
+double LuChannelClock::sideTarget(double leadSeconds, double offset, double duration, double frame, Hold *hold)
+{
+    if (frame <= 0.0)
+        frame = kDefaultFrame;
+    const double target = leadSeconds - offset;
+    Hold where = Hold::None;
+    double place = target;
+    if (target < 0.0) {
+        where = Hold::AtStart;
+        place = 0.0;
+    } else if (duration > 0.0 && target > duration - frame) {
+        where = Hold::AtEnd;
+        place = std::max(0.0, duration - frame);
+    }
+    if (hold)
+        *hold = where;
+    return place;
+}
+
+void LuChannelClock::supervise()
+{
+    if (!m_lead || !m_lead->settled())
+        return;
+    const double lead = m_lead->observedPosition();
+    if (lead < 0.0)
+        return;
+    for (SideState &state : m_sides)
+        superviseSide(state, lead);
+}
+
+void LuChannelClock::superviseSide(SideState &state, double leadPosition)
+{
+    LuChannelPane *pane = state.side.pane;
+    if (pane->failed())
+        return;
+    Hold hold = Hold::None;
+    const double frame = frameOf(pane);
+    const double target = sideTarget(leadPosition, state.side.offset, pane->fileDuration(), frame, &hold);
+    if (hold != state.hold || (!state.placed && (hold != Hold::None || state.side.offset != 0.0))) {
+        placeSide(state, leadPosition);
+        return;
+    }
+    state.placed = true;
+    if (hold != Hold::None || !pane->settled())
+        return;
+    const double position = pane->observedPosition();
+    if (position < 0.0)
+        return;
+    const double drift = position - target;
+    if (state.seekSentAt >= 0.0) {
+        // The first reading after the supervisor's own seek: aim nearer next
+        // time by what this one missed.
+        if (!m_paused)
+            m_seekLatency = std::clamp(m_seekLatency - 0.5 * drift / m_speed, 0.0, 1.0);
+        state.seekSentAt = -1.0;
+    }
+    if (!m_paused)
+        learnPace(state, drift);
+    if (m_paused) {
+        // A paused picture is either the right frame or put there exactly.
+        if (std::abs(drift) > 0.5 * frame)
+            seekSide(state, target);
+        return;
+    }
+    if (std::abs(drift) > kSeekThreshold) {
+        qCDebug(lcClock) << "side" << (&state - m_sides.data()) << "off by" << drift << "s: seek";
+        emit sideResynced(int(&state - m_sides.data()), drift);
+        // Aimed where the lead will be once the side plays again.
+        double aim = target + m_speed * m_seekLatency;
+        const double duration = pane->fileDuration();
+        if (duration > 0.0)
+            aim = std::min(aim, std::max(0.0, duration - frame));
+        seekSide(state, aim);
+        state.seekSentAt = m_now();
+        return;
+    }
+    state.drifts[state.readings % 3] = drift;
+    ++state.readings;
+    const int count = std::min(state.readings, 3);
+    double mean = 0.0;
+    for (int i = 0; i < count; ++i)
+        mean += state.drifts[i];
+    mean /= count;
+    if (std::abs(drift) <= frame || std::abs(mean) <= frame) {
+        if (state.trim != state.bias)
+            applySideSpeed(state, state.bias);
+        return;
+    }
+    if (count < 2)
+        return;
+    // Ahead: slower for a moment; behind: faster; back within about a
+    // second of wall time when the trim allows. What stays needed is learnt
+    // into the bias, so that a pane that keeps falling behind is held
+    // without a standing offset.
+    const double correction = mean / (m_speed * kTrimHorizon);
+    applySideSpeed(state, std::clamp(state.bias + correction, -kMaxTrim, kMaxTrim));
+}
+
+void LuChannelClock::learnPace(SideState &state, double drift)
+{
+    // How fast the drift grows, as a share of the speed, is the trim the
+    // pane needs to hold its place: learnt over half a second at least, or
+    // up to a reading that is about to be seeked away.
+    const double now = m_now();
+    if (state.anchorAt < 0.0) {
+        state.anchorAt = now;
+        state.anchorDrift = drift;
+        return;
+    }
+    const double span = now - state.anchorAt;
+    if (span <= 0.0 || (span < 0.5 && std::abs(drift) <= kSeekThreshold))
+        return;
+    const double pace = (drift - state.anchorDrift) / (span * m_speed);
+    state.anchorAt = now;
+    state.anchorDrift = drift;
+    // Faster than any trim could follow: a stall or a jump, not a pace.
+    if (std::abs(pace) > 2 * kMaxTrim)
+        return;
+    // The pace seen is the pane's own less the trim it ran with.
+    const double needed = pace + state.trim;
+    state.bias = std::clamp(state.bias + 0.5 * (needed - state.bias), -kMaxTrim, kMaxTrim);
+}
+
+void LuChannelClock::placeSide(SideState &state, double leadPosition)
+{
+    LuChannelPane *pane = state.side.pane;
+    if (pane->failed())
+        return;
+    Hold hold = Hold::None;
+    const double target = sideTarget(leadPosition, state.side.offset, pane->fileDuration(), frameOf(pane), &hold);
+    state.hold = hold;
+    state.placed = true;
+    // A pane outside its file shows its first or last picture, paused.
+    pane->applyPause(hold != Hold::None || m_paused);
+    seekSide(state, target);
+}
+
+void LuChannelClock::seekSide(SideState &state, double seconds)
+{
+    state.side.pane->seekExact(seconds);
+    ++state.seeks;
+    state.readings = 0;
+    state.anchorAt = -1.0;
+    state.seekSentAt = -1.0;
+    applySideSpeed(state, state.bias);
+}
+
+void LuChannelClock::applySideSpeed(SideState &state, double trim)
+{
+    state.trim = trim;
+    state.side.pane->applySpeed(m_speed * (1.0 - trim));
+}
+
+double LuChannelClock::leadFrame() const
+{
+    return frameOf(m_lead);
+}
+
+LuChannelClock::Hold LuChannelClock::holdOf(int side) const
+{
+    return side >= 0 && side < m_sides.size() ? m_sides[side].hold : Hold::None;
+}
+
+double LuChannelClock::trimOf(int side) const
+{
+    return side >= 0 && side < m_sides.size() ? m_sides[side].trim : 0.0;
+}
+
+int LuChannelClock::seeksOf(int side) const
+{
+    return side >= 0 && side < m_sides.size() ? m_sides[side].seeks : 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// When a channel file started, as its recorder stamped it in the name
+// (2024_0131_101502_001A.MP4), and how far apart two channels of one
+// moment started.
+class LuChannelStart
+{
+public:
+    // The stamp of a time-stamped name; invalid for other names.
+    static QDateTime stampOf(const QString &fileName);
+    // Seconds from the lead file's start to the side file's start; 0 when
+    // either name carries no stamp.
+    static double offsetBetween(const QString &leadName, const QString &sideName);
+};
