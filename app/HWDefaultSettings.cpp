@@ -119,6 +119,50 @@ void HWDefaultSettings::setLastFileList(const QStringList &files)
     store(g_settingKey_last_filelist, files);
 }
 
+QMap<int, int> HWDefaultSettings::channelNudges(const QString &recording) const
+{
+    const QVariantMap all = m_settings->value(QLatin1String(g_settingKey_channelNudges)).toMap();
+    const QVariantMap stored = all.value(recording).toMap();
+    QMap<int, int> frames;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        bool channelOk = false;
+        bool framesOk = false;
+        const int channel = it.key().toInt(&channelOk);
+        const int value = it.value().toInt(&framesOk);
+        if (channelOk && framesOk && value != 0)
+            frames.insert(channel, value);
+    }
+    return frames;
+}
+
+void HWDefaultSettings::setChannelNudges(const QString &recording, const QMap<int, int> &frames)
+{
+    QVariantMap all = m_settings->value(QLatin1String(g_settingKey_channelNudges)).toMap();
+    QVariantMap stored;
+    for (auto it = frames.cbegin(); it != frames.cend(); ++it)
+        if (it.value() != 0)
+            stored.insert(QString::number(it.key()), it.value());
+    if (stored.isEmpty())
+        all.remove(recording);
+    else
+        all.insert(recording, stored);
+    store(g_settingKey_channelNudges, all);
+}
+
+void HWDefaultSettings::keepChannelNudgesOf(const QStringList &recordings)
+{
+    QVariantMap all = m_settings->value(QLatin1String(g_settingKey_channelNudges)).toMap();
+    bool dropped = false;
+    for (const QString &key : all.keys()) {
+        if (!recordings.contains(key)) {
+            all.remove(key);
+            dropped = true;
+        }
+    }
+    if (dropped)
+        store(g_settingKey_channelNudges, all);
+}
+
 int HWDefaultSettings::lastCaptureIndex() const
 {
     return m_settings->value(QLatin1String(g_settingKey_last_capture_index), 0).toInt();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 
@@ -22,6 +23,7 @@ constexpr const char g_settingKey_create_rand_index[] = "g_settingKey_create_ran
 constexpr const char g_settingKey_create_time_index[] = "g_settingKey_create_time_index";
 constexpr const char g_settingKey_screenSplitType[] = "g_settingKey_screenSplitType";
 constexpr const char g_settingKey_videoSolution[] = "g_settingKey_videoSolution";
+constexpr const char g_settingKey_channelNudges[] = "g_settingKey_channelNudges";
 
 // The persistent preferences. Every setter flushes at once; getters that
 // compute a default for a missing key store it at once.
@@ -48,6 +50,12 @@ public:
     void setKeepOriginalSize(bool keep);
     QStringList lastFileList() const;
     void setLastFileList(const QStringList &files);
+    // Per recording (its key), frames by which a channel (1 front, 2 rear,
+    // 3 interior) is shown later (positive) or earlier than its stamp says.
+    QMap<int, int> channelNudges(const QString &recording) const;
+    void setChannelNudges(const QString &recording, const QMap<int, int> &frames);
+    // Drops the nudges of recordings no longer in the list.
+    void keepChannelNudgesOf(const QStringList &recordings);
     int lastCaptureIndex() const;
     void setLastCaptureIndex(int index);
 

@@ -34,6 +34,13 @@ void LuChannelClock::setChannels(LuChannelPane *lead, const QVector<Side> &sides
     for (const Side &side : sides) {
         SideState state;
         state.side = side;
+        // A side that starts later waits on its first picture from the
+        // start, rather than running until the lead's first report.
+        if (side.offset > 0.0) {
+            state.hold = Hold::AtStart;
+            state.placed = true;
+            side.pane->applyPause(true);
+        }
         m_sides.append(state);
     }
     // A new recording starts playing, at the speed chosen.
@@ -221,7 +228,10 @@ void LuChannelClock::superviseSide(SideState &state, double leadPosition)
     for (int i = 0; i < count; ++i)
         mean += state.drifts[i];
     mean /= count;
-    if (std::abs(drift) <= frame || std::abs(mean) <= frame) {
+    // Half a frame either way is the same picture on the screen; at high
+    // speeds the screen shows only some of the pictures anyway.
+    const double deadBand = 0.5 * frame * std::max(1.0, m_speed / 3.0);
+    if (std::abs(drift) <= deadBand || std::abs(mean) <= deadBand) {
         if (state.trim != state.bias)
             applySideSpeed(state, state.bias);
         return;

@@ -20,6 +20,15 @@ QDateTime LuChannelStart::stampOf(const QString &fileName)
     return stamp;
 }
 
+QString LuChannelStart::recordingKey(const QStringList &channelPaths)
+{
+    QString key;
+    for (const QString &path : channelPaths)
+        if (!path.isEmpty() && (key.isEmpty() || path < key))
+            key = path;
+    return key;
+}
+
 double LuChannelStart::offsetBetween(const QString &leadName, const QString &sideName)
 {
     const QDateTime lead = stampOf(leadName);

@@ -14,4 +14,7 @@ public:
     // Seconds from the lead file's start to the side file's start; 0 when
     // either name carries no stamp.
     static double offsetBetween(const QString &leadName, const QString &sideName);
+    // What a recording is known by, whichever of its channel files leads:
+    // the first of their paths in order.
+    static QString recordingKey(const QStringList &channelPaths);
 };

@@ -6,6 +6,7 @@
 #include "HWDeviceTreeView.h"
 #include "HWPlayWidget.h"
 #include "LuAppSettingDialog.h"
+#include "LuChannelStart.h"
 #include "LuCoverWidget.h"
 #include "LuDropFilter.h"
 #include "LuFileInfoModel.h"
@@ -73,6 +74,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     ui->pushBtn_mute->setChecked(ui->horizontalSlider_volume->value() == 0);
 
     QMetaObject::connectSlotsByName(this);
+    setupChannelClock();
     setupPaneConnections();
     setupTitleBarConnections();
     connect(ui->webview, &QWebEngineView::loadFinished, this, &RovixMainWidget::mapLoadFinishedSlot);
@@ -214,6 +216,11 @@ void RovixMainWidget::rebuildFileList()
     for (const LuFileInfoModel *file : qAsConst(m_recordings))
         paths << file->filePath();
     HWDefaultSettings::instance()->setLastFileList(paths);
+    // A nudge lives as long as its recording is in the list.
+    QStringList keys;
+    for (const LuFileInfoModel *file : qAsConst(m_recordings))
+        keys << LuChannelStart::recordingKey({file->filePath(), file->firstSiblingPath(), file->secondSiblingPath()});
+    HWDefaultSettings::instance()->keepChannelNudgesOf(keys);
     ui->treeView_filelist->setFileModels(m_recordings);
 }
 
@@ -319,6 +326,10 @@ void RovixMainWidget::showCustomMenuSlot(void *data)
     menu->addAction(ui->widget_display_1->isKeepRatio() ? tr8("铺满屏幕") : tr8("保持画面比例"), this,
                     &RovixMainWidget::keepVideoAspectSlot);
     menu->addAction(tr8("拍照"), this, &RovixMainWidget::on_pushBtn_capture_clicked);
+    menu->addAction(tr8("下一帧"), this, &RovixMainWidget::stepForwardSlot);
+    menu->addAction(tr8("上一帧"), this, &RovixMainWidget::stepBackwardSlot);
+    if (m_playing[1])
+        menu->addAction(tr8("通道偏移…"), this, &RovixMainWidget::showChannelOffsetSlot);
     menu->addAction(tr8("全屏"), this, &RovixMainWidget::on_pushBtn_fullscreen_clicked);
     menu->exec(QCursor::pos());
 }
@@ -346,6 +357,8 @@ void RovixMainWidget::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
+    case Qt::Key_Period:
+    case Qt::Key_Comma:
         // The window holds the keys while a switch hides the pictures: the
         // same keys do the same there.
         playWidgetKeyEventSlot(event->key());

@@ -15,8 +15,10 @@
 #include <cstdint>
 
 class HWPlayWidget;
+class LuChannelClock;
 class LuFileInfoModel;
 class QMenu;
+class QTimer;
 class RovixMainWidgetForm;
 
 // The player's single top-level window: the recording list and the files
@@ -50,6 +52,7 @@ public:
     int arrangement() const { return m_arrangement; }
     bool isFullScreenMode() const { return m_fullScreen; }
     RovixMainWidgetForm *form() const { return ui; }
+    LuChannelClock *channelClock() const { return m_clock; }
 
 public slots:
     void on_pushBtn_open_dir_clicked();
@@ -93,6 +96,9 @@ public slots:
     void on_horizontalSlider_progress_valueChanged(int value);
     void posChangedSlot(double fraction);
     void playWidgetKeyEventSlot(int key);
+    void stepForwardSlot();
+    void stepBackwardSlot();
+    void showChannelOffsetSlot();
 
     // Dashboard.
     void updateProgress(int index);
@@ -126,6 +132,14 @@ private:
     void shutdownPlayers();
     void takeKeysBack();
     bool keysWithPictures() const;
+
+    void setupChannelClock();
+    void startChannelClock();
+    void stopChannelClock();
+    void stepFrames(bool forward);
+    QString playingRecordingKey() const;
+    // The start offset of the pane at `index` (1 or 2) against the lead.
+    double channelOffset(int index) const;
 
     void autoPlayFile(LuFileInfoModel *model);
     void autoPlayNext(LuFileInfoModel *fileModel);
@@ -174,4 +188,6 @@ private:
     bool m_fallbackLogged = false;
     bool m_mapStarted = false;
     LuCaptureNamer m_captureNamer;
+    LuChannelClock *m_clock = nullptr;
+    QTimer *m_superviseTimer = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "HWDefaultSettings.h"
 #include "HWDeviceTreeView.h"
 #include "HWPlayWidget.h"
+#include "LuChannelClock.h"
 #include "LuCoverWidget.h"
 #include "LuFileInfoModel.h"
 #include "LuGsensorWidget.h"
@@ -59,6 +60,7 @@ void RovixMainWidget::autoPlayFile(LuFileInfoModel *model)
             all[i]->openFile(file->filePath());
         }
     }
+    startChannelClock();
     ui->pushBtn_play->setChecked(true);
     setPlaybackControlsEnabled(true);
     m_playState = Playing;
@@ -93,6 +95,7 @@ void RovixMainWidget::stopPlay()
         pane->hide();
     {
         QMutexLocker lock(&playMutex);
+        stopChannelClock();
         ui->widget_display_1->stopVideo();
         if (m_playing[1])
             ui->widget_display_2->stopVideo();
@@ -127,8 +130,7 @@ bool RovixMainWidget::keysWithPictures() const
 void RovixMainWidget::pausePlayback()
 {
     QMutexLocker lock(&playMutex);
-    for (HWPlayWidget *pane : panes())
-        pane->pauseVideo();
+    m_clock->pause();
     ui->pushBtn_play->setChecked(false);
     m_playState = Paused;
 }
@@ -136,8 +138,7 @@ void RovixMainWidget::pausePlayback()
 void RovixMainWidget::resumePlayback()
 {
     QMutexLocker lock(&playMutex);
-    for (HWPlayWidget *pane : panes())
-        pane->resumeVideo();
+    m_clock->play();
     ui->pushBtn_play->setChecked(true);
     m_playState = Playing;
 }
@@ -315,7 +316,8 @@ void RovixMainWidget::setSpeed(QObject *button, float factor)
                 b->setChecked(!b->isChecked());
         return;
     }
-    ui->widget_display_1->setSpeed(factor);
+    // Every channel at the speed chosen: the clock keeps them together.
+    m_clock->setSpeed(factor);
     for (QPushButton *b : buttons)
         b->setChecked(b == button);
 }
@@ -425,8 +427,7 @@ void RovixMainWidget::on_horizontalSlider_progress_sliderReleased()
 
 void RovixMainWidget::seekAll(int second)
 {
-    for (HWPlayWidget *pane : panes())
-        pane->seekTo(second);
+    m_clock->seek(second);
 }
 
 void RovixMainWidget::on_horizontalSlider_progress_valueChanged(int value)
@@ -461,6 +462,12 @@ void RovixMainWidget::playWidgetKeyEventSlot(int key)
         break;
     case Qt::Key_Up:
         on_pushBtn_zoom_out_clicked();
+        break;
+    case Qt::Key_Period:
+        stepForwardSlot();
+        break;
+    case Qt::Key_Comma:
+        stepBackwardSlot();
         break;
     default:
         break;

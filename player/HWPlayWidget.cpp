@@ -53,6 +53,59 @@ bool HWPlayWidget::lastEndWasError() const
     return ui->label_play->lastEndWasError();
 }
 
+double HWPlayWidget::observedPosition() const
+{
+    return ui->label_play->position();
+}
+
+double HWPlayWidget::fileDuration() const
+{
+    return ui->label_play->duration();
+}
+
+double HWPlayWidget::frameInterval() const
+{
+    return ui->label_play->frameInterval();
+}
+
+bool HWPlayWidget::settled() const
+{
+    return ui->label_play->settled();
+}
+
+bool HWPlayWidget::failed() const
+{
+    return ui->label_play->failed();
+}
+
+void HWPlayWidget::applyPause(bool paused)
+{
+    if (paused)
+        ui->label_play->on_file_pause();
+    else
+        ui->label_play->on_file_contiue();
+}
+
+void HWPlayWidget::applySpeed(double factor)
+{
+    ui->label_play->on_file_Speed(float(factor));
+}
+
+void HWPlayWidget::seekExact(double seconds)
+{
+    ui->label_play->seekExact(seconds);
+}
+
+void HWPlayWidget::stepFrame(bool forward)
+{
+    ui->label_play->stepFrame(forward);
+}
+
+void HWPlayWidget::setHoldLastPicture(bool hold)
+{
+    ui->label_play->setHoldLastPicture(hold);
+}
+
 void HWPlayWidget::startPlayer()
 {
     ui->label_play->mpvHandle();
@@ -194,6 +247,10 @@ void HWPlayWidget::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Up:
     case Qt::Key_Right:
     case Qt::Key_Down:
+        emit playWidgetKeyEventSignal(key);
+        break;
+    case Qt::Key_Period:
+    case Qt::Key_Comma:
         emit playWidgetKeyEventSignal(key);
         break;
     case Qt::Key_P:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LuChannelPane.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -13,7 +15,7 @@ class PlayLabel;
 // One channel's video pane: the video surface filling the pane and a zoom
 // badge in its lower right corner. The main window drives it through plain
 // operations and hears back through its signals.
-class HWPlayWidget : public QWidget
+class HWPlayWidget : public QWidget, public LuChannelPane
 {
     Q_OBJECT
 
@@ -34,6 +36,19 @@ public:
     bool captureImage(const QString &path);
     void zoomStepUp();
     void on_pushBtn_zoomMin_clicked();
+
+    // Kept in step by the window's channel clock.
+    double observedPosition() const override;
+    double fileDuration() const override;
+    double frameInterval() const override;
+    bool settled() const override;
+    bool failed() const override;
+    void applyPause(bool paused) override;
+    void applySpeed(double factor) override;
+    void seekExact(double seconds) override;
+    void stepFrame(bool forward) override;
+    // A side pane holds its last picture when its file ends first.
+    void setHoldLastPicture(bool hold);
 
     bool playing() const { return isPlaying == 1; }
     PlayLabel *surface() const;

@@ -12,6 +12,8 @@ constexpr const char kVideoOutput[] = "vo";
 constexpr const char kGpuSoftware[] = "gpu-sw";
 constexpr const char kAudioFallbackToNull[] = "audio-fallback-to-null";
 constexpr const char kInputCursor[] = "input-cursor";
+// A side channel that ends before the lead holds its last picture.
+constexpr const char kKeepOpen[] = "keep-open";
 
 // Options changed while the player runs.
 constexpr const char kPause[] = "pause";
@@ -27,12 +29,16 @@ constexpr const char kFileSize[] = "file-size";
 constexpr const char kWidth[] = "width";
 constexpr const char kHeight[] = "height";
 constexpr const char kCurrentVideoOutput[] = "current-vo";
+constexpr const char kContainerFps[] = "container-fps";
 
 // Commands.
 constexpr const char kLoadFile[] = "loadfile";
 constexpr const char kStop[] = "stop";
 constexpr const char kSeek[] = "seek";
 constexpr const char kSeekAbsolute[] = "absolute";
+constexpr const char kSeekAbsoluteExact[] = "absolute+exact";
+constexpr const char kFrameStep[] = "frame-step";
+constexpr const char kFrameBackStep[] = "frame-back-step";
 constexpr const char kScreenshotToFile[] = "screenshot-to-file";
 
 // Values.

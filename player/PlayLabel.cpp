@@ -126,6 +126,9 @@ void PlayLabel::on_file_close()
     qWarning() << "PlayLabel::on_file_close";
     sendCommand({MpvNames::kStop});
     m_pendingLoads = 0;
+    m_position = -1.0;
+    m_duration = 0.0;
+    m_settled = false;
     zoomvalue = 0.0f;
     on_file_Scale(isKeepRatio);
 }
@@ -138,6 +141,11 @@ void PlayLabel::on_file_open(QString path)
     const QByteArray utf8 = path.toUtf8();
     sendCommand({MpvNames::kLoadFile, utf8.constData()});
     ++m_pendingLoads;
+    m_position = -1.0;
+    m_duration = 0.0;
+    m_frameInterval = 0.0;
+    m_settled = false;
+    m_failed = false;
 }
 
 void PlayLabel::on_file_contiue()
@@ -202,8 +210,12 @@ void PlayLabel::resetZoom()
 
 void PlayLabel::on_file_Speed(float factor)
 {
-    qWarning() << "PlayLabel::on_file_Speed";
-    setOption(MpvNames::kSpeed, numberText(factor));
+    // The channel clock trims side panes several times a second.
+    const QByteArray text = numberText(factor);
+    if (text == m_speedText && mpv)
+        return;
+    m_speedText = text;
+    setOption(MpvNames::kSpeed, text);
 }
 
 void PlayLabel::on_file_volume(int value)
@@ -223,6 +235,27 @@ void PlayLabel::on_file_seek(int seconds)
     qWarning() << "PlayLabel::on_file_seek";
     const QByteArray position = QString::number(seconds).toLatin1();
     sendCommand({MpvNames::kSeek, position.constData(), MpvNames::kSeekAbsolute});
+}
+
+void PlayLabel::seekExact(double seconds)
+{
+    if (!mpv)
+        return;
+    const QByteArray position = QByteArray::number(seconds, 'f', 6);
+    sendCommand({MpvNames::kSeek, position.constData(), MpvNames::kSeekAbsoluteExact});
+    m_settled = false;
+}
+
+void PlayLabel::stepFrame(bool forward)
+{
+    if (!mpv)
+        return;
+    sendCommand({forward ? MpvNames::kFrameStep : MpvNames::kFrameBackStep});
+}
+
+void PlayLabel::setHoldLastPicture(bool hold)
+{
+    setOption(MpvNames::kKeepOpen, hold ? MpvNames::kYes : MpvNames::kNo);
 }
 
 void PlayLabel::shotImage(QString filepath)
@@ -270,6 +303,10 @@ bool PlayLabel::handleEvent(const mpv_event &event)
         qWarning("event->event_id %d", event.event_id);
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
         m_lastEndError = end && end->reason == MPV_END_FILE_REASON_ERROR;
+        if (m_pendingLoads == 0) {
+            m_failed = m_lastEndError;
+            m_settled = false;
+        }
         m_lastEndNatural = end && (end->reason == MPV_END_FILE_REASON_EOF || m_lastEndError)
                            && m_pendingLoads == 0 && end->playlist_entry_id == m_currentEntry;
         if (m_lastEndError)
@@ -282,6 +319,8 @@ bool PlayLabel::handleEvent(const mpv_event &event)
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
         qWarning("event->event_id %d", event.event_id);
+        if (m_pendingLoads == 0)
+            m_settled = true;
         emit sigPlaybackRestart();
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
@@ -289,8 +328,10 @@ bool PlayLabel::handleEvent(const mpv_event &event)
         // Without a loaded file the position comes without a value; while a
         // newer file is on its way, a position still belongs to the old one.
         if (property && m_pendingLoads == 0 && std::strcmp(property->name, MpvNames::kTimePos) == 0
-            && property->format == MPV_FORMAT_DOUBLE && property->data)
-            emit sigProgressChange(float(*static_cast<const double *>(property->data)));
+            && property->format == MPV_FORMAT_DOUBLE && property->data) {
+            m_position = *static_cast<const double *>(property->data);
+            emit sigProgressChange(float(m_position));
+        }
         break;
     }
     default:
@@ -312,6 +353,10 @@ void PlayLabel::readFileAttributes()
     mpvApi().getProperty(mpv, MpvNames::kWidth, MPV_FORMAT_INT64, &width);
     mpvApi().getProperty(mpv, MpvNames::kHeight, MPV_FORMAT_INT64, &height);
     const int ret = mpvApi().getProperty(mpv, MpvNames::kDuration, MPV_FORMAT_DOUBLE, &duration);
+    double fps = 0.0;
+    mpvApi().getProperty(mpv, MpvNames::kContainerFps, MPV_FORMAT_DOUBLE, &fps);
+    m_frameInterval = fps > 0.0 ? 1.0 / fps : 0.0;
+    m_duration = duration > 0.0 ? duration : 0.0;
     emit sigUpdateFileAttribute(fileSize, int(width), int(height));
     qWarning() << "duration is " << duration << " and ret is " << ret << "filesize is " << fileSize
                << "width = " << width << "height = " << height;

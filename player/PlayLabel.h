@@ -39,6 +39,21 @@ public:
     bool lastEndNatural() const { return m_lastEndNatural; }
     bool lastEndWasError() const { return m_lastEndError; }
 
+    // What the channel clock reads: the position libmpv last reported for
+    // the file playing (negative while unknown), its length and frame
+    // length (0 while unknown), whether it plays again since the last seek
+    // or load, and whether it failed to play.
+    double position() const { return m_position; }
+    double duration() const { return m_duration; }
+    double frameInterval() const { return m_frameInterval; }
+    bool settled() const { return m_settled; }
+    bool failed() const { return m_failed; }
+    // Seeks to the exact frame at `seconds`, not the key frame before it.
+    void seekExact(double seconds);
+    void stepFrame(bool forward);
+    // A side channel holds its last picture at its end instead of ending.
+    void setHoldLastPicture(bool hold);
+
 signals:
     void sigProgressChange(float position);
     void sigSetVideoRange(float duration);
@@ -85,6 +100,12 @@ private:
     int64_t m_currentEntry = -1;
     bool m_lastEndNatural = false;
     bool m_lastEndError = false;
+    QByteArray m_speedText;
+    double m_position = -1.0;
+    double m_duration = 0.0;
+    double m_frameInterval = 0.0;
+    bool m_settled = false;
+    bool m_failed = false;
     // Pictures asked for, by command reply id, to report the ones libmpv
     // could not write.
     QHash<uint64_t, QString> m_pendingShots;

@@ -4,6 +4,18 @@
 <context>
     <name>RovixMainWidget</name>
     <message>
+        <source>下一帧</source>
+        <translation>Next frame</translation>
+    </message>
+    <message>
+        <source>上一帧</source>
+        <translation>Previous frame</translation>
+    </message>
+    <message>
+        <source>通道偏移…</source>
+        <translation>Channel offset…</translation>
+    </message>
+    <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;静音&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Mute&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
@@ -253,6 +265,41 @@
     <message>
         <source>提示</source>
         <translation>Tip</translation>
+    </message>
+</context>
+<context>
+    <name>LuChannelOffsetDialog</name>
+    <message>
+        <source>前路</source>
+        <translation>Front</translation>
+    </message>
+    <message>
+        <source>后路</source>
+        <translation>Rear</translation>
+    </message>
+    <message>
+        <source>车内</source>
+        <translation>Interior</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>通道偏移</source>
+        <translation>Channel offset</translation>
+    </message>
+    <message>
+        <source>正值使该通道的画面晚于其时间戳显示，单位为帧。</source>
+        <translation>A positive value shows this channel's pictures later than its time stamp says, in frames.</translation>
+    </message>
+    <message>
+        <source>帧</source>
+        <translation>frames</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
     </message>
 </context>
 </TS>

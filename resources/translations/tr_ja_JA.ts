@@ -4,6 +4,18 @@
 <context>
     <name>RovixMainWidget</name>
     <message>
+        <source>下一帧</source>
+        <translation>次のフレーム</translation>
+    </message>
+    <message>
+        <source>上一帧</source>
+        <translation>前のフレーム</translation>
+    </message>
+    <message>
+        <source>通道偏移…</source>
+        <translation>チャンネルのずれ…</translation>
+    </message>
+    <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;静音&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;ミュート&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
@@ -249,6 +261,41 @@
     <message>
         <source>提示</source>
         <translation>お知らせ</translation>
+    </message>
+</context>
+<context>
+    <name>LuChannelOffsetDialog</name>
+    <message>
+        <source>前路</source>
+        <translation>フロント</translation>
+    </message>
+    <message>
+        <source>后路</source>
+        <translation>リア</translation>
+    </message>
+    <message>
+        <source>车内</source>
+        <translation>車内</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>チャンネル</translation>
+    </message>
+    <message>
+        <source>通道偏移</source>
+        <translation>チャンネルのずれ</translation>
+    </message>
+    <message>
+        <source>正值使该通道的画面晚于其时间戳显示，单位为帧。</source>
+        <translation>正の値では、このチャンネルの映像をタイムスタンプより遅れて表示します（フレーム単位）。</translation>
+    </message>
+    <message>
+        <source>帧</source>
+        <translation>フレーム</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>リセット</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,18 @@
 <context>
     <name>RovixMainWidget</name>
     <message>
+        <source>下一帧</source>
+        <translation>Следующий кадр</translation>
+    </message>
+    <message>
+        <source>上一帧</source>
+        <translation>Предыдущий кадр</translation>
+    </message>
+    <message>
+        <source>通道偏移…</source>
+        <translation>Сдвиг каналов…</translation>
+    </message>
+    <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;静音&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Без звука&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
@@ -269,6 +281,41 @@
     <message>
         <source>提示</source>
         <translation>Уведомление</translation>
+    </message>
+</context>
+<context>
+    <name>LuChannelOffsetDialog</name>
+    <message>
+        <source>前路</source>
+        <translation>Передняя</translation>
+    </message>
+    <message>
+        <source>后路</source>
+        <translation>Задняя</translation>
+    </message>
+    <message>
+        <source>车内</source>
+        <translation>Салон</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Канал</translation>
+    </message>
+    <message>
+        <source>通道偏移</source>
+        <translation>Сдвиг каналов</translation>
+    </message>
+    <message>
+        <source>正值使该通道的画面晚于其时间戳显示，单位为帧。</source>
+        <translation>Положительное значение показывает кадры этого канала позже, чем указывает его метка времени (в кадрах).</translation>
+    </message>
+    <message>
+        <source>帧</source>
+        <translation>кадр.</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Сбросить</translation>
     </message>
 </context>
 </TS>

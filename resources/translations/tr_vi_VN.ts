@@ -4,6 +4,18 @@
 <context>
     <name>RovixMainWidget</name>
     <message>
+        <source>下一帧</source>
+        <translation>Khung hình sau</translation>
+    </message>
+    <message>
+        <source>上一帧</source>
+        <translation>Khung hình trước</translation>
+    </message>
+    <message>
+        <source>通道偏移…</source>
+        <translation>Độ lệch kênh…</translation>
+    </message>
+    <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;静音&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Tắt tiếng&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
@@ -269,6 +281,41 @@
     <message>
         <source>提示</source>
         <translation>Thông báo</translation>
+    </message>
+</context>
+<context>
+    <name>LuChannelOffsetDialog</name>
+    <message>
+        <source>前路</source>
+        <translation>Trước</translation>
+    </message>
+    <message>
+        <source>后路</source>
+        <translation>Sau</translation>
+    </message>
+    <message>
+        <source>车内</source>
+        <translation>Trong xe</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Kênh</translation>
+    </message>
+    <message>
+        <source>通道偏移</source>
+        <translation>Độ lệch kênh</translation>
+    </message>
+    <message>
+        <source>正值使该通道的画面晚于其时间戳显示，单位为帧。</source>
+        <translation>Giá trị dương hiển thị hình của kênh này muộn hơn dấu thời gian của nó, tính theo khung hình.</translation>
+    </message>
+    <message>
+        <source>帧</source>
+        <translation>khung hình</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Đặt lại</translation>
     </message>
 </context>
 </TS>

@@ -118,8 +118,9 @@ void tst_LuChannelClock::driftIsLeftTrimmedOrSeeked_data()
     QTest::addColumn<double>("drift");
     QTest::addColumn<int>("seeks");
     QTest::addColumn<int>("trimSign");
-    QTest::newRow("within a frame") << 0.02 << 0 << 0;
-    QTest::newRow("behind within a frame") << -0.03 << 0 << 0;
+    QTest::newRow("within half a frame") << 0.015 << 0 << 0;
+    QTest::newRow("behind within half a frame") << -0.015 << 0 << 0;
+    QTest::newRow("most of a frame ahead") << 0.03 << 0 << 1;
     QTest::newRow("small, ahead") << 0.2 << 0 << 1;
     QTest::newRow("small, behind") << -0.2 << 0 << -1;
     QTest::newRow("large, ahead") << 0.8 << 1 << 0;
@@ -225,12 +226,16 @@ void tst_LuChannelClock::startOffsetsHoldTheFirstPictureThenFollow()
     QFETCH(int, hold);
     QFETCH(double, sideAt);
     Rig rig(offset);
+    // A side that starts later waits from the start, before any report.
+    QCOMPARE(rig.rear.paused, offset > 0);
+    // Freshly loaded, a held pane is at its start; any other is where the
+    // lead is, and must be put in its place.
     rig.lead.position = leadAt;
-    rig.rear.position = leadAt;
+    rig.rear.position = offset > 0 ? 0.0 : leadAt;
     rig.clock.supervise();
     QCOMPARE(int(rig.clock.holdOf(0)), hold);
-    QVERIFY(!rig.rear.seeks.isEmpty());
-    QVERIFY(std::abs(rig.rear.seeks.last() - sideAt) < 1e-9);
+    const double shown = rig.rear.seeks.isEmpty() ? rig.rear.position : rig.rear.seeks.last();
+    QVERIFY(std::abs(shown - sideAt) < 1e-9);
     // Outside its file a pane holds a picture; inside it plays.
     QCOMPARE(rig.rear.paused, hold != int(LuChannelClock::Hold::None));
 

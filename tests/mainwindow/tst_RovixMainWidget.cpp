@@ -8,6 +8,7 @@
 #include "HWDefaultSettings.h"
 #include "HWDeviceTreeView.h"
 #include "HWPlayWidget.h"
+#include "LuChannelClock.h"
 #include "LuFileInfoModel.h"
 #include "LuCoverWidget.h"
 #include "LuPrintSink.h"
@@ -54,7 +55,7 @@ private slots:
 
     void droppedTripPlaysItsFirstRecordingInThreePanes();
     void rearFileDoubleClickedLeadsWithFrontAndInterior();
-    void pauseResumeAndSpeedOnTheLeadPaneOnly();
+    void pauseResumeAndSpeedOnEveryPane();
     void nextPreviousWrapAndAutoAdvanceDoesNot();
     void stopThenEndReportStartsNothing();
     void captureWritesOnePicturePerChannel();
@@ -205,7 +206,7 @@ void tst_RovixMainWidget::rearFileDoubleClickedLeadsWithFrontAndInterior()
     QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
 }
 
-void tst_RovixMainWidget::pauseResumeAndSpeedOnTheLeadPaneOnly()
+void tst_RovixMainWidget::pauseResumeAndSpeedOnEveryPane()
 {
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing() && pane(1)->playing() && pane(2)->playing(), kWait);
@@ -220,10 +221,12 @@ void tst_RovixMainWidget::pauseResumeAndSpeedOnTheLeadPaneOnly()
     for (int i = 0; i < 3; ++i)
         QTRY_COMPARE_WITH_TIMEOUT(mpvText(pane(i)->surface()->mpvHandle(), "pause"), QStringLiteral("no"), kWait);
 
+    // Every channel at the speed chosen (a side pane's may be trimmed by a
+    // few percent for a moment to keep it with the lead).
     window->form()->pushBtn_speed_fast_1->click();
     QTRY_COMPARE_WITH_TIMEOUT(mpvDouble(pane(0)->surface()->mpvHandle(), "speed"), 3.0, kWait);
-    QCOMPARE(mpvDouble(pane(1)->surface()->mpvHandle(), "speed"), 1.0);
-    QCOMPARE(mpvDouble(pane(2)->surface()->mpvHandle(), "speed"), 1.0);
+    for (int i = 1; i < 3; ++i)
+        QVERIFY(qAbs(mpvDouble(pane(i)->surface()->mpvHandle(), "speed") - 3.0) <= 3.0 * LuChannelClock::kMaxTrim);
     QVERIFY(window->form()->pushBtn_speed_fast_1->isChecked());
     QVERIFY(!window->form()->pushBtn_speed_normal->isChecked());
 
@@ -503,8 +506,12 @@ void tst_RovixMainWidget::menuAndDropRefusal()
         QStringList texts;
         for (QAction *action : menu->actions())
             texts << action->text();
-        QCOMPARE(texts.size(), 5);
+        QCOMPARE(texts.size(), 8);
         QCOMPARE(texts.at(2), QCoreApplication::translate("RovixMainWidget", "铺满屏幕"));
+        // Frame steps, and the nudge of the side channels of this recording.
+        QCOMPARE(texts.at(4), QCoreApplication::translate("RovixMainWidget", "下一帧"));
+        QCOMPARE(texts.at(5), QCoreApplication::translate("RovixMainWidget", "上一帧"));
+        QCOMPARE(texts.at(6), QCoreApplication::translate("RovixMainWidget", "通道偏移…"));
         menu->activeAction();
         menu->setActiveAction(menu->actions().at(1));
         QTest::keyClick(menu, Qt::Key_Return);

@@ -1,0 +1,243 @@
+// The channels of a recording shown together, read from outside: clips
+// whose frames carry their numbers play in the real window with real libmpv,
+// and each pane's number is read from the screen at several speeds, after a
+// seek, paused, stepped, resumed, with a rear file stamped a second late and
+// across an advance to the next recording.
+#include "RovixMainWidget.h"
+
+#include "DraveloMaps.h"
+#include "DraveloResources.h"
+#include "HWDefaultSettings.h"
+#include "HWPlayWidget.h"
+#include "LuChannelClock.h"
+#include "LuFileInfoModel.h"
+#include "LuPrintSink.h"
+#include "NumberedFrames.h"
+#include "QuietLog.h"
+#include "RovixMainWidgetForm.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <clocale>
+#include <memory>
+
+namespace {
+constexpr int kWait = 20000;
+// Recording 1: three channels stamped alike. Recording 2 follows it, its
+// rear file stamped (and started) a second after the others.
+const QStringList kFirst{"2024_0131_101500_001A.MP4", "2024_0131_101500_001B.MP4", "2024_0131_101500_001C.MP4"};
+const QStringList kSecond{"2024_0131_101540_002A.MP4", "2024_0131_101541_002B.MP4", "2024_0131_101540_002C.MP4"};
+
+struct Offsets {
+    int readings = 0;
+    int worst = 0;
+    int median = 0;
+    QString text;
+};
+}
+
+class tst_ChannelSync : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void everySpeedSeekPauseAndStepKeepsThePanesTogether();
+    void aRearFileStampedLateIsShownAtItsOwnTime();
+
+private:
+    HWPlayWidget *pane(int i) const;
+    // Reads all panes from one grab of the screen, `count` times; the
+    // offsets of the side panes from the lead, in frames, less `expected`.
+    Offsets measure(int count, int expected = 0);
+    int leadFrame() const;
+    void play(const QStringList &files);
+
+    QTemporaryDir dir;
+    std::unique_ptr<RovixMainWidget> window;
+};
+
+void tst_ChannelSync::initTestCase()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    QuietLog::install();
+    LuPrintSink::setTarget(LuPrintSink::Drop);
+    initDraveloResources();
+    initDraveloMaps();
+    QVERIFY(dir.isValid());
+    const QString clip = dir.filePath(QStringLiteral("numbered.mp4"));
+    QVERIFY(NumberedFrames::make(clip, 40));
+    for (const QString &name : kFirst + kSecond)
+        QVERIFY(QFile::copy(clip, dir.filePath(name)));
+}
+
+void tst_ChannelSync::cleanup()
+{
+    window.reset();
+}
+
+HWPlayWidget *tst_ChannelSync::pane(int i) const
+{
+    RovixMainWidgetForm *ui = window->form();
+    HWPlayWidget *panes[] = {ui->widget_display_1, ui->widget_display_2, ui->widget_display_3};
+    return panes[i];
+}
+
+void tst_ChannelSync::play(const QStringList &files)
+{
+    HWDefaultSettings::instance()->resetPreferences();
+    HWDefaultSettings::instance()->setLastFileList({});
+    window.reset(new RovixMainWidget);
+    window->move(0, 0);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QStringList paths;
+    for (const QString &name : files)
+        paths << dir.filePath(name);
+    window->openFiles(paths);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->settled() && pane(1)->settled() && pane(2)->settled(), kWait);
+}
+
+int tst_ChannelSync::leadFrame() const
+{
+    return NumberedFrames::read(NumberedFrames::grabScreen(), pane(0));
+}
+
+Offsets tst_ChannelSync::measure(int count, int expected)
+{
+    Offsets result;
+    QVector<int> all;
+    for (int i = 0; i < count; ++i) {
+        QTest::qWait(120);
+        const QImage screen = NumberedFrames::grabScreen();
+        const int lead = NumberedFrames::read(screen, pane(0));
+        for (int side = 1; side < 3; ++side) {
+            const int frame = NumberedFrames::read(screen, pane(side));
+            if (lead < 0 || frame < 0)
+                continue;
+            const int off = frame - lead - expected;
+            all << std::abs(off);
+            result.text += QStringLiteral("%1:%2 ").arg(lead).arg(off);
+        }
+    }
+    result.readings = all.size();
+    if (!all.isEmpty()) {
+        std::sort(all.begin(), all.end());
+        result.worst = all.last();
+        result.median = all[all.size() / 2];
+    }
+    return result;
+}
+
+void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
+{
+    play(kFirst);
+    RovixMainWidgetForm *ui = window->form();
+    QCOMPARE(window->channelCount(), 3);
+
+    struct Phase {
+        const char *name;
+        QPushButton *button;
+        int worstFrames;
+        // A 40 s clip lasts under 3 s at 15x.
+        int settleMs;
+        int readings;
+    };
+    // Up to 3x every picture is decoded: within a couple of frames. At 15x
+    // a screen refresh shows only every eighth picture or so, at its own
+    // moment in each pane, and the supervisor looks every 1.5 s of the
+    // recording: a grab may catch a side pane up to a second off.
+    const Phase phases[] = {{"1x", ui->pushBtn_speed_normal, 3, 1500, 8},
+                            {"0.25x", ui->pushBtn_speed_slow_2, 3, 1500, 8},
+                            {"3x", ui->pushBtn_speed_fast_1, 3, 1500, 8},
+                            {"15x", ui->pushBtn_speed_fast_2, 30, 900, 5}};
+    for (const Phase &phase : phases) {
+        window->posChangedSlot(0.1);
+        phase.button->click();
+        QTest::qWait(phase.settleMs);
+        const Offsets o = measure(phase.readings);
+        QVERIFY2(o.readings >= phase.readings, phase.name);
+        QVERIFY2(o.worst <= phase.worstFrames, qPrintable(QStringLiteral("%1: %2").arg(phase.name, o.text)));
+        QVERIFY2(o.median <= std::max(1, phase.worstFrames / 3), qPrintable(QStringLiteral("%1: %2").arg(phase.name, o.text)));
+    }
+
+    // After a seek, at 1x.
+    ui->pushBtn_speed_normal->click();
+    window->posChangedSlot(0.5);
+    QTest::qWait(1500);
+    Offsets o = measure(8);
+    QVERIFY2(o.readings >= 8 && o.worst <= 3, qPrintable(o.text));
+
+    // Paused: every pane on the same frame.
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
+    QTest::qWait(1000);
+    o = measure(3);
+    QVERIFY2(o.readings >= 6 && o.worst == 0, qPrintable(o.text));
+
+    // Frame steps forward and back, every pane with the lead.
+    const int before = leadFrame();
+    QVERIFY(before > 0);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(window.get(), Qt::Key_Period);
+        QTest::qWait(300);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(leadFrame(), before + 3, kWait);
+    QTest::qWait(800);
+    o = measure(3);
+    QVERIFY2(o.readings >= 6 && o.worst == 0, qPrintable(o.text));
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(window.get(), Qt::Key_Comma);
+        QTest::qWait(500);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(leadFrame(), before + 1, kWait);
+    QTest::qWait(800);
+    o = measure(3);
+    QVERIFY2(o.readings >= 6 && o.worst == 0, qPrintable(o.text));
+    QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
+
+    // Resumed.
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QTest::qWait(1500);
+    o = measure(8);
+    QVERIFY2(o.readings >= 8 && o.worst <= 3, qPrintable(o.text));
+}
+
+void tst_ChannelSync::aRearFileStampedLateIsShownAtItsOwnTime()
+{
+    play(kFirst + kSecond);
+    // Near the end of the first recording; the advance brings the second,
+    // all channels together.
+    window->posChangedSlot(0.93);
+    QTRY_VERIFY_WITH_TIMEOUT(window->leadFile() && window->leadFile()->fileName() == kSecond[0], 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->settled() && pane(1)->settled() && pane(2)->settled(), kWait);
+    QCOMPARE(window->secondFile()->fileName(), kSecond[1]);
+    // Before its second has come the rear pane holds its first picture.
+    const QImage early = NumberedFrames::grabScreen();
+    const int lead = NumberedFrames::read(early, pane(0));
+    if (lead >= 0 && lead < 20)
+        QCOMPARE(NumberedFrames::read(early, pane(1)), 0);
+    QTest::qWait(2000);
+    // The rear file started a second later: it shows 30 frames less.
+    const Offsets o = measure(8, -30);
+    QVERIFY2(o.readings >= 8, qPrintable(o.text));
+    QVERIFY2(o.worst <= 33, qPrintable(o.text));
+    int rearOk = 0;
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(120);
+        const QImage screen = NumberedFrames::grabScreen();
+        const int l = NumberedFrames::read(screen, pane(0));
+        const int r = NumberedFrames::read(screen, pane(1));
+        const int c = NumberedFrames::read(screen, pane(2));
+        if (l >= 0 && std::abs(r - (l - 30)) <= 3 && std::abs(c - l) <= 3)
+            ++rearOk;
+    }
+    QVERIFY(rearOk >= 4);
+}
+
+QTEST_MAIN(tst_ChannelSync)
+#include "tst_ChannelSync.moc"

@@ -1,0 +1,66 @@
+#pragma once
+
+// Clips whose every frame shows its own number as a row of black and white
+// blocks across the top, and the reading of that number back from what the
+// screen shows: a channel's frame is known from outside the player.
+#include "TestClips.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace NumberedFrames {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+constexpr int kBits = 12;
+constexpr int kBlock = 26;
+constexpr int kRows = 24;
+
+// Bit k of the frame number N is the k-th block of the top rows: white for
+// 1, black for 0, the rest of the picture mid grey.
+inline bool make(const QString &path, double seconds, int fps = 30)
+{
+    const QString expression = QStringLiteral("if(lt(Y,%1),255*mod(floor(N/pow(2,floor(X/%2))),2),128)")
+                                   .arg(kRows)
+                                   .arg(kBlock);
+    return TestClips::runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("color=c=gray:s=%1x%2:r=%3:d=%4").arg(kWidth).arg(kHeight).arg(fps).arg(seconds),
+                                 QStringLiteral("-vf"), QStringLiteral("format=gray,geq=lum='%1',format=yuv420p").arg(expression),
+                                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                 QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("%1").arg(fps),
+                                 QStringLiteral("-bf"), QStringLiteral("0"), path});
+}
+
+// The frame number a widget showing such a clip (aspect kept, centred)
+// shows in `screen` (a grab of the whole screen); -1 when unreadable.
+inline int read(const QImage &screen, const QWidget *widget)
+{
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    const double scale = std::min(double(widget->width()) / kWidth, double(widget->height()) / kHeight);
+    const double left = origin.x() + (widget->width() - kWidth * scale) / 2;
+    const double top = origin.y() + (widget->height() - kHeight * scale) / 2;
+    int number = 0;
+    for (int bit = 0; bit < kBits; ++bit) {
+        const int x = int(left + (bit * kBlock + kBlock / 2.0) * scale);
+        const int y = int(top + kRows / 2.0 * scale);
+        if (x < 0 || y < 0 || x >= screen.width() || y >= screen.height())
+            return -1;
+        const int level = qGray(screen.pixel(x, y));
+        if (level > 190)
+            number |= 1 << bit;
+        else if (level > 64)
+            return -1;
+    }
+    return number;
+}
+
+inline QImage grabScreen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+}
