@@ -274,6 +274,8 @@ void LuFileInfoModel::readTrack()
             break;
         qWarning() << line;
         LuGPSModel sample(line.constData(), line.size());
+        if (!sample.inRange())
+            sample = sample.withoutFix();
         sample.setGsensorResolution(m_gsensorResolution);
         m_samples.append(sample);
     }
