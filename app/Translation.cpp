@@ -1,5 +1,7 @@
 #include "Translation.h"
 
+#include "LuLog.h"
+
 #include <QTranslator>
 #include <QtDebug>
 
@@ -18,6 +20,6 @@ QString loadTranslation(int &index)
     // load() empties the translator first, so a failed load (Simplified
     // Chinese has no file) brings back the source texts.
     const bool loaded = appTranslator()->load(path);
-    qWarning() << "load translate" << loaded;
+    qCDebug(lcApp) << "load translate" << loaded;
     return path;
 }

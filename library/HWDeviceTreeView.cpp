@@ -2,6 +2,7 @@
 
 #include "HWTreeItemDelegate.h"
 #include "LuFileInfoModel.h"
+#include "LuLog.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -61,7 +62,7 @@ void HWDeviceTreeView::setFileModels(const QList<LuFileInfoModel *> &files)
 
 void HWDeviceTreeView::mousePressEvent(QMouseEvent *event)
 {
-    qWarning() << "HWDeviceTreeView::mousePressEvent" << 133;
+    qCDebug(lcLibrary) << "HWDeviceTreeView::mousePressEvent" << 133;
     if (!indexAt(event->pos()).isValid())
         clearSelection();
     QTreeView::mousePressEvent(event);

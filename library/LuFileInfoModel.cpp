@@ -3,6 +3,7 @@
 #include "GPSExtraction.h"
 #include "HWFileManager.h"
 #include "LuChinaLocation.h"
+#include "LuLog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -91,7 +92,7 @@ LuFileInfoModel::LuFileInfoModel(const QString &fileName, const QString &absolut
 
 LuFileInfoModel::~LuFileInfoModel()
 {
-    qWarning() << "LuFileInfoModel::~LuFileInfoModel" << 61;
+    qCDebug(lcLibrary) << "LuFileInfoModel::~LuFileInfoModel" << 61;
 }
 
 QStringList LuFileInfoModel::getBackPath(const QString &filePath, int &channel)
@@ -126,7 +127,7 @@ QStringList LuFileInfoModel::getBackPath(const QString &filePath, int &channel)
         const QString before2 = t.addSecs(-2).toString(kStampFormat);
         const QString after1 = t.addSecs(1).toString(kStampFormat);
         const QString after2 = t.addSecs(2).toString(kStampFormat);
-        qWarning() << "LuFileInfoModel::getBackPath" << 390 << before1 << before2 << after1 << after2;
+        qCDebug(lcLibrary) << "LuFileInfoModel::getBackPath" << 390 << before1 << before2 << after1 << after2;
         const QString stamps[] = {before1, before2, head, after1, after2};
         candidates.reserve(50);
         for (const QString &suffix : others) {
@@ -142,7 +143,7 @@ QStringList LuFileInfoModel::getBackPath(const QString &filePath, int &channel)
             stem.remove(own);
         candidates << folder + stem + others[0] << folder + stem + others[1];
     }
-    qWarning() << "LuFileInfoModel::getBackPath" << 415 << candidates;
+    qCDebug(lcLibrary) << "LuFileInfoModel::getBackPath" << 415 << candidates;
     return candidates;
 }
 
@@ -207,7 +208,7 @@ void LuFileInfoModel::loadTrack()
         return;
     if (!findCachedTrack())
         extractTrack();
-    qWarning() << "............................" << m_foundFiles;
+    qCDebug(lcLibrary) << "............................" << m_foundFiles;
     readTrack();
 }
 
@@ -230,7 +231,7 @@ bool LuFileInfoModel::findCachedTrack()
 
 bool LuFileInfoModel::extractTrack()
 {
-    qWarning() << "need paras gps info..." << m_fileName;
+    qCDebug(lcLibrary) << "need paras gps info..." << m_fileName;
     const int kind = containerKind(m_fileName);
     // Unique per process: two players extracting the same video never write
     // into one file; the rename below is the only publication.
@@ -272,7 +273,7 @@ void LuFileInfoModel::readTrack()
         const QByteArray line = file.readLine();
         if (line.isEmpty())
             break;
-        qWarning() << line;
+        qCDebug(lcLibrary) << line;
         LuGPSModel sample(line.constData(), line.size());
         if (!sample.inRange())
             sample = sample.withoutFix();
@@ -280,7 +281,7 @@ void LuFileInfoModel::readTrack()
         m_samples.append(sample);
     }
     file.close();
-    qWarning() << "............................";
+    qCDebug(lcLibrary) << "............................";
     if (m_samples.size() >= 2)
         deriveStatistics();
     m_trackLoaded = true;
@@ -332,5 +333,5 @@ void LuFileInfoModel::deriveStatistics()
     m_googleRouteText = wgs;
     m_osmRouteText = wgs;
     m_averageSpeed = static_cast<float>(speedSum / count);
-    qWarning() << "===============" << m_baiduRouteText << "============";
+    qCDebug(lcLibrary) << "===============" << m_baiduRouteText << "============";
 }

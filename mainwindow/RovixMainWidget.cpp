@@ -10,6 +10,7 @@
 #include "LuDropFilter.h"
 #include "LuFileInfoModel.h"
 #include "LuHttpServer.h"
+#include "LuLog.h"
 #include "LuMapPage.h"
 #include "LuProgressSlider.h"
 #include "LuTitleBar.h"
@@ -94,7 +95,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     m_titleBar->raise();
 
     restoreFileList();
-    qWarning() << "RovixMainWidget::RovixMainWidget";
+    qCDebug(lcPlayback) << "RovixMainWidget::RovixMainWidget";
     checkClientIdentify();
 }
 
@@ -190,7 +191,7 @@ void RovixMainWidget::restoreFileList()
 void RovixMainWidget::addFilePath(const QString &path)
 {
     const QFileInfo info(path);
-    qWarning() << "RovixMainWidget::addFilePath" << path << info.fileName() << info.absoluteFilePath();
+    qCDebug(lcPlayback) << "RovixMainWidget::addFilePath" << path << info.fileName() << info.absoluteFilePath();
     auto *model = new LuFileInfoModel(info.fileName(), info.absoluteFilePath());
     bool duplicate = false;
     for (LuFileInfoModel *file : qAsConst(m_recordings)) {
@@ -224,7 +225,7 @@ void RovixMainWidget::openFiles(const QStringList &paths)
         if (LuDropFilter::isSupportedPath(path) && QFileInfo(path).isFile())
             supported << QFileInfo(path).absoluteFilePath();
         else
-            qWarning() << "RovixMainWidget::openFiles" << "not a recording, left out:" << path;
+            qCWarning(lcPlayback) << "RovixMainWidget::openFiles" << "not a recording, left out:" << path;
     }
     if (supported.isEmpty())
         return;
@@ -275,7 +276,7 @@ void RovixMainWidget::willDeleteFileSlot(QModelIndex index)
     if (!model || !m_recordings.contains(model))
         return;
     if (model == m_playing[0] || model == m_playing[1] || model == m_playing[2]) {
-        qWarning() << "RovixMainWidget::willDeleteFileSlot" << kAutoStopFalse;
+        qCDebug(lcPlayback) << "RovixMainWidget::willDeleteFileSlot" << kAutoStopFalse;
         autoStop = false;
         stopPlay();
     }
@@ -374,7 +375,7 @@ void RovixMainWidget::willCloseSlot()
 
 void RovixMainWidget::closeEvent(QCloseEvent *event)
 {
-    qWarning() << "RovixMainWidget::closeEvent";
+    qCDebug(lcPlayback) << "RovixMainWidget::closeEvent";
     doExit();
     // libmpv must let go of the panes' windows before they are destroyed.
     shutdownPlayers();
@@ -385,7 +386,7 @@ void RovixMainWidget::closeEvent(QCloseEvent *event)
 void RovixMainWidget::showAppSettingSlot()
 {
     HWDefaultSettings::instance()->mapType();
-    qWarning() << "RovixMainWidget::showAppSettingSlot";
+    qCDebug(lcPlayback) << "RovixMainWidget::showAppSettingSlot";
     // Deletes itself once closed.
     auto *dialog = new LuAppSettingDialog(this, [this](bool reloadMap) {
         if (m_playState == Stopped)

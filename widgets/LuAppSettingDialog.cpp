@@ -2,6 +2,7 @@
 
 #include "HWDefaultSettings.h"
 #include "LuCustomComboBox.h"
+#include "LuLog.h"
 #include "LuTitleBar.h"
 #include "Translation.h"
 
@@ -218,7 +219,7 @@ void LuAppSettingDialog::on_comboBox_unit_currentIndexChanged(int index)
 void LuAppSettingDialog::on_pushBtn_selectSnapDir_clicked()
 {
     const QString start = HWDefaultSettings::instance()->snapDir();
-    qWarning() << "dirName" << start;
+    qCDebug(lcUi) << "dirName" << start;
     const QString chosen = m_chooseFolder(this, tr8("抓拍路径"), start);
     if (chosen.isEmpty())
         return;
@@ -239,7 +240,7 @@ void LuAppSettingDialog::on_pushBtn_ok_clicked()
 
 void LuAppSettingDialog::changeEvent(QEvent *event)
 {
-    qWarning() << "LuAppSettingDialog::changeEvent" << event->type();
+    qCDebug(lcUi) << "LuAppSettingDialog::changeEvent" << event->type();
     if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
         fillWidgets();

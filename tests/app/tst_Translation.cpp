@@ -142,7 +142,7 @@ private slots:
         int russian = 3;
         ::loadTranslation(russian);
 
-        QTest::ignoreMessage(QtWarningMsg, loaded ? "load translate true" : "load translate false");
+        QTest::ignoreMessage(QtDebugMsg, loaded ? "load translate true" : "load translate false");
         QCOMPARE(::loadTranslation(index), path);
         QCOMPARE(index, indexAfter);
         QCOMPARE(appTranslator()->isEmpty(), !loaded);
