@@ -50,14 +50,14 @@ bool LuChinaLocation::isInRegion(double lat, double lon) const
         // Only the first containing region decides.
         for (const Rectangle &exclusion : m_exclusions) {
             if (exclusion.contains(lat, lon)) {
-                LuPrintSink::print("in exclude rectange\n");
+                LuPrintSink::print("in exclude rectangle\n");
                 return false;
             }
         }
-        LuPrintSink::print("in region rectange\n");
+        LuPrintSink::print("in region rectangle\n");
         return true;
     }
-    LuPrintSink::print("out of region rectange\n");
+    LuPrintSink::print("out of region rectangle\n");
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "RovixMainWidget.h"
 
 #include "DraveloMapKeys.h"
+#include "DraveloMaps.h"
 #include "HWDefaultSettings.h"
 #include "HWFileManager.h"
 #include "HWPlayWidget.h"
@@ -48,12 +49,8 @@ void RovixMainWidget::loadMap()
                    << "has no provider key in this build: showing OpenStreetMap instead";
     }
     m_mapType = choice.mapType;
-    const QString path = QCoreApplication::applicationDirPath() + choice.pageName;
-    qCDebug(lcMap) << "RovixMainWidget::loadMap" << path;
-    // The pages also travel inside the program, for a copy of it that was
-    // moved away from its page files.
-    const QUrl url = QFileInfo::exists(path) ? QUrl::fromLocalFile(path)
-                                             : QUrl(QStringLiteral("qrc:/maps/mapinfo") + choice.pageName);
+    const QUrl url = draveloMapPageUrl(choice.pageName);
+    qCDebug(lcMap) << "RovixMainWidget::loadMap" << url.toString();
     ui->webview->load(url);
 }
 
