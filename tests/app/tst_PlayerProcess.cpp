@@ -10,18 +10,6 @@
 namespace {
 constexpr int kWait = 30000;
 const char kTitle[] = "Dravelo Player V1.21.0713";
-
-bool closeLikeTheWindowSystem()
-{
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const Window window = WindowSystem::findWindow(display, DefaultRootWindow(display), kTitle);
-    if (window)
-        WindowSystem::requestClose(display, window);
-    XCloseDisplay(display);
-    return window != 0;
-}
 }
 
 class tst_PlayerProcess : public QObject
@@ -55,7 +43,7 @@ private slots:
         // Each pane writes a preview from its first picture: all three
         // channels of the recording played.
         QTRY_COMPARE_WITH_TIMEOUT(QDir(previews).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 3, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(closeLikeTheWindowSystem(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(WindowSystem::requestCloseOf(kTitle), kWait);
         QVERIFY(player.waitForFinished(kWait));
         QCOMPARE(player.exitStatus(), QProcess::NormalExit);
         QCOMPARE(player.exitCode(), 0);
@@ -80,7 +68,7 @@ private slots:
         player.start(QStringLiteral(PLAYER_BINARY), QStringList());
         QVERIFY(player.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(readLog().contains("RovixMainWidget::RovixMainWidget"), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(closeLikeTheWindowSystem(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(WindowSystem::requestCloseOf(kTitle), kWait);
         QVERIFY(player.waitForFinished(kWait));
         QCOMPARE(player.exitCode(), 0);
         const QByteArray log = readLog();
@@ -132,7 +120,7 @@ private slots:
         QVERIFY(player.waitForStarted());
         // The recording played: its preview is written from the first picture.
         QTRY_VERIFY_WITH_TIMEOUT(!QDir(previews).entryList({QStringLiteral("*_Q_A.jpg")}, QDir::Files).isEmpty(), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(closeLikeTheWindowSystem(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(WindowSystem::requestCloseOf(kTitle), kWait);
         QVERIFY(player.waitForFinished(kWait));
         QCOMPARE(player.exitCode(), 0);
 

@@ -47,17 +47,6 @@ bool installed()
         .out.contains("install ok installed");
 }
 
-bool closeLikeTheWindowSystem()
-{
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const Window window = WindowSystem::findWindow(display, DefaultRootWindow(display), kTitle);
-    if (window)
-        WindowSystem::requestClose(display, window);
-    XCloseDisplay(display);
-    return window != 0;
-}
 
 // The largest patch of the route's colour (#5298ff drawn at 90 % over the
 // map) on the whole display, in pixels: the route is one unbroken stroke,
@@ -217,7 +206,7 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray text = log.readAll();
         QVERIFY2(text.contains("loadMap \"file:///usr/share/dravelo-player/quilan"), text.right(2000).constData());
-        QTRY_VERIFY_WITH_TIMEOUT(closeLikeTheWindowSystem(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(WindowSystem::requestCloseOf(kTitle), kWait);
         QVERIFY(player.waitForFinished(kWait));
         QCOMPARE(player.exitCode(), 0);
     }
