@@ -157,9 +157,7 @@ void LuAppSettingDialog::fillWidgets()
     const QString snapDir = settings->snapDir();
     lineEdit_snapDir->setText(snapDir);
     lineEdit_snapDir->setToolTip(snapDir);
-    refill(comboBox_language,
-           {tr8("Japanese"), tr8("English"), tr8("简体中文"), tr8("Russian"), tr8("Vietnamese")},
-           settings->language());
+    refill(comboBox_language, languageNames(), settings->language());
     refill(comboBox_map, {tr8("谷歌地图"), tr8("百度地图"), tr8("OpenStreetMap")}, settings->mapType());
     refill(comboBox_unit, {QStringLiteral("KM/H"), QStringLiteral("MPH")}, settings->speedUnit());
     refill(comboBox_video_solution, {tr8("记录仪支持重力感应"), tr8("记录仪没有重力感应")}, 1);
