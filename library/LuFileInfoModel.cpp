@@ -5,6 +5,7 @@
 #include "LuChinaLocation.h"
 #include "LuLog.h"
 
+#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -233,9 +234,14 @@ bool LuFileInfoModel::extractTrack()
 {
     qCDebug(lcLibrary) << "need paras gps info..." << m_fileName;
     const int kind = containerKind(m_fileName);
-    // Unique per process: two players extracting the same video never write
-    // into one file; the rename below is the only publication.
-    const QString temporary = QStringLiteral("%1.%2.tmp").arg(m_trackPath).arg(QCoreApplication::applicationPid());
+    // Unique per extraction: two players, or the list's background reader and
+    // playback in one player, extracting the same video never write into one
+    // file; the rename below is the only publication.
+    static QAtomicInt extractions;
+    const QString temporary = QStringLiteral("%1.%2-%3.tmp")
+                                  .arg(m_trackPath)
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(extractions.fetchAndAddRelaxed(1));
     const QByteArray temporaryName = QFile::encodeName(temporary);
 
     int result;
@@ -244,6 +250,8 @@ bool LuFileInfoModel::extractTrack()
         QMutexLocker extraction(&g_extractionLock);
         result = extractGPSInfo(QFile::encodeName(m_filePath).constData(), temporaryName.constData(), kind);
         haisi = result == 0 && haisiFlag() == 1;
+        if (result == 0)
+            m_trackLayout = QString::fromLatin1(lastTrackLayout());
     }
     if (result != 0) {
         QFile::remove(temporary);
