@@ -4,6 +4,9 @@
 #                     with the files given, or with a demo trip made once
 #                     into the build folder
 #   ./build.sh test   install what is missing, build, run the whole test suite
+#   ./build.sh package  install what is missing, build, make the Debian package
+#                     dravelo-player_<version>_<arch>.deb here and check it
+#                     with lintian
 # Both are idempotent: a second run installs nothing and rebuilds only changes.
 set -euo pipefail
 
@@ -20,6 +23,8 @@ packages=(
   gpsbabel libimage-exiftool-perl mpv strace
   # fuzzing
   clang-14 libclang-rt-14-dev
+  # the Debian package: dependencies, checks
+  dpkg-dev lintian appstream
 )
 # Track lines must not change on desktops with a decimal comma; the tests
 # prove it under these locales.
@@ -100,8 +105,19 @@ case "${1:-}" in
     cd "$build"
     exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure
     ;;
+  package)
+    setup
+    rm -rf "$build/package"
+    (cd "$build" && cpack -G DEB -B "$build/package")
+    deb=$(cd "$build/package" && ls dravelo-player_*.deb)
+    cp "$build/package/$deb" "$here/$deb"
+    echo "lintian $deb:"
+    lintian --info "$here/$deb"
+    appstreamcli validate --no-net "$build"/packaging/*.metainfo.xml
+    echo "Built $here/$deb: install it with  apt-get install ./$deb"
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac

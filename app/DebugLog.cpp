@@ -1,8 +1,11 @@
 #include "DebugLog.h"
 
 #include "AppConstants.h"
+#include "LuLog.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTextStream>
@@ -23,4 +26,24 @@ void debugLogMessageHandler(QtMsgType type, const QMessageLogContext &context, c
         return;
     QTextStream stream(&file);
     stream << text << "\r\n" << Qt::endl;
+}
+
+void configureLogCategories(bool toFile, bool verbose)
+{
+    if (toFile || verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("dravelo.*=true"));
+    else
+        QLoggingCategory::setFilterRules(QStringLiteral("dravelo.*.debug=false\ndravelo.*.info=false"));
+}
+
+void logTrackProgress(const char *text)
+{
+    // Decoders print pieces of lines; extractions may run on other threads.
+    thread_local QByteArray pending;
+    pending += text;
+    int end;
+    while ((end = pending.indexOf('\n')) >= 0) {
+        qCDebug(lcTrack).noquote() << QString::fromLocal8Bit(pending.constData(), end);
+        pending.remove(0, end + 1);
+    }
 }

@@ -3,6 +3,7 @@
 #include "AppConstants.h"
 #include "HWDefaultSettings.h"
 #include "HWFileManager.h"
+#include "LuLog.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -11,10 +12,10 @@
 void checkFirstInstall()
 {
     const QString marker = HWFileManager::instance()->cacheRoot() + QLatin1String(AppConstants::kFirstRunMarker);
-    qWarning() << "checkFirstInstall" << 41;
+    qCDebug(lcApp) << "checkFirstInstall" << 41;
     if (QFile::exists(marker))
         return;
-    qWarning() << "checkFirstInstall" << 47;
+    qCDebug(lcApp) << "checkFirstInstall" << 47;
     QFile file(marker);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8());

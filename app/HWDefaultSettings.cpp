@@ -2,6 +2,7 @@
 
 #include "AppConstants.h"
 #include "HWFileManager.h"
+#include "Translation.h"
 
 #include <QDateTime>
 #include <QSettings>
@@ -29,7 +30,14 @@ void HWDefaultSettings::store(const char *key, const QVariant &value)
 
 int HWDefaultSettings::language() const
 {
-    return m_settings->value(QLatin1String(g_settingKey_language), 3).toInt();
+    // Until the user chooses, the desktop's language when it is one of ours;
+    // nothing is stored, so a later change of the desktop's language is
+    // followed too.
+    const QVariant stored = m_settings->value(QLatin1String(g_settingKey_language));
+    if (stored.isValid())
+        return stored.toInt();
+    const int desktop = desktopLanguage();
+    return desktop >= 0 ? desktop : 3;
 }
 
 void HWDefaultSettings::setLanguage(int language)

@@ -7,6 +7,7 @@
 #include "FirstInstall.h"
 #include "HWDefaultSettings.h"
 #include "LuFontFallback.h"
+#include "LuLog.h"
 #include "LuPrintSink.h"
 #include "RovixMainWidget.h"
 #include "Translation.h"
@@ -20,6 +21,7 @@
 #include <QStringList>
 
 #include <clocale>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -32,24 +34,40 @@ bool disableWebSandboxForRoot()
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     return true;
 }
+
+const char kVerbose[] = "--verbose";
+
+bool askedForVerbose(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], kVerbose) == 0)
+            return true;
+    return false;
+}
 }
 
 int playerMain(int argc, char **argv)
 {
-    if (QFile::exists(QLatin1String(AppConstants::kLogFileName)))
+    const bool toFile = QFile::exists(QLatin1String(AppConstants::kLogFileName));
+    if (toFile)
         qInstallMessageHandler(debugLogMessageHandler);
-    qWarning() << "============start==========" << QDate::currentDate();
+    configureLogCategories(toFile, askedForVerbose(argc, argv));
+    qCDebug(lcApp) << "============start==========" << QDate::currentDate();
 
     const bool sandboxOff = disableWebSandboxForRoot();
     QApplication application(argc, argv);
     if (sandboxOff)
-        qWarning() << "playerMain" << "running as root: the map's web engine runs without its sandbox";
+        qCWarning(lcApp) << "playerMain" << "running as root: the map's web engine runs without its sandbox";
     initDraveloResources();
     initDraveloMaps();
     // libmpv refuses to start otherwise, and track lines must keep their
     // decimal points on desktops whose separator is a comma.
     std::setlocale(LC_NUMERIC, "C");
-    LuPrintSink::setTarget(LuPrintSink::Stdout);
+    // The decoders' progress costs its formatting only when someone reads it.
+    if (lcTrack().isDebugEnabled())
+        LuPrintSink::setHandler(logTrackProgress);
+    else
+        LuPrintSink::setTarget(LuPrintSink::Drop);
 
     checkFirstInstall();
 
@@ -62,7 +80,8 @@ int playerMain(int argc, char **argv)
     window->show();
     // Files named on the command line (a file manager's "Open with") are
     // taken like a drop: added, and the first one played.
-    const QStringList operands = application.arguments().mid(1);
+    QStringList operands = application.arguments().mid(1);
+    operands.removeAll(QLatin1String(kVerbose));
     if (!operands.isEmpty())
         window->openFiles(operands);
     const int code = application.exec();

@@ -1,5 +1,8 @@
 #include "Translation.h"
 
+#include "LuLog.h"
+
+#include <QLocale>
 #include <QTranslator>
 #include <QtDebug>
 
@@ -18,6 +21,41 @@ QString loadTranslation(int &index)
     // load() empties the translator first, so a failed load (Simplified
     // Chinese has no file) brings back the source texts.
     const bool loaded = appTranslator()->load(path);
-    qWarning() << "load translate" << loaded;
+    qCDebug(lcApp) << "load translate" << loaded;
     return path;
+}
+
+QStringList languageNames()
+{
+    return {QStringLiteral("日本語"), QStringLiteral("English"), QStringLiteral("简体中文"), QStringLiteral("Русский"),
+            QStringLiteral("Tiếng Việt")};
+}
+
+int languageForUiLanguages(const QStringList &uiLanguages)
+{
+    for (const QString &name : uiLanguages) {
+        const QLocale locale(name);
+        switch (locale.language()) {
+        case QLocale::Japanese:
+            return 0;
+        case QLocale::English:
+            return 1;
+        case QLocale::Chinese:
+            if (locale.script() == QLocale::SimplifiedHanScript)
+                return 2;
+            break;
+        case QLocale::Russian:
+            return 3;
+        case QLocale::Vietnamese:
+            return 4;
+        default:
+            break;
+        }
+    }
+    return -1;
+}
+
+int desktopLanguage()
+{
+    return languageForUiLanguages(QLocale::system().uiLanguages());
 }

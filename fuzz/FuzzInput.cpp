@@ -3,6 +3,7 @@
 #include "GPSExtraction.h"
 #include "LuGPSModel.h"
 #include "LuPrintSink.h"
+#include "LuTrackGrammar.h"
 
 #include <QtGlobal>
 
@@ -84,16 +85,19 @@ void fuzzExtraction(const uint8_t *data, size_t size, int kind)
     }();
     input->setVideo(data, size);
     extractGPSInfo(input->videoPath().constData(), input->trackPath().constData(), kind);
-    const QByteArray track = input->track();
-    // No track line may hold a control character: the reader would lose the
-    // fields after it.
-    for (char c : track)
-        if (uchar(c) < 0x20 && c != '\n')
-            std::abort();
-    // Nor a value that is not a number.
-    if (track.contains("nan") || track.contains("inf"))
+    QByteArray track = input->track();
+    if (track.isEmpty())
+        return;
+    // Every line whole and on the grammar, its values where a fix can lie:
+    // one infinite or 300-digit latitude breaks the route of the whole file.
+    if (!track.endsWith('\n'))
         std::abort();
+    track.chop(1);
     for (const QByteArray &line : track.split('\n')) {
+        if (!LuTrackGrammar::matches(line.constData(), size_t(line.size()))) {
+            std::fprintf(stderr, "off the grammar: %s\n", line.constData());
+            std::abort();
+        }
         const LuGPSModel sample(line.constData(), line.size());
         (void)sample.dateTime();
     }

@@ -1,5 +1,6 @@
 #include "LuChinaLocation.h"
 
+#include "LuLog.h"
 #include "LuPrintSink.h"
 
 #include <QtDebug>
@@ -49,14 +50,14 @@ bool LuChinaLocation::isInRegion(double lat, double lon) const
         // Only the first containing region decides.
         for (const Rectangle &exclusion : m_exclusions) {
             if (exclusion.contains(lat, lon)) {
-                LuPrintSink::print("in exclude rectange\n");
+                LuPrintSink::print("in exclude rectangle\n");
                 return false;
             }
         }
-        LuPrintSink::print("in region rectange\n");
+        LuPrintSink::print("in region rectangle\n");
         return true;
     }
-    LuPrintSink::print("out of region rectange\n");
+    LuPrintSink::print("out of region rectangle\n");
     return false;
 }
 
@@ -65,7 +66,7 @@ void LuChinaLocation::convert_wgs84_to_gcj02(double lon, double lat, double &lon
     if (!isInRegion(lat, lon)) {
         lonOut = lon;
         latOut = lat;
-        qWarning("convert_wgs84_to_gcj02 is out of china");
+        qCDebug(lcGeo, "convert_wgs84_to_gcj02 is out of china");
         return;
     }
     const double radLat = lat / 180.0 * kPi;
@@ -96,7 +97,7 @@ void LuChinaLocation::convert_gcj02_to_bd09(double lon, double lat, double &lonO
     if (!isInRegion(lat, lon)) {
         lonOut = lon;
         latOut = lat;
-        qWarning("convert_gcj02_to_bd09 is out of china");
+        qCDebug(lcGeo, "convert_gcj02_to_bd09 is out of china");
         return;
     }
     const double z = std::sqrt(lon * lon + lat * lat) + 2e-05 * std::sin(lat * kXPi);
@@ -115,6 +116,6 @@ double LuChinaLocation::gpsDistance(double lon1, double lat1, double lon2, doubl
     const double sinDLambda = std::sin((lambda1 - lambda2) / 2.0);
     const double h = sinDPhi * sinDPhi + std::cos(phi2) * std::cos(phi1) * sinDLambda * sinDLambda;
     const double d = 2.0 * kEarthRadius * std::asin(std::sqrt(h));
-    qWarning("--------(%f, %f) to (%f, %f)-----(%f)", lon1, lat1, lon2, lat2, d);
+    qCDebug(lcGeo, "--------(%f, %f) to (%f, %f)-----(%f)", lon1, lat1, lon2, lat2, d);
     return std::round(d * 10000.0) / 10000.0;
 }

@@ -8,6 +8,13 @@
 
 namespace {
 std::atomic<int> g_target{LuPrintSink::Stdout};
+std::atomic<LuPrintSink::TextHandler> g_handler{nullptr};
+}
+
+void LuPrintSink::setHandler(TextHandler handler)
+{
+    g_handler.store(handler, std::memory_order_relaxed);
+    setTarget(handler ? Handler : Drop);
 }
 
 void LuPrintSink::setTarget(Target target)
@@ -28,6 +35,13 @@ void LuPrintSink::print(const char *format, ...)
     LuCLocale cLocale;
     va_list args;
     va_start(args, format);
-    std::vfprintf(t == Stderr ? stderr : stdout, format, args);
+    if (t == Handler) {
+        char text[1024];
+        std::vsnprintf(text, sizeof text, format, args);
+        if (const TextHandler handler = g_handler.load(std::memory_order_relaxed))
+            handler(text);
+    } else {
+        std::vfprintf(t == Stderr ? stderr : stdout, format, args);
+    }
     va_end(args);
 }

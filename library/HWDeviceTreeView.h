@@ -1,10 +1,14 @@
 #pragma once
 
+#include "LuTrackStatus.h"
+
 #include <QList>
 #include <QModelIndex>
 #include <QTreeView>
 
 class LuFileInfoModel;
+class LuTrackStatusBoard;
+class QStandardItem;
 class QStandardItemModel;
 
 // The recording list: one row per file model, painted by HWTreeItemDelegate.
@@ -15,6 +19,8 @@ class HWDeviceTreeView : public QTreeView
 public:
     // Rows carry their file model under this role.
     static constexpr int FileModelRole = Qt::UserRole + 1;
+    // and the status of their track (LuTrackStatus), read in the background.
+    static constexpr int TrackStatusRole = Qt::UserRole + 2;
 
     explicit HWDeviceTreeView(QWidget *parent = nullptr);
     ~HWDeviceTreeView() override;
@@ -25,6 +31,10 @@ public:
 
     void setFileModels(const QList<LuFileInfoModel *> &files);
     QStandardItemModel *itemModel() const { return m_model; }
+    LuTrackStatusBoard *trackStatusBoard() const { return m_statusBoard; }
+
+    // The row's tool tip: the path, and what is known of its track.
+    static QString trackToolTip(const QString &filePath, const LuTrackStatus &status);
 
 signals:
     void willDeleteFileSignal(QModelIndex index);
@@ -33,5 +43,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void showTrackStatus(QStandardItem *item, const QString &filePath, const LuTrackStatus &status);
+    void onTrackStatusChanged(const QString &filePath, const LuTrackStatus &status);
+
     QStandardItemModel *m_model;
+    LuTrackStatusBoard *m_statusBoard;
 };

@@ -48,10 +48,19 @@ void HWTreeItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     }
     m_deleteButton.style()->drawControl(QStyle::CE_PushButton, &button, painter, &m_deleteButton);
 
+    const auto status = index.data(HWDeviceTreeView::TrackStatusRole).value<LuTrackStatus>();
+    if (status.state != LuTrackStatus::Pending) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(markerColour(status.state));
+        painter->drawEllipse(trackMarkerRect(width, top));
+    }
+
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(13);
     painter->setFont(font);
-    const QRect textRect(21, top, width - 66, option.rect.height());
+    // Up to the track marker.
+    const QRect textRect(21, top, trackMarkerRect(width, top).left() - 6 - 21, option.rect.height());
     const QString name = file ? file->fileName() : QString();
     const QString shown = painter->fontMetrics().elidedText(name, Qt::ElideMiddle, textRect.width());
     const bool hovered = option.state & QStyle::State_MouseOver;
@@ -59,6 +68,20 @@ void HWTreeItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
 
     painter->restore();
+}
+
+QColor HWTreeItemDelegate::markerColour(LuTrackStatus::State state)
+{
+    switch (state) {
+    case LuTrackStatus::Track:
+        return QColor(76, 195, 106);
+    case LuTrackStatus::NoTrack:
+        return QColor(107, 112, 117);
+    case LuTrackStatus::Unreadable:
+        return QColor(231, 44, 44);
+    default:
+        return QColor(Qt::transparent);
+    }
 }
 
 QSize HWTreeItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LuTrackStatus.h"
+
+#include <QColor>
 #include <QIcon>
 #include <QPoint>
 #include <QPushButton>
@@ -26,6 +29,10 @@ public:
     // The button as drawn, and the area that takes the clicks.
     static QRect deleteButtonRect(int viewWidth, int top) { return QRect(viewWidth - 50, top + 7, 30, 30); }
     static QRect deleteHitRect(int viewWidth, int top) { return QRect(viewWidth - 38, top + 7, 30, 30); }
+    // The dot left of the button: green a track, grey none, red a file that
+    // cannot be read; nothing while the track is being read.
+    static QRect trackMarkerRect(int viewWidth, int top) { return QRect(viewWidth - 64, top + 18, 8, 8); }
+    static QColor markerColour(LuTrackStatus::State state);
 
 protected:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

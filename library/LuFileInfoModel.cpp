@@ -3,7 +3,9 @@
 #include "GPSExtraction.h"
 #include "HWFileManager.h"
 #include "LuChinaLocation.h"
+#include "LuLog.h"
 
+#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -91,7 +93,7 @@ LuFileInfoModel::LuFileInfoModel(const QString &fileName, const QString &absolut
 
 LuFileInfoModel::~LuFileInfoModel()
 {
-    qWarning() << "LuFileInfoModel::~LuFileInfoModel" << 61;
+    qCDebug(lcLibrary) << "LuFileInfoModel::~LuFileInfoModel" << 61;
 }
 
 QStringList LuFileInfoModel::getBackPath(const QString &filePath, int &channel)
@@ -126,7 +128,7 @@ QStringList LuFileInfoModel::getBackPath(const QString &filePath, int &channel)
         const QString before2 = t.addSecs(-2).toString(kStampFormat);
         const QString after1 = t.addSecs(1).toString(kStampFormat);
         const QString after2 = t.addSecs(2).toString(kStampFormat);
-        qWarning() << "LuFileInfoModel::getBackPath" << 390 << before1 << before2 << after1 << after2;
+        qCDebug(lcLibrary) << "LuFileInfoModel::getBackPath" << 390 << before1 << before2 << after1 << after2;
         const QString stamps[] = {before1, before2, head, after1, after2};
         candidates.reserve(50);
         for (const QString &suffix : others) {
@@ -142,7 +144,7 @@ QStringList LuFileInfoModel::getBackPath(const QString &filePath, int &channel)
             stem.remove(own);
         candidates << folder + stem + others[0] << folder + stem + others[1];
     }
-    qWarning() << "LuFileInfoModel::getBackPath" << 415 << candidates;
+    qCDebug(lcLibrary) << "LuFileInfoModel::getBackPath" << 415 << candidates;
     return candidates;
 }
 
@@ -207,7 +209,7 @@ void LuFileInfoModel::loadTrack()
         return;
     if (!findCachedTrack())
         extractTrack();
-    qWarning() << "............................" << m_foundFiles;
+    qCDebug(lcLibrary) << "............................" << m_foundFiles;
     readTrack();
 }
 
@@ -230,11 +232,16 @@ bool LuFileInfoModel::findCachedTrack()
 
 bool LuFileInfoModel::extractTrack()
 {
-    qWarning() << "need paras gps info..." << m_fileName;
+    qCDebug(lcLibrary) << "need paras gps info..." << m_fileName;
     const int kind = containerKind(m_fileName);
-    // Unique per process: two players extracting the same video never write
-    // into one file; the rename below is the only publication.
-    const QString temporary = QStringLiteral("%1.%2.tmp").arg(m_trackPath).arg(QCoreApplication::applicationPid());
+    // Unique per extraction: two players, or the list's background reader and
+    // playback in one player, extracting the same video never write into one
+    // file; the rename below is the only publication.
+    static QAtomicInt extractions;
+    const QString temporary = QStringLiteral("%1.%2-%3.tmp")
+                                  .arg(m_trackPath)
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(extractions.fetchAndAddRelaxed(1));
     const QByteArray temporaryName = QFile::encodeName(temporary);
 
     int result;
@@ -243,6 +250,8 @@ bool LuFileInfoModel::extractTrack()
         QMutexLocker extraction(&g_extractionLock);
         result = extractGPSInfo(QFile::encodeName(m_filePath).constData(), temporaryName.constData(), kind);
         haisi = result == 0 && haisiFlag() == 1;
+        if (result == 0)
+            m_trackLayout = QString::fromLatin1(lastTrackLayout());
     }
     if (result != 0) {
         QFile::remove(temporary);
@@ -272,13 +281,15 @@ void LuFileInfoModel::readTrack()
         const QByteArray line = file.readLine();
         if (line.isEmpty())
             break;
-        qWarning() << line;
+        qCDebug(lcLibrary) << line;
         LuGPSModel sample(line.constData(), line.size());
+        if (!sample.inRange())
+            sample = sample.withoutFix();
         sample.setGsensorResolution(m_gsensorResolution);
         m_samples.append(sample);
     }
     file.close();
-    qWarning() << "............................";
+    qCDebug(lcLibrary) << "............................";
     if (m_samples.size() >= 2)
         deriveStatistics();
     m_trackLoaded = true;
@@ -330,5 +341,5 @@ void LuFileInfoModel::deriveStatistics()
     m_googleRouteText = wgs;
     m_osmRouteText = wgs;
     m_averageSpeed = static_cast<float>(speedSum / count);
-    qWarning() << "===============" << m_baiduRouteText << "============";
+    qCDebug(lcLibrary) << "===============" << m_baiduRouteText << "============";
 }

@@ -48,6 +48,9 @@ public:
     const QFileInfo &fileInfo() const { return m_fileInfo; }
 
     bool trackLoaded() const { return m_trackLoaded; }
+    // The layout the track was extracted with by this model; empty when the
+    // track came from the cache (or there is none).
+    const QString &trackLayout() const { return m_trackLayout; }
     const QVector<LuGPSModel> &samples() const { return m_samples; }
     const QString &baiduRouteText() const { return m_baiduRouteText; }
     const QString &googleRouteText() const { return m_googleRouteText; }
@@ -97,6 +100,7 @@ private:
     QFileInfo m_fileInfo;
 
     bool m_trackLoaded = false;
+    QString m_trackLayout;
     QMutex m_loadLock;
     QVector<LuGPSModel> m_samples;
     QString m_baiduRouteText;

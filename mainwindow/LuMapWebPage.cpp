@@ -1,5 +1,7 @@
 #include "LuMapWebPage.h"
 
+#include "LuLog.h"
+
 #include <QDir>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -28,5 +30,5 @@ QWebEngineProfile *LuMapWebPage::persistentProfile(const QString &cacheFolder, Q
 void LuMapWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
                                             int lineNumber, const QString &sourceID)
 {
-    qWarning() << "LuMapWebPage::javaScriptConsoleMessage" << int(level) << message << sourceID << lineNumber;
+    qCDebug(lcMap) << "LuMapWebPage::javaScriptConsoleMessage" << int(level) << message << sourceID << lineNumber;
 }

@@ -11,6 +11,7 @@
 #include "LuDropFilter.h"
 #include "LuFileInfoModel.h"
 #include "LuHttpServer.h"
+#include "LuLog.h"
 #include "LuMapPage.h"
 #include "LuProgressSlider.h"
 #include "LuTitleBar.h"
@@ -96,7 +97,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     m_titleBar->raise();
 
     restoreFileList();
-    qWarning() << "RovixMainWidget::RovixMainWidget";
+    qCDebug(lcPlayback) << "RovixMainWidget::RovixMainWidget";
     checkClientIdentify();
 }
 
@@ -192,7 +193,7 @@ void RovixMainWidget::restoreFileList()
 void RovixMainWidget::addFilePath(const QString &path)
 {
     const QFileInfo info(path);
-    qWarning() << "RovixMainWidget::addFilePath" << path << info.fileName() << info.absoluteFilePath();
+    qCDebug(lcPlayback) << "RovixMainWidget::addFilePath" << path << info.fileName() << info.absoluteFilePath();
     auto *model = new LuFileInfoModel(info.fileName(), info.absoluteFilePath());
     bool duplicate = false;
     for (LuFileInfoModel *file : qAsConst(m_recordings)) {
@@ -231,7 +232,7 @@ void RovixMainWidget::openFiles(const QStringList &paths)
         if (LuDropFilter::isSupportedPath(path) && QFileInfo(path).isFile())
             supported << QFileInfo(path).absoluteFilePath();
         else
-            qWarning() << "RovixMainWidget::openFiles" << "not a recording, left out:" << path;
+            qCWarning(lcPlayback) << "RovixMainWidget::openFiles" << "not a recording, left out:" << path;
     }
     if (supported.isEmpty())
         return;
@@ -282,7 +283,7 @@ void RovixMainWidget::willDeleteFileSlot(QModelIndex index)
     if (!model || !m_recordings.contains(model))
         return;
     if (model == m_playing[0] || model == m_playing[1] || model == m_playing[2]) {
-        qWarning() << "RovixMainWidget::willDeleteFileSlot" << kAutoStopFalse;
+        qCDebug(lcPlayback) << "RovixMainWidget::willDeleteFileSlot" << kAutoStopFalse;
         autoStop = false;
         stopPlay();
     }
@@ -387,7 +388,7 @@ void RovixMainWidget::willCloseSlot()
 
 void RovixMainWidget::closeEvent(QCloseEvent *event)
 {
-    qWarning() << "RovixMainWidget::closeEvent";
+    qCDebug(lcPlayback) << "RovixMainWidget::closeEvent";
     doExit();
     // libmpv must let go of the panes' windows before they are destroyed.
     shutdownPlayers();
@@ -398,7 +399,7 @@ void RovixMainWidget::closeEvent(QCloseEvent *event)
 void RovixMainWidget::showAppSettingSlot()
 {
     HWDefaultSettings::instance()->mapType();
-    qWarning() << "RovixMainWidget::showAppSettingSlot";
+    qCDebug(lcPlayback) << "RovixMainWidget::showAppSettingSlot";
     // Deletes itself once closed.
     auto *dialog = new LuAppSettingDialog(this, [this](bool reloadMap) {
         if (m_playState == Stopped)

@@ -6,9 +6,10 @@
 #include "HWPlayWidget.h"
 #include "LuCoverWidget.h"
 #include "LuFileInfoModel.h"
-#include "RovixMainWidgetForm.h"
+#include "LuLog.h"
 #include "LuPaneLayout.h"
 #include "LuTitleBar.h"
+#include "RovixMainWidgetForm.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -54,7 +55,7 @@ void RovixMainWidget::startEnginesWhenOnScreen(int attempt)
 
 void RovixMainWidget::onSplitMoved(int pos, int index)
 {
-    qWarning() << "RovixMainWidget::onSplitMoved" << pos << index;
+    qCDebug(lcUi) << "RovixMainWidget::onSplitMoved" << pos << index;
     layoutWindow();
 }
 
@@ -141,7 +142,7 @@ void RovixMainWidget::enterFullScreen()
     // so they go to the lead one.
     ui->widget_display_1->setFocus(Qt::OtherFocusReason);
     m_restoreRect = geometry();
-    qWarning() << "RovixMainWidget::enterFullScreen" << "restore rect is" << m_restoreRect;
+    qCDebug(lcUi) << "RovixMainWidget::enterFullScreen" << "restore rect is" << m_restoreRect;
     // Around the pictures the screen is black, as in any player.
     m_windowStyle = styleSheet();
     // Only the window itself: dialogs opened from it take its sheet too.
@@ -162,7 +163,7 @@ void RovixMainWidget::leaveFullScreen()
     ui->label_main_split->show();
     ui->widget_navigate->show();
     m_titleBar->show();
-    qWarning() << "RovixMainWidget::leaveFullScreen" << "restore rect is" << m_restoreRect;
+    qCDebug(lcUi) << "RovixMainWidget::leaveFullScreen" << "restore rect is" << m_restoreRect;
     setStyleSheet(m_windowStyle);
     setGeometry(m_restoreRect);
     layoutWindow();

@@ -2,15 +2,17 @@
 // the lead file, and the script calls the page answers.
 #include "RovixMainWidget.h"
 
+#include "DraveloMapKeys.h"
+#include "DraveloMaps.h"
 #include "HWDefaultSettings.h"
+#include "HWFileManager.h"
 #include "HWPlayWidget.h"
 #include "LuCoverWidget.h"
 #include "LuFileInfoModel.h"
-#include "RovixMainWidgetForm.h"
-#include "DraveloMapKeys.h"
-#include "HWFileManager.h"
+#include "LuLog.h"
 #include "LuMapPage.h"
 #include "LuMapWebPage.h"
+#include "RovixMainWidgetForm.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -43,16 +45,12 @@ void RovixMainWidget::loadMap()
                                                        DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey);
     if (choice.fellBack && !m_fallbackLogged) {
         m_fallbackLogged = true;
-        qWarning() << "RovixMainWidget::loadMap" << "map type" << settings->mapType()
+        qCInfo(lcMap) << "RovixMainWidget::loadMap" << "map type" << settings->mapType()
                    << "has no provider key in this build: showing OpenStreetMap instead";
     }
     m_mapType = choice.mapType;
-    const QString path = QCoreApplication::applicationDirPath() + choice.pageName;
-    qWarning() << "RovixMainWidget::loadMap" << path;
-    // The pages also travel inside the program, for a copy of it that was
-    // moved away from its page files.
-    const QUrl url = QFileInfo::exists(path) ? QUrl::fromLocalFile(path)
-                                             : QUrl(QStringLiteral("qrc:/maps/mapinfo") + choice.pageName);
+    const QUrl url = draveloMapPageUrl(choice.pageName);
+    qCDebug(lcMap) << "RovixMainWidget::loadMap" << url.toString();
     ui->webview->load(url);
 }
 
@@ -71,18 +69,18 @@ void RovixMainWidget::slotLoadFinished(const QUrl &url, const QString &html)
 {
     Q_UNUSED(url);
     Q_UNUSED(html);
-    qWarning() << "load map result ok";
+    qCDebug(lcMap) << "load map result ok";
     drawRoute();
 }
 
 void RovixMainWidget::slotLoadError()
 {
-    qWarning() << "load map result Error";
+    qCWarning(lcMap) << "load map result Error";
 }
 
 void RovixMainWidget::mapLoadFinishedSlot(bool ok)
 {
-    qWarning() << "RovixMainWidget::mapLoadFinishedSlot" << ok;
+    qCDebug(lcMap) << "RovixMainWidget::mapLoadFinishedSlot" << ok;
     drawRoute();
 }
 

@@ -9,6 +9,7 @@
 #include "LuCoverWidget.h"
 #include "LuFileInfoModel.h"
 #include "LuGsensorWidget.h"
+#include "LuLog.h"
 #include "LuProgressSlider.h"
 #include "LuRecordingNavigator.h"
 #include "RovixMainWidgetForm.h"
@@ -40,7 +41,7 @@ void RovixMainWidget::autoPlayFile(LuFileInfoModel *model)
         LuFileInfoModel *file = m_playing[i];
         if (!file)
             continue;
-        qWarning() << "RovixMainWidget::autoPlayFile" << file->fileName();
+        qCDebug(lcPlayback) << "RovixMainWidget::autoPlayFile" << file->fileName();
         file->setPlayingMark(true);
         file->loadTrack();
         m_arrangement = arrangementWith[i];
@@ -83,7 +84,7 @@ void RovixMainWidget::stopPlay()
 {
     if (m_playState == Stopped)
         return;
-    qWarning() << "RovixMainWidget::stopPlay" << ui->widget_display_cover->geometry();
+    qCDebug(lcPlayback) << "RovixMainWidget::stopPlay" << ui->widget_display_cover->geometry();
     ui->widget_display_cover->show();
     ui->widget_display_cover->raise();
     // Hiding the picture that has the keys would pass them on along the tab
@@ -155,7 +156,7 @@ void RovixMainWidget::setPlaybackControlsEnabled(bool enabled)
 
 void RovixMainWidget::doExit()
 {
-    qWarning() << "RovixMainWidget::doExit" << kAutoStopFalse;
+    qCDebug(lcPlayback) << "RovixMainWidget::doExit" << kAutoStopFalse;
     autoStop = false;
     stopPlay();
 }
@@ -163,7 +164,7 @@ void RovixMainWidget::doExit()
 void RovixMainWidget::playStartSlot()
 {
     ui->widget_display_cover->hide();
-    qWarning() << "RovixMainWidget::playStartSlot" << ui->widget_display_cover->geometry();
+    qCDebug(lcPlayback) << "RovixMainWidget::playStartSlot" << ui->widget_display_cover->geometry();
 }
 
 void RovixMainWidget::updateVideoDurationSlot(float duration)
@@ -187,14 +188,14 @@ void RovixMainWidget::playEndSlot()
 
 void RovixMainWidget::onStopPlay()
 {
-    qWarning() << "RovixMainWidget::onStopPlay";
+    qCDebug(lcPlayback) << "RovixMainWidget::onStopPlay";
     HWPlayWidget *leadPane = ui->widget_display_1;
     // Only the lead file's own end counts: a stop, or the end of a file that
     // was replaced, arrives here too. A file that fails to play never reports
     // a duration, and ends the same way as one played through.
     const bool leadEnded = m_playing[0] && leadPane->endedByItself() && (autoStop || leadPane->lastEndWasError());
     if (leadEnded) {
-        qWarning() << "RovixMainWidget::onStopPlay" << m_playing[0]->fileName() << kAutoStopFalse;
+        qCDebug(lcPlayback) << "RovixMainWidget::onStopPlay" << m_playing[0]->fileName() << kAutoStopFalse;
         autoStop = false;
         LuFileInfoModel *next = LuRecordingNavigator::findNextRecording(m_recordings, m_playing, false);
         stopPlay();
@@ -213,7 +214,7 @@ void RovixMainWidget::onStopPlay()
 
 void RovixMainWidget::requestSwitch(LuFileInfoModel *target, const char *who)
 {
-    qWarning() << who << kAutoStopFalse;
+    qCDebug(lcPlayback) << who << kAutoStopFalse;
     autoStop = false;
     stopPlay();
     m_pendingSwitch = true;
@@ -246,7 +247,7 @@ void RovixMainWidget::on_treeView_filelist_doubleClicked(QModelIndex index)
     if (!model || model == m_playing[0] || !m_recordings.contains(model))
         return;
     if (!m_playing[0]) {
-        qWarning() << "RovixMainWidget::on_treeView_filelist_doubleClicked" << kAutoStopFalse;
+        qCDebug(lcPlayback) << "RovixMainWidget::on_treeView_filelist_doubleClicked" << kAutoStopFalse;
         autoStop = false;
         autoPlayFile(model);
         ui->treeView_filelist->setFileModels(m_recordings);
@@ -257,7 +258,7 @@ void RovixMainWidget::on_treeView_filelist_doubleClicked(QModelIndex index)
 
 void RovixMainWidget::playSelectFile(const QString &path)
 {
-    qWarning() << "RovixMainWidget::playSelectFile" << kAutoStopFalse;
+    qCDebug(lcPlayback) << "RovixMainWidget::playSelectFile" << kAutoStopFalse;
     autoStop = false;
     stopPlay();
     // Whatever switch was waiting is overtaken by the file asked for now.
@@ -300,7 +301,7 @@ void RovixMainWidget::on_pushBtn_play_clicked()
 
 void RovixMainWidget::on_pushBtn_stop_clicked()
 {
-    qWarning() << "RovixMainWidget::on_pushBtn_stop_clicked" << kAutoStopFalse;
+    qCDebug(lcPlayback) << "RovixMainWidget::on_pushBtn_stop_clicked" << kAutoStopFalse;
     autoStop = false;
     stopPlay();
 }
@@ -399,7 +400,7 @@ void RovixMainWidget::on_pushBtn_capture_clicked()
     const QString folder = settings->snapDir();
     int number = LuCaptureNamer::firstNumber(settings->lastCaptureIndex(), folder);
     if (!QDir().mkpath(folder))
-        qWarning() << "RovixMainWidget::on_pushBtn_capture_clicked" << "cannot create" << folder;
+        qCWarning(lcPlayback) << "RovixMainWidget::on_pushBtn_capture_clicked" << "cannot create" << folder;
     const auto all = panes();
     for (int i = 0; i < 3; ++i) {
         LuFileInfoModel *file = m_playing[i];
@@ -407,7 +408,7 @@ void RovixMainWidget::on_pushBtn_capture_clicked()
             continue;
         const QString path = m_captureNamer.takeFreePath(folder, file->nameWithoutSuffix(), number);
         settings->setLastCaptureIndex(number);
-        qWarning() << "RovixMainWidget::on_pushBtn_capture_clicked" << path;
+        qCDebug(lcPlayback) << "RovixMainWidget::on_pushBtn_capture_clicked" << path;
         all[i]->captureImage(path);
         ++number;
     }
@@ -415,13 +416,13 @@ void RovixMainWidget::on_pushBtn_capture_clicked()
 
 void RovixMainWidget::on_horizontalSlider_progress_sliderPressed()
 {
-    qWarning() << "RovixMainWidget::on_horizontalSlider_progress_sliderPressed";
+    qCDebug(lcPlayback) << "RovixMainWidget::on_horizontalSlider_progress_sliderPressed";
     sliderPressed = true;
 }
 
 void RovixMainWidget::on_horizontalSlider_progress_sliderReleased()
 {
-    qWarning() << "RovixMainWidget::on_horizontalSlider_progress_sliderReleased";
+    qCDebug(lcPlayback) << "RovixMainWidget::on_horizontalSlider_progress_sliderReleased";
     sliderPressed = false;
 }
 

@@ -3,6 +3,7 @@
 #include "AppConstants.h"
 #include "DraveloUsageRecord.h"
 #include "HWDefaultSettings.h"
+#include "LuLog.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -72,10 +73,10 @@ QMap<QString, QString> LuHttpServer::buildRecord()
                                  .arg(settings->createTimeIndex())
                                  .arg(rand)
                                  .toUtf8();
-    qWarning() << "token before: " << token;
-    qWarning() << "rand" << rand;
+    qCDebug(lcNet) << "token before: " << token;
+    qCDebug(lcNet) << "rand" << rand;
     const QByteArray authToken = token.toBase64();
-    qWarning() << "token after: " << authToken;
+    qCDebug(lcNet) << "token after: " << authToken;
     record.insert(QStringLiteral("authToken"), QString::fromLatin1(authToken));
 
     const QByteArray digest = QCryptographicHash::hash(authToken + kSalt, QCryptographicHash::Md5).toHex();
@@ -101,25 +102,25 @@ void LuHttpServer::uploadUseRecord(Callback callback)
 {
     const QUrl url = recordUrl(m_serviceAddress);
     if (!url.isValid()) {
-        qWarning() << "LuHttpServer::uploadUseRecord" << "no usage-record service in this build: nothing sent"
+        qCInfo(lcNet) << "LuHttpServer::uploadUseRecord" << "no usage-record service in this build: nothing sent"
                    << m_serviceAddress;
         return;
     }
     m_callback = std::move(callback);
 
-    qWarning() << "version: " << QSysInfo::productVersion();
-    qWarning() << "buildCpuArchitecture" << QSysInfo::buildCpuArchitecture();
-    qWarning() << "currentCpuArchitecture" << QSysInfo::currentCpuArchitecture();
-    qWarning() << "buildAbi" << QSysInfo::buildAbi();
-    qWarning() << "kernelType" << QSysInfo::kernelType();
-    qWarning() << "kernelVersion" << QSysInfo::kernelVersion();
-    qWarning() << "productType" << QSysInfo::productType();
-    qWarning() << "productVersion" << QSysInfo::productVersion();
-    qWarning() << "prettyProductName" << QSysInfo::prettyProductName();
-    qWarning() << "machineHostName" << QSysInfo::machineHostName();
+    qCDebug(lcNet) << "version: " << QSysInfo::productVersion();
+    qCDebug(lcNet) << "buildCpuArchitecture" << QSysInfo::buildCpuArchitecture();
+    qCDebug(lcNet) << "currentCpuArchitecture" << QSysInfo::currentCpuArchitecture();
+    qCDebug(lcNet) << "buildAbi" << QSysInfo::buildAbi();
+    qCDebug(lcNet) << "kernelType" << QSysInfo::kernelType();
+    qCDebug(lcNet) << "kernelVersion" << QSysInfo::kernelVersion();
+    qCDebug(lcNet) << "productType" << QSysInfo::productType();
+    qCDebug(lcNet) << "productVersion" << QSysInfo::productVersion();
+    qCDebug(lcNet) << "prettyProductName" << QSysInfo::prettyProductName();
+    qCDebug(lcNet) << "machineHostName" << QSysInfo::machineHostName();
 
     const QByteArray body = encodeBody(buildRecord());
-    qWarning() << "did convert post array" << body;
+    qCDebug(lcNet) << "did convert post array" << body;
 
     m_request.setUrl(url);
     m_request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
@@ -136,7 +137,7 @@ void LuHttpServer::uploadUseRecord(Callback callback)
 void LuHttpServer::serviceRequestFinished(QNetworkReply *reply)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    qWarning() << "LuHttpServer::serviceRequestFinished" << "status code" << status << reply->error();
+    qCDebug(lcNet) << "LuHttpServer::serviceRequestFinished" << "status code" << status << reply->error();
     // The status line alone is not enough: an answer cut off by the timeout
     // or the size limit still carries the 200 it started with.
     const bool ok = status == 200 && reply->error() == QNetworkReply::NoError

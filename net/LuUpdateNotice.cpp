@@ -1,6 +1,7 @@
 #include "LuUpdateNotice.h"
 
 #include "HWAlertDialog.h"
+#include "LuLog.h"
 
 #include <QJsonValue>
 #include <QtDebug>
@@ -34,7 +35,7 @@ void LuUpdateNotice::show()
 
 void LuUpdateNotice::onAnswer(bool ok, const QJsonObject &answer, const QString &remark)
 {
-    qWarning() << "LuUpdateNotice::onAnswer" << __LINE__ << ok << remark;
+    qCDebug(lcNet) << "LuUpdateNotice::onAnswer" << __LINE__ << ok << remark;
     if (needsUpdate(ok, answer))
         show();
 }

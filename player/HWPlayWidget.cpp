@@ -1,6 +1,7 @@
 #include "HWPlayWidget.h"
 
 #include "HWDeviceTreeView.h"
+#include "LuLog.h"
 #include "PlayLabel.h"
 #include "ui_HWPlayWidget.h"
 
@@ -118,7 +119,7 @@ void HWPlayWidget::shutdownPlayer()
 
 void HWPlayWidget::openFile(const QString &path)
 {
-    qWarning() << "HWPlayWidget::openFile" << path;
+    qCDebug(lcPlayer) << "HWPlayWidget::openFile" << path;
     ui->label_play->on_file_open(path);
     // A paused player would otherwise load the new file paused.
     ui->label_play->on_file_contiue();
@@ -126,7 +127,7 @@ void HWPlayWidget::openFile(const QString &path)
 
 void HWPlayWidget::startVideo()
 {
-    qWarning() << "HWPlayWidget::startVideo";
+    qCDebug(lcPlayer) << "HWPlayWidget::startVideo";
     show();
     isPlaying = 1;
 }
@@ -134,7 +135,7 @@ void HWPlayWidget::startVideo()
 void HWPlayWidget::stopVideo()
 {
     ui->label_play->on_file_close();
-    qWarning() << "HWPlayWidget::stopVideo";
+    qCDebug(lcPlayer) << "HWPlayWidget::stopVideo";
     previewPath.clear();
     isPlaying = 0;
     hideZoomBadge();
@@ -190,7 +191,7 @@ void HWPlayWidget::zoomStepUp()
 
 void HWPlayWidget::on_pushBtn_zoomMin_clicked()
 {
-    qWarning() << "HWPlayWidget::on_pushBtn_zoomMin_clicked";
+    qCDebug(lcPlayer) << "HWPlayWidget::on_pushBtn_zoomMin_clicked";
     if (isPlaying != 1)
         return;
     if (ui->label_play->on_file_zoom_out())
@@ -220,7 +221,7 @@ void HWPlayWidget::hideZoomBadge()
 void HWPlayWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->buttons() == Qt::LeftButton) {
-        qWarning() << "HWPlayWidget::mouseDoubleClickEvent" << event->buttons();
+        qCDebug(lcPlayer) << "HWPlayWidget::mouseDoubleClickEvent" << event->buttons();
         emit enterFullscreenSignal();
     }
 }
@@ -228,7 +229,7 @@ void HWPlayWidget::mouseDoubleClickEvent(QMouseEvent *event)
 void HWPlayWidget::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();
-    qWarning() << "is whell event" << delta;
+    qCDebug(lcPlayer) << "is whell event" << delta;
     if (isPlaying != 1)
         return;
     if (delta > 0)
@@ -240,7 +241,7 @@ void HWPlayWidget::wheelEvent(QWheelEvent *event)
 void HWPlayWidget::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    qWarning() << "key is" << key;
+    qCDebug(lcPlayer) << "key is" << key;
     switch (key) {
     case Qt::Key_Space:
     case Qt::Key_Left:

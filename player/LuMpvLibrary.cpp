@@ -1,5 +1,7 @@
 #include "LuMpvLibrary.h"
 
+#include "LuLog.h"
+
 #include <QtDebug>
 
 #include <dlfcn.h>
@@ -10,7 +12,7 @@ bool resolve(void *library, const char *name, Function &target)
 {
     target = reinterpret_cast<Function>(dlsym(library, name));
     if (!target)
-        qWarning() << "LuMpvLibrary" << "libmpv lacks" << name;
+        qCWarning(lcPlayer) << "LuMpvLibrary" << "libmpv lacks" << name;
     return target != nullptr;
 }
 }
@@ -32,7 +34,7 @@ bool LuMpvLibrary::load()
 {
     void *library = dlopen(DRAVELO_MPV_SONAME, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        qWarning() << "LuMpvLibrary" << "cannot open" << DRAVELO_MPV_SONAME << dlerror();
+        qCWarning(lcPlayer) << "LuMpvLibrary" << "cannot open" << DRAVELO_MPV_SONAME << dlerror();
         return false;
     }
     const bool complete = resolve(library, "mpv_create", create) && resolve(library, "mpv_initialize", initialize)

@@ -1,5 +1,6 @@
 #include "PlayLabel.h"
 
+#include "LuLog.h"
 #include "LuMpvLibrary.h"
 #include "MpvNames.h"
 
@@ -59,7 +60,7 @@ bool PlayLabel::ensurePlayer()
     const LuMpvLibrary *api = LuMpvLibrary::instance();
     mpv_handle *handle = api ? api->create() : nullptr;
     if (!handle) {
-        qWarning() << "PlayLabel::ensurePlayer" << "can't create mpv instance";
+        qCWarning(lcPlayer) << "PlayLabel::ensurePlayer" << "can't create mpv instance";
         m_terminated = true;
         return false;
     }
@@ -84,7 +85,7 @@ bool PlayLabel::ensurePlayer()
 
     if (mpvApi().initialize(handle) < 0) {
         mpvApi().terminateDestroy(handle);
-        qWarning() << "PlayLabel::ensurePlayer" << "mpv failed to initialize";
+        qCWarning(lcPlayer) << "PlayLabel::ensurePlayer" << "mpv failed to initialize";
         m_terminated = true;
         return false;
     }
@@ -123,7 +124,7 @@ void PlayLabel::on_file_close()
 {
     if (!mpv)
         return;
-    qWarning() << "PlayLabel::on_file_close";
+    qCDebug(lcPlayer) << "PlayLabel::on_file_close";
     sendCommand({MpvNames::kStop});
     m_pendingLoads = 0;
     m_position = -1.0;
@@ -137,7 +138,7 @@ void PlayLabel::on_file_open(QString path)
 {
     if (!ensurePlayer())
         return;
-    qWarning() << "PlayLabel::on_file_open" << path;
+    qCDebug(lcPlayer) << "PlayLabel::on_file_open" << path;
     const QByteArray utf8 = path.toUtf8();
     sendCommand({MpvNames::kLoadFile, utf8.constData()});
     ++m_pendingLoads;
@@ -150,35 +151,35 @@ void PlayLabel::on_file_open(QString path)
 
 void PlayLabel::on_file_contiue()
 {
-    qWarning() << "PlayLabel::on_file_contiue";
+    qCDebug(lcPlayer) << "PlayLabel::on_file_contiue";
     setOption(MpvNames::kPause, MpvNames::kNo);
 }
 
 void PlayLabel::on_file_pause()
 {
-    qWarning() << "PlayLabel::on_file_pause";
+    qCDebug(lcPlayer) << "PlayLabel::on_file_pause";
     setOption(MpvNames::kPause, MpvNames::kYes);
 }
 
 void PlayLabel::on_file_Scale(bool isKeepRatio)
 {
-    qWarning() << "PlayLabel::on_file_Scale";
+    qCDebug(lcPlayer) << "PlayLabel::on_file_Scale";
     this->isKeepRatio = isKeepRatio;
     // Ignoring the aspect stretches the picture over the whole pane; keeping
     // it shows the unzoomed picture with bars, as the pane's geometry expects.
     setOption(MpvNames::kKeepAspect, isKeepRatio ? MpvNames::kYes : MpvNames::kNo);
     if (isKeepRatio) {
-        qWarning() << "keep ration = " << 0;
+        qCDebug(lcPlayer) << "keep ration = " << 0;
         setOption(MpvNames::kVideoZoom, "0");
     } else {
-        qWarning() << "keep ration = " << zoomvalue;
+        qCDebug(lcPlayer) << "keep ration = " << zoomvalue;
     }
 }
 
 bool PlayLabel::on_file_zoom_in()
 {
     zoomvalue += kZoomStep;
-    qWarning() << "zoomvalue = " << zoomvalue;
+    qCDebug(lcPlayer) << "zoomvalue = " << zoomvalue;
     if (zoomvalue > kZoomMax) {
         zoomvalue = kZoomMax;
         return false;
@@ -190,7 +191,7 @@ bool PlayLabel::on_file_zoom_in()
 bool PlayLabel::on_file_zoom_out()
 {
     zoomvalue -= kZoomStep;
-    qWarning() << "zoomvalue = " << zoomvalue;
+    qCDebug(lcPlayer) << "zoomvalue = " << zoomvalue;
     if (zoomvalue < 0.0f) {
         zoomvalue = 0.0f;
         return false;
@@ -215,6 +216,7 @@ void PlayLabel::on_file_Speed(float factor)
     if (text == m_speedText && mpv)
         return;
     m_speedText = text;
+    qCDebug(lcPlayer) << "PlayLabel::on_file_Speed" << text;
     setOption(MpvNames::kSpeed, text);
 }
 
@@ -222,8 +224,8 @@ void PlayLabel::on_file_volume(int value)
 {
     if (value == volume)
         return;
-    qWarning() << "PlayLabel::on_file_volume";
-    qWarning() << "set volume to " << value;
+    qCDebug(lcPlayer) << "PlayLabel::on_file_volume";
+    qCDebug(lcPlayer) << "set volume to " << value;
     setOption(MpvNames::kVolume, QByteArray::number(value));
     volume = value;
 }
@@ -232,7 +234,7 @@ void PlayLabel::on_file_seek(int seconds)
 {
     if (!mpv)
         return;
-    qWarning() << "PlayLabel::on_file_seek";
+    qCDebug(lcPlayer) << "PlayLabel::on_file_seek";
     const QByteArray position = QString::number(seconds).toLatin1();
     sendCommand({MpvNames::kSeek, position.constData(), MpvNames::kSeekAbsolute});
 }
@@ -284,15 +286,15 @@ bool PlayLabel::handleEvent(const mpv_event &event)
     case MPV_EVENT_SHUTDOWN:
         return false;
     case MPV_EVENT_COMMAND_REPLY: {
-        qWarning("event->event_id %d", event.event_id);
+        qCDebug(lcPlayer, "event->event_id %d", event.event_id);
         const QString shot = m_pendingShots.take(event.reply_userdata);
         if (!shot.isEmpty() && event.error < 0)
-            qWarning() << "PlayLabel::shotImage" << "picture not written:" << shot << mpvApi().errorString(event.error);
+            qCWarning(lcPlayer) << "PlayLabel::shotImage" << "picture not written:" << shot << mpvApi().errorString(event.error);
         emit sigCommandReplay();
         break;
     }
     case MPV_EVENT_START_FILE: {
-        qWarning("event->event_id %d", event.event_id);
+        qCDebug(lcPlayer, "event->event_id %d", event.event_id);
         const auto *start = static_cast<const mpv_event_start_file *>(event.data);
         if (m_pendingLoads > 0)
             --m_pendingLoads;
@@ -300,7 +302,7 @@ bool PlayLabel::handleEvent(const mpv_event &event)
         break;
     }
     case MPV_EVENT_END_FILE: {
-        qWarning("event->event_id %d", event.event_id);
+        qCDebug(lcPlayer, "event->event_id %d", event.event_id);
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
         m_lastEndError = end && end->reason == MPV_END_FILE_REASON_ERROR;
         if (m_pendingLoads == 0) {
@@ -310,7 +312,7 @@ bool PlayLabel::handleEvent(const mpv_event &event)
         m_lastEndNatural = end && (end->reason == MPV_END_FILE_REASON_EOF || m_lastEndError)
                            && m_pendingLoads == 0 && end->playlist_entry_id == m_currentEntry;
         if (m_lastEndError)
-            qWarning() << "PlayLabel::on_mpv_events" << "playback failed:" << mpvApi().errorString(end->error);
+            qCWarning(lcPlayer) << "PlayLabel::on_mpv_events" << "playback failed:" << mpvApi().errorString(end->error);
         emit sigPlayFinish();
         break;
     }
@@ -318,7 +320,7 @@ bool PlayLabel::handleEvent(const mpv_event &event)
         readFileAttributes();
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
-        qWarning("event->event_id %d", event.event_id);
+        qCDebug(lcPlayer, "event->event_id %d", event.event_id);
         if (m_pendingLoads == 0)
             m_settled = true;
         emit sigPlaybackRestart();
@@ -335,7 +337,7 @@ bool PlayLabel::handleEvent(const mpv_event &event)
         break;
     }
     default:
-        qWarning("event->event_id %d", event.event_id);
+        qCDebug(lcPlayer, "event->event_id %d", event.event_id);
         break;
     }
     return true;
@@ -358,7 +360,7 @@ void PlayLabel::readFileAttributes()
     m_frameInterval = fps > 0.0 ? 1.0 / fps : 0.0;
     m_duration = duration > 0.0 ? duration : 0.0;
     emit sigUpdateFileAttribute(fileSize, int(width), int(height));
-    qWarning() << "duration is " << duration << " and ret is " << ret << "filesize is " << fileSize
+    qCDebug(lcPlayer) << "duration is " << duration << " and ret is " << ret << "filesize is " << fileSize
                << "width = " << width << "height = " << height;
     emit sigSetVideoRange(float(duration));
 }

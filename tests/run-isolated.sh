@@ -12,6 +12,10 @@ export XDG_DATA_HOME="$root/data"
 export XDG_RUNTIME_DIR="$root/runtime"
 export DRAVELO_TEST_ROOT="$root"
 export QT_HASH_SEED=0
+# The desktop's language decides the interface's on a first start: none of
+# the player's five unless a test asks for one.
+export LANG=C.UTF-8
+unset LANGUAGE LC_ALL LC_MESSAGES
 export QTWEBENGINE_DISABLE_SANDBOX=1
 cd "$root/work" || exit 1
 "$@"

@@ -1,6 +1,7 @@
 #include "LuCammDecoder.h"
 
 #include "LuBytes.h"
+#include "LuFixRange.h"
 #include "LuMediaTrack.h"
 #include "LuPrintSink.h"
 #include "LuSampleReader.h"
@@ -69,7 +70,7 @@ bool LuCammDecoder::decodeSample(const uchar *data, qint64 size, qint64 created,
             if (created >= 0 && created - time > FiveYears)
                 time += GpsEpoch;
             const double lat = LuBytes::leDouble(r + 0x10), lon = LuBytes::leDouble(r + 0x18);
-            if (std::isfinite(lat) && std::isfinite(lon) && setClock(f, time)) {
+            if (LuFixRange::position(lat, lon) && setClock(f, time)) {
                 f.status = LuBytes::le32(r + 0x0c) == 0 ? 'V' : 'A';
                 f.setLatitude(lat);
                 f.setLongitude(lon);
@@ -83,7 +84,7 @@ bool LuCammDecoder::decodeSample(const uchar *data, qint64 size, qint64 created,
             }
         } else if (type == 5 && !position) {
             const double lat = LuBytes::leDouble(r + 4), lon = LuBytes::leDouble(r + 12);
-            if (std::isfinite(lat) && std::isfinite(lon) && clock >= 0 && setClock(f, double(clock))) {
+            if (LuFixRange::position(lat, lon) && clock >= 0 && setClock(f, double(clock))) {
                 f.status = 'A';
                 f.setLatitude(lat);
                 f.setLongitude(lon);

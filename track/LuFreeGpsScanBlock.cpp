@@ -1,6 +1,7 @@
 #include "LuFreeGpsScanBlock.h"
 
 #include "LuBytes.h"
+#include "LuFixRange.h"
 #include "LuTrackLine.h"
 
 #include <cmath>
@@ -56,7 +57,7 @@ bool finish(LuTrackFix &f, qint64 year, qint64 month, qint64 day, qint64 hour, q
     if (year > 9999 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59 || hour < 0 || minute < 0 ||
         second < 0)
         return false; // no clock time; exiftool prints it as it is
-    if (!std::isfinite(latitude) || !std::isfinite(longitude))
+    if (!LuFixRange::position(ns == 'S' ? -latitude : latitude, ew == 'W' ? -longitude : longitude))
         return false;
     f.status = 'A';
     f.setTime(int(year), int(month), int(day), int(hour), int(minute), int(second));

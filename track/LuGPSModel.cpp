@@ -2,6 +2,7 @@
 
 #include "LuCLocale.h"
 #include "LuChinaLocation.h"
+#include "LuFixRange.h"
 
 #include <cmath>
 #include <cstdio>
@@ -83,6 +84,21 @@ LuGPSModel::LuGPSModel(const char *line)
 
     m_speedKmh = static_cast<float>(static_cast<double>(m_speedKnots) * 1.852);
     m_speedMph = static_cast<float>(static_cast<double>(m_speedKnots) * 1.150779);
+}
+
+bool LuGPSModel::inRange() const
+{
+    return LuFixRange::position(m_wgsLatitude, m_wgsLongitude) && LuFixRange::speedKnots(m_speedKnots)
+        && LuFixRange::course(m_course);
+}
+
+LuGPSModel LuGPSModel::withoutFix() const
+{
+    LuGPSModel empty;
+    empty.m_status = 'V';
+    std::memcpy(empty.m_dateTime, m_dateTime, sizeof m_dateTime);
+    empty.m_gsensorResolution = m_gsensorResolution;
+    return empty;
 }
 
 double LuGPSModel::nmeaToDegrees(double value)

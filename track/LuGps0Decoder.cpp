@@ -30,6 +30,10 @@ int decodeGps0(const LuVideoFile &file, const LuBox &box)
         if (!plausibleDate(r))
             continue;
         r.applyZeroPositionRule();
+        // Before the jump filter: a record off the globe would become the
+        // reference that later fixes are measured against.
+        if (!r.inRange())
+            continue;
         writer.write(LuTrackLine::TwoDigitYear, filter.pass(r).toFix());
     }
     // A box without one valid record still gives an (empty) track.

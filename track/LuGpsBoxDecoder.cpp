@@ -104,6 +104,10 @@ int LuGpsBoxDecoder::readGpsIndexBox(const LuVideoFile &file, const LuBox &gpsBo
         if (!isStatus(uchar(r.status)))
             continue;
         r.applyZeroPositionRule();
+        // Before the jump filter: a record off the globe would become the
+        // reference that later fixes are measured against.
+        if (!r.inRange())
+            continue;
         writer.write(LuTrackLine::TwoDigitYear, filter.pass(r).toFix());
     }
     LuPrintSink::print("is %s gps info\n", width == OldWidth ? "old" : "new");

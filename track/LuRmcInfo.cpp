@@ -1,6 +1,7 @@
 #include "LuRmcInfo.h"
 
 #include "LuBytes.h"
+#include "LuFixRange.h"
 
 #include <cmath>
 
@@ -40,6 +41,12 @@ void LuRmcInfo::applyZeroPositionRule()
         latitude = 0;
         longitude = 0;
     }
+}
+
+bool LuRmcInfo::inRange() const
+{
+    return LuFixRange::nmea(latitude, 90.0) && LuFixRange::nmea(longitude, 180.0) && LuFixRange::speedKnots(speed)
+        && LuFixRange::course(course);
 }
 
 LuTrackFix LuRmcInfo::toFix() const

@@ -1,6 +1,7 @@
 #include "LuTextTrackDecoder.h"
 
 #include "LuBytes.h"
+#include "LuFixRange.h"
 #include "LuCLocale.h"
 #include "LuMediaTrack.h"
 #include "LuNmeaLog.h"
@@ -155,7 +156,7 @@ bool dollarG(const Bytes &text, LuTrackFix &f)
     int end = 0;
     while (end < int(speed.size()) && isDigit(speed[end]))
         ++end;
-    if (!okLat || !okLon || !std::isfinite(latValue) || !std::isfinite(lonValue) || end == 0)
+    if (!okLat || !okLon || !LuFixRange::position(latValue, lonValue) || end == 0)
         return false;
     f.status = 'A';
     f.setTime(toInt(left(d, 4)), toInt(mid(d, 5, 2)), toInt(mid(d, 8, 2)), toInt(mid(d, 11, 2)), toInt(mid(d, 14, 2)),

@@ -1,5 +1,6 @@
 #include "LuTrackLine.h"
 
+#include "LuFixRange.h"
 
 #include <charconv>
 #include <cmath>
@@ -138,6 +139,18 @@ int LuTrackLine::format(Style style, const LuTrackFix &fix, char *buffer)
         b.put(",0.000000");
     b.put('\n');
     return b.length();
+}
+
+bool LuTrackLine::inRange(Style style, const LuTrackFix &fix)
+{
+    const int maxYear = style == FourDigitYear ? 9999 : 99;
+    if (fix.year < 0 || fix.year > maxYear)
+        return false;
+    for (int v : {fix.month, fix.day, fix.hour, fix.minute, fix.second})
+        if (v < 0 || v > 99)
+            return false;
+    return LuFixRange::nmea(fix.latitude, 90.0) && LuFixRange::nmea(fix.longitude, 180.0)
+        && LuFixRange::speedKnots(fix.speedKnots) && LuFixRange::course(fix.course);
 }
 
 void LuTrackFix::setEpochTime(long long seconds)

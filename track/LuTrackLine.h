@@ -66,6 +66,11 @@ public:
     static constexpr int MaxLength = 2048;
     static int format(Style style, const LuTrackFix &fix, char *buffer);
 
+    // Whether the fix fits the grammar: every time field within its digits,
+    // positions, speed and course finite and where a fix can lie
+    // (LuFixRange). The writer refuses any other fix.
+    static bool inRange(Style style, const LuTrackFix &fix);
+
     // The letters as written: `letter` itself when it is an ASCII letter,
     // else `otherwise`.
     static char letterOr(char letter, char otherwise)

@@ -37,6 +37,11 @@ void LuTrackWriter::openOnFirstLine()
 
 void LuTrackWriter::write(LuTrackLine::Style style, const LuTrackFix &fix)
 {
+    // The second guard behind the decoders' own: whatever a record held, no
+    // line leaves the grammar. A refused fix is no line at all, so a decoder
+    // whose every record is refused has found no track.
+    if (!LuTrackLine::inRange(style, fix))
+        return;
     if (m_lazy) {
         m_lazy = false;
         if (!open()) {

@@ -2,6 +2,7 @@
 
 #include "HWDefaultSettings.h"
 #include "LuCustomComboBox.h"
+#include "LuLog.h"
 #include "LuTitleBar.h"
 #include "Translation.h"
 
@@ -156,9 +157,7 @@ void LuAppSettingDialog::fillWidgets()
     const QString snapDir = settings->snapDir();
     lineEdit_snapDir->setText(snapDir);
     lineEdit_snapDir->setToolTip(snapDir);
-    refill(comboBox_language,
-           {tr8("Japanese"), tr8("English"), tr8("简体中文"), tr8("Russian"), tr8("Vietnamese")},
-           settings->language());
+    refill(comboBox_language, languageNames(), settings->language());
     refill(comboBox_map, {tr8("谷歌地图"), tr8("百度地图"), tr8("OpenStreetMap")}, settings->mapType());
     refill(comboBox_unit, {QStringLiteral("KM/H"), QStringLiteral("MPH")}, settings->speedUnit());
     refill(comboBox_video_solution, {tr8("记录仪支持重力感应"), tr8("记录仪没有重力感应")}, 1);
@@ -218,7 +217,7 @@ void LuAppSettingDialog::on_comboBox_unit_currentIndexChanged(int index)
 void LuAppSettingDialog::on_pushBtn_selectSnapDir_clicked()
 {
     const QString start = HWDefaultSettings::instance()->snapDir();
-    qWarning() << "dirName" << start;
+    qCDebug(lcUi) << "dirName" << start;
     const QString chosen = m_chooseFolder(this, tr8("抓拍路径"), start);
     if (chosen.isEmpty())
         return;
@@ -239,7 +238,7 @@ void LuAppSettingDialog::on_pushBtn_ok_clicked()
 
 void LuAppSettingDialog::changeEvent(QEvent *event)
 {
-    qWarning() << "LuAppSettingDialog::changeEvent" << event->type();
+    qCDebug(lcUi) << "LuAppSettingDialog::changeEvent" << event->type();
     if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
         fillWidgets();

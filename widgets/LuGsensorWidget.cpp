@@ -1,6 +1,7 @@
 #include "LuGsensorWidget.h"
 
 #include "LuFileInfoModel.h"
+#include "LuLog.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -54,9 +55,9 @@ void LuGsensorWidget::raiseMaxima(const LuFileInfoModel &model)
     // One scale for all three axes, and it never shrinks, so a calm
     // recording after a rough one is drawn as calm.
     m_maxX = std::max({m_maxX, m_maxY, m_maxZ});
-    qWarning() << "LuGsensorWidget::setFileModel gps X" << model.gsensorXValues() << "and max" << m_maxX;
-    qWarning() << "LuGsensorWidget::setFileModel gps Y" << model.gsensorYValues() << "and max" << m_maxY;
-    qWarning() << "LuGsensorWidget::setFileModel gps Z" << model.gsensorZValues() << "and max" << m_maxZ;
+    qCDebug(lcUi) << "LuGsensorWidget::setFileModel gps X" << model.gsensorXValues() << "and max" << m_maxX;
+    qCDebug(lcUi) << "LuGsensorWidget::setFileModel gps Y" << model.gsensorYValues() << "and max" << m_maxY;
+    qCDebug(lcUi) << "LuGsensorWidget::setFileModel gps Z" << model.gsensorZValues() << "and max" << m_maxZ;
 }
 
 void LuGsensorWidget::setCurrentIndex(int index)

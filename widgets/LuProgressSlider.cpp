@@ -1,5 +1,7 @@
 #include "LuProgressSlider.h"
 
+#include "LuLog.h"
+
 #include <QDebug>
 #include <QMouseEvent>
 
@@ -50,6 +52,6 @@ void LuProgressSlider::mousePressEvent(QMouseEvent *event)
     const double fraction = qBound(0.0, event->localPos().x() / width(), 1.0);
     const double span = double(maximum()) - double(minimum());
     setValue(static_cast<int>(std::trunc(minimum() + span * fraction)));
-    qWarning() << "LuProgressSlider::mousePressEvent clicked pos" << fraction;
+    qCDebug(lcUi) << "LuProgressSlider::mousePressEvent clicked pos" << fraction;
     emit posChangedSignal(fraction);
 }

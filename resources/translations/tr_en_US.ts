@@ -302,4 +302,46 @@
         <translation>Reset</translation>
     </message>
 </context>
+<context>
+    <name>HWDeviceTreeView</name>
+    <message>
+        <source>正在读取轨迹…</source>
+        <translation>Reading the track…</translation>
+    </message>
+    <message numerus="yes">
+        <source>轨迹：%n 个点</source>
+        <translation>
+            <numerusform>Track: %n point</numerusform>
+            <numerusform>Track: %n points</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>，%1 – %2</source>
+        <translation>, %1 – %2</translation>
+    </message>
+    <message>
+        <source>没有轨迹</source>
+        <translation>No track</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>the file is gone</translation>
+    </message>
+    <message>
+        <source>不是视频文件</source>
+        <translation>not a video file</translation>
+    </message>
+    <message>
+        <source>文件已损坏（录像不完整）</source>
+        <translation>damaged (recording cut short)</translation>
+    </message>
+    <message>
+        <source>无法打开</source>
+        <translation>cannot be opened</translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation>Cannot be read: %1</translation>
+    </message>
+</context>
 </TS>

@@ -298,4 +298,45 @@
         <translation>リセット</translation>
     </message>
 </context>
+<context>
+    <name>HWDeviceTreeView</name>
+    <message>
+        <source>正在读取轨迹…</source>
+        <translation>軌跡を読み込み中…</translation>
+    </message>
+    <message numerus="yes">
+        <source>轨迹：%n 个点</source>
+        <translation>
+            <numerusform>軌跡：%n 点</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>，%1 – %2</source>
+        <translation>、%1 – %2</translation>
+    </message>
+    <message>
+        <source>没有轨迹</source>
+        <translation>軌跡なし</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>ファイルがありません</translation>
+    </message>
+    <message>
+        <source>不是视频文件</source>
+        <translation>動画ファイルではありません</translation>
+    </message>
+    <message>
+        <source>文件已损坏（录像不完整）</source>
+        <translation>破損しています（録画が途中で切れています）</translation>
+    </message>
+    <message>
+        <source>无法打开</source>
+        <translation>開けません</translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation>読み込めません：%1</translation>
+    </message>
+</context>
 </TS>

@@ -318,4 +318,47 @@
         <translation>Сбросить</translation>
     </message>
 </context>
+<context>
+    <name>HWDeviceTreeView</name>
+    <message>
+        <source>正在读取轨迹…</source>
+        <translation>Чтение трека…</translation>
+    </message>
+    <message numerus="yes">
+        <source>轨迹：%n 个点</source>
+        <translation>
+            <numerusform>Трек: %n точка</numerusform>
+            <numerusform>Трек: %n точки</numerusform>
+            <numerusform>Трек: %n точек</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>，%1 – %2</source>
+        <translation>, %1 – %2</translation>
+    </message>
+    <message>
+        <source>没有轨迹</source>
+        <translation>Нет трека</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>файл не найден</translation>
+    </message>
+    <message>
+        <source>不是视频文件</source>
+        <translation>не видеофайл</translation>
+    </message>
+    <message>
+        <source>文件已损坏（录像不完整）</source>
+        <translation>повреждён (запись оборвана)</translation>
+    </message>
+    <message>
+        <source>无法打开</source>
+        <translation>не открывается</translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation>Не читается: %1</translation>
+    </message>
+</context>
 </TS>

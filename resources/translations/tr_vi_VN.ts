@@ -318,4 +318,45 @@
         <translation>Đặt lại</translation>
     </message>
 </context>
+<context>
+    <name>HWDeviceTreeView</name>
+    <message>
+        <source>正在读取轨迹…</source>
+        <translation>Đang đọc lộ trình…</translation>
+    </message>
+    <message numerus="yes">
+        <source>轨迹：%n 个点</source>
+        <translation>
+            <numerusform>Lộ trình: %n điểm</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>，%1 – %2</source>
+        <translation>, %1 – %2</translation>
+    </message>
+    <message>
+        <source>没有轨迹</source>
+        <translation>Không có lộ trình</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>tệp không còn</translation>
+    </message>
+    <message>
+        <source>不是视频文件</source>
+        <translation>không phải tệp video</translation>
+    </message>
+    <message>
+        <source>文件已损坏（录像不完整）</source>
+        <translation>bị hỏng (bản ghi bị cắt ngắn)</translation>
+    </message>
+    <message>
+        <source>无法打开</source>
+        <translation>không mở được</translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation>Không đọc được: %1</translation>
+    </message>
+</context>
 </TS>

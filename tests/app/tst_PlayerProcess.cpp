@@ -10,18 +10,6 @@
 namespace {
 constexpr int kWait = 30000;
 const char kTitle[] = "Dravelo Player V1.21.0713";
-
-bool closeLikeTheWindowSystem()
-{
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const Window window = WindowSystem::findWindow(display, DefaultRootWindow(display), kTitle);
-    if (window)
-        WindowSystem::requestClose(display, window);
-    XCloseDisplay(display);
-    return window != 0;
-}
 }
 
 class tst_PlayerProcess : public QObject
@@ -55,7 +43,7 @@ private slots:
         // Each pane writes a preview from its first picture: all three
         // channels of the recording played.
         QTRY_COMPARE_WITH_TIMEOUT(QDir(previews).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 3, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(closeLikeTheWindowSystem(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(WindowSystem::requestCloseOf(kTitle), kWait);
         QVERIFY(player.waitForFinished(kWait));
         QCOMPARE(player.exitStatus(), QProcess::NormalExit);
         QCOMPARE(player.exitCode(), 0);
@@ -64,6 +52,11 @@ private slots:
         QVERIFY(log.indexOf("autoPlayFile \"R_B.MP4\"") >= 0);
         QVERIFY(log.indexOf("autoPlayFile \"R_A.MP4\"") > log.indexOf("autoPlayFile \"R_B.MP4\""));
         QVERIFY(log.contains("not a recording, left out:"));
+        // Every subsystem's tracing goes to the file, none to the terminal.
+        for (const char *record : {"PlayLabel::on_file_open", "event->event_id", "Filesize:", "LuFileInfoModel::getBackPath"})
+            QVERIFY2(log.contains(record), record);
+        const QByteArray terminal = player.readAllStandardOutput() + player.readAllStandardError();
+        QVERIFY2(!terminal.contains("autoPlayFile") && !terminal.contains("event->event_id"), terminal.constData());
     }
 
     void storedListIsRestoredWithoutMissingFiles()
@@ -75,7 +68,7 @@ private slots:
         player.start(QStringLiteral(PLAYER_BINARY), QStringList());
         QVERIFY(player.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(readLog().contains("RovixMainWidget::RovixMainWidget"), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(closeLikeTheWindowSystem(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(WindowSystem::requestCloseOf(kTitle), kWait);
         QVERIFY(player.waitForFinished(kWait));
         QCOMPARE(player.exitCode(), 0);
         const QByteArray log = readLog();
@@ -83,6 +76,69 @@ private slots:
         QVERIFY(!log.contains("R_C.MP4\" \"R_C.MP4"));
         // Nothing plays until asked.
         QVERIFY(!log.contains("autoPlayFile"));
+    }
+
+    // Started from a terminal, the player shows only warnings and errors;
+    // QT_LOGGING_RULES or --verbose bring the rest of its diagnostics. The
+    // message pattern makes every line say its level and category.
+    void consoleShowsOnlyWarningsUnlessAsked_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("rules");
+        QTest::addColumn<QStringList>("shown"); // categories with debug lines (at least, with --verbose)
+        QTest::newRow("default") << QStringList() << QString() << QStringList();
+        QTest::newRow("one category by rule")
+            << QStringList() << QStringLiteral("dravelo.playback.debug=true") << QStringList{QStringLiteral("dravelo.playback")};
+        QTest::newRow("--verbose") << QStringList{QStringLiteral("--verbose")} << QString()
+                                   << QStringList{QStringLiteral("dravelo.playback"), QStringLiteral("dravelo.player"),
+                                                  QStringLiteral("dravelo.track"), QStringLiteral("dravelo.library")};
+    }
+
+    void consoleShowsOnlyWarningsUnlessAsked()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, rules);
+        QFETCH(QStringList, shown);
+        const QString quiet = dir.filePath(QStringLiteral("quiet"));
+        QVERIFY(QDir().mkpath(quiet));
+        QVERIFY(!QFile::exists(quiet + QStringLiteral("/debuglog.txt")));
+        const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
+        const QString lead = dir.filePath(QStringLiteral("Q_A.MP4"));
+        QVERIFY(QFile::exists(lead) || QFile::copy(clip, lead));
+        for (const QString &old : QDir(previews).entryList({QStringLiteral("*_Q_A.jpg")}, QDir::Files))
+            QFile::remove(previews + QLatin1Char('/') + old);
+
+        QProcess player;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{category}: %{message}"));
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        if (!rules.isEmpty())
+            env.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+        player.setProcessEnvironment(env);
+        player.setWorkingDirectory(quiet);
+        player.start(QStringLiteral(PLAYER_BINARY), options + QStringList{lead});
+        QVERIFY(player.waitForStarted());
+        // The recording played: its preview is written from the first picture.
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(previews).entryList({QStringLiteral("*_Q_A.jpg")}, QDir::Files).isEmpty(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(WindowSystem::requestCloseOf(kTitle), kWait);
+        QVERIFY(player.waitForFinished(kWait));
+        QCOMPARE(player.exitCode(), 0);
+
+        QCOMPARE(player.readAllStandardOutput(), QByteArray());
+        QSet<QString> categories;
+        for (const QByteArray &line : player.readAllStandardError().split('\n')) {
+            // The player's own; the web engine passes on some of its notes
+            // as Qt's default category.
+            if ((line.startsWith("debug ") || line.startsWith("info ")) && line.contains(" dravelo."))
+                categories.insert(QString::fromLatin1(line.mid(line.indexOf(' ') + 1).split(':').first()));
+            // The option is no file name.
+            QVERIFY2(!line.contains("--verbose"), line.constData());
+        }
+        const QSet<QString> expected(shown.begin(), shown.end());
+        if (options.isEmpty())
+            QCOMPARE(categories, expected); // no more than the rule asks for
+        else
+            QVERIFY2(categories.contains(expected), qPrintable(QStringList(categories.values()).join(QLatin1Char(' '))));
     }
 
 private:

@@ -24,10 +24,13 @@ public:
     QString marker() const { return m_root.filePath(QStringLiteral("cache/dravelo-player/myapp.conf")); }
     QString settingsFile() const { return m_root.filePath(QStringLiteral("config/ZEPU/Dravelo Player.conf")); }
 
-    Run start(const QByteArray &mode = QByteArray()) const
+    // `desktopLanguage`: the desktop's LANG ("ja_JP.UTF-8"), else the test's own.
+    Run start(const QByteArray &mode = QByteArray(), const QString &desktopLanguage = QString()) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!desktopLanguage.isEmpty())
+            env.insert(QStringLiteral("LANG"), desktopLanguage);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_root.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -160,35 +163,54 @@ private slots:
         QVERIFY(!second.contains("checkFirstInstall 47"));
     }
 
+    // Nothing stored: the desktop's language when it is one of the five, else
+    // Russian; a stored choice wins over the desktop's. Only the user's own
+    // choice is ever stored.
     void startLoadsTheStoredLanguage_data()
     {
         QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("desktop");
         QTest::addColumn<QByteArray>("loadResult");
         QTest::addColumn<QString>("cancel");
-        QTest::newRow("nothing stored: Russian") << QVariant() << QByteArray("true") << QStringLiteral("Отмена");
-        QTest::newRow("0 Japanese") << QVariant(0) << QByteArray("true") << QStringLiteral("キャンセル");
-        QTest::newRow("2 Chinese: source texts") << QVariant(2) << QByteArray("false") << QStringLiteral("Cancel");
-        QTest::newRow("4 Vietnamese") << QVariant(4) << QByteArray("true") << QStringLiteral("Hủy");
-        QTest::newRow("7: English") << QVariant(7) << QByteArray("true") << QStringLiteral("Cancel");
+        QTest::newRow("nothing stored: Russian") << QVariant() << QString() << QByteArray("true") << QStringLiteral("Отмена");
+        QTest::newRow("0 Japanese") << QVariant(0) << QString() << QByteArray("true") << QStringLiteral("キャンセル");
+        QTest::newRow("2 Chinese: source texts") << QVariant(2) << QString() << QByteArray("false") << QStringLiteral("Cancel");
+        QTest::newRow("4 Vietnamese") << QVariant(4) << QString() << QByteArray("true") << QStringLiteral("Hủy");
+        QTest::newRow("7: English") << QVariant(7) << QString() << QByteArray("true") << QStringLiteral("Cancel");
+        QTest::newRow("nothing stored, Japanese desktop")
+            << QVariant() << "ja_JP.UTF-8" << QByteArray("true") << QStringLiteral("キャンセル");
+        QTest::newRow("nothing stored, Vietnamese desktop")
+            << QVariant() << "vi_VN.UTF-8" << QByteArray("true") << QStringLiteral("Hủy");
+        QTest::newRow("nothing stored, Chinese desktop: source texts")
+            << QVariant() << "zh_CN.UTF-8" << QByteArray("false") << QStringLiteral("Cancel");
+        QTest::newRow("nothing stored, English desktop")
+            << QVariant() << "en_GB.UTF-8" << QByteArray("true") << QStringLiteral("Cancel");
+        QTest::newRow("nothing stored, German desktop: Russian")
+            << QVariant() << "de_DE.UTF-8" << QByteArray("true") << QStringLiteral("Отмена");
+        QTest::newRow("nothing stored, Taiwanese desktop: Russian")
+            << QVariant() << "zh_TW.UTF-8" << QByteArray("true") << QStringLiteral("Отмена");
+        QTest::newRow("Vietnamese stored, Japanese desktop")
+            << QVariant(4) << "ja_JP.UTF-8" << QByteArray("true") << QStringLiteral("Hủy");
     }
 
     void startLoadsTheStoredLanguage()
     {
         QFETCH(QVariant, stored);
+        QFETCH(QString, desktop);
         QFETCH(QByteArray, loadResult);
         QFETCH(QString, cancel);
         Installation inst;
-        QCOMPARE(inst.start().exitCode, 0); // first start: preferences reset
+        QCOMPARE(inst.start(QByteArray(), desktop).exitCode, 0); // first start: preferences reset
         if (stored.isValid())
             inst.settings()->setValue(QStringLiteral("g_settingKey_language"), stored);
         QFile(inst.logFile()).open(QIODevice::WriteOnly);
-        const Run run = inst.start();
+        const Run run = inst.start(QByteArray(), desktop);
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(records(inst.log()).contains("load translate " + loadResult), inst.log().constData());
         QVERIFY2(run.stdoutText.contains("translated: " + cancel.toUtf8() + "\n"), run.stdoutText.constData());
-        // An unknown index loads English without rewriting the stored value.
-        if (stored.isValid())
-            QCOMPARE(inst.settings()->value(QStringLiteral("g_settingKey_language")), stored);
+        // An unknown index loads English without rewriting the stored value;
+        // the desktop's language is never stored.
+        QCOMPARE(inst.settings()->value(QStringLiteral("g_settingKey_language")), stored);
     }
 
     void fatalMessageAbortsUnwritten()

@@ -142,7 +142,7 @@ private slots:
         int russian = 3;
         ::loadTranslation(russian);
 
-        QTest::ignoreMessage(QtWarningMsg, loaded ? "load translate true" : "load translate false");
+        QTest::ignoreMessage(QtDebugMsg, loaded ? "load translate true" : "load translate false");
         QCOMPARE(::loadTranslation(index), path);
         QCOMPARE(index, indexAfter);
         QCOMPARE(appTranslator()->isEmpty(), !loaded);
@@ -183,6 +183,32 @@ private slots:
                          qPrintable(where));
             }
         }
+    }
+
+    void desktopLanguages_data()
+    {
+        QTest::addColumn<QStringList>("uiLanguages");
+        QTest::addColumn<int>("index");
+        QTest::newRow("Japanese") << QStringList{"ja-JP"} << 0;
+        QTest::newRow("English, any country") << QStringList{"en-AU"} << 1;
+        QTest::newRow("Simplified Chinese") << QStringList{"zh-Hans-CN"} << 2;
+        QTest::newRow("Chinese of Singapore") << QStringList{"zh-SG"} << 2;
+        QTest::newRow("Chinese of China") << QStringList{"zh-CN"} << 2;
+        QTest::newRow("Traditional Chinese") << QStringList{"zh-Hant-TW"} << -1;
+        QTest::newRow("Chinese of Hong Kong") << QStringList{"zh-HK"} << -1;
+        QTest::newRow("Russian") << QStringList{"ru-RU"} << 3;
+        QTest::newRow("Vietnamese") << QStringList{"vi-VN"} << 4;
+        QTest::newRow("German") << QStringList{"de-DE"} << -1;
+        QTest::newRow("German, then Vietnamese") << QStringList{"de-DE", "vi"} << 4;
+        QTest::newRow("the C locale") << QStringList{"C"} << -1;
+        QTest::newRow("none") << QStringList() << -1;
+    }
+
+    void desktopLanguages()
+    {
+        QFETCH(QStringList, uiLanguages);
+        QFETCH(int, index);
+        QCOMPARE(languageForUiLanguages(uiLanguages), index);
     }
 
     void languageSwitchAtRunTimeRetranslates()

@@ -3,7 +3,10 @@
 #include "HWTreeItemDelegate.h"
 #include "LuFileInfoModel.h"
 #include "LuPrintSink.h"
+#include "LuTrackProbe.h"
+#include "LuTrackStatusBoard.h"
 #include "QuietLog.h"
+#include "RecordingFixture.h"
 
 #include <QStandardItemModel>
 #include <QtTest>
@@ -64,7 +67,8 @@ private slots:
         QCOMPARE(view.itemModel()->rowCount(), 2);
         QCOMPARE(rowModel(view, 0), two.at(0));
         QCOMPARE(rowModel(view, 1), two.at(1));
-        QCOMPARE(view.itemModel()->item(1)->toolTip(), two.at(1)->filePath());
+        // The path first, then what is known of the track.
+        QVERIFY(view.itemModel()->item(1)->toolTip().startsWith(two.at(1)->filePath() + QLatin1Char('\n')));
         QCOMPARE(view.itemModel()->item(0)->text(), QString());
     }
 
@@ -161,6 +165,84 @@ private slots:
         QVERIFY(bluePixels(QRect(0, 44 + 13, 14, 18)) > 20);  // the play icon
         QCOMPARE(bluePixels(QRect(21, 0, 200, 44)), 0);       // idle text is grey
         QVERIFY(bluePixels(QRect(21, 44, 200, 44)) > 20);     // playing text is blue
+    }
+
+    // Each row's marker and tool tip through the real list: filled in the
+    // background, painted by the delegate, and known at once from the cache
+    // on the next start.
+    void trackMarkers_data()
+    {
+        using namespace Fixture;
+        QTest::addColumn<QByteArray>("bytes"); // empty: no such file
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("toolTip");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("track") << gps0Recording(drive(3)).bytes() << int(LuTrackStatus::Track)
+                               << QStringLiteral("3 个点 (gps0)，2021-06-11 12:00:00 – 2021-06-11 12:00:02")
+                               << QColor(76, 195, 106);
+        QTest::newRow("no track") << ftyp() + box("mdat", QByteArray(64, 'v')) + box("moov", mvhd())
+                                  << int(LuTrackStatus::NoTrack) << QStringLiteral("没有轨迹") << QColor(107, 112, 117);
+        QTest::newRow("damaged: cut before its index")
+            << ftyp() + box("mdat", QByteArray(64, 'v'), 100000) << int(LuTrackStatus::Unreadable)
+            << QStringLiteral("文件已损坏") << QColor(231, 44, 44);
+        QTest::newRow("unplayable: not a video") << QByteArray("shopping list: milk, eggs\n")
+                                                 << int(LuTrackStatus::Unreadable) << QStringLiteral("不是视频文件")
+                                                 << QColor(231, 44, 44);
+        QTest::newRow("gone") << QByteArray() << int(LuTrackStatus::Unreadable) << QStringLiteral("文件不存在")
+                              << QColor(231, 44, 44);
+    }
+
+    void trackMarkers()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, state);
+        QFETCH(QString, toolTip);
+        QFETCH(QColor, colour);
+        const QString name = QStringLiteral("%1.MP4").arg(QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(':'), 0, 0).replace(QLatin1Char(' '), QLatin1Char('_')));
+        const QString path = m_dir.filePath(name);
+        if (!bytes.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        LuFileInfoModel file(name, path);
+        const auto statusOf = [](HWDeviceTreeView &view) {
+            return view.itemModel()->index(0, 0).data(HWDeviceTreeView::TrackStatusRole).value<LuTrackStatus>();
+        };
+        {
+            HWDeviceTreeView view;
+            view.resize(300, 100);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            view.setFileModels({&file});
+            QTRY_COMPARE(int(statusOf(view).state), state);
+            const QString tip = view.itemModel()->index(0, 0).data(Qt::ToolTipRole).toString();
+            QVERIFY2(tip.startsWith(path + QLatin1Char('\n')) && tip.contains(toolTip), qPrintable(tip));
+            const QRect marker = HWTreeItemDelegate::trackMarkerRect(view.viewport()->width(), 0);
+            QTRY_COMPARE(view.viewport()->grab().toImage().pixelColor(marker.center()), colour);
+        }
+        // The next start: a read track (or none) is known without reading
+        // the recording again, the others are checked again.
+        HWDeviceTreeView again;
+        again.setFileModels({&file});
+        const bool cached = state == LuTrackStatus::Track || state == LuTrackStatus::NoTrack;
+        QCOMPARE(QFileInfo::exists(LuTrackProbe::statusPath(file.trackPath())), cached);
+        if (cached || !bytes.isEmpty())
+            QCOMPARE(int(statusOf(again).state), cached ? state : int(LuTrackStatus::Pending));
+    }
+
+    void pendingRowsShowNoMarker()
+    {
+        HWDeviceTreeView view;
+        view.resize(300, 100);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QString path = m_dir.filePath(QStringLiteral("slow.MP4"));
+        QVERIFY(Fixture::gps0Recording(Fixture::drive(2)).write(path));
+        LuFileInfoModel file(QStringLiteral("slow.MP4"), path);
+        view.setFileModels({&file});
+        QCOMPARE(int(view.itemModel()->index(0, 0).data(HWDeviceTreeView::TrackStatusRole).value<LuTrackStatus>().state),
+                 int(LuTrackStatus::Pending));
+        QVERIFY(view.itemModel()->index(0, 0).data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("正在读取轨迹…")));
     }
 };
 

@@ -200,6 +200,34 @@ private slots:
         QCOMPARE(m.samples().at(0).status(), 'V');
     }
 
+    // Older builds wrote lines such as an infinite latitude or a speed of
+    // 1e27 knots; each keeps its second, as no fix, so that the route and
+    // the statistics hold only the real fixes and later lines stay on their
+    // seconds of video.
+    void linesOutOfRangeFromOlderCaches()
+    {
+        const QString path = video(QStringLiteral("o"), QStringLiteral("odd.mp4"), 10);
+        const QByteArray infinite = "A20210611123457,inf,S,11623.456789,E,30.00,90.50,1,2,3\n";
+        const QByteArray fast = "A20210611123458,3958.123456,N,11623.456789,E,9250000000000000000000000000.00,0.00,0,0,0\n";
+        const QByteArray wide = "A20210611123459,3958.123456,N," + QByteArray(310, '9') + ".000000,W,1.00,0.00,0,0,0\n";
+        writeFile(gpsDir() + QStringLiteral("/odd_10.txt"), QByteArray(kLineA1) + infinite + fast + wide + kLineA2);
+        LuFileInfoModel m(QStringLiteral("odd.mp4"), path);
+        m.loadTrack();
+        QCOMPARE(m.samples().size(), 5);
+        const QStringList times = {QStringLiteral("20210611123456"), QStringLiteral("20210611123457"),
+                                   QStringLiteral("20210611123458"), QStringLiteral("20210611123459"),
+                                   QStringLiteral("20210611123457")};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(m.samples().at(i).timeText(), times.at(i));
+            QCOMPARE(m.samples().at(i).status(), i == 0 || i == 4 ? 'A' : 'V');
+        }
+        QCOMPARE(m.samples().at(1).latitude(), 0.0);
+        QCOMPARE(m.samples().at(1).gsensorRawX(), 0);
+        QCOMPARE(m.maxSpeed(), 40.0f);
+        QCOMPARE(m.googleRouteText(), QStringLiteral("[%1,%2]").arg(LuGPSModel(kLineA1).wgsPointText(),
+                                                                    LuGPSModel(kLineA2).wgsPointText()));
+    }
+
     void loadsOnlyOnce()
     {
         const QString path = video(QStringLiteral("t"), QStringLiteral("twice.mp4"), 10);

@@ -223,6 +223,8 @@ private slots:
     void initTestCase();
     void pagesEmbeddedAsBuilt_data();
     void pagesEmbeddedAsBuilt();
+    void pageFoundInstalledThenBesideThenInside_data();
+    void pageFoundInstalledThenBesideThenInside();
     void openStreetMapDrawsMovesAndClears();
     void openStreetMapOddRoutes_data();
     void openStreetMapOddRoutes();
@@ -286,6 +288,37 @@ void tst_MapPages::pagesEmbeddedAsBuilt_data()
                              "quilangg_ru.html", "quilangg_vi.html", "leaflet.js", "leaflet.css",
                              "images/layers.png", "map_tab_s.png", "map_tab_f.png", "map_tab_current.png"})
         QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void tst_MapPages::pageFoundInstalledThenBesideThenInside_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<QString>("expected"); // relative to the prefix, or a resource
+    QTest::newRow("both: the installed one") << true << true << "share/dravelo-player/quilanos.html";
+    QTest::newRow("installed only") << true << false << "share/dravelo-player/quilanos.html";
+    QTest::newRow("beside the program only") << false << true << "bin/quilanos.html";
+    QTest::newRow("neither: the copy inside") << false << false << "qrc:/maps/mapinfo/quilanos.html";
+}
+
+void tst_MapPages::pageFoundInstalledThenBesideThenInside()
+{
+    QFETCH(bool, installed);
+    QFETCH(bool, beside);
+    QFETCH(QString, expected);
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/dravelo-player")));
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    if (installed)
+        QVERIFY(QFile(prefix.filePath(QStringLiteral("share/dravelo-player/quilanos.html"))).open(QIODevice::WriteOnly));
+    if (beside)
+        QVERIFY(QFile(bin + QStringLiteral("/quilanos.html")).open(QIODevice::WriteOnly));
+    const QUrl url = draveloMapPageUrl(bin, QStringLiteral("/quilanos.html"));
+    if (expected.startsWith(QLatin1String("qrc:")))
+        QCOMPARE(url, QUrl(expected));
+    else
+        QCOMPARE(url, QUrl::fromLocalFile(QFileInfo(prefix.filePath(expected)).canonicalFilePath()));
 }
 
 void tst_MapPages::pagesEmbeddedAsBuilt()

@@ -80,4 +80,18 @@ inline void requestClose(Display *display, Window window)
     XFlush(display);
 }
 
+// Asks the window titled `title` on the default display to close, as a
+// window manager does; false while there is no such window.
+inline bool requestCloseOf(const char *title)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window window = findWindow(display, DefaultRootWindow(display), title);
+    if (window)
+        requestClose(display, window);
+    XCloseDisplay(display);
+    return window != 0;
+}
+
 }

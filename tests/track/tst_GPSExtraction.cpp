@@ -678,7 +678,9 @@ private slots:
         }
     }
 
-    void hugeValuesAreWrittenWhole()
+    // Values no fix can hold give no line; the G counts, raw integers with no
+    // range of their own, are written whole at their extremes.
+    void hugeValuesGiveNoLine()
     {
         Fix f;
         f.latitude = 3.0e38f;
@@ -686,14 +688,20 @@ private slots:
         f.speed = -3.0e38f;
         f.course = -3.4e38f;
         f.year = f.month = f.hour = f.minute = f.second = INT_MIN;
-        f.gx = f.gy = f.gz = INT_MIN;
         // gps0 checks the date: the "gps " decoder does not.
         GpsBoxOptions o;
         o.newLayout = true;
-        const Result r = extract(gpsBoxRecording({f}, o), QStringLiteral("huge.mp4"));
+        Result r = extract(gpsBoxRecording({f}, o), QStringLiteral("huge.mp4"));
+        QCOMPARE(r.code, -1);
+        QCOMPARE(r.track, QByteArray());
+
+        Fix g;
+        g.gx = g.gy = INT_MIN;
+        g.gz = INT_MAX;
+        r = extract(gpsBoxRecording({g}, o), QStringLiteral("g.mp4"));
         QCOMPARE(r.code, 0);
-        QVERIFY(r.track.size() > 256);
-        QCOMPARE(r.track, trackLine(f));
+        QCOMPARE(r.track, trackLine(g));
+        QVERIFY(r.track.endsWith(",-2147483648,-2147483648,2147483647\n"));
     }
 
     void notFiniteFloatsAreWrittenAsZero()

@@ -2,6 +2,7 @@
 #include "LuGPSModel.h"
 #include "LuNumberText.h"
 #include "LuPrintSink.h"
+#include "LuTrackGrammar.h"
 #include "LuTrackLine.h"
 
 #include <QtTest>
@@ -228,6 +229,95 @@ private slots:
         QVERIFY(line.endsWith(",12,-3,1024,0.000000\n"));
         QVERIFY(!line.contains('\0'));
         QCOMPARE(LuGPSModel(line.constData()).gsensorRawZ(), 1024);
+    }
+
+    // The writer's own guard and the strict judge the fuzz targets apply
+    // agree, case by case: what the writer lets through is on the grammar.
+    void writerRefusesWhatLiesOutOfRange_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("written");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const int two = LuTrackLine::TwoDigitYear, four = LuTrackLine::FourDigitYear, ts = LuTrackLine::TransportStream;
+        QTest::newRow("the example") << two << "none" << 0.0 << true;
+        QTest::newRow("transport stream") << ts << "none" << 0.0 << true;
+        QTest::newRow("latitude 90") << two << "latitude" << 9000.0 << true;
+        QTest::newRow("latitude 89 60.6") << two << "latitude" << 8960.6 << false;
+        QTest::newRow("latitude 1e300") << two << "latitude" << 1e300 << false;
+        QTest::newRow("latitude -inf") << two << "latitude" << -inf << false;
+        QTest::newRow("latitude negative") << two << "latitude" << -3958.0 << false;
+        QTest::newRow("longitude 180") << two << "longitude" << 18000.0 << true;
+        QTest::newRow("longitude 180 0.5") << two << "longitude" << 18000.5 << false;
+        QTest::newRow("longitude nan") << two << "longitude" << nan << false;
+        QTest::newRow("speed 0") << two << "speed" << 0.0 << true;
+        QTest::newRow("speed 2000") << two << "speed" << 2000.0 << true;
+        QTest::newRow("speed 9.25e27") << two << "speed" << 9.25e27 << false;
+        QTest::newRow("speed -1") << two << "speed" << -1.0 << false;
+        QTest::newRow("course 360") << two << "course" << 360.0 << true;
+        QTest::newRow("course 361") << two << "course" << 361.0 << false;
+        QTest::newRow("course nan") << two << "course" << nan << false;
+        QTest::newRow("year 99 after 20") << two << "year" << 99.0 << true;
+        QTest::newRow("year 2021 after 20") << two << "year" << 2021.0 << false;
+        QTest::newRow("year 2021") << four << "year" << 2021.0 << true;
+        QTest::newRow("year 10000") << four << "year" << 10000.0 << false;
+        QTest::newRow("month 100") << four << "month" << 100.0 << false;
+        QTest::newRow("second -1") << four << "second" << -1.0 << false;
+    }
+
+    void writerRefusesWhatLiesOutOfRange()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, field);
+        QFETCH(double, value);
+        QFETCH(bool, written);
+        LuTrackFix f = beijingFix(style == LuTrackLine::FourDigitYear ? 2021 : 21);
+        if (field == QLatin1String("latitude"))
+            f.latitude = value;
+        else if (field == QLatin1String("longitude"))
+            f.longitude = value;
+        else if (field == QLatin1String("speed"))
+            f.speedKnots = value;
+        else if (field == QLatin1String("course"))
+            f.course = value;
+        else if (field == QLatin1String("year"))
+            f.year = int(value);
+        else if (field == QLatin1String("month"))
+            f.month = int(value);
+        else if (field == QLatin1String("second"))
+            f.second = int(value);
+        const auto s = LuTrackLine::Style(style);
+        QCOMPARE(LuTrackLine::inRange(s, f), written);
+        QByteArray line = LuTrackLine::format(s, f);
+        line.chop(1);
+        QCOMPARE(LuTrackGrammar::matches(line.constData(), size_t(line.size())), written);
+    }
+
+    void grammarRefusesMalformedLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        const QByteArray good = "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024";
+        QTest::newRow("no status") << good.mid(1);
+        QTest::newRow("thirteen digits") << QByteArray(good).remove(1, 1);
+        QTest::newRow("five decimals") << QByteArray(good).replace("3958.123456", "3958.12345");
+        QTest::newRow("no decimals") << QByteArray(good).replace("30.00", "30");
+        QTest::newRow("signed latitude") << QByteArray(good).replace("3958.", "-3958.");
+        QTest::newRow("inf") << QByteArray(good).replace("3958.123456", "inf");
+        QTest::newRow("two G values") << QByteArray(good).replace(",1024", "");
+        QTest::newRow("other twelfth field") << good + ",1.000000";
+        QTest::newRow("carriage return") << good + "\r";
+        QTest::newRow("control character") << QByteArray(good).replace('N', '\x01');
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void grammarRefusesMalformedLines()
+    {
+        QFETCH(QByteArray, line);
+        const QByteArray good = "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024";
+        QVERIFY(LuTrackGrammar::matches(good.constData(), size_t(good.size())));
+        QVERIFY(!LuTrackGrammar::matches(line.constData(), size_t(line.size())));
     }
 
     void writesTheSameUnderACommaLocale()

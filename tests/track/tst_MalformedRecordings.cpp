@@ -2,9 +2,12 @@
 // without reading outside the file, with the result the row gives.
 #include "GPSExtraction.h"
 #include "LuPrintSink.h"
+#include "LuTrackGrammar.h"
 #include "RecordingFixture.h"
 
 #include <QtTest>
+
+#include <cstring>
 
 using namespace Fixture;
 
@@ -55,6 +58,21 @@ QByteArray gpsIndexFile(quint32 count, const QVector<quint32> &positions, int re
     for (quint32 p : real + positions)
         index += be32(p) + be32(96);
     return head + box("mdat", data) + box("moov", mvhd() + box("gps ", index));
+}
+
+QByteArray leDouble(double v)
+{
+    QByteArray b(8, '\0');
+    std::memcpy(b.data(), &v, 8);
+    return b;
+}
+
+// Three fixes a second apart, the middle one changed by `change`.
+QVector<Fix> withMiddle(void (*change)(Fix &))
+{
+    QVector<Fix> fixes = drive(3);
+    change(fixes[1]);
+    return fixes;
 }
 }
 
@@ -168,7 +186,8 @@ private slots:
         extreme.latDen = -1;
         extreme.lonNum = INT_MAX;
         extreme.lonDen = 1;
-        QTest::newRow("716-byte record with extreme ratios") << haisiRecording({extreme}).bytes() << 1 << 0 << 1;
+        // 2147483648 and 2147483647 are no ddmm.mmmm positions: no line.
+        QTest::newRow("716-byte record with extreme ratios") << haisiRecording({extreme}).bytes() << 1 << -1 << 0;
 
         // trailer
         const QByteArray block = be32(28 + 132) + "skip" + QByteArray(20, '\0') +
@@ -213,6 +232,66 @@ private slots:
         if (lines >= 0)
             QCOMPARE(int(o.track.count('\n')), lines);
         QVERIFY(!o.track.contains("nan") && !o.track.contains("inf"));
+    }
+
+    // A record whose position lies off the globe, or whose speed or course
+    // no vehicle reaches, gives no line (as a broken time gives none), in
+    // every layout: one such line breaks the route of the whole file.
+    void valuesOutOfRange_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("lines");
+
+        const QVector<Fix> farNorth = withMiddle([](Fix &f) { f.latitude = 1e30f; });
+        const QVector<Fix> pastDateLine = withMiddle([](Fix &f) { f.longitude = 18100.5f; });
+        const QVector<Fix> sixtyMinutes = withMiddle([](Fix &f) { f.latitude = 8999.0f; });
+        const QVector<Fix> fast = withMiddle([](Fix &f) { f.speed = 9.25e27f; });
+        const QVector<Fix> backwards = withMiddle([](Fix &f) { f.speed = -5.0f; });
+        const QVector<Fix> spun = withMiddle([](Fix &f) { f.course = 720.0f; });
+        QTest::newRow("gps0, latitude 1e30") << gps0Recording(farNorth).bytes() << 0 << 2;
+        QTest::newRow("gps0, longitude 181 degrees") << gps0Recording(pastDateLine).bytes() << 0 << 2;
+        QTest::newRow("gps0, latitude 89 degrees 99 minutes") << gps0Recording(sixtyMinutes).bytes() << 0 << 2;
+        GpsBoxOptions newLayout;
+        newLayout.newLayout = true;
+        QTest::newRow("gps index, speed 9.25e27 knots") << gpsBoxRecording(fast, newLayout).bytes() << 1 << 2;
+        QTest::newRow("gps index, negative speed") << gpsBoxRecording(backwards, newLayout).bytes() << 1 << 2;
+        QTest::newRow("freeGPS, course 720") << freeGpsRecording(spun).bytes() << 0 << 2;
+        QTest::newRow("ts, latitude 1e30") << tsRecording(farNorth).bytes() << 2 << 2;
+        const Fix f;
+        QTest::newRow("trailer, 1e30 km/h")
+            << trailerRecording({trailerText(f, 50, 0, 0, 0), trailerText(f, 1e30, 0, 0, 0), trailerText(f, 50, 0, 0, 0)})
+                   .bytes()
+            << 1 << 2;
+
+        // camm: the sample that fuzzing found, a latitude of -1.16e308 (the
+        // conversion to degrees and minutes overflowed to "inf"), and
+        // velocities giving 9.25e27 knots.
+        const QByteArray six = cammRecord(6, f, 1.6e9);
+        QByteArray tiny = six;
+        tiny.replace(0x10, 8, leDouble(-1.16e308));
+        QByteArray speeding = six;
+        speeding.replace(0x2c, 4, leFloat(4.76e27f));
+        auto camm = [](const QVector<QByteArray> &samples) {
+            return metadataTrackRecording("camm", "camm", samples, QByteArray(), false, 3706000000u).bytes();
+        };
+        QTest::newRow("camm, latitude -1.16e308") << camm({six, tiny, six}) << 1 << 2;
+        QTest::newRow("camm, speed 9.25e27 knots") << camm({six, speeding, six}) << 1 << 2;
+        QTest::newRow("camm, every sample off the globe") << camm({tiny, tiny}) << 1 << 0;
+    }
+
+    void valuesOutOfRange()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, kind);
+        QFETCH(int, lines);
+        const Outcome o = run(bytes, kind);
+        QCOMPARE(o.code, lines > 0 ? 0 : -1);
+        QByteArray track = o.track;
+        QCOMPARE(int(track.count('\n')), lines);
+        track.chop(1);
+        for (const QByteArray &line : track.split('\n'))
+            QVERIFY2(lines == 0 || LuTrackGrammar::matches(line.constData(), size_t(line.size())), line.constData());
     }
 
     // Every prefix of a valid recording of each layout: a recording cut short

@@ -1360,13 +1360,15 @@ private slots:
         QByteArray noisy = QByteArray(70000, 'x') + "$GPRMC,1" + QByteArray(3, '\0') + "\r\n$$$GPGGA,\n[999999999999999999999]";
         QTest::newRow("a line longer than a block, NUL bytes, broken sentences")
             << logFree(sttm + box("gps ", noisy + good)) << 0 << 1;
+        // A position off the globe, a speed no vehicle reaches or a second
+        // past 99 is no fix: no line.
         QTest::newRow("sentence fields out of range")
             << logFree(sttm + box("gps ", "$GPRMC,999999999999999999.9,A,99999999999999999999.9,N,1.5,E," +
                                               QByteArray(400, '9') + ",,999999999999\r\n"))
-            << 0 << 1;
+            << -1 << 0;
         QTest::newRow("seconds of 60 digits")
             << logFree(sttm + box("gps ", "$GPRMC,1234" + QByteArray(60, '9') + ".5,A,3958.1,N,11623.4,E,1,2,110621,,,A\r\n"))
-            << 0 << 1;
+            << -1 << 0;
         QTest::newRow("RMC without a date") << logFree(sttm + box("gps ", "$GPRMC,123456,A,3958.1,N,11623.4,E,1,2,\r\n"))
                                             << -1 << 0;
         QTest::newRow("GGA alone gives no fix")

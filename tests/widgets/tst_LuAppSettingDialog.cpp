@@ -18,6 +18,9 @@
 #include <QtTest>
 
 namespace {
+const QStringList kOwnNames = {QStringLiteral("日本語"), QStringLiteral("English"), QStringLiteral("简体中文"),
+                               QStringLiteral("Русский"), QStringLiteral("Tiếng Việt")};
+
 QStringList items(QComboBox *box)
 {
     QStringList texts;
@@ -75,6 +78,7 @@ private slots:
         QCOMPARE(combo("comboBox_video_solution")->currentIndex(), 1);
         QCOMPARE(HWDefaultSettings::instance()->language(), 3);
         QCOMPARE(dialog->titleBar()->titleContent(), QStringLiteral("Настройки"));
+        QCOMPARE(items(combo("comboBox_language")), kOwnNames);
     }
 
     void storedLanguageAgainDoesNothing()
@@ -105,7 +109,8 @@ private slots:
         QCOMPARE(dialog->findChild<QLabel *>("label_10")->text(), QStringLiteral("Map:"));
         QCOMPARE(dialog->findChild<QPushButton *>("pushBtn_ok")->text(), QStringLiteral("Save"));
         QCOMPARE(items(combo("comboBox_map")), (QStringList{"Google Map", "Baidu Map", "OpenStreetMap"}));
-        QCOMPARE(items(combo("comboBox_language")).at(2), QStringLiteral("Simplified Chinese"));
+        // Each language in its own words, in any interface language.
+        QCOMPARE(items(combo("comboBox_language")), kOwnNames);
         QCOMPARE(combo("comboBox_language")->currentIndex(), 1);
         QCOMPARE(combo("comboBox_map")->currentIndex(), 2);
         QCOMPARE(combo("comboBox_unit")->currentIndex(), 1);

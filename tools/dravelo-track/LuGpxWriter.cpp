@@ -34,10 +34,8 @@ void LuGpxWriter::addTrack(const QString &name, const QByteArray &trackText)
         if (line.isEmpty())
             continue;
         const LuGPSModel sample(line.constData(), line.size());
-        if (sample.status() != 'A')
-            continue;
         // A position off the globe is no fix (and no valid GPX point).
-        if (!(qAbs(sample.wgsLatitude()) <= 90.0 && qAbs(sample.wgsLongitude()) <= 180.0))
+        if (sample.status() != 'A' || !sample.inRange())
             continue;
         QDateTime time = sample.dateTime();
         time.setTimeSpec(Qt::UTC);

@@ -1,0 +1,134 @@
+#include "LuTrackProbe.h"
+
+#include "LuFileInfoModel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+QString trackPathOf(const QString &filePath)
+{
+    return LuFileInfoModel(QFileInfo(filePath).fileName(), filePath).trackPath();
+}
+
+LuTrackStatus cached(const QString &filePath)
+{
+    QFile f(LuTrackProbe::statusPath(trackPathOf(filePath)));
+    if (!f.open(QIODevice::ReadOnly))
+        return LuTrackStatus();
+    return LuTrackStatus::fromJson(QJsonDocument::fromJson(f.readAll()).object());
+}
+
+void keep(const QString &trackPath, const LuTrackStatus &status)
+{
+    QSaveFile f(LuTrackProbe::statusPath(trackPath));
+    if (f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(status.toJson()).toJson(QJsonDocument::Compact)) >= 0)
+        f.commit();
+}
+
+bool isBoxType(const char *type)
+{
+    for (int i = 0; i < 4; ++i)
+        if (uchar(type[i]) < 0x20 || uchar(type[i]) > 0x7e)
+            return false;
+    return true;
+}
+}
+
+QString LuTrackProbe::statusPath(const QString &trackPath)
+{
+    QString path = trackPath;
+    if (path.endsWith(QLatin1String(".txt")))
+        path.chop(4);
+    return path + QStringLiteral(".status");
+}
+
+LuTrackStatus::Reason LuTrackProbe::checkContainer(const QString &filePath)
+{
+    const QFileInfo info(filePath);
+    if (!info.exists())
+        return LuTrackStatus::Gone;
+    QFile f(filePath);
+    if (info.isDir() || !f.open(QIODevice::ReadOnly))
+        return LuTrackStatus::CannotOpen;
+    const qint64 size = f.size();
+    char head[16] = {};
+    if (f.read(head, sizeof head) < 8)
+        return LuTrackStatus::NotAVideo;
+    // A transport stream: sync bytes every 188 (or 192) bytes.
+    for (const int stride : {188, 192}) {
+        const int first = stride == 192 ? 4 : 0;
+        char sync[2] = {};
+        if (head[first] == 0x47 && f.seek(first + stride) && f.read(sync, 1) == 1 && sync[0] == 0x47)
+            return LuTrackStatus::NoReason;
+    }
+    if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "AVI ", 4) == 0)
+        return LuTrackStatus::NoReason;
+    // MP4/MOV: top-level boxes that tile the file, one of them the movie
+    // index. A recorder that lost power leaves the media data without it.
+    // What an MP4 or MOV file starts with; text and pictures start otherwise.
+    bool movie = false;
+    for (const char *first : {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot", "uuid"})
+        movie = movie || std::memcmp(head + 4, first, 4) == 0;
+    if (!movie)
+        return LuTrackStatus::NotAVideo;
+    bool index = false;
+    qint64 at = 0;
+    for (int boxes = 0; at < size && boxes < 4096; ++boxes) {
+        char header[16];
+        // Once the index is seen, what follows may be a recorder's own
+        // records appended behind the boxes: no fault.
+        if (!f.seek(at) || f.read(header, 16) < 8 || !isBoxType(header + 4))
+            return index ? LuTrackStatus::NoReason : LuTrackStatus::Damaged;
+        quint64 boxSize = qFromBigEndian<quint32>(header);
+        if (boxSize == 1)
+            boxSize = qFromBigEndian<quint64>(header + 8);
+        else if (boxSize == 0)
+            boxSize = quint64(size - at); // to the end of the file
+        if (boxSize < 8 || boxSize > quint64(size - at))
+            return index ? LuTrackStatus::NoReason : LuTrackStatus::Damaged; // cut short inside this box
+        if (std::memcmp(header + 4, "moov", 4) == 0)
+            index = true;
+        at += qint64(boxSize);
+    }
+    return index ? LuTrackStatus::NoReason : LuTrackStatus::Damaged;
+}
+
+LuTrackStatus LuTrackProbe::known(const QString &filePath)
+{
+    if (!QFileInfo::exists(filePath))
+        return LuTrackStatus::unreadable(LuTrackStatus::Gone);
+    return cached(filePath);
+}
+
+LuTrackStatus LuTrackProbe::probe(const QString &filePath)
+{
+    const LuTrackStatus before = known(filePath);
+    if (before.state != LuTrackStatus::Pending)
+        return before;
+    // A file that cannot play is marked so, whatever track bytes it holds.
+    const LuTrackStatus::Reason reason = checkContainer(filePath);
+    if (reason != LuTrackStatus::NoReason)
+        return LuTrackStatus::unreadable(reason);
+    LuFileInfoModel file(QFileInfo(filePath).fileName(), filePath);
+    const QString trackPath = file.trackPath(); // before a layout renames it
+    file.loadTrack();
+    LuTrackStatus s;
+    const QVector<LuGPSModel> &samples = file.samples();
+    if (samples.isEmpty()) {
+        s.state = LuTrackStatus::NoTrack;
+    } else {
+        s.state = LuTrackStatus::Track;
+        s.layout = file.trackLayout();
+        s.samples = samples.size();
+        s.startTime = samples.first().timeText();
+        s.endTime = samples.last().timeText();
+    }
+    keep(trackPath, s);
+    return s;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QMetaType>
+#include <QString>
+
+// What the list knows of one recording's track: read (with the layout it
+// came from, its number of points and its time span), none found, or the
+// file cannot be read (with the reason). A plain value; the list's view
+// turns it into a marker and a tool tip.
+struct LuTrackStatus {
+    enum State {
+        Pending, // not known yet: being read in the background
+        Track,
+        NoTrack,
+        Unreadable,
+    };
+    enum Reason {
+        NoReason,
+        Gone, // no such file (removed, card taken out)
+        NotAVideo, // neither an MP4/MOV box structure nor a transport stream
+        Damaged, // a movie without its index, or cut short inside a box
+        CannotOpen, // no permission, a folder, ...
+    };
+
+    State state = Pending;
+    Reason reason = NoReason;
+    QString layout; // empty when the track came from an older cache
+    int samples = 0;
+    QString startTime; // yyyyMMddHHmmss, the recorder's clock
+    QString endTime;
+
+    static LuTrackStatus unreadable(Reason why);
+
+    // As kept beside the track in the cache; only Track and NoTrack are kept,
+    // anything else reads back as Pending.
+    QJsonObject toJson() const;
+    static LuTrackStatus fromJson(const QJsonObject &json);
+
+    bool operator==(const LuTrackStatus &other) const;
+    bool operator!=(const LuTrackStatus &other) const { return !(*this == other); }
+};
+Q_DECLARE_METATYPE(LuTrackStatus)
