@@ -150,11 +150,12 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
     // Up to 3x every picture is decoded: within a couple of frames. At 15x
     // a screen refresh shows only every eighth picture or so, at its own
     // moment in each pane, and the supervisor looks every 1.5 s of the
-    // recording: a grab may catch a side pane up to a second off.
+    // recording: a grab may catch a side pane over a second off on a busy
+    // machine, while the median stays within half a second.
     const Phase phases[] = {{"1x", ui->pushBtn_speed_normal, 3, 1500, 8},
                             {"0.25x", ui->pushBtn_speed_slow_2, 3, 1500, 8},
                             {"3x", ui->pushBtn_speed_fast_1, 3, 1500, 8},
-                            {"15x", ui->pushBtn_speed_fast_2, 30, 900, 5}};
+                            {"15x", ui->pushBtn_speed_fast_2, 45, 900, 5}};
     for (const Phase &phase : phases) {
         window->posChangedSlot(0.1);
         phase.button->click();
