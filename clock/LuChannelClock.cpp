@@ -72,6 +72,12 @@ void LuChannelClock::setOffset(int side, double offset)
 void LuChannelClock::play()
 {
     m_paused = false;
+    resumeAll();
+}
+
+void LuChannelClock::resumeAll()
+{
+    m_seekWaitSince = -1.0;
     if (m_lead)
         m_lead->applyPause(false);
     for (SideState &state : m_sides)
@@ -82,6 +88,7 @@ void LuChannelClock::play()
 void LuChannelClock::pause()
 {
     m_paused = true;
+    m_seekWaitSince = -1.0;
     if (m_lead)
         m_lead->applyPause(true);
     for (SideState &state : m_sides) {
@@ -114,11 +121,17 @@ void LuChannelClock::seek(double leadSeconds)
     const double duration = m_lead->fileDuration();
     if (duration > 0.0)
         leadSeconds = std::min(leadSeconds, std::max(0.0, duration - leadFrame()));
+    // Every pane goes at once to its exact place, paused: panes that find
+    // their picture at different moments would otherwise start apart.
+    if (!m_paused) {
+        m_seekWaitSince = m_now();
+        m_lead->applyPause(true);
+    }
     m_lead->seekExact(leadSeconds);
-    // Every pane goes at once to its exact place: no aiming ahead, since the
-    // lead is just as late to play again.
-    for (SideState &state : m_sides)
+    for (SideState &state : m_sides) {
         placeSide(state, leadSeconds);
+        state.side.pane->applyPause(true);
+    }
 }
 
 bool LuChannelClock::step(bool forward)
@@ -166,7 +179,17 @@ double LuChannelClock::sideTarget(double leadSeconds, double offset, double dura
 
 void LuChannelClock::supervise()
 {
-    if (!m_lead || !m_lead->settled())
+    if (!m_lead)
+        return;
+    if (m_seekWaitSince >= 0.0) {
+        bool ready = m_lead->settled();
+        for (const SideState &state : qAsConst(m_sides))
+            ready = ready && (state.side.pane->failed() || state.side.pane->settled());
+        if (ready || m_now() - m_seekWaitSince > kSeekWait)
+            resumeAll();
+        return;
+    }
+    if (!m_lead->settled())
         return;
     const double lead = m_lead->observedPosition();
     if (lead < 0.0)

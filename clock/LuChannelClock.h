@@ -51,8 +51,12 @@ public:
     bool isPaused() const { return m_paused; }
     void setSpeed(double factor);
     double speed() const { return m_speed; }
-    // Lead time in seconds; every side goes to its own matching time.
+    // Lead time in seconds; every side goes to its own matching time. While
+    // playing, the panes wait paused until all have their picture, then
+    // start together (at most kSeekWait seconds).
     void seek(double leadSeconds);
+    static constexpr double kSeekWait = 2.0;
+    bool isWaitingForSeek() const { return m_seekWaitSince >= 0.0; }
     // One frame of each pane forward or back; only while paused. Nothing
     // happens past the first or the last frame of the lead.
     bool step(bool forward);
@@ -100,6 +104,8 @@ private:
     void seekSide(SideState &state, double seconds);
     void applySideSpeed(SideState &state, double trim);
     double leadFrame() const;
+    // Starts every pane that should play.
+    void resumeAll();
 
     // How long a side pane takes from a seek to playing again, learnt from
     // where its seeks land: a pane seeked while playing is aimed that far
@@ -107,6 +113,8 @@ private:
     double m_seekLatency = 0.1;
     std::function<double()> m_now;
     QElapsedTimer m_elapsed;
+    // When a seek while playing paused the panes; negative when none is.
+    double m_seekWaitSince = -1.0;
     LuChannelPane *m_lead = nullptr;
     QVector<SideState> m_sides;
     bool m_paused = false;

@@ -173,9 +173,6 @@ private:
 
     int m_playState = Stopped;
     bool autoStop = true;
-    bool m_pendingSwitch = false;
-    // Nulls itself when the file is removed from the list before it starts.
-    QPointer<LuFileInfoModel> pendingRecording;
     bool sliderPressed = false;
     int savedVolume = 0;
     QMutex playMutex;

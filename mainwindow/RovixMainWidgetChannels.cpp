@@ -23,9 +23,10 @@ constexpr double kDefaultFrame = 1.0 / 30.0;
 void RovixMainWidget::setupChannelClock()
 {
     m_clock = new LuChannelClock(this);
-    // Side files that end before the lead hold their last picture.
-    ui->widget_display_2->setHoldLastPicture(true);
-    ui->widget_display_3->setHoldLastPicture(true);
+    // Side files that end before the lead hold their last picture; the
+    // lead's last picture stays until the next recording's first replaces it.
+    for (HWPlayWidget *pane : panes())
+        pane->setHoldLastPicture(true);
     m_superviseTimer = new QTimer(this);
     m_superviseTimer->setInterval(kSuperviseMs);
     connect(m_superviseTimer, &QTimer::timeout, m_clock, &LuChannelClock::supervise);

@@ -198,17 +198,13 @@ void RovixMainWidget::onStopPlay()
         qCDebug(lcPlayback) << "RovixMainWidget::onStopPlay" << m_playing[0]->fileName() << kAutoStopFalse;
         autoStop = false;
         LuFileInfoModel *next = LuRecordingNavigator::findNextRecording(m_recordings, m_playing, false);
-        stopPlay();
-        if (next)
-            autoPlayNext(next);
-        else if (m_fullScreen)
-            leaveFullScreen();
-    } else if (m_pendingSwitch) {
-        m_pendingSwitch = false;
-        LuFileInfoModel *target = pendingRecording;
-        pendingRecording = nullptr;
-        if (target && m_recordings.contains(target))
-            autoPlayNext(target);
+        if (next) {
+            requestSwitch(next, "RovixMainWidget::onStopPlay");
+        } else {
+            stopPlay();
+            if (m_fullScreen)
+                leaveFullScreen();
+        }
     }
 }
 
@@ -216,9 +212,24 @@ void RovixMainWidget::requestSwitch(LuFileInfoModel *target, const char *who)
 {
     qCDebug(lcPlayback) << who << kAutoStopFalse;
     autoStop = false;
-    stopPlay();
-    m_pendingSwitch = true;
-    pendingRecording = target;
+    // No stop in between: every pane keeps its last picture until the next
+    // file's first one replaces it, so that all channels change together
+    // and without a gap. The end libmpv reports for each replaced file is
+    // not a file's own end and starts nothing.
+    {
+        QMutexLocker lock(&playMutex);
+        stopChannelClock();
+        for (LuFileInfoModel *file : m_playing)
+            if (file)
+                file->setPlayingMark(false);
+        m_playing = {{nullptr, nullptr, nullptr}};
+    }
+    resetDashboard();
+    autoPlayNext(target);
+    const auto all = panes();
+    for (int i = 1; i < 3; ++i)
+        if (!m_playing[i])
+            all[i]->stopVideo();
 }
 
 void RovixMainWidget::on_pushBtn_lastFrame_clicked()
@@ -261,9 +272,6 @@ void RovixMainWidget::playSelectFile(const QString &path)
     qCDebug(lcPlayback) << "RovixMainWidget::playSelectFile" << kAutoStopFalse;
     autoStop = false;
     stopPlay();
-    // Whatever switch was waiting is overtaken by the file asked for now.
-    m_pendingSwitch = false;
-    pendingRecording = nullptr;
     const QFileInfo info(path);
     auto *model = new LuFileInfoModel(info.fileName(), info.absoluteFilePath());
     LuFileInfoModel *chosen = nullptr;

@@ -30,6 +30,7 @@ constexpr const char kWidth[] = "width";
 constexpr const char kHeight[] = "height";
 constexpr const char kCurrentVideoOutput[] = "current-vo";
 constexpr const char kContainerFps[] = "container-fps";
+constexpr const char kEofReached[] = "eof-reached";
 
 // Commands.
 constexpr const char kLoadFile[] = "loadfile";

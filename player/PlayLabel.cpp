@@ -81,6 +81,7 @@ bool PlayLabel::ensurePlayer()
     mpvApi().setOptionString(handle, MpvNames::kInputCursor, MpvNames::kNo);
 
     mpvApi().observeProperty(handle, 0, MpvNames::kTimePos, MPV_FORMAT_DOUBLE);
+    mpvApi().observeProperty(handle, 0, MpvNames::kEofReached, MPV_FORMAT_FLAG);
     mpvApi().setWakeupCallback(handle, wakeUp, this);
 
     if (mpvApi().initialize(handle) < 0) {
@@ -140,8 +141,15 @@ void PlayLabel::on_file_open(QString path)
         return;
     qCDebug(lcPlayer) << "PlayLabel::on_file_open" << path;
     const QByteArray utf8 = path.toUtf8();
-    sendCommand({MpvNames::kLoadFile, utf8.constData()});
-    ++m_pendingLoads;
+    // Two files asked for in quick succession: libmpv may drop the first
+    // before it starts, so only a start after the newest request's reply
+    // belongs to the newest file.
+    m_loadReply = m_nextReplyId++;
+    m_loadAcknowledged = false;
+    m_lastEndNatural = false;
+    m_lastEndError = false;
+    sendCommand({MpvNames::kLoadFile, utf8.constData()}, m_loadReply);
+    m_pendingLoads = 1;
     m_position = -1.0;
     m_duration = 0.0;
     m_frameInterval = 0.0;
@@ -257,6 +265,7 @@ void PlayLabel::stepFrame(bool forward)
 
 void PlayLabel::setHoldLastPicture(bool hold)
 {
+    m_holdLastPicture = hold;
     setOption(MpvNames::kKeepOpen, hold ? MpvNames::kYes : MpvNames::kNo);
 }
 
@@ -287,6 +296,16 @@ bool PlayLabel::handleEvent(const mpv_event &event)
         return false;
     case MPV_EVENT_COMMAND_REPLY: {
         qCDebug(lcPlayer, "event->event_id %d", event.event_id);
+        if (event.reply_userdata != 0 && event.reply_userdata == m_loadReply) {
+            m_loadAcknowledged = true;
+            if (event.error < 0) {
+                // Refused outright: no start will come; it failed to play.
+                qCWarning(lcPlayer) << "PlayLabel::on_file_open" << "refused:" << mpvApi().errorString(event.error);
+                m_pendingLoads = 0;
+                m_failed = m_lastEndError = m_lastEndNatural = true;
+                emit sigPlayFinish();
+            }
+        }
         const QString shot = m_pendingShots.take(event.reply_userdata);
         if (!shot.isEmpty() && event.error < 0)
             qCWarning(lcPlayer) << "PlayLabel::shotImage" << "picture not written:" << shot << mpvApi().errorString(event.error);
@@ -296,8 +315,8 @@ bool PlayLabel::handleEvent(const mpv_event &event)
     case MPV_EVENT_START_FILE: {
         qCDebug(lcPlayer, "event->event_id %d", event.event_id);
         const auto *start = static_cast<const mpv_event_start_file *>(event.data);
-        if (m_pendingLoads > 0)
-            --m_pendingLoads;
+        if (m_loadAcknowledged)
+            m_pendingLoads = 0;
         m_currentEntry = start ? start->playlist_entry_id : -1;
         break;
     }
@@ -329,6 +348,14 @@ bool PlayLabel::handleEvent(const mpv_event &event)
         const auto *property = static_cast<const mpv_event_property *>(event.data);
         // Without a loaded file the position comes without a value; while a
         // newer file is on its way, a position still belongs to the old one.
+        if (property && m_pendingLoads == 0 && m_holdLastPicture && std::strcmp(property->name, MpvNames::kEofReached) == 0
+            && property->format == MPV_FORMAT_FLAG && property->data && *static_cast<const int *>(property->data)) {
+            // Held on its last picture: the file's own end, reported as such.
+            m_lastEndNatural = true;
+            m_lastEndError = false;
+            emit sigPlayFinish();
+            break;
+        }
         if (property && m_pendingLoads == 0 && std::strcmp(property->name, MpvNames::kTimePos) == 0
             && property->format == MPV_FORMAT_DOUBLE && property->data) {
             m_position = *static_cast<const double *>(property->data);

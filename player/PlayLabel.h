@@ -51,7 +51,9 @@ public:
     // Seeks to the exact frame at `seconds`, not the key frame before it.
     void seekExact(double seconds);
     void stepFrame(bool forward);
-    // A side channel holds its last picture at its end instead of ending.
+    // The pane holds its last picture at the end of its file instead of
+    // ending: the end is still reported, but the picture stays until the
+    // next file's first one replaces it.
     void setHoldLastPicture(bool hold);
 
 signals:
@@ -106,6 +108,11 @@ private:
     double m_frameInterval = 0.0;
     bool m_settled = false;
     bool m_failed = false;
+    bool m_holdLastPicture = false;
+    // The reply id of the newest file asked for, and whether libmpv has
+    // taken that request yet.
+    uint64_t m_loadReply = 0;
+    bool m_loadAcknowledged = true;
     // Pictures asked for, by command reply id, to report the ones libmpv
     // could not write.
     QHash<uint64_t, QString> m_pendingShots;

@@ -109,6 +109,7 @@ private slots:
     void pausedPanesArePlacedOnTheLeadsFrame();
     void speedChosenWhilePausedAppliesToAllOnPlay();
     void seekPlacesEverySideAtItsOwnTime();
+    void afterASeekThePanesStartTogether();
     void stampsGiveTheOffsetBetweenChannels_data();
     void stampsGiveTheOffsetBetweenChannels();
 };
@@ -263,8 +264,10 @@ void tst_LuChannelClock::aShorterSideHoldsItsLastPicture()
     // A seek back into its file brings it back to life.
     rig.clock.seek(2.0);
     QCOMPARE(rig.clock.holdOf(0), LuChannelClock::Hold::None);
-    QVERIFY(!rig.rear.paused);
     QCOMPARE(rig.rear.position, 2.0);
+    rig.play(0.2);
+    QVERIFY(!rig.rear.paused);
+    QVERIFY(rig.rear.position > 2.0);
 }
 
 void tst_LuChannelClock::aFailedSideIsLeftAlone()
@@ -362,6 +365,39 @@ void tst_LuChannelClock::seekPlacesEverySideAtItsOwnTime()
     rig.clock.seek(-5);
     QCOMPARE(rig.lead.seeks.last(), 0.0);
     QCOMPARE(rig.clock.holdOf(0), LuChannelClock::Hold::AtStart);
+}
+
+void tst_LuChannelClock::afterASeekThePanesStartTogether()
+{
+    Rig rig;
+    rig.rear.seekDelay = 0.5;
+    rig.inside.seekDelay = 0.2;
+    rig.play(1.0);
+    rig.clock.seek(30.0);
+    QVERIFY(rig.clock.isWaitingForSeek());
+    // The lead has its picture first, but waits for the slowest side.
+    rig.play(0.3);
+    QVERIFY(rig.lead.paused && rig.rear.paused && rig.inside.paused);
+    QCOMPARE(rig.lead.position, 30.0);
+    rig.play(0.4);
+    QVERIFY(!rig.clock.isWaitingForSeek());
+    rig.play(1.0);
+    QVERIFY(std::abs(rig.rear.position - rig.lead.position) < 0.15);
+    QVERIFY(std::abs(rig.inside.position - rig.lead.position) < 0.15);
+    QVERIFY(rig.lead.position > 30.5);
+
+    // A side that never finds its picture holds the others only so long.
+    rig.rear.seekDelay = 60.0;
+    rig.clock.seek(10.0);
+    rig.play(LuChannelClock::kSeekWait + 0.3);
+    QVERIFY(!rig.clock.isWaitingForSeek());
+    QVERIFY(!rig.lead.paused);
+    // Paused before the seek: stays paused, nothing to wait for.
+    rig.clock.pause();
+    rig.clock.seek(5.0);
+    QVERIFY(!rig.clock.isWaitingForSeek());
+    rig.play(1.0);
+    QVERIFY(rig.lead.paused && rig.inside.paused);
 }
 
 void tst_LuChannelClock::stampsGiveTheOffsetBetweenChannels_data()

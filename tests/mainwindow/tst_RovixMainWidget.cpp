@@ -60,7 +60,7 @@ private slots:
     void stopThenEndReportStartsNothing();
     void captureWritesOnePicturePerChannel();
     void deletingThePlayingFileStops();
-    void switchTargetDeletedBeforeTheEndReportNeverStarts();
+    void switchTargetDeletedAtOnceStops();
     void brokenFilesArePassedOver();
     void fullScreenRoundTripKeepsAllChannelsDrawing();
     void arrangementButtonAndKeys();
@@ -250,9 +250,12 @@ void tst_RovixMainWidget::nextPreviousWrapAndAutoAdvanceDoesNot()
     // the pictures during a switch must not hand the keys to the map.
     window->activateWindow();
     QTRY_VERIFY(window->isActiveWindow());
+    // The switch is immediate: no stop in between, every pane keeps its
+    // picture until the next file's first one replaces it.
     window->on_pushBtn_nextFrame_clicked();
-    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
-    QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_A.MP4"), kWait);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
+    QCOMPARE(leadName(), QStringLiteral("T2_A.MP4"));
+    QVERIFY(!window->form()->widget_display_cover->isVisible());
     // Next from the last recording wraps to the first, previous from the
     // first goes to the file at the end of the list. Here Right, sent where
     // the keys are after a new recording started, without a click: the
@@ -261,7 +264,10 @@ void tst_RovixMainWidget::nextPreviousWrapAndAutoAdvanceDoesNot()
     QTRY_VERIFY(window->isActiveWindow());
     QWidget *keys = QApplication::focusWidget();
     QVERIFY(keys);
-    QVERIFY2(keys == pane(0) || pane(0)->isAncestorOf(keys), keys->metaObject()->className());
+    bool withPictures = false;
+    for (int i = 0; i < 3; ++i)
+        withPictures = withPictures || keys == pane(i) || pane(i)->isAncestorOf(keys);
+    QVERIFY2(withPictures, keys->metaObject()->className());
     QTest::keyClick(keys, Qt::Key_Right);
     QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T1_A.MP4"), kWait);
     window->on_pushBtn_lastFrame_clicked();
@@ -363,12 +369,14 @@ void tst_RovixMainWidget::deletingThePlayingFileStops()
     QCOMPARE(window->recordings().size(), 4);
 }
 
-void tst_RovixMainWidget::switchTargetDeletedBeforeTheEndReportNeverStarts()
+void tst_RovixMainWidget::switchTargetDeletedAtOnceStops()
 {
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
     window->on_pushBtn_nextFrame_clicked();
-    // Before the lead pane reports its stop, the target goes.
+    // The target plays at once; removed before its first picture, it stops
+    // playback, and the end libmpv reports for the replaced file starts
+    // nothing.
     window->willDeleteFileSlot(indexOf(QStringLiteral("T2_A.MP4")));
     QTRY_VERIFY_WITH_TIMEOUT(QuietLog::contains(QStringLiteral("RovixMainWidget::onStopPlay")), kWait);
     QTest::qWait(1500);

@@ -48,6 +48,8 @@ private slots:
     void zoomOutStepsDownToKeepAspect();
     void volumeIsSentOnlyOnChange();
     void closeAfterZoomResetsZoom();
+    void heldLastPictureReportsTheEndAndKeepsDrawing();
+    void theNewerOfTwoQuickRequestsIsTheOneReported();
     void unplayableFileEndsAndNextPlays_data();
     void unplayableFileEndsAndNextPlays();
 
@@ -355,6 +357,47 @@ void tst_PlayLabel::unplayableFileEndsAndNextPlays()
     QVERIFY(restart.wait(kLoadWait));
     QCOMPARE(range.count(), 1);
     QVERIFY(qAbs(range.at(0).at(0).toFloat() - 5.0f) < 0.1f);
+}
+
+void tst_PlayLabel::heldLastPictureReportsTheEndAndKeepsDrawing()
+{
+    label->setHoldLastPicture(true);
+    QSignalSpy finish(label, &PlayLabel::sigPlayFinish);
+    label->on_file_open(silent);
+    QTRY_VERIFY_WITH_TIMEOUT(label->settled(), kLoadWait);
+    QVERIFY(qAbs(label->duration() - 5.0) < 0.1);
+    QVERIFY(qAbs(label->frameInterval() - 1.0 / 30) < 1e-3);
+    label->seekExact(4.5);
+    // The end is the file's own, reported once, and the picture stays.
+    QVERIFY(finish.wait(kLoadWait));
+    QVERIFY(label->lastEndNatural());
+    QVERIFY(!label->lastEndWasError());
+    QTest::qWait(500);
+    QCOMPARE(finish.count(), 1);
+    QVERIFY(label->position() > 4.8);
+    QVERIFY(litShare(screenPixels(label), 0, label->height()) > 0.2);
+    // A seek back plays again from there.
+    label->seekExact(1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(label->settled() && label->position() >= 1.0 && label->position() < 4.0, kLoadWait);
+}
+
+void tst_PlayLabel::theNewerOfTwoQuickRequestsIsTheOneReported()
+{
+    // Asked for back to back, the first may never start: the newer one's
+    // positions and end must still be reported as its own.
+    QSignalSpy finish(label, &PlayLabel::sigPlayFinish);
+    label->setHoldLastPicture(true);
+    for (int i = 0; i < 3; ++i) {
+        label->on_file_open(withAudio);
+        label->on_file_open(silent);
+        // A held end pauses the player, as the pane knows when it opens a file.
+        label->on_file_contiue();
+        QTRY_VERIFY_WITH_TIMEOUT(label->settled() && label->position() >= 0.0, kLoadWait);
+        QCOMPARE(mpvText(label->mpvHandle(), "filename"), QFileInfo(silent).fileName());
+        label->seekExact(4.8);
+        QTRY_VERIFY_WITH_TIMEOUT(label->lastEndNatural() && finish.count() > 0, kLoadWait);
+        finish.clear();
+    }
 }
 
 QTEST_MAIN(tst_PlayLabel)
