@@ -24,7 +24,7 @@ const std::vector<LuTrackLayouts::Info> &LuTrackLayouts::all()
         {UdtaText, "udta-text", "top-level \"udta\" box of text fix records after \"VIDEOUUUU\""},
         {GpsBoxRecords, "gps-box-records", "top-level \"GPS \" box of 36-byte records timed from the creation date"},
         {FreeGpsScan, "freegps-scan", "freeGPS blocks that no index points at, found by scanning the media data between "
-                                      "the video and sound samples"},
+                                      "the video and sound samples (the enciphered ring buffer too)"},
         {TsStreams, "ts-streams", "transport stream with GPS on PIDs 0x1e4, 0x300 or 0xe1b that no program map "
                                   "lists: \"$GPSINFO\" text or freeGPS records, gathered as exiftool -ee3 gathers them"},
     };

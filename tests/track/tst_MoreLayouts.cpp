@@ -210,6 +210,54 @@ QByteArray scanBlock(ScanForm form, const Fix &f, int size = 0x8000)
     return b.left(qMax(size, 0x90) == size ? size : b.size());
 }
 
+// The enciphered ring buffer: block j holds the recorder's whole buffer of
+// `slotCount` 52-byte records after fix j was added (fix k in slot k % slotCount,
+// the slots not written yet all zero but for their "ATC" and "001" marks),
+// each record enciphered with keys of its own.
+QVector<QByteArray> ringBufferBlocks(const QVector<Fix> &fixes, int slotCount = 30)
+{
+    const auto record = [](const Fix *f, int k, int slot) {
+        QByteArray r(52, '\0');
+        put(r, 0x15, "ATC");
+        put(r, 0x1d, "001");
+        if (!f)
+            return r;
+        const double lat = (f->ns == 'S' ? -1 : 1) * (std::floor(f->latitude / 100) + std::fmod(double(f->latitude), 100) / 60);
+        const double lon = (f->ew == 'W' ? -1 : 1) * (std::floor(f->longitude / 100) + std::fmod(double(f->longitude), 100) / 60);
+        const double course = f->course > 180 ? f->course - 360 : f->course;
+        put(r, 0, QByteArray("\1") + char(k) + char(slot) + '\0');
+        put(r, 0x0c, QByteArray("\2") + char((f->hour + 255) % 256) + char(f->minute) + char(f->second));
+        put(r, 0x10, le32(qint32(std::lround(lat * 1e7))));
+        put(r, 0x18, le32(qint32(std::lround(lon * 1e7))));
+        put(r, 0x20, le32(qint32(std::lround(f->speed * 1852.0 / 36.0)))); // cm/s
+        const quint16 heading = quint16(qint16(std::lround(course * 100)));
+        put(r, 0x24, QByteArray(1, char(heading & 0xff)) + char(heading >> 8));
+        put(r, 0x28, le32(45000));
+        const int year = 2000 + f->year;
+        put(r, 0x2c, QByteArray(1, char(year & 0xff)) + char(year >> 8) + char(f->month) + char(f->day));
+        const char key1 = char(k * 37 + 11), key2 = char(k * 53 + 7);
+        for (int i = 0x00; i <= 0x14; ++i)
+            r[i] = char(r[i] ^ key1);
+        for (int i = 0x18; i <= 0x1b; ++i)
+            r[i] = char(r[i] ^ key1);
+        r[0x1c] = char(r[0x1c] ^ key2);
+        for (int i = 0x20; i <= 0x32; ++i)
+            r[i] = char(r[i] ^ key2);
+        return r;
+    };
+    QVector<QByteArray> blocks;
+    for (int j = 0; j < fixes.size(); ++j) {
+        QByteArray b(0x8000, '\0');
+        put(b, 0, be32(0x8000) + "freeGPS " + be32(0x640));
+        for (int slot = 0; slot < slotCount; ++slot) {
+            const int k = j - ((j - slot) % slotCount + slotCount) % slotCount; // the last fix written into the slot
+            put(b, 0x30 + 52 * slot, record(k >= 0 ? &fixes[k] : nullptr, k, slot));
+        }
+        blocks.append(b);
+    }
+    return blocks;
+}
+
 struct ScanLayout {
     qint64 firstBlockAt = 0; // from the start of the media data
     int videoBytes = 40000; // the video sample after each block
@@ -655,6 +703,24 @@ private slots:
         compareWithExiftool(r);
     }
 
+    // The ring buffer, once and wrapped around, agrees with exiftool: one new
+    // record a block, found after the one taken last, or in the first slot.
+    void scannedRingBufferAgreesWithExiftool()
+    {
+        if (!ExiftoolPeer::available())
+            QSKIP("exiftool is not installed");
+        QVector<Fix> fixes = varied(34);
+        for (int i = 10; i < 20; ++i) {
+            fixes[i].ns = 'S';
+            fixes[i].ew = 'W';
+        }
+        const Result r = extract(scannedBlocksRecording(ringBufferBlocks(fixes)), QStringLiteral("ring.MOV"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.layout, QByteArray("freegps-scan"));
+        QCOMPARE(lines(r.track).size(), fixes.size());
+        compareWithExiftool(r);
+    }
+
     // Where the scan finds blocks, and where it gives up, as exiftool does:
     // both read the same number of fixes from each recording.
     void scanFindsWhatExiftoolFinds_data()
@@ -697,8 +763,8 @@ private slots:
         QVector<QByteArray> zero = blocks;
         zero[1].replace(0, 4, be32(0)); // size 0: skipped as 12 bytes, its fix not read
         QTest::newRow("a block of size 0") << scannedBlocksRecording(zero).bytes() << 3;
-        // The enciphered ring buffer of 52-byte records: we do not read it;
-        // exiftool finds no valid record in it (every minute deciphers to 255).
+        // A ring buffer of 52-byte records in which neither we nor exiftool
+        // find a valid record (every minute deciphers to 255).
         QVector<QByteArray> atc = blocks;
         atc[2].replace(0x45, 3, "ATC");
         for (int record = 0x30; record + 52 <= atc[2].size(); record += 52)
