@@ -470,6 +470,17 @@ private slots:
             fmas.append(fmasRecord(f));
         }
         QTest::newRow("FMAS records") << fmas << false << Kmh << 0;
+        // Text records masked with 0xAA in the samples of a gpmd track.
+        QVector<QByteArray> masked;
+        QVector<Fix> fixes = varied(30);
+        for (int i = 0; i < fixes.size(); ++i) {
+            if (i % 5 == 2) {
+                fixes[i].ns = 'S';
+                fixes[i].ew = 'W';
+            }
+            masked.append(textGpsSample(TextGpsForm::Masked, fixes[i]));
+        }
+        QTest::newRow("masked text") << masked << false << Kmh << 0;
     }
     void gpmdAgreesWithExiftool()
     {
