@@ -210,54 +210,6 @@ QByteArray scanBlock(ScanForm form, const Fix &f, int size = 0x8000)
     return b.left(qMax(size, 0x90) == size ? size : b.size());
 }
 
-// The enciphered ring buffer: block j holds the recorder's whole buffer of
-// `slotCount` 52-byte records after fix j was added (fix k in slot k % slotCount,
-// the slots not written yet all zero but for their "ATC" and "001" marks),
-// each record enciphered with keys of its own.
-QVector<QByteArray> ringBufferBlocks(const QVector<Fix> &fixes, int slotCount = 30)
-{
-    const auto record = [](const Fix *f, int k, int slot) {
-        QByteArray r(52, '\0');
-        put(r, 0x15, "ATC");
-        put(r, 0x1d, "001");
-        if (!f)
-            return r;
-        const double lat = (f->ns == 'S' ? -1 : 1) * (std::floor(f->latitude / 100) + std::fmod(double(f->latitude), 100) / 60);
-        const double lon = (f->ew == 'W' ? -1 : 1) * (std::floor(f->longitude / 100) + std::fmod(double(f->longitude), 100) / 60);
-        const double course = f->course > 180 ? f->course - 360 : f->course;
-        put(r, 0, QByteArray("\1") + char(k) + char(slot) + '\0');
-        put(r, 0x0c, QByteArray("\2") + char((f->hour + 255) % 256) + char(f->minute) + char(f->second));
-        put(r, 0x10, le32(qint32(std::lround(lat * 1e7))));
-        put(r, 0x18, le32(qint32(std::lround(lon * 1e7))));
-        put(r, 0x20, le32(qint32(std::lround(f->speed * 1852.0 / 36.0)))); // cm/s
-        const quint16 heading = quint16(qint16(std::lround(course * 100)));
-        put(r, 0x24, QByteArray(1, char(heading & 0xff)) + char(heading >> 8));
-        put(r, 0x28, le32(45000));
-        const int year = 2000 + f->year;
-        put(r, 0x2c, QByteArray(1, char(year & 0xff)) + char(year >> 8) + char(f->month) + char(f->day));
-        const char key1 = char(k * 37 + 11), key2 = char(k * 53 + 7);
-        for (int i = 0x00; i <= 0x14; ++i)
-            r[i] = char(r[i] ^ key1);
-        for (int i = 0x18; i <= 0x1b; ++i)
-            r[i] = char(r[i] ^ key1);
-        r[0x1c] = char(r[0x1c] ^ key2);
-        for (int i = 0x20; i <= 0x32; ++i)
-            r[i] = char(r[i] ^ key2);
-        return r;
-    };
-    QVector<QByteArray> blocks;
-    for (int j = 0; j < fixes.size(); ++j) {
-        QByteArray b(0x8000, '\0');
-        put(b, 0, be32(0x8000) + "freeGPS " + be32(0x640));
-        for (int slot = 0; slot < slotCount; ++slot) {
-            const int k = j - ((j - slot) % slotCount + slotCount) % slotCount; // the last fix written into the slot
-            put(b, 0x30 + 52 * slot, record(k >= 0 ? &fixes[k] : nullptr, k, slot));
-        }
-        blocks.append(b);
-    }
-    return blocks;
-}
-
 struct ScanLayout {
     qint64 firstBlockAt = 0; // from the start of the media data
     int videoBytes = 40000; // the video sample after each block
