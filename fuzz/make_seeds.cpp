@@ -75,6 +75,11 @@ int main(int argc, char **argv)
     bigEndian.replace(0x32, 21, be16(1000) + be16(9000) + be16(2021) + QByteArray("\x06\x0b\x0c\x22", 4) + be16(565) +
                                     QByteArray(1, '\2') + be32(399687240) + be32(1163909460));
     const QByteArray scanned = ftyp() + box("mdat", doubles + bigEndian + QByteArray(34000, '\0'));
+    // The enciphered ring buffer: two blocks of three records.
+    QByteArray ring;
+    for (const QByteArray &block : ringBufferBlocks(fixes.mid(0, 2), 3, 0x100))
+        ring += block;
+    const QByteArray ringScanned = ftyp() + box("mdat", ring + QByteArray(34000, '\0'));
 
     const QList<QPair<QString, QByteArray>> recordings = {
         {"gps0_moov", gps0Recording(fixes, true).bytes()},
@@ -117,6 +122,8 @@ int main(int argc, char **argv)
         {"gps_box_records", gpsBoxRecordsRecording(fixes.mid(0, 2), 3706000000u).bytes()},
         {"gpmd_fmas", metadataTrackRecording("meta", "gpmd", {fmasRecord(FmasFix())}, QByteArray(), true).bytes()},
         {"freegps_scanned", scanned},
+        {"freegps_ring", ringScanned},
+        {"gpmd_masked", metadataTrackRecording("meta", "gpmd", {textGpsSample(TextGpsForm::Masked, fixes[0])}).bytes()},
         // GPS streams that no program map lists, read as exiftool -ee3 gathers them.
         {"ts_streams_text", TsFixture::recording(fixes.mid(0, 3), TsFixture::Form::TextNoUnitStarts).bytes()},
         {"ts_streams_m2ts", TsFixture::recording(fixes.mid(0, 2), TsFixture::Form::TextM2ts).bytes()},

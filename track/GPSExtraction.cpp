@@ -17,7 +17,9 @@
 #include "LuTrailerDecoder.h"
 #include "LuTsDecoder.h"
 #include "LuTsStreamDecoder.h"
+#include "LuVideoFile.h"
 
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -39,13 +41,10 @@ int run(int (*decoder)(const char *), const char *videoPath)
     return decoder(videoPath);
 }
 
-// The player's own order. Returns the layout that gave the track, or None.
-LuTrackLayouts::Layout firstDecoders(const char *videoPath, int kind)
+// The player's own decoders for one container kind (1 MP4, 0 MOV, 2 a
+// transport stream), after the two it tries for every kind.
+LuTrackLayouts::Layout kindDecoders(const char *videoPath, int kind)
 {
-    if (found(run(&LuTrailerDecoder::procJLVideoFile, videoPath)))
-        return LuTrackLayouts::Trailer;
-    if (found(run(&LuGps0Decoder::procGps0VideoFile, videoPath)))
-        return LuTrackLayouts::Gps0;
     switch (kind) {
     case 1:
         if (found(run(&LuGpsBoxDecoder::procGpsBoxVideoFile, videoPath)))
@@ -67,6 +66,39 @@ LuTrackLayouts::Layout firstDecoders(const char *videoPath, int kind)
         break;
     }
     return LuTrackLayouts::None;
+}
+
+// The player's own order. Returns the layout that gave the track, or None.
+LuTrackLayouts::Layout firstDecoders(const char *videoPath, int kind)
+{
+    if (found(run(&LuTrailerDecoder::procJLVideoFile, videoPath)))
+        return LuTrackLayouts::Trailer;
+    if (found(run(&LuGps0Decoder::procGps0VideoFile, videoPath)))
+        return LuTrackLayouts::Gps0;
+    return kindDecoders(videoPath, kind);
+}
+
+// The kind the file's bytes show, whatever its name: a transport stream by
+// its sync bytes (packets of 188 bytes, or 192 with a time code first), an
+// MP4 or MOV file by its first box (a "qt  " brand, or no "ftyp" at all,
+// is MOV); -1 for neither.
+int kindOfContent(const char *videoPath)
+{
+    LuVideoFile file(videoPath);
+    unsigned char head[200];
+    const qint64 n = file.isOpen() ? file.readAt(0, head, sizeof head) : 0;
+    if (n >= 189 && head[0] == 0x47 && head[188] == 0x47)
+        return 2;
+    if (n >= 197 && head[4] == 0x47 && head[196] == 0x47)
+        return 2;
+    if (n < 12)
+        return -1;
+    if (std::memcmp(head + 4, "ftyp", 4) == 0)
+        return std::memcmp(head + 8, "qt  ", 4) == 0 ? 0 : 1;
+    for (const char *type : {"moov", "mdat", "free", "skip", "wide"})
+        if (std::memcmp(head + 4, type, 4) == 0)
+            return 0;
+    return -1;
 }
 
 // The layouts beyond the player's own, whatever the kind: each looks for its
@@ -118,6 +150,18 @@ int extractGPSInfo(const char *videoPath, const char *trackPath, int kind)
         return -1;
 
     LuTrackLayouts::Layout layout = firstDecoders(videoPath, kind);
+    // A name that says one container for a file that holds another (a
+    // transport stream saved as .mp4): the player's own decoder of the real
+    // one, before the later layouts, so that the track comes out as it would
+    // under the right name.
+    // MP4 and MOV are one box structure: a MOV name on an MP4 file is no
+    // other container (and the player reads the "gps " index only under MP4
+    // names).
+    if (layout == LuTrackLayouts::None) {
+        const int real = kindOfContent(videoPath);
+        if (real >= 0 && (real == 2) != (kind == 2))
+            layout = kindDecoders(videoPath, real);
+    }
     if (layout == LuTrackLayouts::None)
         layout = otherDecoders(videoPath);
     g_layout = layout;

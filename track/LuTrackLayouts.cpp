@@ -12,7 +12,7 @@ const std::vector<LuTrackLayouts::Info> &LuTrackLayouts::all()
         {NmeaFree, "nmea-free", "NMEA sentences with time codes in a \"gps \" box inside a top-level \"free\" box, "
                                 "accelerations in \"3gf \""},
         {NmeaUdat, "nmea-udat", "NMEA sentences (or bracketed GPS log records) in a top-level \"udat\" box"},
-        {Gpmd, "gpmd", "\"gpmd\" timed-metadata track: GPMF telemetry (GPS5, GPSU, GPSF, ACCL) or FMAS records"},
+        {Gpmd, "gpmd", "\"gpmd\" timed-metadata track: GPMF telemetry (GPS5, GPSU, GPSF, ACCL), FMAS records or masked text records"},
         {FreeGpsBlocks, "freegps-index", "\"gps \" index box pointing at freeGPS blocks of the other forms (text, "
                                          "masked text, fixed-offset binary), whatever the file name"},
         {Gps0Records32, "gps0-32", "top-level \"gps0\" box of 32-byte records, G values from a \"gsen\" box"},
@@ -24,7 +24,7 @@ const std::vector<LuTrackLayouts::Info> &LuTrackLayouts::all()
         {UdtaText, "udta-text", "top-level \"udta\" box of text fix records after \"VIDEOUUUU\""},
         {GpsBoxRecords, "gps-box-records", "top-level \"GPS \" box of 36-byte records timed from the creation date"},
         {FreeGpsScan, "freegps-scan", "freeGPS blocks that no index points at, found by scanning the media data between "
-                                      "the video and sound samples"},
+                                      "the video and sound samples (the enciphered ring buffer too)"},
         {TsStreams, "ts-streams", "transport stream with GPS on PIDs 0x1e4, 0x300 or 0xe1b that no program map "
                                   "lists: \"$GPSINFO\" text or freeGPS records, gathered as exiftool -ee3 gathers them"},
     };

@@ -43,7 +43,8 @@ private slots:
         // Each pane writes a preview from its first picture: all three
         // channels of the recording played.
         QTRY_COMPARE_WITH_TIMEOUT(QDir(previews).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 3, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(WindowSystem::requestCloseOf(kTitle), kWait);
+        WindowSystem::CloseRequest closeWindow(kTitle);
+        QTRY_VERIFY_WITH_TIMEOUT(closeWindow(), kWait);
         QVERIFY(player.waitForFinished(kWait));
         QCOMPARE(player.exitStatus(), QProcess::NormalExit);
         QCOMPARE(player.exitCode(), 0);
@@ -68,7 +69,8 @@ private slots:
         player.start(QStringLiteral(PLAYER_BINARY), QStringList());
         QVERIFY(player.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(readLog().contains("RovixMainWidget::RovixMainWidget"), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(WindowSystem::requestCloseOf(kTitle), kWait);
+        WindowSystem::CloseRequest closeWindow(kTitle);
+        QTRY_VERIFY_WITH_TIMEOUT(closeWindow(), kWait);
         QVERIFY(player.waitForFinished(kWait));
         QCOMPARE(player.exitCode(), 0);
         const QByteArray log = readLog();
@@ -120,7 +122,8 @@ private slots:
         QVERIFY(player.waitForStarted());
         // The recording played: its preview is written from the first picture.
         QTRY_VERIFY_WITH_TIMEOUT(!QDir(previews).entryList({QStringLiteral("*_Q_A.jpg")}, QDir::Files).isEmpty(), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(WindowSystem::requestCloseOf(kTitle), kWait);
+        WindowSystem::CloseRequest closeWindow(kTitle);
+        QTRY_VERIFY_WITH_TIMEOUT(closeWindow(), kWait);
         QVERIFY(player.waitForFinished(kWait));
         QCOMPARE(player.exitCode(), 0);
 

@@ -206,7 +206,8 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray text = log.readAll();
         QVERIFY2(text.contains("loadMap \"file:///usr/share/dravelo-player/quilan"), text.right(2000).constData());
-        QTRY_VERIFY_WITH_TIMEOUT(WindowSystem::requestCloseOf(kTitle), kWait);
+        WindowSystem::CloseRequest closeWindow(kTitle);
+        QTRY_VERIFY_WITH_TIMEOUT(closeWindow(), kWait);
         QVERIFY(player.waitForFinished(kWait));
         QCOMPARE(player.exitCode(), 0);
     }

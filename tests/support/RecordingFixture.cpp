@@ -824,4 +824,46 @@ Image udtaTextRecording(const QVector<Fix> &fixes)
     return img;
 }
 
+QVector<QByteArray> ringBufferBlocks(const QVector<Fix> &fixes, int slotCount, int blockBytes)
+{
+    const auto put = [](QByteArray &b, int at, const QByteArray &bytes) { b.replace(at, bytes.size(), bytes); };
+    const auto record = [&](const Fix *f, int k, int slot) {
+        QByteArray r(52, '\0');
+        put(r, 0x15, "ATC");
+        put(r, 0x1d, "001");
+        if (!f)
+            return r;
+        const double lat = signedDegrees(f->latitude, f->ns, 'S'), lon = signedDegrees(f->longitude, f->ew, 'W');
+        const double course = f->course > 180 ? f->course - 360 : f->course;
+        put(r, 0, QByteArray("\1") + char(k) + char(slot) + '\0');
+        put(r, 0x0c, QByteArray("\2") + char((f->hour + 255) % 256) + char(f->minute) + char(f->second));
+        put(r, 0x10, le32(qint32(std::lround(lat * 1e7))));
+        put(r, 0x18, le32(qint32(std::lround(lon * 1e7))));
+        put(r, 0x20, le32(qint32(std::lround(f->speed * 1852.0 / 36.0)))); // cm/s
+        put(r, 0x24, le16(quint16(qint16(std::lround(course * 100)))));
+        put(r, 0x28, le32(45000));
+        put(r, 0x2c, le16(quint16(2000 + f->year)) + char(f->month) + char(f->day));
+        const char key1 = char(k * 37 + 11), key2 = char(k * 53 + 7);
+        for (int i = 0x00; i <= 0x14; ++i)
+            r[i] = char(r[i] ^ key1);
+        for (int i = 0x18; i <= 0x1b; ++i)
+            r[i] = char(r[i] ^ key1);
+        r[0x1c] = char(r[0x1c] ^ key2);
+        for (int i = 0x20; i <= 0x32; ++i)
+            r[i] = char(r[i] ^ key2);
+        return r;
+    };
+    QVector<QByteArray> blocks;
+    for (int j = 0; j < fixes.size(); ++j) {
+        QByteArray b(blockBytes, '\0');
+        put(b, 0, be32(quint32(blockBytes)) + "freeGPS " + be32(0x640));
+        for (int slot = 0; slot < slotCount && 0x30 + 52 * (slot + 1) <= blockBytes; ++slot) {
+            const int k = j - ((j - slot) % slotCount + slotCount) % slotCount; // the last fix written into the slot
+            put(b, 0x30 + 52 * slot, record(k >= 0 ? &fixes[k] : nullptr, k, slot));
+        }
+        blocks.append(b);
+    }
+    return blocks;
+}
+
 } // namespace Fixture

@@ -239,4 +239,12 @@ Image gpsBoxRecordsRecording(const QVector<Fix> &fixes, quint32 created);
 // Top-level "udta" of text records (whole km/h, G values in thousandths).
 Image udtaTextRecording(const QVector<Fix> &fixes);
 
+// ---- the enciphered ring buffer of scanned freeGPS blocks ---------------------
+// Block j (`blockBytes` each, "freeGPS " blocks for scanning) holds the
+// recorder's whole buffer of `slotCount` 52-byte records after fix j was
+// added (fix k in slot k % slotCount, the slots not written yet all zero
+// but for their "ATC" and "001" marks), each record enciphered with keys of
+// its own.
+QVector<QByteArray> ringBufferBlocks(const QVector<Fix> &fixes, int slotCount = 30, int blockBytes = 0x8000);
+
 } // namespace Fixture

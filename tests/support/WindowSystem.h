@@ -94,4 +94,21 @@ inline bool requestCloseOf(const char *title)
     return window != 0;
 }
 
+// A close request sent once, for QTRY_VERIFY: the macro evaluates its
+// condition again after it held, when the window may already be gone.
+class CloseRequest
+{
+public:
+    explicit CloseRequest(const char *title) : m_title(title) {}
+    bool operator()()
+    {
+        m_sent = m_sent || requestCloseOf(m_title);
+        return m_sent;
+    }
+
+private:
+    const char *m_title;
+    bool m_sent = false;
+};
+
 }

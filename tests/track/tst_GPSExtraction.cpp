@@ -653,10 +653,44 @@ private slots:
         QCOMPARE(r.track, QByteArray());
     }
 
-    void transportStreamOnlyForKind2()
+    // A name that says another container than the file holds: the player's
+    // own decoder of the real container gives the lines (G values and the
+    // transport stream's twelfth field included) it gives under the right
+    // name, before any later layout.
+    void misnamedContainers_data()
     {
-        QCOMPARE(extract(tsRecording(drive(2)), QStringLiteral("x.mp4")).code, -1);
-        QCOMPARE(extract(tsRecording(drive(2)), QStringLiteral("x.bin"), 7).code, -1);
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("rightName");
+        QTest::addColumn<QString>("wrongName");
+        QTest::addColumn<QByteArray>("layout");
+        GpsBoxOptions newLayout;
+        newLayout.newLayout = true;
+        const QVector<Fix> fixes = drive(3);
+        QTest::newRow("transport stream named .mp4")
+            << tsRecording(fixes).bytes() << "a.ts" << "a.mp4" << QByteArray("ts-packets");
+        QTest::newRow("transport stream named .mov")
+            << tsRecording(fixes).bytes() << "b.TS" << "b.MOV" << QByteArray("ts-packets");
+        QTest::newRow("transport stream without a known name")
+            << tsRecording(fixes).bytes() << "c.ts" << "c.bin" << QByteArray("ts-packets");
+        QTest::newRow("MP4 gps index named .ts")
+            << gpsBoxRecording(fixes, newLayout).bytes() << "d.mp4" << "d.ts" << QByteArray("gps-index");
+        QTest::newRow("MOV freeGPS named .ts") << freeGpsRecording(fixes).bytes() << "e.mov" << "e.ts"
+                                              << QByteArray("freegps-audio");
+    }
+
+    void misnamedContainers()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, rightName);
+        QFETCH(QString, wrongName);
+        QFETCH(QByteArray, layout);
+        const Result right = extractBytes(bytes, rightName);
+        QCOMPARE(right.code, 0);
+        QCOMPARE(QByteArray(lastTrackLayout()), layout);
+        const Result wrong = extractBytes(bytes, wrongName);
+        QCOMPARE(wrong.code, 0);
+        QCOMPARE(QByteArray(lastTrackLayout()), layout);
+        QCOMPARE(wrong.track, right.track);
     }
 
     // ---- locale, large files, huge values ------------------------------------------

@@ -422,6 +422,17 @@ private slots:
             fmas.append(fmasRecord(f));
         }
         QTest::newRow("FMAS records") << fmas << false << Kmh << 0;
+        // Text records masked with 0xAA in the samples of a gpmd track.
+        QVector<QByteArray> masked;
+        QVector<Fix> fixes = varied(30);
+        for (int i = 0; i < fixes.size(); ++i) {
+            if (i % 5 == 2) {
+                fixes[i].ns = 'S';
+                fixes[i].ew = 'W';
+            }
+            masked.append(textGpsSample(TextGpsForm::Masked, fixes[i]));
+        }
+        QTest::newRow("masked text") << masked << false << Kmh << 0;
     }
     void gpmdAgreesWithExiftool()
     {
@@ -655,6 +666,24 @@ private slots:
         compareWithExiftool(r);
     }
 
+    // The ring buffer, once and wrapped around, agrees with exiftool: one new
+    // record a block, found after the one taken last, or in the first slot.
+    void scannedRingBufferAgreesWithExiftool()
+    {
+        if (!ExiftoolPeer::available())
+            QSKIP("exiftool is not installed");
+        QVector<Fix> fixes = varied(34);
+        for (int i = 10; i < 20; ++i) {
+            fixes[i].ns = 'S';
+            fixes[i].ew = 'W';
+        }
+        const Result r = extract(scannedBlocksRecording(ringBufferBlocks(fixes)), QStringLiteral("ring.MOV"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.layout, QByteArray("freegps-scan"));
+        QCOMPARE(lines(r.track).size(), fixes.size());
+        compareWithExiftool(r);
+    }
+
     // Where the scan finds blocks, and where it gives up, as exiftool does:
     // both read the same number of fixes from each recording.
     void scanFindsWhatExiftoolFinds_data()
@@ -697,8 +726,8 @@ private slots:
         QVector<QByteArray> zero = blocks;
         zero[1].replace(0, 4, be32(0)); // size 0: skipped as 12 bytes, its fix not read
         QTest::newRow("a block of size 0") << scannedBlocksRecording(zero).bytes() << 3;
-        // The enciphered ring buffer of 52-byte records: we do not read it;
-        // exiftool finds no valid record in it (every minute deciphers to 255).
+        // A ring buffer of 52-byte records in which neither we nor exiftool
+        // find a valid record (every minute deciphers to 255).
         QVector<QByteArray> atc = blocks;
         atc[2].replace(0x45, 3, "ATC");
         for (int record = 0x30; record + 52 <= atc[2].size(); record += 52)

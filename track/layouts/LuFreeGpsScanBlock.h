@@ -6,7 +6,8 @@ struct LuTrackFix;
 
 // One "freeGPS " block found by scanning the media data (no "gps " index
 // points at it), in the forms exiftool reads there, told apart in its order:
-//  - [not read: an enciphered ring buffer of 52-byte records, "ATC" at 0x45]
+//  - [an enciphered ring buffer of 52-byte records, "ATC" at 0x45: read by
+//    LuFreeGpsRingBuffer, which keeps what it read across blocks]
 //  - 'A' at 60, hemispheres at 72 and 88: doubles, ddmm.mmmm and knots;
 //  - 'A' at 72 and the hemispheres after it: with "IQS" at 16, positions in
 //    1e-7 degrees and speed in cm/s; else floats, ddmm.mmmm and knots;

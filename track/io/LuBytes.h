@@ -19,6 +19,10 @@ inline quint64 be64(const uchar *p)
 {
     return (quint64(be32(p)) << 32) | be32(p + 4);
 }
+inline quint16 le16(const uchar *p)
+{
+    return quint16(p[0] | (p[1] << 8));
+}
 inline qint32 le32(const uchar *p)
 {
     return qint32(quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24));

@@ -4,6 +4,7 @@
 #include "LuMediaTrack.h"
 #include "LuPrintSink.h"
 #include "LuSampleReader.h"
+#include "LuTextTrackDecoder.h"
 #include "LuTrackLine.h"
 #include "LuTrackWriter.h"
 #include "LuVideoFile.h"
@@ -203,6 +204,11 @@ bool LuGpmfDecoder::decodeSample(const uchar *data, qint64 size, LuTrackFix &fix
 {
     if (size >= 8 && std::memcmp(data, "FMAS\0\0\0\0", 8) == 0)
         return decodeFmas(data, size, fix);
+    // Text records masked with 0xAA, as a text track holds them: exiftool
+    // reads such a sample as text, so it is read by the text decoder (no
+    // creation date is involved: the records carry their own time).
+    if (size >= 8 && std::memcmp(data, "\0\0\xf2\xe1\xf0\xeeTT", 8) == 0)
+        return size <= 0x7fffffff && LuTextTrackDecoder::decodeSample(reinterpret_cast<const char *>(data), int(size), -1, fix);
     return decodeGpmf(data, size, fix);
 }
 

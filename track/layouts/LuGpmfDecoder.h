@@ -5,7 +5,7 @@
 struct LuTrackFix;
 
 // A timed-metadata track whose samples are of the "gpmd" format, one track
-// line a sample, in one of two forms:
+// line a sample, in one of three forms:
 //  - GPMF key-length-value telemetry: the last GPS5 row of the sample (the
 //    one exiftool shows for it: latitude, longitude, altitude, 2D and 3D
 //    speed, int32 divided by the stream's SCAL), GPSU (UTC
@@ -13,7 +13,9 @@ struct LuTrackFix;
 //    last ACCL row (m/s2, divided by its SCAL, in stored order);
 //  - "FMAS" records of at least 160 bytes: date and time, hemispheres,
 //    degrees, minutes and 1/6000 minutes, speed in mph, course, and three
-//    little-endian floats of acceleration in g.
+//    little-endian floats of acceleration in g;
+//  - 282-byte text records masked with 0xAA (led by 00 00 f2 e1 f0 ee "TT"),
+//    read by LuTextTrackDecoder as exiftool reads them there.
 class LuGpmfDecoder
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "LuBoxWalker.h"
 #include "LuBytes.h"
+#include "LuFreeGpsRingBuffer.h"
 #include "LuFreeGpsScanBlock.h"
 #include "LuMediaTrack.h"
 #include "LuPrintSink.h"
@@ -23,6 +24,9 @@ const int SignatureBytes = 12;
 // after them are searched like the rest).
 const qint64 MaxSamples = qint64(1) << 22; // an hour at 60 frames a second is 216,000
 const qint64 ReadAhead = 64 * 1024;
+// A ring buffer is read from at most this much of its block: a recorder's
+// is 32 KiB; a claimed size of gigabytes would only cost memory.
+const qint64 MaxRingBytes = 4 * 1024 * 1024;
 
 struct Range {
     qint64 begin, end;
@@ -187,6 +191,8 @@ int LuFreeGpsScanDecoder::procFreeGpsScan(const char *path)
     // searched or skipped; `end` is where its next read starts.
     qint64 pos = 0, end = 0;
     bool found = false;
+    LuFreeGpsRingBuffer ring;
+    std::vector<LuTrackFix> ringFixes;
     while (pos + Step <= dataLength) {
         const qint64 got = qMin(Step, inFile - end);
         if (got <= 0)
@@ -215,10 +221,18 @@ int LuFreeGpsScanDecoder::procFreeGpsScan(const char *path)
                 end = at + length;
             }
             const qint64 available = qMin(end - at, LuFreeGpsScanBlock::MaxFormBytes);
-            const qint64 n = scan.view(at, at + available, &head);
+            qint64 n = scan.view(at, at + available, &head);
             LuTrackFix f;
-            if (n == available && LuFreeGpsScanBlock::decode(head, n, length, f))
+            if (n == available && LuFreeGpsRingBuffer::matches(head, n)) {
+                const qint64 whole = qMin(length, MaxRingBytes);
+                n = scan.view(at, at + whole, &head);
+                ringFixes.clear();
+                ring.decode(head, n, ringFixes);
+                for (const LuTrackFix &fix : ringFixes)
+                    writer.write(LuTrackLine::FourDigitYear, fix);
+            } else if (n == available && LuFreeGpsScanBlock::decode(head, n, length, f)) {
                 writer.write(LuTrackLine::FourDigitYear, f);
+            }
         }
         pos = at + length;
     }

@@ -19,11 +19,6 @@ const int AitsBytes = 12;
 // exiftool's limit for one trailer chunk; larger ones end the trailer.
 const quint32 MaxChunkBytes = 0x2000000;
 
-quint16 le16(const uchar *p)
-{
-    return quint16(p[0] | (p[1] << 8));
-}
-
 // Signed dddmm.mmmm to the line's unsigned value and letter.
 void position(double value, double &out, char &letter, char positive, char negative)
 {
@@ -62,7 +57,7 @@ int decodeRecords32(const LuVideoFile &file, const LuBox &gps0, const GsenBox &g
         f.status = 'A';
         position(lat, f.latitude, f.ns, 'N', 'S');
         position(lon, f.longitude, f.ew, 'E', 'W');
-        f.speedKnots = le16(r + 0x14) / 1.852;
+        f.speedKnots = LuBytes::le16(r + 0x14) / 1.852;
         f.year = 2000 + r[22];
         f.month = r[23];
         f.day = r[24];
@@ -183,7 +178,7 @@ int decodeTrailer(const LuVideoFile &file, qint64 start)
         f.ns = r[0x21] == 2 ? 'S' : 'N';
         f.longitude = std::fabs(lon);
         f.ew = r[0x22] == 2 ? 'W' : 'E';
-        f.speedKnots = le16(r + 0x18);
+        f.speedKnots = LuBytes::le16(r + 0x18);
         f.year = 1900 + r[26];
         f.month = r[27];
         f.day = r[28];
