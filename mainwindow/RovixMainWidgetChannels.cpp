@@ -27,6 +27,13 @@ void RovixMainWidget::setupChannelClock()
     // lead's last picture stays until the next recording's first replaces it.
     for (HWPlayWidget *pane : panes())
         pane->setHoldLastPicture(true);
+    // A side file that cannot be decoded never starts: its pane comes up
+    // black with its note, in its place among the others.
+    for (HWPlayWidget *side : {ui->widget_display_2, ui->widget_display_3})
+        connect(side, &HWPlayWidget::playEndSignal, this, [this, side] {
+            if (side->showsFailure() && m_playState != Stopped)
+                layoutWindow();
+        });
     m_superviseTimer = new QTimer(this);
     m_superviseTimer->setInterval(kSuperviseMs);
     connect(m_superviseTimer, &QTimer::timeout, m_clock, &LuChannelClock::supervise);

@@ -95,7 +95,7 @@ void RovixMainWidget::layoutPanes(const QRect &area)
         // start; one set aside by the arrangement is hidden now.
         if (!placed[i].visible)
             all[i]->hide();
-        else if (m_playState != Stopped && m_playing[i] && all[i]->playing())
+        else if (m_playState != Stopped && m_playing[i] && (all[i]->playing() || all[i]->showsFailure()))
             all[i]->show();
     }
     if (ui->widget_display_cover->isVisible())

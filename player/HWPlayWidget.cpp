@@ -6,6 +6,7 @@
 #include "ui_HWPlayWidget.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -32,6 +33,32 @@ HWPlayWidget::HWPlayWidget(QWidget *parent)
     connect(label, &PlayLabel::sigCommandReplay, this, &HWPlayWidget::slogCommandReplay);
     connect(label, &PlayLabel::sigUpdateFileAttribute, this, &HWPlayWidget::slotUpdateFileAttribute);
     ui->widget_zoom->hide();
+
+    // Over the picture, which libmpv draws in a native window of its own:
+    // the note needs one too to be seen above it.
+    m_failureLabel = new QLabel(this);
+    m_failureLabel->setObjectName(QStringLiteral("label_failure"));
+    m_failureLabel->setAlignment(Qt::AlignCenter);
+    m_failureLabel->setStyleSheet(QStringLiteral("background:black; color:rgb(200,200,200); font-size:12px;"));
+    m_failureLabel->setAttribute(Qt::WA_NativeWindow);
+    m_failureLabel->hide();
+}
+
+bool HWPlayWidget::showsFailure() const
+{
+    return !m_failureLabel->isHidden();
+}
+
+void HWPlayWidget::setFailureShown(bool shown)
+{
+    if (shown) {
+        m_failureLabel->setText(tr("无法播放此文件"));
+        m_failureLabel->setGeometry(0, 0, width(), height());
+        m_failureLabel->show();
+        m_failureLabel->raise();
+    } else {
+        m_failureLabel->hide();
+    }
 }
 
 HWPlayWidget::~HWPlayWidget()
@@ -120,6 +147,7 @@ void HWPlayWidget::shutdownPlayer()
 void HWPlayWidget::openFile(const QString &path)
 {
     qCDebug(lcPlayer) << "HWPlayWidget::openFile" << path;
+    setFailureShown(false);
     ui->label_play->on_file_open(path);
     // A paused player would otherwise load the new file paused.
     ui->label_play->on_file_contiue();
@@ -139,6 +167,7 @@ void HWPlayWidget::stopVideo()
     previewPath.clear();
     isPlaying = 0;
     hideZoomBadge();
+    setFailureShown(false);
 }
 
 void HWPlayWidget::pauseVideo()
@@ -278,6 +307,7 @@ void HWPlayWidget::resizeEvent(QResizeEvent *event)
     const int w = width();
     const int h = height();
     ui->label_play->setGeometry(0, 0, w, h);
+    m_failureLabel->setGeometry(0, 0, w, h);
     ui->widget_zoom->setGeometry(w - 39, h - 35, 29, 25);
 }
 
@@ -314,6 +344,9 @@ void HWPlayWidget::slotSetVideoRange(float _range)
 
 void HWPlayWidget::slotPlayEnd()
 {
+    // The lead's failure moves the window on; a side's stays to be seen.
+    if (ui->label_play->failed())
+        setFailureShown(true);
     emit playEndSignal();
 }
 

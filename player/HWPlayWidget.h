@@ -11,6 +11,7 @@ namespace Ui {
 class HWPlayWidget;
 }
 class PlayLabel;
+class QLabel;
 
 // One channel's video pane: the video surface filling the pane and a zoom
 // badge in its lower right corner. The main window drives it through plain
@@ -51,6 +52,8 @@ public:
     void setHoldLastPicture(bool hold);
 
     bool playing() const { return isPlaying == 1; }
+    // The short note over a pane whose file cannot be decoded.
+    bool showsFailure() const;
     PlayLabel *surface() const;
     // Whether the end reported last was the open file's own end (played
     // through or failed to play), not a stop or a file replaced.
@@ -99,7 +102,10 @@ private:
     void showZoomBadge();
     void hideZoomBadge();
 
+    void setFailureShown(bool shown);
+
     Ui::HWPlayWidget *ui;
+    QLabel *m_failureLabel = nullptr;
     int zoomSteps = 0;
     int isPlaying = 0;
     bool keepRatio = true;

@@ -131,6 +131,7 @@ void PlayLabel::on_file_close()
     m_position = -1.0;
     m_duration = 0.0;
     m_settled = false;
+    m_failed = false;
     zoomvalue = 0.0f;
     on_file_Scale(isKeepRatio);
 }

@@ -344,4 +344,11 @@
         <translation>Cannot be read: %1</translation>
     </message>
 </context>
+<context>
+    <name>HWPlayWidget</name>
+    <message>
+        <source>无法播放此文件</source>
+        <translation>Cannot play this file</translation>
+    </message>
+</context>
 </TS>

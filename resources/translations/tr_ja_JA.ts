@@ -339,4 +339,11 @@
         <translation>読み込めません：%1</translation>
     </message>
 </context>
+<context>
+    <name>HWPlayWidget</name>
+    <message>
+        <source>无法播放此文件</source>
+        <translation>このファイルは再生できません</translation>
+    </message>
+</context>
 </TS>

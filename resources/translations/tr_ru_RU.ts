@@ -361,4 +361,11 @@
         <translation>Не читается: %1</translation>
     </message>
 </context>
+<context>
+    <name>HWPlayWidget</name>
+    <message>
+        <source>无法播放此文件</source>
+        <translation>Невозможно воспроизвести этот файл</translation>
+    </message>
+</context>
 </TS>

@@ -359,4 +359,11 @@
         <translation>Không đọc được: %1</translation>
     </message>
 </context>
+<context>
+    <name>HWPlayWidget</name>
+    <message>
+        <source>无法播放此文件</source>
+        <translation>Không thể phát tệp này</translation>
+    </message>
+</context>
 </TS>

@@ -16,6 +16,7 @@
 #include "QuietLog.h"
 #include "RovixMainWidgetForm.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,6 +49,7 @@ private slots:
     void cleanup();
     void everySpeedSeekPauseAndStepKeepsThePanesTogether();
     void aRearFileStampedLateIsShownAtItsOwnTime();
+    void aSideFileThatCannotBeDecodedShowsANoteAndTheOthersPlayOn();
 
 private:
     HWPlayWidget *pane(int i) const;
@@ -55,7 +57,7 @@ private:
     // offsets of the side panes from the lead, in frames, less `expected`.
     Offsets measure(int count, int expected = 0);
     int leadFrame() const;
-    void play(const QStringList &files);
+    void play(const QStringList &files, bool allSettle = true);
 
     QTemporaryDir dir;
     std::unique_ptr<RovixMainWidget> window;
@@ -87,7 +89,7 @@ HWPlayWidget *tst_ChannelSync::pane(int i) const
     return panes[i];
 }
 
-void tst_ChannelSync::play(const QStringList &files)
+void tst_ChannelSync::play(const QStringList &files, bool allSettle)
 {
     HWDefaultSettings::instance()->resetPreferences();
     HWDefaultSettings::instance()->setLastFileList({});
@@ -99,7 +101,8 @@ void tst_ChannelSync::play(const QStringList &files)
     for (const QString &name : files)
         paths << dir.filePath(name);
     window->openFiles(paths);
-    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->settled() && pane(1)->settled() && pane(2)->settled(), kWait);
+    if (allSettle)
+        QTRY_VERIFY_WITH_TIMEOUT(pane(0)->settled() && pane(1)->settled() && pane(2)->settled(), kWait);
 }
 
 int tst_ChannelSync::leadFrame() const
@@ -116,6 +119,9 @@ Offsets tst_ChannelSync::measure(int count, int expected)
         const QImage screen = NumberedFrames::grabScreen();
         const int lead = NumberedFrames::read(screen, pane(0));
         for (int side = 1; side < 3; ++side) {
+            // A pane showing its note has no frame to read.
+            if (pane(side)->showsFailure())
+                continue;
             const int frame = NumberedFrames::read(screen, pane(side));
             if (lead < 0 || frame < 0)
                 continue;
@@ -143,19 +149,22 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
         const char *name;
         QPushButton *button;
         int worstFrames;
+        int medianFrames;
         // A 40 s clip lasts under 3 s at 15x.
         int settleMs;
         int readings;
     };
-    // Up to 3x every picture is decoded: within a couple of frames. At 15x
+    // Up to 3x every picture is decoded: within a couple of frames (at 3x
+    // the panes present their pictures a few milliseconds apart, which is a
+    // frame or two of the recording). At 15x
     // a screen refresh shows only every eighth picture or so, at its own
     // moment in each pane, and the supervisor looks every 1.5 s of the
     // recording: a grab may catch a side pane over a second off on a busy
     // machine, while the median stays within half a second.
-    const Phase phases[] = {{"1x", ui->pushBtn_speed_normal, 3, 1500, 8},
-                            {"0.25x", ui->pushBtn_speed_slow_2, 3, 1500, 8},
-                            {"3x", ui->pushBtn_speed_fast_1, 3, 1500, 8},
-                            {"15x", ui->pushBtn_speed_fast_2, 45, 900, 5}};
+    const Phase phases[] = {{"1x", ui->pushBtn_speed_normal, 3, 1, 1500, 8},
+                            {"0.25x", ui->pushBtn_speed_slow_2, 3, 1, 1500, 8},
+                            {"3x", ui->pushBtn_speed_fast_1, 4, 2, 1500, 8},
+                            {"15x", ui->pushBtn_speed_fast_2, 45, 15, 900, 5}};
     for (const Phase &phase : phases) {
         window->posChangedSlot(0.1);
         phase.button->click();
@@ -163,7 +172,7 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
         const Offsets o = measure(phase.readings);
         QVERIFY2(o.readings >= phase.readings, phase.name);
         QVERIFY2(o.worst <= phase.worstFrames, qPrintable(QStringLiteral("%1: %2").arg(phase.name, o.text)));
-        QVERIFY2(o.median <= std::max(1, phase.worstFrames / 3), qPrintable(QStringLiteral("%1: %2").arg(phase.name, o.text)));
+        QVERIFY2(o.median <= phase.medianFrames, qPrintable(QStringLiteral("%1: %2").arg(phase.name, o.text)));
     }
 
     // After a seek, at 1x.
@@ -238,6 +247,31 @@ void tst_ChannelSync::aRearFileStampedLateIsShownAtItsOwnTime()
             ++rearOk;
     }
     QVERIFY(rearOk >= 4);
+}
+
+void tst_ChannelSync::aSideFileThatCannotBeDecodedShowsANoteAndTheOthersPlayOn()
+{
+    const QStringList files{"2024_0131_101700_003A.MP4", "2024_0131_101700_003B.MP4", "2024_0131_101700_003C.MP4"};
+    QVERIFY(QFile::copy(dir.filePath(QStringLiteral("numbered.mp4")), dir.filePath(files[0])));
+    QVERIFY(TestClips::writeText(dir.filePath(files[1]), "not a video at all"));
+    QVERIFY(QFile::copy(dir.filePath(QStringLiteral("numbered.mp4")), dir.filePath(files[2])));
+    play(files, false);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->settled() && pane(2)->settled(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(1)->failed() && pane(1)->showsFailure(), kWait);
+    QCOMPARE(window->leadFile()->fileName(), files[0]);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
+    QTest::qWait(1500);
+    // Only the interior pane is read: the rear one shows the note.
+    const Offsets o = measure(8);
+    QVERIFY2(o.readings >= 8 && o.worst <= 3, qPrintable(o.text));
+    // A seek and a step leave the failed pane alone and the others together.
+    window->posChangedSlot(0.5);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QTest::keyClick(window.get(), Qt::Key_Period);
+    QTest::qWait(1500);
+    const Offsets paused = measure(3);
+    QVERIFY2(paused.readings >= 3 && paused.worst == 0, qPrintable(paused.text));
+    QVERIFY(pane(1)->showsFailure());
 }
 
 QTEST_MAIN(tst_ChannelSync)

@@ -21,18 +21,34 @@ constexpr int kBlock = 26;
 constexpr int kRows = 24;
 
 // Bit k of the frame number N is the k-th block of the top rows: white for
-// 1, black for 0, the rest of the picture mid grey.
-inline bool make(const QString &path, double seconds, int fps = 30)
+// 1, black for 0, the rest of the picture mid grey. Larger pictures carry the
+// same pattern scaled up over a moving test picture, so that they cost a
+// decoder what a camera's picture does.
+inline bool make(const QString &path, double seconds, int fps = 30, int width = kWidth, int height = kHeight)
 {
     const QString expression = QStringLiteral("if(lt(Y,%1),255*mod(floor(N/pow(2,floor(X/%2))),2),128)")
                                    .arg(kRows)
                                    .arg(kBlock);
-    return TestClips::runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                 QStringLiteral("color=c=gray:s=%1x%2:r=%3:d=%4").arg(kWidth).arg(kHeight).arg(fps).arg(seconds),
-                                 QStringLiteral("-vf"), QStringLiteral("format=gray,geq=lum='%1',format=yuv420p").arg(expression),
-                                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                                 QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("%1").arg(fps),
-                                 QStringLiteral("-bf"), QStringLiteral("0"), path});
+    const QString pattern = QStringLiteral("color=c=gray:s=%1x%2:r=%3:d=%4").arg(kWidth).arg(kHeight).arg(fps).arg(seconds);
+    QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), pattern};
+    QString filter = QStringLiteral("[0]format=gray,geq=lum='%1'").arg(expression);
+    if (width == kWidth && height == kHeight) {
+        filter += QStringLiteral(",format=yuv420p");
+    } else {
+        const int stripHeight = kRows * height / kHeight;
+        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                  << QStringLiteral("testsrc2=s=%1x%2:r=%3:d=%4").arg(width).arg(height).arg(fps).arg(seconds);
+        filter += QStringLiteral(",crop=%1:%2:0:0,scale=%3:%4:flags=neighbor,format=yuv420p[strip];"
+                                 "[1][strip]overlay=0:0,format=yuv420p")
+                      .arg(kWidth)
+                      .arg(kRows)
+                      .arg(width)
+                      .arg(stripHeight);
+    }
+    arguments << QStringLiteral("-filter_complex") << filter << QStringLiteral("-c:v") << QStringLiteral("libx264")
+              << QStringLiteral("-preset") << QStringLiteral("veryfast") << QStringLiteral("-g")
+              << QStringLiteral("%1").arg(fps) << QStringLiteral("-bf") << QStringLiteral("0") << path;
+    return TestClips::runFfmpeg(arguments);
 }
 
 // The frame number a widget showing such a clip (aspect kept, centred)

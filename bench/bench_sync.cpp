@@ -1,0 +1,211 @@
+// How closely the channels of a recording stay together in the real window,
+// read from the screen: three channels of clips whose frames carry their
+// numbers (1920x1080 at 30 fps by default) play through the phases a driver
+// uses, and for each phase the median and worst offset of each side pane
+// against the lead are printed in frames; then the gap from the last picture
+// of one recording to the first of the next at an advance.
+//
+// Needs an X display: run it under xvfb-run like the GUI tests, e.g.
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench_sync [WxH]
+// Goals: worst <= 2 and median <= 1 frames at 0.25x to 3x and after seek,
+// resume and step; <= 0.5 s (15 frames) at 15x and 60x; gap <= 100 ms.
+#include "HWPlayWidget.h"
+#include "NumberedFrames.h"
+#include "PlayerBench.h"
+#include "RovixMainWidget.h"
+#include "RovixMainWidgetForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr int kClipSeconds = 60;
+
+struct Sample {
+    QVector<int> offsets[2];
+};
+
+RovixMainWidget *g_window = nullptr;
+
+HWPlayWidget *pane(int i)
+{
+    RovixMainWidgetForm *ui = g_window->form();
+    HWPlayWidget *panes[] = {ui->widget_display_1, ui->widget_display_2, ui->widget_display_3};
+    return panes[i];
+}
+
+Sample measure(int count, int everyMs)
+{
+    Sample sample;
+    for (int i = 0; i < count; ++i) {
+        QTest::qWait(everyMs);
+        const QImage screen = NumberedFrames::grabScreen();
+        const int lead = NumberedFrames::read(screen, pane(0));
+        for (int side = 1; side < 3; ++side) {
+            const int frame = NumberedFrames::read(screen, pane(side));
+            if (lead >= 0 && frame >= 0)
+                sample.offsets[side - 1] << frame - lead;
+        }
+    }
+    return sample;
+}
+
+void report(const char *phase, const Sample &sample)
+{
+    std::printf("%-22s", phase);
+    for (const QVector<int> &values : sample.offsets) {
+        QVector<int> magnitudes;
+        for (int v : values)
+            magnitudes << std::abs(v);
+        std::sort(magnitudes.begin(), magnitudes.end());
+        if (magnitudes.isEmpty())
+            std::printf(" | %8s %8s %4s", "-", "-", "0");
+        else
+            std::printf(" | %8d %8d %4d", magnitudes[magnitudes.size() / 2], magnitudes.last(), int(magnitudes.size()));
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+}
+
+int main(int argc, char **argv)
+{
+    PlayerBench::Environment environment(true);
+    QApplication app(argc, argv);
+    PlayerBench::Environment::start();
+
+    int width = 1920;
+    int height = 1080;
+    if (argc > 1)
+        std::sscanf(argv[1], "%dx%d", &width, &height);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                           + QStringLiteral("/dravelo-bench-sync/%1x%2").arg(width).arg(height);
+    QDir().mkpath(folder);
+    const QString clip = folder + QStringLiteral("/numbered.mp4");
+    if (!QFile::exists(clip)) {
+        std::printf("making a %d s numbered clip at %dx%d...\n", kClipSeconds, width, height);
+        if (!NumberedFrames::make(clip, kClipSeconds, 30, width, height))
+            return 1;
+    }
+    QStringList files;
+    for (const char *name : {"2024_0131_101500_001A.MP4", "2024_0131_101500_001B.MP4", "2024_0131_101500_001C.MP4",
+                             "2024_0131_101600_002A.MP4", "2024_0131_101600_002B.MP4", "2024_0131_101600_002C.MP4"}) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        if (!QFile::exists(path) && !QFile::link(clip, path))
+            return 1;
+        files << path;
+    }
+
+    RovixMainWidget window;
+    g_window = &window;
+    window.move(0, 0);
+    window.resize(1600, 900);
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    window.openFiles(files);
+    if (!waitFor([] { return pane(0)->settled() && pane(1)->settled() && pane(2)->settled(); }, 30000))
+        return 1;
+    RovixMainWidgetForm *ui = window.form();
+
+    std::printf("%dx%d, three channels; offsets of each side pane from the lead, in frames\n", width, height);
+    std::printf("%-22s | %8s %8s %4s | %8s %8s %4s\n", "phase", "median", "worst", "n", "median", "worst", "n");
+    struct Phase {
+        const char *name;
+        QPushButton *button;
+        double from;
+        int settleMs;
+        int readings;
+        int everyMs;
+    };
+    const Phase phases[] = {{"0.25x", ui->pushBtn_speed_slow_2, 0.1, 2000, 20, 150},
+                            {"0.5x", ui->pushBtn_speed_slow_1, 0.1, 2000, 20, 150},
+                            {"1x", ui->pushBtn_speed_normal, 0.1, 2000, 20, 150},
+                            {"3x", ui->pushBtn_speed_fast_1, 0.1, 2000, 20, 150},
+                            {"15x", ui->pushBtn_speed_fast_2, 0.05, 800, 16, 100},
+                            {"60x", ui->pushBtn_speed_fast_3, 0.05, 200, 6, 80}};
+    for (const Phase &phase : phases) {
+        window.posChangedSlot(phase.from);
+        phase.button->click();
+        QTest::qWait(phase.settleMs);
+        report(phase.name, measure(phase.readings, phase.everyMs));
+    }
+
+    ui->pushBtn_speed_normal->click();
+    window.posChangedSlot(0.5);
+    QTest::qWait(1000);
+    report("1x, 1 s after a seek", measure(20, 150));
+    window.on_pushBtn_play_clicked();
+    QTest::qWait(800);
+    report("paused", measure(5, 100));
+    for (int i = 0; i < 5; ++i) {
+        window.playWidgetKeyEventSlot(Qt::Key_Period);
+        QTest::qWait(250);
+    }
+    QTest::qWait(800);
+    report("5 steps forward", measure(5, 100));
+    for (int i = 0; i < 3; ++i) {
+        window.playWidgetKeyEventSlot(Qt::Key_Comma);
+        QTest::qWait(400);
+    }
+    QTest::qWait(800);
+    report("3 steps back", measure(5, 100));
+    window.on_pushBtn_play_clicked();
+    QTest::qWait(1000);
+    report("1x, 1 s after resume", measure(20, 150));
+
+    // The advance: the lead's pane read as fast as the screen can be grabbed,
+    // from a little before the end of the first recording.
+    window.posChangedSlot((kClipSeconds - 2.0) / kClipSeconds);
+    QElapsedTimer clock;
+    clock.start();
+    int last = -1;
+    qint64 lastSeenAt = -1;
+    qint64 firstOfNextAt = -1;
+    int lastOfFirst = -1;
+    while (clock.elapsed() < 8000 && firstOfNextAt < 0) {
+        QCoreApplication::processEvents();
+        const int frame = NumberedFrames::read(NumberedFrames::grabScreen(), pane(0));
+        if (frame < 0)
+            continue;
+        if (frame != last) {
+            if (last >= 0 && frame + 100 < last) {
+                firstOfNextAt = clock.elapsed();
+                lastOfFirst = last;
+            } else {
+                lastSeenAt = clock.elapsed();
+            }
+            last = frame;
+        }
+    }
+    if (firstOfNextAt < 0) {
+        std::printf("advance: the next recording was not seen\n");
+        return 1;
+    }
+    // The last picture is on the screen for one frame of its own anyway.
+    std::printf("advance: last picture %d of the first recording shown for %lld ms before the next one's first"
+                " (gap beyond one frame: %lld ms)\n",
+                lastOfFirst, firstOfNextAt - lastSeenAt, firstOfNextAt - lastSeenAt - 33);
+    QTest::qWait(1500);
+    report("1x, after the advance", measure(20, 150));
+    return 0;
+}
