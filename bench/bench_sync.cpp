@@ -90,7 +90,7 @@ bool waitFor(const std::function<bool()> &condition, int ms)
 
 int main(int argc, char **argv)
 {
-    PlayerBench::Environment environment(true);
+    PlayerBench::Environment environment;
     QApplication app(argc, argv);
     PlayerBench::Environment::start();
 
