@@ -270,6 +270,10 @@
 <context>
     <name>LuChannelOffsetDialog</name>
     <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
         <source>前路</source>
         <translation>Front</translation>
     </message>

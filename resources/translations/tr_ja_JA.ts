@@ -266,6 +266,10 @@
 <context>
     <name>LuChannelOffsetDialog</name>
     <message>
+        <source>关闭</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
         <source>前路</source>
         <translation>フロント</translation>
     </message>

@@ -286,6 +286,10 @@
 <context>
     <name>LuChannelOffsetDialog</name>
     <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
         <source>前路</source>
         <translation>Передняя</translation>
     </message>

@@ -286,6 +286,10 @@
 <context>
     <name>LuChannelOffsetDialog</name>
     <message>
+        <source>关闭</source>
+        <translation>Đóng</translation>
+    </message>
+    <message>
         <source>前路</source>
         <translation>Trước</translation>
     </message>
