@@ -178,6 +178,30 @@ private slots:
         QDir(root).removeRecursively();
         QVERIFY(QFileInfo(f->gpsDir()).isDir());
     }
+
+    // Channel nudges live per recording, only while it is in the list.
+    void channelNudgesPerRecording()
+    {
+        HWDefaultSettings *s = HWDefaultSettings::instance();
+        const QString one = QStringLiteral("/cards/2024_0131_101500_001A.MP4");
+        const QString two = QStringLiteral("/cards/2024_0131_101600_002A.MP4");
+        QVERIFY(s->channelNudges(one).isEmpty());
+        s->setChannelNudges(one, {{2, 3}, {3, -2}, {1, 0}});
+        s->setChannelNudges(two, {{2, 7}});
+        const QMap<int, int> expected{{2, 3}, {3, -2}};
+        QCOMPARE(s->channelNudges(one), expected);
+        QCOMPARE(s->channelNudges(two).value(2), 7);
+        // Reset to nothing removes the recording's entry.
+        s->setChannelNudges(two, {{2, 0}});
+        QVERIFY(s->channelNudges(two).isEmpty());
+        s->setChannelNudges(two, {{2, 7}});
+        // A recording that left the list takes its nudges with it.
+        s->keepChannelNudgesOf({one});
+        QCOMPARE(s->channelNudges(one), expected);
+        QVERIFY(s->channelNudges(two).isEmpty());
+        s->keepChannelNudgesOf({});
+        QVERIFY(s->channelNudges(one).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_HWDefaultSettings)
