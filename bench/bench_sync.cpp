@@ -96,8 +96,13 @@ int main(int argc, char **argv)
 
     int width = 1920;
     int height = 1080;
-    if (argc > 1)
-        std::sscanf(argv[1], "%dx%d", &width, &height);
+    bool advanceOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--advance")
+            advanceOnly = true;
+        else
+            std::sscanf(argv[i], "%dx%d", &width, &height);
+    }
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                            + QStringLiteral("/dravelo-bench-sync/%1x%2").arg(width).arg(height);
     QDir().mkpath(folder);
@@ -144,6 +149,8 @@ int main(int argc, char **argv)
                             {"15x", ui->pushBtn_speed_fast_2, 0.05, 800, 16, 100},
                             {"60x", ui->pushBtn_speed_fast_3, 0.05, 200, 6, 80}};
     for (const Phase &phase : phases) {
+        if (advanceOnly)
+            break;
         window.posChangedSlot(phase.from);
         phase.button->click();
         QTest::qWait(phase.settleMs);
@@ -153,25 +160,27 @@ int main(int argc, char **argv)
     ui->pushBtn_speed_normal->click();
     window.posChangedSlot(0.5);
     QTest::qWait(1000);
-    report("1x, 1 s after a seek", measure(20, 150));
-    window.on_pushBtn_play_clicked();
-    QTest::qWait(800);
-    report("paused", measure(5, 100));
-    for (int i = 0; i < 5; ++i) {
-        window.playWidgetKeyEventSlot(Qt::Key_Period);
-        QTest::qWait(250);
+    if (!advanceOnly) {
+        report("1x, 1 s after a seek", measure(20, 150));
+        window.on_pushBtn_play_clicked();
+        QTest::qWait(800);
+        report("paused", measure(5, 100));
+        for (int i = 0; i < 5; ++i) {
+            window.playWidgetKeyEventSlot(Qt::Key_Period);
+            QTest::qWait(250);
+        }
+        QTest::qWait(800);
+        report("5 steps forward", measure(5, 100));
+        for (int i = 0; i < 3; ++i) {
+            window.playWidgetKeyEventSlot(Qt::Key_Comma);
+            QTest::qWait(400);
+        }
+        QTest::qWait(800);
+        report("3 steps back", measure(5, 100));
+        window.on_pushBtn_play_clicked();
+        QTest::qWait(1000);
+        report("1x, 1 s after resume", measure(20, 150));
     }
-    QTest::qWait(800);
-    report("5 steps forward", measure(5, 100));
-    for (int i = 0; i < 3; ++i) {
-        window.playWidgetKeyEventSlot(Qt::Key_Comma);
-        QTest::qWait(400);
-    }
-    QTest::qWait(800);
-    report("3 steps back", measure(5, 100));
-    window.on_pushBtn_play_clicked();
-    QTest::qWait(1000);
-    report("1x, 1 s after resume", measure(20, 150));
 
     // The advance: the lead's pane read as fast as the screen can be grabbed,
     // from a little before the end of the first recording.
@@ -182,9 +191,11 @@ int main(int argc, char **argv)
     qint64 lastSeenAt = -1;
     qint64 firstOfNextAt = -1;
     int lastOfFirst = -1;
+    int polls = 0;
     while (clock.elapsed() < 8000 && firstOfNextAt < 0) {
         QCoreApplication::processEvents();
-        const int frame = NumberedFrames::read(NumberedFrames::grabScreen(), pane(0));
+        const int frame = NumberedFrames::readBand(pane(0));
+        ++polls;
         if (frame < 0)
             continue;
         if (frame != last) {
@@ -203,8 +214,8 @@ int main(int argc, char **argv)
     }
     // The last picture is on the screen for one frame of its own anyway.
     std::printf("advance: last picture %d of the first recording shown for %lld ms before the next one's first"
-                " (gap beyond one frame: %lld ms)\n",
-                lastOfFirst, firstOfNextAt - lastSeenAt, firstOfNextAt - lastSeenAt - 33);
+                " (gap beyond one frame: %lld ms; the lead read every %.1f ms)\n",
+                lastOfFirst, firstOfNextAt - lastSeenAt, firstOfNextAt - lastSeenAt - 33, double(clock.elapsed()) / polls);
     QTest::qWait(1500);
     report("1x, after the advance", measure(20, 150));
     return 0;

@@ -74,6 +74,31 @@ inline int read(const QImage &screen, const QWidget *widget)
     return number;
 }
 
+// Only the band of blocks of one widget's picture, grabbed and read: fast
+// enough to follow a picture change within a few milliseconds.
+inline int readBand(const QWidget *widget)
+{
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    const double scale = std::min(double(widget->width()) / kWidth, double(widget->height()) / kHeight);
+    const int top = int(origin.y() + (widget->height() - kHeight * scale) / 2 + kRows / 2.0 * scale);
+    const QImage band = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, origin.x(), top, widget->width(), 1)
+                            .toImage();
+    const double left = (widget->width() - kWidth * scale) / 2;
+    int number = 0;
+    for (int bit = 0; bit < kBits; ++bit) {
+        const int x = int(left + (bit * kBlock + kBlock / 2.0) * scale);
+        if (x < 0 || x >= band.width())
+            return -1;
+        const int level = qGray(band.pixel(x, 0));
+        if (level > 190)
+            number |= 1 << bit;
+        else if (level > 64)
+            return -1;
+    }
+    return number;
+}
+
 inline QImage grabScreen()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
