@@ -141,7 +141,9 @@ bool LuChannelClock::step(bool forward)
     const double position = m_lead->observedPosition();
     const double frame = leadFrame();
     const double duration = m_lead->fileDuration();
-    if (position < 0.0)
+    // A step sent while a seek is still finding its picture can be lost in
+    // it, and the player left running: steps wait for the picture.
+    if (position < 0.0 || !m_lead->settled())
         return false;
     // Past the last frame the lead would end its file; before the first
     // there is nothing.
@@ -151,7 +153,8 @@ bool LuChannelClock::step(bool forward)
         return false;
     m_lead->stepFrame(forward);
     for (SideState &state : m_sides) {
-        if (state.hold == Hold::None && !state.side.pane->failed())
+        // A side still seeking is put on the lead's frame by the supervisor.
+        if (state.hold == Hold::None && !state.side.pane->failed() && state.side.pane->settled())
             state.side.pane->stepFrame(forward);
         state.readings = 0;
     }

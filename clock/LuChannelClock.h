@@ -57,8 +57,9 @@ public:
     void seek(double leadSeconds);
     static constexpr double kSeekWait = 2.0;
     bool isWaitingForSeek() const { return m_seekWaitSince >= 0.0; }
-    // One frame of each pane forward or back; only while paused. Nothing
-    // happens past the first or the last frame of the lead.
+    // One frame of each pane forward or back; only while paused and once
+    // the lead has its picture. Nothing happens past the first or the last
+    // frame of the lead.
     bool step(bool forward);
 
     // One look at every side pane; the owner calls it several times a second.

@@ -303,6 +303,10 @@ void tst_LuChannelClock::stepsMoveEveryPaneAndStopAtTheEnds()
     QCOMPARE(rig.rear.steps, expected);
     QCOMPARE(rig.inside.steps, expected);
     QVERIFY(std::abs(rig.lead.position - kFrame) < 1e-9);
+    // While the lead is still finding its picture after a seek: nothing.
+    rig.lead.isSettled = false;
+    QVERIFY(!rig.clock.step(true));
+    rig.lead.isSettled = true;
     // At the last frame, forward would end the file: nothing.
     rig.lead.position = rig.rear.position = rig.inside.position = 10.0 - kFrame;
     QVERIFY(!rig.clock.step(true));

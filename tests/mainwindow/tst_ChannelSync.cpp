@@ -57,6 +57,9 @@ private:
     // offsets of the side panes from the lead, in frames, less `expected`.
     Offsets measure(int count, int expected = 0);
     int leadFrame() const;
+    // Paused panes are put on the lead's frame by the clock: waits until a
+    // grab shows them there, then checks that they stay.
+    void expectTogetherWhilePaused(int readings);
     void play(const QStringList &files, bool allSettle = true);
 
     QTemporaryDir dir;
@@ -103,6 +106,13 @@ void tst_ChannelSync::play(const QStringList &files, bool allSettle)
     window->openFiles(paths);
     if (allSettle)
         QTRY_VERIFY_WITH_TIMEOUT(pane(0)->settled() && pane(1)->settled() && pane(2)->settled(), kWait);
+}
+
+void tst_ChannelSync::expectTogetherWhilePaused(int readings)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(measure(1).worst == 0, kWait);
+    const Offsets o = measure(3);
+    QVERIFY2(o.readings >= readings && o.worst == 0, qPrintable(o.text));
 }
 
 int tst_ChannelSync::leadFrame() const
@@ -185,9 +195,7 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
     // Paused: every pane on the same frame.
     QTest::keyClick(window.get(), Qt::Key_Space);
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
-    QTest::qWait(1000);
-    o = measure(3);
-    QVERIFY2(o.readings >= 6 && o.worst == 0, qPrintable(o.text));
+    expectTogetherWhilePaused(6);
 
     // Frame steps forward and back, every pane with the lead.
     const int before = leadFrame();
@@ -197,17 +205,13 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
         QTest::qWait(300);
     }
     QTRY_COMPARE_WITH_TIMEOUT(leadFrame(), before + 3, kWait);
-    QTest::qWait(800);
-    o = measure(3);
-    QVERIFY2(o.readings >= 6 && o.worst == 0, qPrintable(o.text));
+    expectTogetherWhilePaused(6);
     for (int i = 0; i < 2; ++i) {
         QTest::keyClick(window.get(), Qt::Key_Comma);
         QTest::qWait(500);
     }
     QTRY_COMPARE_WITH_TIMEOUT(leadFrame(), before + 1, kWait);
-    QTest::qWait(800);
-    o = measure(3);
-    QVERIFY2(o.readings >= 6 && o.worst == 0, qPrintable(o.text));
+    expectTogetherWhilePaused(6);
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
 
     // Resumed.
@@ -268,9 +272,7 @@ void tst_ChannelSync::aSideFileThatCannotBeDecodedShowsANoteAndTheOthersPlayOn()
     window->posChangedSlot(0.5);
     QTest::keyClick(window.get(), Qt::Key_Space);
     QTest::keyClick(window.get(), Qt::Key_Period);
-    QTest::qWait(1500);
-    const Offsets paused = measure(3);
-    QVERIFY2(paused.readings >= 3 && paused.worst == 0, qPrintable(paused.text));
+    expectTogetherWhilePaused(3);
     QVERIFY(pane(1)->showsFailure());
 }
 
