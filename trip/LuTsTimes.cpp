@@ -20,7 +20,6 @@ struct Layout {
 // and all readings at the tail (for its frame interval).
 struct Stream {
     quint32 key = 0;
-    bool video = false;
     bool atHead = false;
     bool atTail = false;
     quint64 headFirst = 0;
@@ -62,6 +61,16 @@ bool carriesTimes(uchar streamId)
     return streamId == 0xbd || (streamId >= 0xc0 && streamId <= 0xef);
 }
 
+// The distance from clock reading `from` to `to`, the 33-bit clock having
+// wrapped at most once: within half its range either way.
+qint64 ticksBetween(quint64 from, quint64 to)
+{
+    qint64 d = qint64((to - from) & (kClockWrap - 1));
+    if (d > qint64(kClockWrap / 2))
+        d -= qint64(kClockWrap);
+    return d;
+}
+
 class Scan
 {
 public:
@@ -85,7 +94,7 @@ public:
             if (length >= 7 && (p[5] & 0x10)) {
                 const quint64 base = (quint64(p[6]) << 25) | (quint64(p[7]) << 17) | (quint64(p[8]) << 9)
                                      | (quint64(p[9]) << 1) | quint64(p[10] >> 7);
-                note(kProgramClock | pid, false, base);
+                note(kProgramClock | pid, base);
             }
             at = 5 + length;
         }
@@ -99,14 +108,14 @@ public:
         const uchar *pts = pes + 9;
         if (!(pts[0] & 1) || !(pts[2] & 1) || !(pts[4] & 1))
             return;
-        note(pid, pes[3] >= 0xe0 && pes[3] <= 0xef, readClock(pts));
+        note(pid, readClock(pts));
     }
 
     void merge(std::vector<Stream> &streams) const
     {
         for (const Stream &s : m_streams) {
-            Stream &into = find(streams, s.key, s.video);
-            if (s.atHead && (!into.atHead || s.headFirst < into.headFirst)) {
+            Stream &into = find(streams, s.key);
+            if (s.atHead && (!into.atHead || ticksBetween(into.headFirst, s.headFirst) < 0)) {
                 into.atHead = true;
                 into.headFirst = s.headFirst;
             }
@@ -118,30 +127,29 @@ public:
         }
     }
 
-    static Stream &find(std::vector<Stream> &streams, quint32 key, bool video)
+    static Stream &find(std::vector<Stream> &streams, quint32 key)
     {
         for (Stream &s : streams)
             if (s.key == key)
                 return s;
         streams.push_back(Stream());
         streams.back().key = key;
-        streams.back().video = video;
         return streams.back();
     }
 
 private:
-    void note(quint32 key, bool video, quint64 time)
+    void note(quint32 key, quint64 time)
     {
-        Stream &s = find(m_streams, key, video);
+        Stream &s = find(m_streams, key);
         if (m_tail) {
-            // In file order: the last reading is the latest, but for frames
-            // shown before the frame they were decoded after.
-            if (!s.atTail || time > s.tailLast || s.tailLast - time > kClockWrap / 2)
+            // Not simply the last in file order: frames may be shown
+            // before the frame they were decoded after.
+            if (!s.atTail || ticksBetween(s.tailLast, time) > 0)
                 s.tailLast = time;
             s.atTail = true;
             if (s.tailTimes.size() < 4096)
                 s.tailTimes.push_back(time);
-        } else if (!s.atHead || time < s.headFirst) {
+        } else if (!s.atHead || ticksBetween(s.headFirst, time) < 0) {
             s.atHead = true;
             s.headFirst = time;
         }
@@ -171,11 +179,6 @@ void scanRange(const LuVideoFile &file, const Layout &layout, qint64 offset, qin
     }
 }
 
-qint64 spanOf(const Stream &s)
-{
-    return qint64(s.tailLast >= s.headFirst ? s.tailLast - s.headFirst : s.tailLast + kClockWrap - s.headFirst);
-}
-
 // The shortest step between the stream's readings at the tail: its frame
 // (or sound block) interval.
 qint64 intervalOf(Stream s)
@@ -190,25 +193,38 @@ qint64 intervalOf(Stream s)
     return best < LuTsTimes::ClockHz ? best : 0;
 }
 
-// The stream to measure: a picture stream before a sound stream before the
-// program clock; the longest among equals.
-const Stream *choose(const std::vector<Stream> &streams)
+bool measurable(const Stream &s, bool programClock)
 {
-    const Stream *best = nullptr;
-    const auto rank = [](const Stream &s) { return (s.key & kProgramClock) ? 0 : s.video ? 2 : 1; };
-    for (const Stream &s : streams) {
-        if (!s.atHead || !s.atTail)
-            continue;
-        if (!best || rank(s) > rank(*best) || (rank(s) == rank(*best) && spanOf(s) > spanOf(*best)))
-            best = &s;
-    }
-    return best;
+    return s.atHead && s.atTail && bool(s.key & kProgramClock) == programClock;
 }
 
 bool hasPresentationTimes(const std::vector<Stream> &streams)
 {
-    const Stream *s = choose(streams);
-    return s && !(s->key & kProgramClock);
+    return std::any_of(streams.cbegin(), streams.cend(), [](const Stream &s) { return measurable(s, false); });
+}
+
+// From the earliest start to the latest end among the streams, as players
+// take a file's length; each stream's end is its last time plus one of its
+// frames (none for the program clock, which marks instants).
+std::optional<qint64> spanTicks(const std::vector<Stream> &streams, bool programClock)
+{
+    const Stream *reference = nullptr;
+    qint64 first = 0, last = 0;
+    for (const Stream &s : streams) {
+        if (!measurable(s, programClock))
+            continue;
+        if (!reference)
+            reference = &s;
+        const qint64 start = ticksBetween(reference->headFirst, s.headFirst);
+        qint64 end = start + qint64((s.tailLast - s.headFirst) & (kClockWrap - 1));
+        if (!programClock)
+            end += intervalOf(s);
+        first = reference == &s ? start : std::min(first, start);
+        last = reference == &s ? end : std::max(last, end);
+    }
+    if (!reference)
+        return std::nullopt;
+    return last - first;
 }
 }
 
@@ -240,10 +256,10 @@ std::optional<double> LuTsTimes::span(const LuVideoFile &file)
         if (hasPresentationTimes(streams) || from == layout->firstSync || window >= MaxTailBytes)
             break;
     }
-    const Stream *measured = choose(streams);
-    if (!measured)
+    std::optional<qint64> ticks = spanTicks(streams, false);
+    if (!ticks)
+        ticks = spanTicks(streams, true);
+    if (!ticks)
         return std::nullopt;
-    const bool programClock = measured->key & kProgramClock;
-    const qint64 ticks = spanOf(*measured) + (programClock ? 0 : intervalOf(*measured));
-    return double(ticks) / ClockHz;
+    return double(*ticks) / ClockHz;
 }

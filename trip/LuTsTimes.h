@@ -10,12 +10,12 @@ class LuVideoFile;
 // the head and at the tail of the file only (never the middle: a three
 // minute recording is 100 MB or more).
 //
-// Presentation times (PTS) of one elementary stream give the span: the
-// earliest at the head, the latest at the tail, plus that stream's frame
-// interval (the last frame plays for one), which is what players show as
-// the length. A video stream is preferred to a sound stream. A stream
-// without presentation times leaves the program clock (PCR), head to tail.
-// Both clocks are 33-bit and may wrap once inside a file.
+// Presentation times (PTS) of the elementary streams give the span: from
+// the earliest at the head to the latest at the tail plus that stream's
+// frame interval (the last frame plays for one), which is what players
+// show as the length. A stream without presentation times leaves the
+// program clock (PCR), head to tail. Both clocks are 33-bit and may wrap
+// once inside a file.
 //
 // Packets of 188 bytes, or 192 (a time code before each, as on discs) are
 // found from the head; a run of bytes out of step (a write cut short) is
