@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -89,7 +90,15 @@ LuTrip::Recording toRecording(const Moment &m, const QVector<LuTripGrouper::File
     return r;
 }
 
-// One camera's recordings, in order, into trips.
+// The trips of one camera being built: those a later recording may still join.
+struct OpenTrip {
+    int trip; // index into the result
+    std::vector<double> known; // lengths read, for the usual length
+};
+
+// One camera's recordings into trips. In stamp order, each joins the open
+// trip it follows within the gap allowed (the nearest when a clock jump
+// left two open), or starts one.
 void chain(std::vector<LuTrip::Recording> &recordings, const QString &camera, QVector<LuTrip> &trips)
 {
     std::stable_sort(recordings.begin(), recordings.end(),
@@ -100,27 +109,39 @@ void chain(std::vector<LuTrip::Recording> &recordings, const QString &camera, QV
             cameraKnown.push_back(r.seconds);
     const double cameraUsual = cameraKnown.empty() ? LuTripGrouper::DefaultFileSeconds : median(cameraKnown);
 
-    std::vector<double> tripKnown;
-    LuTrip *trip = nullptr;
+    const qint64 maxGap = LuTripGrouper::MaxGapSeconds * 1000;
+    const qint64 maxOverlap = LuTripGrouper::MaxOverlapSeconds * 1000;
+    std::vector<OpenTrip> open;
     for (LuTrip::Recording &r : recordings) {
-        if (trip) {
-            const qint64 gap = r.start * 1000 - trip->recordings.last().endMsecs();
-            if (gap > LuTripGrouper::MaxGapSeconds * 1000 || gap < -LuTripGrouper::MaxOverlapSeconds * 1000) {
-                qCDebug(lcTrip) << "LuTripGrouper: a new trip at" << r.startTime() << "gap" << gap << "ms";
-                trip = nullptr;
+        const qint64 start = r.start * 1000;
+        // Starts only grow: a trip that ended too long ago stays closed.
+        open.erase(std::remove_if(open.begin(), open.end(),
+                                  [&](const OpenTrip &o) {
+                                      return start - trips[o.trip].recordings.last().endMsecs() > maxGap;
+                                  }),
+                   open.end());
+        OpenTrip *into = nullptr;
+        qint64 nearest = 0;
+        for (OpenTrip &o : open) {
+            const qint64 gap = start - trips[o.trip].recordings.last().endMsecs();
+            if (gap >= -maxOverlap && (!into || std::llabs(gap) < nearest)) {
+                into = &o;
+                nearest = std::llabs(gap);
             }
         }
-        if (!trip) {
+        if (!into) {
+            if (!open.empty())
+                qCDebug(lcTrip) << "LuTripGrouper: the clock went back at" << r.startTime() << "- a trip of its own";
             trips.append(LuTrip());
-            trip = &trips.last();
-            trip->camera = camera;
-            tripKnown.clear();
+            trips.last().camera = camera;
+            open.push_back({trips.size() - 1, {}});
+            into = &open.back();
         }
         if (r.lengthAssumed)
-            r.seconds = tripKnown.empty() ? cameraUsual : median(tripKnown);
+            r.seconds = into->known.empty() ? cameraUsual : median(into->known);
         else
-            tripKnown.push_back(r.seconds);
-        trip->recordings.append(r);
+            into->known.push_back(r.seconds);
+        trips[into->trip].recordings.append(r);
     }
 }
 }

@@ -17,13 +17,16 @@
 //    player's own sibling look-up allows; a second file of a channel already
 //    taken starts a recording of its own.
 //  - A recording follows the one before it into the same trip when it
-//    starts at most MaxGapSeconds after that one ends. A recording that
-//    starts before the previous one has ended (by more than
-//    MaxOverlapSeconds, the stamps' own coarseness) means the recorder's
-//    clock went back, or another drive: it starts a new trip. A forward
-//    jump of the clock is a gap like any other. So a clock that jumps
-//    never merges two drives, and files inside a trip are always in the
-//    order of their stamps.
+//    starts at most MaxGapSeconds after that one ends (a forward jump of the
+//    recorder's clock is a gap like any other). One that starts before the
+//    trip's last recording has ended, by more than MaxOverlapSeconds (the
+//    stamps' own coarseness), cannot continue it: the clock went back. The
+//    files after such a jump continue a trip of their own, so a clock that
+//    jumps never merges two drives, and the files inside a trip are always
+//    in the order of their stamps, which is the order they were recorded.
+//    (A clock set back so far that its new times land just after an
+//    earlier drive of the same camera cannot be told from that drive's
+//    continuation by names and lengths alone.)
 //  - A recording whose length no header gives (a file cut short by power
 //    loss, or damaged) counts as the trip's usual file length: the median
 //    of the known lengths in the trip so far, else of the camera's, else
