@@ -5,6 +5,7 @@
 #include "LuToolArguments.h"
 #include "LuToolExtraction.h"
 #include "LuToolOutput.h"
+#include "LuTripTrack.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,7 @@
 
 const char *LuGpxCommand::summary()
 {
-    return "write the GPS tracks of one or more videos as one GPX file";
+    return "write the GPS track of a trip's videos as one GPX track";
 }
 
 QString LuGpxCommand::help()
@@ -21,10 +22,11 @@ QString LuGpxCommand::help()
         "Usage: dravelo-track gpx VIDEO... -o FILE.gpx [-v]\n"
         "\n"
         "Writes one GPX 1.1 file that maps, GPS software and photo geotaggers read:\n"
-        "one track per video (named after the video file), one point per record with\n"
-        "a position fix. Points carry the position in WGS-84 degrees, the camera's\n"
-        "clock as UTC (cameras keep local time: no time zone is applied), and the\n"
-        "speed (m/s) and course (degrees) as TrackPointExtension values.\n"
+        "one track with one segment per video, the segments in time order (by\n"
+        "their first point), one point per record with a position fix. Points\n"
+        "carry the position in WGS-84 degrees, the record's time as UTC (GPS\n"
+        "receivers give UTC; no time zone is applied), and the speed (m/s) and\n"
+        "course (degrees) as TrackPointExtension values.\n"
         "\n"
         "Videos without a GPS track are named on standard error and left out.\n"
         "Nothing is written when no video has a track, or when any video cannot be\n"
@@ -75,7 +77,7 @@ int LuGpxCommand::run(const QStringList &arguments)
         return 2;
     }
 
-    LuGpxWriter gpx;
+    LuTripTrack trip;
     const QString trackPath = scratch.filePath(QStringLiteral("track.txt"));
     for (const QString &video : args.inputs()) {
         LuToolExtraction extraction;
@@ -86,7 +88,7 @@ int LuGpxCommand::run(const QStringList &arguments)
                 LuToolOutput::message(QStringLiteral("cannot read the track of %1").arg(video));
                 return 2;
             }
-            gpx.addTrack(QFileInfo(video).fileName(), track.readAll());
+            trip.addSegment(QFileInfo(video).fileName(), track.readAll());
             break;
         }
         case LuToolExtraction::NoTrack:
@@ -97,10 +99,13 @@ int LuGpxCommand::run(const QStringList &arguments)
             return 2;
         }
     }
-    if (gpx.trackCount() == 0)
+    if (trip.segments().isEmpty())
         return 1;
+    trip.sortByTime();
+    // Named after the first video in time.
+    const QString name = QFileInfo(trip.segments().first().name).completeBaseName();
     QString error;
-    if (!LuToolOutput::writeFile(args.output(), gpx.document(), &error)) {
+    if (!LuToolOutput::writeFile(args.output(), LuGpxWriter::document(trip, name), &error)) {
         LuToolOutput::message(error);
         return 2;
     }

@@ -1,0 +1,3 @@
+#include "LuTripLog.h"
+
+Q_LOGGING_CATEGORY(lcTrip, "dravelo.trip", QtWarningMsg)
