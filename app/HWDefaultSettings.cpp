@@ -171,6 +171,24 @@ void HWDefaultSettings::keepChannelNudgesOf(const QStringList &recordings)
         store(g_settingKey_channelNudges, all);
 }
 
+qint64 HWDefaultSettings::clockCorrection(const QString &camera) const
+{
+    const QVariantMap all = m_settings->value(QLatin1String(g_settingKey_clockCorrections)).toMap();
+    bool ok = false;
+    const qint64 seconds = all.value(camera).toLongLong(&ok);
+    return ok ? seconds : 0;
+}
+
+void HWDefaultSettings::setClockCorrection(const QString &camera, qint64 seconds)
+{
+    QVariantMap all = m_settings->value(QLatin1String(g_settingKey_clockCorrections)).toMap();
+    if (seconds == 0)
+        all.remove(camera);
+    else
+        all.insert(camera, seconds);
+    store(g_settingKey_clockCorrections, all);
+}
+
 int HWDefaultSettings::lastCaptureIndex() const
 {
     return m_settings->value(QLatin1String(g_settingKey_last_capture_index), 0).toInt();

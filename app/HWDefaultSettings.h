@@ -24,6 +24,7 @@ constexpr const char g_settingKey_create_time_index[] = "g_settingKey_create_tim
 constexpr const char g_settingKey_screenSplitType[] = "g_settingKey_screenSplitType";
 constexpr const char g_settingKey_videoSolution[] = "g_settingKey_videoSolution";
 constexpr const char g_settingKey_channelNudges[] = "g_settingKey_channelNudges";
+constexpr const char g_settingKey_clockCorrections[] = "g_settingKey_clockCorrections";
 
 // The persistent preferences. Every setter flushes at once; getters that
 // compute a default for a missing key store it at once.
@@ -56,6 +57,10 @@ public:
     void setChannelNudges(const QString &recording, const QMap<int, int> &frames);
     // Drops the nudges of recordings no longer in the list.
     void keepChannelNudgesOf(const QStringList &recordings);
+    // Per camera (a trip's camera key), seconds added to what its clock
+    // says: kept while the camera's files come and go.
+    qint64 clockCorrection(const QString &camera) const;
+    void setClockCorrection(const QString &camera, qint64 seconds);
     int lastCaptureIndex() const;
     void setLastCaptureIndex(int index);
 

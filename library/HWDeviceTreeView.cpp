@@ -25,6 +25,12 @@ HWDeviceTreeView::HWDeviceTreeView(QWidget *parent)
     header()->hide();
     setFocusPolicy(Qt::NoFocus);
     setRootIsDecorated(false);
+    // The delegate indents a trip's files itself and draws the expander;
+    // a double-click plays a trip rather than opening it.
+    setIndentation(0);
+    setExpandsOnDoubleClick(false);
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) { rememberExpansion(index, true); });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) { rememberExpansion(index, false); });
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setMouseTracking(true);
     qRegisterMetaType<LuFileInfoModel *>("LuFileInfoModel");
@@ -46,30 +52,126 @@ HWDeviceTreeView *HWDeviceTreeView::activeListView()
 
 void HWDeviceTreeView::setFileModels(const QList<LuFileInfoModel *> &files)
 {
-    const int wanted = files.size();
-    while (m_model->rowCount() < wanted)
-        m_model->appendRow(new QStandardItem);
-    if (m_model->rowCount() > wanted)
-        m_model->removeRows(wanted, m_model->rowCount() - wanted);
+    QVector<TripRow> rows;
+    TripRow loose;
+    loose.files = files;
+    rows.append(loose);
+    setTripRows(rows);
+}
 
-    for (int i = 0; i < wanted; ++i) {
-        LuFileInfoModel *file = files.at(i);
-        QStandardItem *item = m_model->item(i);
-        item->setData(QVariant::fromValue(file), FileModelRole);
-        showTrackStatus(item, file->filePath(), m_statusBoard->status(file->filePath()));
-        const QModelIndex index = item->index();
-        file->setListIndex(index);
-        if (file->playingMark() && !viewport()->rect().contains(visualRect(index)))
-            scrollTo(index);
+QStandardItem *HWDeviceTreeView::fileItem(LuFileInfoModel *file)
+{
+    auto *item = new QStandardItem;
+    item->setData(QVariant::fromValue(file), FileModelRole);
+    showTrackStatus(item, file->filePath(), m_statusBoard->status(file->filePath()));
+    return item;
+}
+
+void HWDeviceTreeView::setTripRows(const QVector<TripRow> &rows)
+{
+    // Built apart and handed over whole: the view lays out once.
+    auto *root = new QStandardItem;
+    for (const TripRow &row : rows) {
+        if (row.trip < 0) {
+            for (LuFileInfoModel *file : row.files)
+                root->appendRow(fileItem(file));
+            continue;
+        }
+        auto *trip = new QStandardItem;
+        trip->setData(row.trip, TripRole);
+        trip->setData(row.title, TripTitleRole);
+        trip->setData(row.detail, TripDetailRole);
+        trip->setToolTip(row.title + QLatin1Char('\n') + row.detail);
+        QList<QStandardItem *> children;
+        children.reserve(row.files.size());
+        for (LuFileInfoModel *file : row.files)
+            children.append(fileItem(file));
+        trip->appendRows(children);
+        root->appendRow(trip);
     }
+    m_model->clear();
+    m_model->setColumnCount(1);
+    const QList<QStandardItem *> top = root->takeColumn(0);
+    delete root;
+    m_model->invisibleRootItem()->appendRows(top);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QStandardItem *item = m_model->item(row);
+        if (item->hasChildren()) {
+            for (int child = 0; child < item->rowCount(); ++child)
+                item->child(child)->data(FileModelRole).value<LuFileInfoModel *>()->setListIndex(item->child(child)->index());
+        } else if (auto *file = item->data(FileModelRole).value<LuFileInfoModel *>()) {
+            file->setListIndex(item->index());
+        }
+    }
+    refreshPlaying();
+}
+
+void HWDeviceTreeView::refreshPlaying()
+{
+    QModelIndex playing;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QStandardItem *item = m_model->item(row);
+        bool holdsPlaying = false;
+        for (int child = 0; child < item->rowCount(); ++child) {
+            const auto *file = item->child(child)->data(FileModelRole).value<LuFileInfoModel *>();
+            if (file && file->playingMark()) {
+                holdsPlaying = true;
+                if (!playing.isValid())
+                    playing = item->child(child)->index();
+            }
+        }
+        if (item->hasChildren()) {
+            const bool open = holdsPlaying || m_opened.contains(item->data(TripTitleRole).toString());
+            if (isExpanded(item->index()) != open) {
+                // Not the user's choice: leaves what they opened alone.
+                const QSignalBlocker quiet(this);
+                setExpanded(item->index(), open);
+            }
+        } else if (const auto *file = item->data(FileModelRole).value<LuFileInfoModel *>()) {
+            if (file->playingMark() && !playing.isValid())
+                playing = item->index();
+        }
+    }
+    if (playing.isValid() && !viewport()->rect().contains(visualRect(playing)))
+        scrollTo(playing);
     viewport()->update();
+}
+
+void HWDeviceTreeView::rememberExpansion(const QModelIndex &index, bool expanded)
+{
+    const QString title = index.data(TripTitleRole).toString();
+    if (title.isEmpty())
+        return;
+    if (expanded)
+        m_opened.insert(title);
+    else
+        m_opened.remove(title);
+}
+
+QModelIndex HWDeviceTreeView::indexOfFile(const LuFileInfoModel *file) const
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QStandardItem *item = m_model->item(row);
+        if (item->data(FileModelRole).value<LuFileInfoModel *>() == file)
+            return item->index();
+        for (int child = 0; child < item->rowCount(); ++child)
+            if (item->child(child)->data(FileModelRole).value<LuFileInfoModel *>() == file)
+                return item->child(child)->index();
+    }
+    return {};
 }
 
 void HWDeviceTreeView::mousePressEvent(QMouseEvent *event)
 {
     qCDebug(lcLibrary) << "HWDeviceTreeView::mousePressEvent" << 133;
-    if (!indexAt(event->pos()).isValid())
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid())
         clearSelection();
+    if (index.isValid() && m_model->hasChildren(index) && event->button() == Qt::LeftButton
+        && event->pos().x() < ExpanderWidth) {
+        setExpanded(index, !isExpanded(index));
+        return;
+    }
     QTreeView::mousePressEvent(event);
 }
 
@@ -81,11 +183,16 @@ void HWDeviceTreeView::showTrackStatus(QStandardItem *item, const QString &fileP
 
 void HWDeviceTreeView::onTrackStatusChanged(const QString &filePath, const LuTrackStatus &status)
 {
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        QStandardItem *item = m_model->item(row);
+    const auto update = [&](QStandardItem *item) {
         const auto *file = item->data(FileModelRole).value<LuFileInfoModel *>();
         if (file && file->filePath() == filePath)
             showTrackStatus(item, filePath, status);
+    };
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QStandardItem *item = m_model->item(row);
+        update(item);
+        for (int child = 0; child < item->rowCount(); ++child)
+            update(item->child(child));
     }
 }
 

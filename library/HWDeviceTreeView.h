@@ -4,14 +4,19 @@
 
 #include <QList>
 #include <QModelIndex>
+#include <QSet>
+#include <QString>
 #include <QTreeView>
+#include <QVector>
 
 class LuFileInfoModel;
 class LuTrackStatusBoard;
 class QStandardItem;
 class QStandardItemModel;
 
-// The recording list: one row per file model, painted by HWTreeItemDelegate.
+// The recording list, painted by HWTreeItemDelegate: a row per trip with
+// the rows of its files under it, and files that belong to no dated trip as
+// rows of their own.
 class HWDeviceTreeView : public QTreeView
 {
     Q_OBJECT
@@ -21,6 +26,19 @@ public:
     static constexpr int FileModelRole = Qt::UserRole + 1;
     // and the status of their track (LuTrackStatus), read in the background.
     static constexpr int TrackStatusRole = Qt::UserRole + 2;
+    // Trip rows carry their trip's index under this role, their summary
+    // under the next two.
+    static constexpr int TripRole = Qt::UserRole + 3;
+    static constexpr int TripTitleRole = Qt::UserRole + 4;
+    static constexpr int TripDetailRole = Qt::UserRole + 5;
+
+    struct TripRow {
+        // -1: the files are rows of their own, under no trip.
+        int trip = -1;
+        QString title;
+        QString detail;
+        QList<LuFileInfoModel *> files;
+    };
 
     explicit HWDeviceTreeView(QWidget *parent = nullptr);
     ~HWDeviceTreeView() override;
@@ -29,7 +47,17 @@ public:
     // repaint when playback changes which rows are marked.
     static HWDeviceTreeView *activeListView();
 
+    // One flat row per file.
     void setFileModels(const QList<LuFileInfoModel *> &files);
+    // Trips as parents, collapsed unless they hold the file playing or the
+    // user opened them; rebuilt whenever the list changes.
+    void setTripRows(const QVector<TripRow> &rows);
+    // After a switch: the trip playing opens, the marks are repainted.
+    void refreshPlaying();
+    // The row of a file, wherever it lies; invalid when not shown.
+    QModelIndex indexOfFile(const LuFileInfoModel *file) const;
+    // The trip rows' expander: clicks left of this x open or close them.
+    static constexpr int ExpanderWidth = 24;
     QStandardItemModel *itemModel() const { return m_model; }
     LuTrackStatusBoard *trackStatusBoard() const { return m_statusBoard; }
 
@@ -45,7 +73,11 @@ protected:
 private:
     void showTrackStatus(QStandardItem *item, const QString &filePath, const LuTrackStatus &status);
     void onTrackStatusChanged(const QString &filePath, const LuTrackStatus &status);
+    QStandardItem *fileItem(LuFileInfoModel *file);
+    void rememberExpansion(const QModelIndex &index, bool expanded);
 
     QStandardItemModel *m_model;
     LuTrackStatusBoard *m_statusBoard;
+    // Trips the user opened, by title, kept across rebuilds.
+    QSet<QString> m_opened;
 };

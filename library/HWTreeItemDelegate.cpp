@@ -30,10 +30,18 @@ void HWTreeItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (option.state & QStyle::State_Selected)
         painter->fillRect(QRect(0, top, option.rect.right() + 1, option.rect.height()), QColor(34, 34, 34));
 
+    if (index.data(HWDeviceTreeView::TripRole).isValid()) {
+        paintTrip(painter, option, index);
+        painter->restore();
+        return;
+    }
+
     const auto *file = index.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
     const bool playing = file && file->playingMark();
+    // A trip's files stand in from their trip.
+    const int indent = index.parent().isValid() ? ChildIndent : 0;
     if (playing)
-        painter->drawPixmap(QPoint(0, top + 13), m_playIcon.pixmap(QSize(14, 18), QIcon::Normal, QIcon::Off));
+        painter->drawPixmap(QPoint(indent, top + 13), m_playIcon.pixmap(QSize(14, 18), QIcon::Normal, QIcon::Off));
 
     painter->drawPixmap(QRect(0, top + 42, width, 2), m_lineImage);
 
@@ -60,7 +68,7 @@ void HWTreeItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     font.setPixelSize(13);
     painter->setFont(font);
     // Up to the track marker.
-    const QRect textRect(21, top, trackMarkerRect(width, top).left() - 6 - 21, option.rect.height());
+    const QRect textRect(21 + indent, top, trackMarkerRect(width, top).left() - 6 - 21 - indent, option.rect.height());
     const QString name = file ? file->fileName() : QString();
     const QString shown = painter->fontMetrics().elidedText(name, Qt::ElideMiddle, textRect.width());
     const bool hovered = option.state & QStyle::State_MouseOver;
@@ -68,6 +76,50 @@ void HWTreeItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
 
     painter->restore();
+}
+
+void HWTreeItemDelegate::paintTrip(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int width = m_view->width();
+    const int top = option.rect.top();
+    const bool open = m_view->isExpanded(index);
+    bool playing = false;
+    for (int row = 0; row < index.model()->rowCount(index) && !playing; ++row) {
+        const auto *file = index.model()->index(row, 0, index).data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
+        playing = file && file->playingMark();
+    }
+    painter->fillRect(QRect(0, top, width, option.rect.height() - 2), QColor(40, 40, 40));
+    painter->drawPixmap(QRect(0, top + RowHeight - 2, width, 2), m_lineImage);
+
+    // The expander: a triangle pointing right (closed) or down (open).
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(170, 178, 184));
+    const QPointF c(11, top + RowHeight / 2.0 - 1);
+    QPolygonF arrow;
+    if (open)
+        arrow << QPointF(c.x() - 5, c.y() - 3) << QPointF(c.x() + 5, c.y() - 3) << QPointF(c.x(), c.y() + 4);
+    else
+        arrow << QPointF(c.x() - 3, c.y() - 5) << QPointF(c.x() + 4, c.y()) << QPointF(c.x() - 3, c.y() + 5);
+    painter->drawPolygon(arrow);
+
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    painter->setFont(font);
+    const QRect titleRect(HWDeviceTreeView::ExpanderWidth, top + 4, width - HWDeviceTreeView::ExpanderWidth - 8, 18);
+    painter->setPen(playing ? QColor(47, 179, 255) : QColor(220, 220, 220));
+    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(index.data(HWDeviceTreeView::TripTitleRole).toString(),
+                                                        Qt::ElideRight, titleRect.width()));
+    font.setBold(false);
+    font.setPixelSize(11);
+    painter->setFont(font);
+    const QRect detailRect(HWDeviceTreeView::ExpanderWidth, top + 22, titleRect.width(), 16);
+    painter->setPen(QColor(150, 156, 160));
+    painter->drawText(detailRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(index.data(HWDeviceTreeView::TripDetailRole).toString(),
+                                                        Qt::ElideRight, detailRect.width()));
 }
 
 QColor HWTreeItemDelegate::markerColour(LuTrackStatus::State state)
@@ -104,6 +156,9 @@ bool HWTreeItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const 
     if (!isMouse)
         return false;
     m_mousePos = static_cast<QMouseEvent *>(event)->pos();
+    // A trip row has no delete button: its files have theirs.
+    if (index.data(HWDeviceTreeView::TripRole).isValid())
+        return false;
     if (!deleteHitRect(m_view->width(), option.rect.top()).contains(m_mousePos))
         return false;
     if (type == QEvent::MouseButtonPress)

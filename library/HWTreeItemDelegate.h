@@ -10,7 +10,8 @@
 
 class HWDeviceTreeView;
 
-// Paints a recording row (name, play mark, separator, delete button) and
+// Paints a trip row (expander, time span, summary) and a recording row
+// (name, play mark, separator, delete button), and
 // turns presses on the delete button into the view's delete request.
 class HWTreeItemDelegate : public QStyledItemDelegate
 {
@@ -18,6 +19,7 @@ class HWTreeItemDelegate : public QStyledItemDelegate
 
 public:
     static constexpr int RowHeight = 44;
+    static constexpr int ChildIndent = 14;
 
     explicit HWTreeItemDelegate(HWDeviceTreeView *view);
 
@@ -39,6 +41,8 @@ protected:
                      const QModelIndex &index) override;
 
 private:
+    void paintTrip(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
     QIcon m_playIcon;
     QPixmap m_lineImage;
     QPushButton m_deleteButton;

@@ -15,6 +15,7 @@
 #include "LuMapPage.h"
 #include "LuProgressSlider.h"
 #include "LuTitleBar.h"
+#include "LuTripIndex.h"
 #include "LuUpdateNotice.h"
 #include "RovixMainWidgetForm.h"
 
@@ -52,6 +53,7 @@ QString tr8(const char *source)
 RovixMainWidget::RovixMainWidget(QWidget *parent)
     : LuBasicWidget(parent)
     , ui(new RovixMainWidgetForm)
+    , m_trips(new LuTripIndex)
 {
     initTitleBar();
     ui->setupUi(this);
@@ -222,7 +224,7 @@ void RovixMainWidget::rebuildFileList()
     for (const LuFileInfoModel *file : qAsConst(m_recordings))
         keys << LuChannelStart::recordingKey({file->filePath(), file->firstSiblingPath(), file->secondSiblingPath()});
     HWDefaultSettings::instance()->keepChannelNudgesOf(keys);
-    ui->treeView_filelist->setFileModels(m_recordings);
+    showTripList();
 }
 
 void RovixMainWidget::openFiles(const QStringList &paths)

@@ -13,10 +13,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class HWPlayWidget;
 class LuChannelClock;
 class LuFileInfoModel;
+class LuRecorderClock;
+class LuTripChart;
+class LuTripIndex;
 class QMenu;
 class QTimer;
 class RovixMainWidgetForm;
@@ -53,6 +57,10 @@ public:
     bool isFullScreenMode() const { return m_fullScreen; }
     RovixMainWidgetForm *form() const { return ui; }
     LuChannelClock *channelClock() const { return m_clock; }
+    const LuTripIndex &trips() const { return *m_trips; }
+    // The trip playing and the second of it, or -1.
+    int playingTrip() const;
+    double playingTripSecond() const { return m_tripSecond; }
 
 public slots:
     void on_pushBtn_open_dir_clicked();
@@ -141,16 +149,21 @@ private:
     // The start offset of the pane at `index` (1 or 2) against the lead.
     double channelOffset(int index) const;
 
-    void autoPlayFile(LuFileInfoModel *model);
-    void autoPlayNext(LuFileInfoModel *fileModel);
+    void autoPlayFile(LuFileInfoModel *model, double startSeconds = 0.0);
     void stopPlay();
     void pausePlayback();
     void resumePlayback();
     void setPlaybackControlsEnabled(bool enabled);
-    void requestSwitch(LuFileInfoModel *target, const char *who);
+    void requestSwitch(LuFileInfoModel *target, const char *who, double startSeconds = 0.0);
+    LuFileInfoModel *modelOf(const QString &path) const;
+    // Plays a second of the trip playing (or of `trip`): a seek within the
+    // recording playing, a switch to another one.
+    void seekTrip(double tripSecond, int trip = -1);
+    void showTripList();
+    LuRecorderClock clockOfTrip(int trip) const;
     void advanceAfterEnd();
     void setSpeed(QObject *button, float factor);
-    void seekAll(int second);
+    void seekAll(double tripSecond);
     void zoomAll(bool in);
     void runMapScript(const QString &script);
     QString speedUnitText();
@@ -186,5 +199,7 @@ private:
     bool m_mapStarted = false;
     LuCaptureNamer m_captureNamer;
     LuChannelClock *m_clock = nullptr;
+    std::unique_ptr<LuTripIndex> m_trips;
+    double m_tripSecond = -1.0;
     QTimer *m_superviseTimer = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "LuGsensorWidget.h"
 #include "LuMapPage.h"
 #include "LuProgressSlider.h"
+#include "LuTripIndex.h"
 
 #include <QLabel>
 #include <QMutexLocker>
@@ -39,9 +40,14 @@ void RovixMainWidget::updateVideoProgressSlot(float seconds)
     if (!lead)
         return;
     const int s = int(seconds + 0.5f);
-    ui->label_play_time->setText(
-        QStringLiteral("%1/%2").arg(formatPlayTime(s), formatPlayTime(int(lead->duration()))));
-    ui->horizontalSlider_progress->setValue(s);
+    // The bar and the time cover the whole trip; the dashboard its file.
+    const double tripSecond = m_trips->tripSecond(lead->filePath(), seconds);
+    m_tripSecond = tripSecond;
+    const int shown = tripSecond >= 0.0 ? int(tripSecond + 0.5) : s;
+    const int length = ui->horizontalSlider_progress->maximum();
+    ui->label_play_time->setText(QStringLiteral("%1/%2").arg(formatPlayTime(shown), formatPlayTime(length)));
+    if (!sliderPressed)
+        ui->horizontalSlider_progress->setValue(shown);
     updateProgress(s);
 }
 

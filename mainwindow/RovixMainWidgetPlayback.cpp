@@ -12,6 +12,7 @@
 #include "LuLog.h"
 #include "LuProgressSlider.h"
 #include "LuRecordingNavigator.h"
+#include "LuTripIndex.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ const char kAutoStopFalse[] = ".............auto stop is false";
 
 // ---- starting and stopping -------------------------------------------------------
 
-void RovixMainWidget::autoPlayFile(LuFileInfoModel *model)
+void RovixMainWidget::autoPlayFile(LuFileInfoModel *model, double startSeconds)
 {
     if (!model)
         return;
@@ -58,7 +59,7 @@ void RovixMainWidget::autoPlayFile(LuFileInfoModel *model)
     for (int i = 0; i < 3; ++i) {
         if (LuFileInfoModel *file = m_playing[i]) {
             all[i]->previewPath = file->previewPath();
-            all[i]->openFile(file->filePath());
+            all[i]->openFile(file->filePath(), startSeconds);
         }
     }
     startChannelClock();
@@ -69,15 +70,6 @@ void RovixMainWidget::autoPlayFile(LuFileInfoModel *model)
     // given to anything, go back to the lead picture.
     if (!focusWidget() || focusWidget() == this)
         ui->widget_display_1->setFocus(Qt::OtherFocusReason);
-}
-
-void RovixMainWidget::autoPlayNext(LuFileInfoModel *fileModel)
-{
-    if (!fileModel)
-        return;
-    runMapScript(QStringLiteral("clearGPSLine()"));
-    autoPlayFile(fileModel);
-    ui->treeView_filelist->setFileModels(m_recordings);
 }
 
 void RovixMainWidget::stopPlay()
@@ -107,7 +99,7 @@ void RovixMainWidget::stopPlay()
         for (LuFileInfoModel *file : m_playing)
             if (file)
                 file->setPlayingMark(false);
-        ui->treeView_filelist->setFileModels(m_recordings);
+        ui->treeView_filelist->refreshPlaying();
         m_playing = {{nullptr, nullptr, nullptr}};
         ui->pushBtn_play->setChecked(false);
         runMapScript(QStringLiteral("clearGPSLine()"));
@@ -174,7 +166,11 @@ void RovixMainWidget::updateVideoDurationSlot(float duration)
         return;
     autoStop = true;
     lead->setDuration(duration);
-    const int seconds = int(duration);
+    // The player's own measure of the file may differ from its header's.
+    if (m_trips->setLength(lead->filePath(), duration))
+        showTripList();
+    const int trip = playingTrip();
+    const int seconds = int(trip >= 0 ? m_trips->timeline(trip).seconds() : duration);
     ui->horizontalSlider_progress->setRange(0, seconds);
     ui->label_duration->setText(formatPlayTime(seconds));
 }
@@ -197,7 +193,11 @@ void RovixMainWidget::onStopPlay()
     if (leadEnded) {
         qCDebug(lcPlayback) << "RovixMainWidget::onStopPlay" << m_playing[0]->fileName() << kAutoStopFalse;
         autoStop = false;
-        LuFileInfoModel *next = LuRecordingNavigator::findNextRecording(m_recordings, m_playing, false);
+        // A trip plays on into its next recording whatever the list's order;
+        // after its last, the list's next recording.
+        LuFileInfoModel *next = modelOf(m_trips->nextInTrip(m_playing[0]->filePath()).path);
+        if (!next)
+            next = LuRecordingNavigator::findNextRecording(m_recordings, m_playing, false);
         if (next) {
             requestSwitch(next, "RovixMainWidget::onStopPlay");
         } else {
@@ -208,7 +208,7 @@ void RovixMainWidget::onStopPlay()
     }
 }
 
-void RovixMainWidget::requestSwitch(LuFileInfoModel *target, const char *who)
+void RovixMainWidget::requestSwitch(LuFileInfoModel *target, const char *who, double startSeconds)
 {
     qCDebug(lcPlayback) << who << kAutoStopFalse;
     autoStop = false;
@@ -225,7 +225,11 @@ void RovixMainWidget::requestSwitch(LuFileInfoModel *target, const char *who)
         m_playing = {{nullptr, nullptr, nullptr}};
     }
     resetDashboard();
-    autoPlayNext(target);
+    if (!target)
+        return;
+    runMapScript(QStringLiteral("clearGPSLine()"));
+    autoPlayFile(target, startSeconds);
+    ui->treeView_filelist->refreshPlaying();
     const auto all = panes();
     for (int i = 1; i < 3; ++i)
         if (!m_playing[i])
@@ -254,6 +258,11 @@ void RovixMainWidget::on_pushBtn_nextFrame_clicked()
 
 void RovixMainWidget::on_treeView_filelist_doubleClicked(QModelIndex index)
 {
+    // A trip plays from its start.
+    if (index.data(HWDeviceTreeView::TripRole).isValid()) {
+        seekTrip(0.0, index.data(HWDeviceTreeView::TripRole).toInt());
+        return;
+    }
     auto *model = index.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
     if (!model || model == m_playing[0] || !m_recordings.contains(model))
         return;
@@ -261,7 +270,7 @@ void RovixMainWidget::on_treeView_filelist_doubleClicked(QModelIndex index)
         qCDebug(lcPlayback) << "RovixMainWidget::on_treeView_filelist_doubleClicked" << kAutoStopFalse;
         autoStop = false;
         autoPlayFile(model);
-        ui->treeView_filelist->setFileModels(m_recordings);
+        ui->treeView_filelist->refreshPlaying();
         return;
     }
     requestSwitch(model, "RovixMainWidget::on_treeView_filelist_doubleClicked");
@@ -279,6 +288,7 @@ void RovixMainWidget::playSelectFile(const QString &path)
         if (file->filePath() == model->filePath())
             chosen = file;
     }
+    const bool added = !chosen;
     if (chosen) {
         delete model;
     } else {
@@ -289,7 +299,10 @@ void RovixMainWidget::playSelectFile(const QString &path)
         if (file != chosen)
             file->setPlayingMark(false);
     autoPlayFile(chosen);
-    ui->treeView_filelist->setFileModels(m_recordings);
+    if (added)
+        showTripList();
+    else
+        ui->treeView_filelist->refreshPlaying();
 }
 
 // ---- transport controls ----------------------------------------------------------------
@@ -432,26 +445,30 @@ void RovixMainWidget::on_horizontalSlider_progress_sliderReleased()
 {
     qCDebug(lcPlayback) << "RovixMainWidget::on_horizontalSlider_progress_sliderReleased";
     sliderPressed = false;
+    // A drag that ended in another recording of the trip goes there now,
+    // once, rather than loading every file it passed.
+    seekAll(ui->horizontalSlider_progress->value());
 }
 
-void RovixMainWidget::seekAll(int second)
+void RovixMainWidget::seekAll(double tripSecond)
 {
-    m_clock->seek(second);
+    seekTrip(tripSecond);
 }
 
 void RovixMainWidget::on_horizontalSlider_progress_valueChanged(int value)
 {
-    if (!sliderPressed)
+    if (!sliderPressed || !m_playing[0])
+        return;
+    // While dragging, only within the recording playing.
+    const int trip = playingTrip();
+    if (trip >= 0 && m_trips->targetAt(trip, value, m_playing[0]->filePath()).path != m_playing[0]->filePath())
         return;
     seekAll(value);
-    updateProgress(value);
 }
 
 void RovixMainWidget::posChangedSlot(double fraction)
 {
-    const int second = int(ui->horizontalSlider_progress->maximum() * fraction);
-    seekAll(second);
-    updateProgress(second);
+    seekAll(ui->horizontalSlider_progress->maximum() * fraction);
 }
 
 void RovixMainWidget::playWidgetKeyEventSlot(int key)

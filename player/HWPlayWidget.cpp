@@ -144,11 +144,11 @@ void HWPlayWidget::shutdownPlayer()
     ui->label_play->terminatePlayer();
 }
 
-void HWPlayWidget::openFile(const QString &path)
+void HWPlayWidget::openFile(const QString &path, double startSeconds)
 {
-    qCDebug(lcPlayer) << "HWPlayWidget::openFile" << path;
+    qCDebug(lcPlayer) << "HWPlayWidget::openFile" << path << startSeconds;
     setFailureShown(false);
-    ui->label_play->on_file_open(path);
+    ui->label_play->on_file_open(path, startSeconds);
     // A paused player would otherwise load the new file paused.
     ui->label_play->on_file_contiue();
 }

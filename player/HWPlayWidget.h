@@ -24,7 +24,7 @@ public:
     explicit HWPlayWidget(QWidget *parent = nullptr);
     ~HWPlayWidget() override;
 
-    void openFile(const QString &path);
+    void openFile(const QString &path, double startSeconds = 0.0);
     void startVideo();
     void stopVideo();
     void pauseVideo();

@@ -34,6 +34,8 @@ constexpr const char kEofReached[] = "eof-reached";
 
 // Commands.
 constexpr const char kLoadFile[] = "loadfile";
+constexpr const char kStart[] = "start";
+constexpr const char kStartNone[] = "none";
 constexpr const char kStop[] = "stop";
 constexpr const char kSeek[] = "seek";
 constexpr const char kSeekAbsolute[] = "absolute";

@@ -136,7 +136,7 @@ void PlayLabel::on_file_close()
     on_file_Scale(isKeepRatio);
 }
 
-void PlayLabel::on_file_open(QString path)
+void PlayLabel::on_file_open(QString path, double startSeconds)
 {
     if (!ensurePlayer())
         return;
@@ -149,6 +149,10 @@ void PlayLabel::on_file_open(QString path)
     m_loadAcknowledged = false;
     m_lastEndNatural = false;
     m_lastEndError = false;
+    // The start applies to every later load too: each load sets its own,
+    // so that a file opened from the middle of a trip starts there and the
+    // next one from its beginning.
+    setOption(MpvNames::kStart, startSeconds > 0.0 ? QByteArray::number(startSeconds, 'f', 3) : QByteArray(MpvNames::kStartNone));
     sendCommand({MpvNames::kLoadFile, utf8.constData()}, m_loadReply);
     m_pendingLoads = 1;
     m_position = -1.0;

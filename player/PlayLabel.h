@@ -66,7 +66,8 @@ signals:
 
 public slots:
     void on_file_close();
-    void on_file_open(QString path);
+    // Opens `path`, from `startSeconds` into it when positive.
+    void on_file_open(QString path, double startSeconds = 0.0);
     void on_file_contiue();
     void on_file_pause();
     void on_file_Scale(bool isKeepRatio);

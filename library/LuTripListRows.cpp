@@ -1,0 +1,84 @@
+#include "LuTripListRows.h"
+
+#include "LuFileInfoModel.h"
+#include "LuTripIndex.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHash>
+
+#include <bitset>
+#include <cmath>
+
+namespace {
+QString tr(const char *text, int n = -1)
+{
+    return QCoreApplication::translate("LuTripListRows", text, nullptr, n);
+}
+}
+
+QString LuTripListRows::lengthText(double seconds)
+{
+    const int s = int(std::lround(std::max(0.0, seconds)));
+    if (s >= 3600)
+        return QString::asprintf("%d:%02d:%02d", s / 3600, (s / 60) % 60, s % 60);
+    return QString::asprintf("%d:%02d", s / 60, s % 60);
+}
+
+QVector<HWDeviceTreeView::TripRow> LuTripListRows::build(const LuTripIndex &index, const QList<LuFileInfoModel *> &files,
+                                                         bool miles, const ClockOf &clockOf)
+{
+    // The list's own order inside each trip.
+    QVector<QList<LuFileInfoModel *>> byTrip(index.count());
+    QList<LuFileInfoModel *> loose;
+    for (LuFileInfoModel *file : files) {
+        const LuTripIndex::Place place = index.placeOf(file->filePath());
+        if (place.valid() && index.trip(place.trip).dated)
+            byTrip[place.trip].append(file);
+        else
+            loose.append(file);
+    }
+
+    QVector<HWDeviceTreeView::TripRow> rows;
+    rows.reserve(index.count() + 1);
+    for (int t = 0; t < index.count(); ++t) {
+        if (byTrip[t].isEmpty())
+            continue;
+        const LuTrip &trip = index.trip(t);
+        HWDeviceTreeView::TripRow row;
+        row.trip = t;
+        row.files = byTrip[t];
+        const LuRecorderClock clock = clockOf(t);
+        const QDateTime start = clock.local(trip.startTime());
+        row.title = QStringLiteral("%1  %2 – %3")
+                        .arg(start.toString(QStringLiteral("yyyy-MM-dd")), start.toString(QStringLiteral("HH:mm:ss")),
+                             clock.format(trip.endTime()));
+        QStringList parts;
+        parts << lengthText(index.timeline(t).seconds());
+        parts << tr("%n 路", int(std::bitset<32>(unsigned(trip.channelMask())).count()));
+        parts << tr("%n 段录像", trip.recordings.size());
+        // Distance once every recording's track is known.
+        double metres = 0.0;
+        bool known = true;
+        for (const LuFileInfoModel *file : qAsConst(row.files)) {
+            const LuTripIndex::Place place = index.placeOf(file->filePath());
+            if (trip.recordings.at(place.recording).leadPath() != file->filePath())
+                continue;
+            if (!file->trackLoaded())
+                known = false;
+            else
+                metres += file->distance();
+        }
+        if (known)
+            parts << (miles ? QStringLiteral("%1 mi").arg(metres / 1609.344, 0, 'f', 1)
+                            : QStringLiteral("%1 km").arg(metres / 1000.0, 0, 'f', 1));
+        row.detail = parts.join(QStringLiteral(" · "));
+        rows.append(row);
+    }
+    if (!loose.isEmpty()) {
+        HWDeviceTreeView::TripRow row;
+        row.files = loose;
+        rows.append(row);
+    }
+    return rows;
+}
