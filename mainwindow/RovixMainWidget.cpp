@@ -79,6 +79,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     QMetaObject::connectSlotsByName(this);
     setupChannelClock();
     setupPaneConnections();
+    setupTripPanel();
     setupTitleBarConnections();
     connect(ui->webview, &QWebEngineView::loadFinished, this, &RovixMainWidget::mapLoadFinishedSlot);
     setPlaybackControlsEnabled(false);

@@ -160,6 +160,8 @@ private:
     // recording playing, a switch to another one.
     void seekTrip(double tripSecond, int trip = -1);
     void showTripList();
+    void setupTripPanel();
+    void updateTripOverview();
     LuRecorderClock clockOfTrip(int trip) const;
     void advanceAfterEnd();
     void setSpeed(QObject *button, float factor);

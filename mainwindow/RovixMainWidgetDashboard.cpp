@@ -13,7 +13,9 @@
 #include "LuGsensorWidget.h"
 #include "LuMapPage.h"
 #include "LuProgressSlider.h"
+#include "LuRecorderClock.h"
 #include "LuTripIndex.h"
+#include "LuTripPanel.h"
 
 #include <QLabel>
 #include <QMutexLocker>
@@ -48,6 +50,11 @@ void RovixMainWidget::updateVideoProgressSlot(float seconds)
     ui->label_play_time->setText(QStringLiteral("%1/%2").arg(formatPlayTime(shown), formatPlayTime(length)));
     if (!sliderPressed)
         ui->horizontalSlider_progress->setValue(shown);
+    if (tripSecond >= 0.0 && ui->widget_trip->isVisible()) {
+        ui->widget_trip->chart()->setPosition(tripSecond);
+        const int trip = playingTrip();
+        ui->widget_trip->setClockText(clockOfTrip(trip).format(m_trips->timeline(trip).clockAt(tripSecond)));
+    }
     updateProgress(s);
 }
 

@@ -1,6 +1,7 @@
 #include "RovixMainWidgetForm.h"
 
 #include "HWDeviceTreeView.h"
+#include "LuTripPanel.h"
 #include "HWPlayWidget.h"
 #include "LuCampassLabel.h"
 #include "LuCoverWidget.h"
@@ -362,6 +363,9 @@ void RovixMainWidgetForm::setupUi(QWidget *form)
     // Shown by the window once the map's web engine is started: a web view
     // that shows earlier starts an engine of its own.
     webview->hide();
+    // The trip playing: its chart, route progress, clock and events.
+    widget_trip = new LuTripPanel(widget_right);
+    widget_trip->hide();
     label_20 = makeRule(widget_right, "label_20", false);
     widget_18 = makeWidget(widget_right, "widget_18");
     gridLayout_37 = makeGrid(widget_18, "gridLayout_37");
@@ -370,10 +374,11 @@ void RovixMainWidgetForm::setupUi(QWidget *form)
     treeView_filelist->setStyleSheet(QStringLiteral("QTreeView{border:none;background-color: rgb(28, 28, 28);}"));
     gridLayout_37->addWidget(treeView_filelist, 0, 0);
     gridLayout_36->addWidget(widget_mapinfo, 0, 0);
-    gridLayout_36->addWidget(label_20, 1, 0);
-    gridLayout_36->addWidget(widget_18, 2, 0);
+    gridLayout_36->addWidget(widget_trip, 1, 0);
+    gridLayout_36->addWidget(label_20, 2, 0);
+    gridLayout_36->addWidget(widget_18, 3, 0);
     gridLayout_36->setRowStretch(0, 5);
-    gridLayout_36->setRowStretch(2, 4);
+    gridLayout_36->setRowStretch(3, 4);
 
     label_main_split = makeRule(form, "label_main_split", true);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 class HWDeviceTreeView;
+class LuTripPanel;
 class HWPlayWidget;
 class LuCampassLabel;
 class LuCoverWidget;
@@ -120,5 +121,6 @@ public:
     QWidget *widget_18;
     QGridLayout *gridLayout_37;
     HWDeviceTreeView *treeView_filelist;
+    LuTripPanel *widget_trip;
     QLabel *label_20;
 };

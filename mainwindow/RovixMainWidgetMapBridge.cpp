@@ -12,6 +12,7 @@
 #include "LuLog.h"
 #include "LuMapPage.h"
 #include "LuMapWebPage.h"
+#include "LuTripIndex.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,12 @@ void RovixMainWidget::drawRoute()
     LuFileInfoModel *lead = m_playing[0];
     if (!lead)
         return;
+    // A trip of several recordings shows its whole route.
+    const int trip = playingTrip();
+    if (trip >= 0 && m_trips->trip(trip).recordings.size() > 1) {
+        updateTripOverview();
+        return;
+    }
     const QString &route = m_mapType == LuMapPage::Baidu           ? lead->baiduRouteText()
                            : m_mapType == LuMapPage::OpenStreetMap ? lead->osmRouteText()
                                                                    : lead->googleRouteText();

@@ -108,6 +108,8 @@ void RovixMainWidget::stopPlay()
     }
     showGsensorArea(false);
     m_channelCount = 1;
+    m_tripSecond = -1.0;
+    updateTripOverview();
     layoutWindow();
 }
 
@@ -173,6 +175,7 @@ void RovixMainWidget::updateVideoDurationSlot(float duration)
     const int seconds = int(trip >= 0 ? m_trips->timeline(trip).seconds() : duration);
     ui->horizontalSlider_progress->setRange(0, seconds);
     ui->label_duration->setText(formatPlayTime(seconds));
+    updateTripOverview();
 }
 
 // ---- end of file and switching ------------------------------------------------------

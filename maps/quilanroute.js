@@ -14,6 +14,12 @@
 //   clearGPSLine()           route and markers removed
 //   moveGPS(pt)              moving marker to {lng, lat}
 //   startGPS(index)          moving marker to that point of the last route
+//   initTripLine(parts, current, color)
+//                            a trip's route: one array of points per
+//                            recording (empty where it has no track), the
+//                            part `current` drawn stronger and taken as the
+//                            route that moveGPS and startGPS follow; a page
+//                            that cannot draw the others draws only it
 //
 // For diagnostics only, quilanRouteState() returns a copy of the state:
 // {mapReady, points, current}.
@@ -25,6 +31,8 @@
     var route = [];
     var color = DEFAULT_COLOR;
     var current = null;
+    var parts = null; // the trip's routes, or null for a single route
+    var currentPart = -1;
 
     // Points come from a file's track: a broken fix must cost one point, not
     // the whole route, and the providers throw on NaN or missing fields.
@@ -50,28 +58,56 @@
         if (!provider)
             return;
         guarded('clear', provider.clear);
+        if (parts && provider.drawTrip) {
+            guarded('drawTrip', function () { provider.drawTrip(parts.map(function (p) { return p.slice(); }), currentPart, color); });
+        } else {
+            if (route.length === 0)
+                return;
+            guarded('draw', function () { provider.draw(route.slice(), color); });
+        }
         if (route.length === 0)
             return;
-        guarded('draw', function () { provider.draw(route.slice(), color); });
         if (current && (current.lng !== route[0].lng || current.lat !== route[0].lat))
             guarded('move', function () { provider.move(current); });
     }
 
-    global.initGPSLine = function (pts, lineColor) {
-        route = [];
+    function toRoute(pts) {
+        var out = [];
         if (pts && typeof pts.length === 'number') {
             for (var i = 0; i < pts.length; ++i) {
                 var p = toPoint(pts[i]);
                 if (p)
-                    route.push(p);
+                    out.push(p);
             }
         }
+        return out;
+    }
+
+    global.initGPSLine = function (pts, lineColor) {
+        parts = null;
+        currentPart = -1;
+        route = toRoute(pts);
+        color = (typeof lineColor === 'string' && lineColor) ? lineColor : DEFAULT_COLOR;
+        current = route.length ? route[0] : null;
+        redraw();
+    };
+
+    global.initTripLine = function (tripParts, currentIndex, lineColor) {
+        parts = [];
+        if (tripParts && typeof tripParts.length === 'number')
+            for (var i = 0; i < tripParts.length; ++i)
+                parts.push(toRoute(tripParts[i]));
+        currentPart = (typeof currentIndex === 'number' && currentIndex >= 0 && currentIndex < parts.length)
+            ? currentIndex : -1;
+        route = currentPart >= 0 ? parts[currentPart] : [];
         color = (typeof lineColor === 'string' && lineColor) ? lineColor : DEFAULT_COLOR;
         current = route.length ? route[0] : null;
         redraw();
     };
 
     global.clearGPSLine = function () {
+        parts = null;
+        currentPart = -1;
         route = [];
         current = null;
         if (provider)
@@ -103,6 +139,8 @@
         return {
             mapReady: provider !== null,
             points: route.length,
+            parts: parts ? parts.map(function (p) { return p.length; }) : null,
+            currentPart: currentPart,
             current: current ? { lng: current.lng, lat: current.lat } : null
         };
     };

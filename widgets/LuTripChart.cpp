@@ -156,45 +156,56 @@ void LuTripChart::reduce()
     if (m_columns.isEmpty() || m_duration <= 0.0)
         return;
     const int last = m_columns.size() - 1;
+    const auto columnOf = [&](double second) { return std::clamp(int(std::lround(second / m_duration * last)), 0, last); };
+    // Speed and G are two series that may come at different moments; each
+    // fills its columns, and a short trip (more columns than seconds) the
+    // columns between two joined samples too.
+    const Point *previousSpeed = nullptr;
+    const Point *previousG = nullptr;
     for (const Point &p : qAsConst(m_points)) {
-        if (p.second < 0.0 || p.second > m_duration || !std::isfinite(p.speed))
+        if (p.second < 0.0 || p.second > m_duration)
             continue;
-        const int c = std::clamp(int(std::lround(p.second / m_duration * last)), 0, last);
-        Column &column = m_columns[c];
-        const float speed = float(p.speed);
-        if (!column.hasSpeed) {
-            column.speedMin = column.speedMax = speed;
-            column.hasSpeed = true;
-        } else {
-            column.speedMin = std::min(column.speedMin, speed);
-            column.speedMax = std::max(column.speedMax, speed);
+        const int c = columnOf(p.second);
+        if (std::isfinite(p.speed)) {
+            const float speed = float(p.speed);
+            Column &column = m_columns[c];
+            if (!column.hasSpeed) {
+                column.speedMin = column.speedMax = speed;
+                column.hasSpeed = true;
+            } else {
+                column.speedMin = std::min(column.speedMin, speed);
+                column.speedMax = std::max(column.speedMax, speed);
+            }
+            if (previousSpeed && joined(*previousSpeed, p)) {
+                const int from = columnOf(previousSpeed->second);
+                for (int between = from + 1; between < c; ++between) {
+                    Column &fill = m_columns[between];
+                    if (fill.hasSpeed)
+                        continue;
+                    const double share = double(between - from) / (c - from);
+                    fill.hasSpeed = true;
+                    fill.speedMin = fill.speedMax = float(previousSpeed->speed + share * (p.speed - previousSpeed->speed));
+                }
+            }
+            previousSpeed = &p;
         }
         if (p.hasG && std::isfinite(p.g)) {
-            column.gMax = std::max(column.gMax, float(std::abs(p.g)));
-            column.hasG = true;
-        }
-    }
-    // A short trip has more columns than seconds: the columns between two
-    // joined samples take the values between them.
-    const auto columnOf = [&](double second) { return std::clamp(int(std::lround(second / m_duration * last)), 0, last); };
-    for (int i = 1; i < m_points.size(); ++i) {
-        const Point &a = m_points.at(i - 1);
-        const Point &b = m_points.at(i);
-        if (!std::isfinite(a.speed) || !std::isfinite(b.speed) || !joined(a, b))
-            continue;
-        const int from = columnOf(a.second);
-        const int to = columnOf(b.second);
-        for (int c = from + 1; c < to; ++c) {
-            const double share = double(c - from) / (to - from);
+            const float g = float(std::abs(p.g));
             Column &column = m_columns[c];
-            if (column.hasSpeed)
-                continue;
-            column.hasSpeed = true;
-            column.speedMin = column.speedMax = float(a.speed + share * (b.speed - a.speed));
-            if (a.hasG && b.hasG) {
-                column.hasG = true;
-                column.gMax = float(std::abs(a.g) + share * (std::abs(b.g) - std::abs(a.g)));
+            column.gMax = column.hasG ? std::max(column.gMax, g) : g;
+            column.hasG = true;
+            if (previousG && joined(*previousG, p)) {
+                const int from = columnOf(previousG->second);
+                for (int between = from + 1; between < c; ++between) {
+                    Column &fill = m_columns[between];
+                    if (fill.hasG)
+                        continue;
+                    const double share = double(between - from) / (c - from);
+                    fill.hasG = true;
+                    fill.gMax = float(std::abs(previousG->g) + share * (g - std::abs(previousG->g)));
+                }
             }
+            previousG = &p;
         }
     }
 }

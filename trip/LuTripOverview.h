@@ -1,0 +1,43 @@
+#pragma once
+
+#include "LuTripEvents.h"
+
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class LuFileInfoModel;
+class LuTripIndex;
+
+// What the window shows of a whole trip, from the tracks of its recordings
+// known so far: the route for the map (one part per recording, an empty
+// part where a recording has no track, so that nothing is drawn across
+// it), the speed and G values on the trip's time line, and the events.
+class LuTripOverview
+{
+public:
+    // The file model of a path, or null; only models whose track is loaded
+    // count.
+    using ModelOf = std::function<const LuFileInfoModel *(const QString &path)>;
+    // A model's route as the map page takes it ("[{lng:…,lat:…},…]").
+    using RouteText = std::function<QString(const LuFileInfoModel &)>;
+
+    struct Series {
+        QVector<LuTripEvents::SpeedSample> speeds; // km/h
+        QVector<LuTripEvents::GSample> gValues;
+        // Parts of the time line without a track: [from, to).
+        QVector<QPair<double, double>> gaps;
+        int knownRecordings = 0;
+        int recordings = 0;
+    };
+
+    static Series series(const LuTripIndex &index, int trip, const ModelOf &modelOf);
+    // "[[…],[…],[]]": a part per recording, in trip order.
+    static QString routeParts(const LuTripIndex &index, int trip, const ModelOf &modelOf, const RouteText &routeText);
+    // The lead files of the trip, the recording `from` first, then the
+    // nearest ones on either side, later before earlier at equal distance.
+    static QStringList nearestFirst(const LuTripIndex &index, int trip, int from);
+};
