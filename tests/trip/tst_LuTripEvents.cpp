@@ -103,7 +103,6 @@ private slots:
         QFETCH(QStringList, expected);
         QCOMPARE(describe(LuTripEvents::find(speeds(speed), gValues(g))), expected);
     }
-
 };
 
 QTEST_GUILESS_MAIN(tst_LuTripEvents)
