@@ -5,10 +5,10 @@
 #include "LuGpxWriter.h"
 #include "LuGPSModel.h"
 #include "LuKmlWriter.h"
-#include "LuPrintSink.h"
 #include "LuRecorderClock.h"
 #include "LuTripTrack.h"
 #include "RecordingFixture.h"
+#include "TripTestSupport.h"
 
 #include <QtTest>
 
@@ -74,20 +74,12 @@ private:
     QVector<Fix> m_second; // 12:01:05, after a gap
     LuTripTrack m_track;
 
-    QString write(const QString &name, const QByteArray &bytes) const
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
+    QString write(const QString &name, const QByteArray &bytes) const { return TripTest::writeFile(m_dir, name, bytes); }
 
 private slots:
     void initTestCase()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("dravelo.*.debug=false"));
-        LuPrintSink::setTarget(LuPrintSink::Drop);
+        TripTest::quiet();
         QVERIFY(m_dir.isValid());
         m_first = driveFrom(5, 0);
         m_first[2].status = 'V';

@@ -4,6 +4,7 @@
 #include "LuFileInfoModel.h"
 #include "LuRecordingName.h"
 #include "LuTripGrouper.h"
+#include "TripTestSupport.h"
 
 #include <QtTest>
 
@@ -62,7 +63,7 @@ class tst_LuTripGrouper : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("dravelo.*.debug=false")); }
+    void initTestCase() { TripTest::quiet(); }
 
     void names_data()
     {

@@ -2,6 +2,7 @@
 // file ends and the next begins, gaps closed, the recorder's clock kept.
 #include "LuTripGrouper.h"
 #include "LuTripTimeline.h"
+#include "TripTestSupport.h"
 
 #include <QtTest>
 
@@ -17,7 +18,7 @@ class tst_LuTripTimeline : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("dravelo.*.debug=false")); }
+    void initTestCase() { TripTest::quiet(); }
 
     void tripSecondToFile_data()
     {
