@@ -1,6 +1,7 @@
 // The recorder's clock against GPS time: the zone derived, rounded to the
 // quarter hour, the user's correction applied, and the times written out.
 #include "LuRecorderClock.h"
+#include "TestClips.h"
 
 #include <QtTest>
 
@@ -126,6 +127,23 @@ private slots:
         QFETCH(int, seconds);
         QFETCH(QString, text);
         QCOMPARE(LuRecorderClock::offsetText(seconds), text);
+    }
+
+    void creationTimeAsWritten()
+    {
+        // ffmpeg writes the creation time it is given into "mvhd", as
+        // cameras write their clock's reading.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("2024_0131_081502_001A.MP4"));
+        QVERIFY(TestClips::runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                      QStringLiteral("testsrc=size=64x64:rate=25:duration=1"), QStringLiteral("-metadata"),
+                                      QStringLiteral("creation_time=2024-01-31T00:15:03Z"), path}));
+        QCOMPARE(LuRecorderClock::creationTime(path), at("2024-01-31 00:15:03"));
+        // With the stamp of the name: a camera that writes UTC there, at +8.
+        const LuRecorderClock clock =
+            LuRecorderClock::derive({at("2024-01-31 08:15:02"), LuRecorderClock::creationTime(path), QDateTime(), 0});
+        QCOMPARE(clock.utcOffset(), std::optional<int>(8 * 3600));
+        QVERIFY(!LuRecorderClock::creationTime(dir.filePath(QStringLiteral("missing.MP4"))).isValid());
     }
 
     void theDefaultPattern()
