@@ -1,6 +1,10 @@
 #include "LuRecorderClock.h"
 
+#include "LuMediaTrack.h"
 #include "LuTripLog.h"
+#include "LuVideoFile.h"
+
+#include <QFile>
 
 #include <cmath>
 
@@ -66,6 +70,15 @@ LuRecorderClock LuRecorderClock::derive(const Evidence &e, qint64 correctionSeco
         }
     }
     return clock;
+}
+
+QDateTime LuRecorderClock::creationTime(const QString &path)
+{
+    const LuVideoFile file(QFile::encodeName(path).constData());
+    qint64 seconds = 0;
+    if (!file.isOpen() || !LuMediaTrack::creationTime(file, seconds))
+        return QDateTime();
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
 }
 
 QDateTime LuRecorderClock::local(const QDateTime &recorderTime) const

@@ -48,6 +48,9 @@ public:
 
     explicit LuRecorderClock(qint64 correctionSeconds = 0);
     static LuRecorderClock derive(const Evidence &evidence, qint64 correctionSeconds = 0);
+    // The movie's creation time ("mvhd") as the camera wrote it, zone-less;
+    // invalid when the file has none (or 0).
+    static QDateTime creationTime(const QString &path);
 
     qint64 correction() const { return m_correction; }
     // Local time minus UTC, in seconds; none when not known.

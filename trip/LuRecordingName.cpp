@@ -112,9 +112,9 @@ LuRecordingName::LuRecordingName(const QString &path)
     LuFileInfoModel::getBackPath(m_hasStamp ? name.mid(stamp.end) : name, m_channel);
     if (m_hasStamp) {
         m_stampSeconds = stamp.seconds;
-        m_camera = folder + name.left(stamp.begin) + stamp.shape + QLatin1Char('|') + extension;
+        m_camera = folder + name.left(stamp.begin) + stamp.shape + QLatin1Char('*') + extension;
     } else {
-        m_camera = folder + QLatin1Char('|') + extension;
+        m_camera = folder + QLatin1Char('*') + extension;
     }
 }
 

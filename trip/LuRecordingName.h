@@ -21,7 +21,8 @@
 // A camera is known by its folder, the text before the stamp, the stamp's
 // form and the extension: two cameras writing into one folder in different
 // forms (or with different prefixes) keep apart. Sequence numbers and
-// channel marks after the stamp are not part of it.
+// channel marks after the stamp are not part of it. Written like a pattern:
+// "/media/card/DCIM/####_####_######*.MP4".
 class LuRecordingName
 {
 public:

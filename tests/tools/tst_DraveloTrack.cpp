@@ -330,6 +330,14 @@ private slots:
                                                                  QStringLiteral("-o"), QStringLiteral("@out.gpx")};
         QTest::newRow("gpx to a missing folder")
             << QStringList{QStringLiteral("gpx"), video, QStringLiteral("-o"), QStringLiteral("@no/such/x.gpx")};
+        QTest::newRow("gpx takes no --json") << QStringList{QStringLiteral("gpx"), video, QStringLiteral("--json"),
+                                                            QStringLiteral("-o"), QStringLiteral("@out.gpx")};
+        QTest::newRow("trips without video") << QStringList{QStringLiteral("trips"), QStringLiteral("--json")};
+        QTest::newRow("trips with -o") << QStringList{QStringLiteral("trips"), video, QStringLiteral("-o"),
+                                                      QStringLiteral("@out")};
+        QTest::newRow("trips with a missing video") << QStringList{QStringLiteral("trips"), video, QStringLiteral("@missing")};
+        QTest::newRow("trips of a folder") << QStringList{QStringLiteral("trips"), QStringLiteral("@")};
+        QTest::newRow("trips with an unknown option") << QStringList{QStringLiteral("trips"), video, QStringLiteral("--jsn")};
         QTest::newRow("help for an unknown command") << QStringList{QStringLiteral("help"), QStringLiteral("play")};
     }
     void usageAndIoErrors()
@@ -359,7 +367,11 @@ private slots:
         QTest::newRow("help extract") << QStringList{QStringLiteral("help"), QStringLiteral("extract")}
                                       << QByteArray("Exit status: 0 track written");
         QTest::newRow("gpx --help") << QStringList{QStringLiteral("gpx"), QStringLiteral("--help")}
-                                    << QByteArray("GPX 1.1");
+                                    << QByteArray("one segment per video");
+        QTest::newRow("help trips") << QStringList{QStringLiteral("help"), QStringLiteral("trips")}
+                                    << QByteArray("--json");
+        QTest::newRow("--help lists trips") << QStringList{QStringLiteral("--help")}
+                                            << QByteArray("dravelo-track trips VIDEO... [--json]");
         QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << QByteArray("dravelo-track 1.");
     }
     void help()
@@ -388,7 +400,8 @@ private slots:
         empty.append(QByteArray(1000, 'x'));
         const QString c = write(QStringLiteral("FILE0003.MP4"), empty);
         const QString gpx = path(QStringLiteral("trip.gpx"));
-        const Run r = tool({QStringLiteral("gpx"), a, c, b, QStringLiteral("-o"), gpx});
+        // Given out of time order: the segments come in time order.
+        const Run r = tool({QStringLiteral("gpx"), b, c, a, QStringLiteral("-o"), gpx});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.err.contains("FILE0003.MP4: no GPS track found"));
 
@@ -411,11 +424,14 @@ private slots:
         }
         QVERIFY(read[5].lon < 0); // west
 
-        // Tracks, names and the speed and course extension values.
+        // One track of a segment per video, its name, and the speed and
+        // course extension values.
         QFile file(gpx);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QXmlStreamReader xml(&file);
         QStringList names;
+        int tracks = 0;
+        QVector<int> segments;
         QVector<double> speeds, courses;
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -424,18 +440,74 @@ private slots:
                 QCOMPARE(xml.attributes().value(QLatin1String("version")).toString(), QStringLiteral("1.1"));
             else if (xml.name() == QLatin1String("name"))
                 names.append(xml.readElementText());
+            else if (xml.name() == QLatin1String("trk"))
+                ++tracks;
+            else if (xml.name() == QLatin1String("trkseg"))
+                segments.append(0);
+            else if (xml.name() == QLatin1String("trkpt"))
+                ++segments.last();
             else if (xml.name() == QLatin1String("speed"))
                 speeds.append(xml.readElementText().toDouble());
             else if (xml.name() == QLatin1String("course"))
                 courses.append(xml.readElementText().toDouble());
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-        QCOMPARE(names, (QStringList{QStringLiteral("FILE0001.MOV"), QStringLiteral("FILE0002.TS")}));
+        QCOMPARE(tracks, 1);
+        QCOMPARE(names, QStringList{QStringLiteral("FILE0001")});
+        QCOMPARE(segments, (QVector<int>{5, 3}));
         QCOMPARE(speeds.size(), expected.size());
         for (int i = 0; i < speeds.size(); ++i) {
             QVERIFY(qAbs(speeds[i] - expected[i].speedKnots() * 1852.0 / 3600.0) < 0.001);
             QVERIFY(qAbs(courses[i] - expected[i].course()) < 0.01);
         }
+    }
+
+    void tripsFromNamesAndHeaders()
+    {
+        // A front and rear camera's card: two moments one after the other,
+        // then a file whose header is broken, a quarter of an hour later.
+        QDir().mkpath(path(QStringLiteral("card")));
+        const auto movie = [](quint32 milliseconds) {
+            Image img;
+            img.append(ftyp() + box("moov", box("mvhd", be32(0) + be32(0) + be32(0) + be32(1000) + be32(milliseconds)
+                                                            + QByteArray(80, '\0'))));
+            return img;
+        };
+        Image broken;
+        broken.append(ftyp() + box("mdat", QByteArray(64, '\0'), 1 << 20));
+        const QString front1 = write(QStringLiteral("card/2024_0131_101500_001A.MP4"), movie(60000));
+        const QString rear1 = write(QStringLiteral("card/2024_0131_101501_002B.MP4"), movie(59500));
+        const QString front2 = write(QStringLiteral("card/2024_0131_101600_003A.MP4"), movie(61250));
+        const QString late = write(QStringLiteral("card/2024_0131_103000_004A.MP4"), broken);
+
+        const Run r = tool({QStringLiteral("trips"), late, front2, rear1, front1});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(QString::fromUtf8(r.out),
+                 QStringLiteral("2024-01-31 10:15:00  2024-01-31 10:17:01  2 recordings  front+rear  %1\n"
+                                "2024-01-31 10:30:00  2024-01-31 10:31:00  1 recording  front  1 of unknown length  %2\n")
+                     .arg(front1, late));
+
+        const Run json = tool({QStringLiteral("trips"), QStringLiteral("--json"), late, front2, rear1, front1});
+        QCOMPARE(json.exitCode, 0);
+        const QList<QByteArray> lines = json.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+        QCOMPARE(first.value(QLatin1String("start")).toString(), QStringLiteral("2024-01-31T10:15:00.000"));
+        QCOMPARE(first.value(QLatin1String("end")).toString(), QStringLiteral("2024-01-31T10:17:01.250"));
+        QCOMPARE(first.value(QLatin1String("seconds")).toDouble(), 121.25);
+        QCOMPARE(first.value(QLatin1String("channels")).toArray(),
+                 (QJsonArray{QStringLiteral("front"), QStringLiteral("rear")}));
+        const QJsonArray recordings = first.value(QLatin1String("recordings")).toArray();
+        QCOMPARE(recordings.size(), 2);
+        const QJsonObject moment = recordings[0].toObject();
+        QCOMPARE(moment.value(QLatin1String("seconds")).toDouble(), 60.0);
+        QCOMPARE(moment.value(QLatin1String("lead")).toString(), QStringLiteral("front"));
+        QCOMPARE(moment.value(QLatin1String("files")).toObject(),
+                 (QJsonObject{{QStringLiteral("front"), front1}, {QStringLiteral("rear"), rear1}}));
+        const QJsonObject second = QJsonDocument::fromJson(lines[1]).object();
+        QCOMPARE(second.value(QLatin1String("lengthsAssumed")).toInt(), 1);
+        QVERIFY(second.value(QLatin1String("recordings")).toArray()[0].toObject().value(QLatin1String("lengthAssumed")).toBool());
     }
 
     void gpxIsQuietOutsideChina()

@@ -3,6 +3,7 @@
 #include "LuMediaDuration.h"
 #include "RecordingFixture.h"
 #include "TestClips.h"
+#include "TripTestSupport.h"
 #include "../track/TsStreamFixture.h"
 
 #include <QtTest>
@@ -88,19 +89,12 @@ class tst_LuMediaDuration : public QObject
 private:
     QTemporaryDir m_dir;
 
-    QString write(const QString &name, const QByteArray &bytes) const
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
+    QString write(const QString &name, const QByteArray &bytes) const { return TripTest::writeFile(m_dir, name, bytes); }
 
 private slots:
     void initTestCase()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("dravelo.*.debug=false"));
+        TripTest::quiet();
         QVERIFY(m_dir.isValid());
     }
 

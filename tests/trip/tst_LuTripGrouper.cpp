@@ -4,6 +4,7 @@
 #include "LuFileInfoModel.h"
 #include "LuRecordingName.h"
 #include "LuTripGrouper.h"
+#include "TripTestSupport.h"
 
 #include <QtTest>
 
@@ -62,7 +63,7 @@ class tst_LuTripGrouper : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("dravelo.*.debug=false")); }
+    void initTestCase() { TripTest::quiet(); }
 
     void names_data()
     {
@@ -71,24 +72,24 @@ private slots:
         QTest::addColumn<int>("channel");
         QTest::addColumn<QString>("camera");
         QTest::newRow("stamp, sequence, front") << "/c/2024_0131_101502_001A.MP4" << "2024-01-31 10:15:02" << 1
-                                                << "/c/####_####_######|.MP4";
+                                                << "/c/####_####_######*.MP4";
         QTest::newRow("rear, lower-case suffix") << "/c/2024_0131_101502_001B.mp4" << "2024-01-31 10:15:02" << 2
-                                                 << "/c/####_####_######|.MP4";
+                                                 << "/c/####_####_######*.MP4";
         QTest::newRow("interior of the numbered form") << "/c/2021_0101_120000_02_c.MOV" << "2021-01-01 12:00:00" << 3
-                                                       << "/c/####_####_######|.MOV";
+                                                       << "/c/####_####_######*.MOV";
         QTest::newRow("front of the numbered form") << "/c/2021_0101_120000_00.MP4" << "2021-01-01 12:00:00" << 1
-                                                    << "/c/####_####_######|.MP4";
+                                                    << "/c/####_####_######*.MP4";
         QTest::newRow("the demo trip's form") << "/d/20261212_101500_C.MP4" << "2026-12-12 10:15:00" << 3
-                                              << "/d/########_######|.MP4";
+                                              << "/d/########_######*.MP4";
         QTest::newRow("prefix and hyphens, no channel of the table")
-            << "/c/NO20240131-101502-000123F.MP4" << "2024-01-31 10:15:02" << 0 << "/c/NO########-######|.MP4";
+            << "/c/NO20240131-101502-000123F.MP4" << "2024-01-31 10:15:02" << 0 << "/c/NO########-######*.MP4";
         QTest::newRow("two-digit year") << "/c/FILE210611-123456F.MOV" << "2021-06-11 12:34:56" << 0
-                                        << "/c/FILE######-######|.MOV";
+                                        << "/c/FILE######-######*.MOV";
         QTest::newRow("digits in the prefix") << "/c/CAM2_20240131_101502_A.TS" << "2024-01-31 10:15:02" << 1
-                                              << "/c/CAM2_########_######|.TS";
-        QTest::newRow("no valid date: month 13") << "/c/2024_1331_101502_001A.MP4" << "" << 1 << "/c/|.MP4";
-        QTest::newRow("no stamp") << "/c/clip.mp4" << "" << 0 << "/c/|.MP4";
-        QTest::newRow("too many digits") << "/c/2024013110150299_A.MP4" << "" << 1 << "/c/|.MP4";
+                                              << "/c/CAM2_########_######*.TS";
+        QTest::newRow("no valid date: month 13") << "/c/2024_1331_101502_001A.MP4" << "" << 1 << "/c/*.MP4";
+        QTest::newRow("no stamp") << "/c/clip.mp4" << "" << 0 << "/c/*.MP4";
+        QTest::newRow("too many digits") << "/c/2024013110150299_A.MP4" << "" << 1 << "/c/*.MP4";
     }
     void names()
     {
@@ -195,7 +196,7 @@ private slots:
                    card("101700", "004C") + " ?"}));
         QCOMPARE(trips.size(), 1);
         const LuTrip &trip = trips.first();
-        QCOMPARE(trip.camera, kFolder + QStringLiteral("####_####_######|.MP4"));
+        QCOMPARE(trip.camera, kFolder + QStringLiteral("####_####_######*.MP4"));
         QVERIFY(trip.dated);
         // The front leads its moment: the recording starts at the front's stamp.
         QCOMPARE(trip.recordings[0].lead, int(LuTrip::Front));

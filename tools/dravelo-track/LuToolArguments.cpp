@@ -1,6 +1,6 @@
 #include "LuToolArguments.h"
 
-LuToolArguments::LuToolArguments(const QStringList &arguments)
+LuToolArguments::LuToolArguments(const QStringList &arguments, const QStringList &switches)
 {
     bool optionsEnded = false;
     for (int i = 0; i < arguments.size(); ++i) {
@@ -13,6 +13,8 @@ LuToolArguments::LuToolArguments(const QStringList &arguments)
             m_verbose = true;
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             m_help = true;
+        } else if (switches.contains(a)) {
+            m_switches.append(a);
         } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
             if (i + 1 >= arguments.size()) {
                 m_error = QStringLiteral("%1 needs a file name").arg(a);

@@ -5,11 +5,12 @@
 
 // The arguments of one dravelo-track command: the inputs, "-o FILE" (also
 // "--output FILE", "--output=FILE", "-oFILE"), "-v"/"--verbose" and
-// "-h"/"--help". "--" ends the options, so a file named "-x" can be given.
+// "-h"/"--help", and the switches of its own a command names (such as
+// "--json"). "--" ends the options, so a file named "-x" can be given.
 class LuToolArguments
 {
 public:
-    explicit LuToolArguments(const QStringList &arguments);
+    explicit LuToolArguments(const QStringList &arguments, const QStringList &switches = {});
 
     bool ok() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
@@ -18,6 +19,8 @@ public:
     bool hasOutput() const { return m_hasOutput; }
     bool verbose() const { return m_verbose; }
     bool help() const { return m_help; }
+    // Whether one of the command's own switches was given.
+    bool has(const QString &name) const { return m_switches.contains(name); }
 
 private:
     QStringList m_inputs;
@@ -25,5 +28,6 @@ private:
     bool m_hasOutput = false;
     bool m_verbose = false;
     bool m_help = false;
+    QStringList m_switches;
     QString m_error;
 };

@@ -6,6 +6,7 @@
 #include "LuInfoCommand.h"
 #include "LuLayoutsCommand.h"
 #include "LuToolOutput.h"
+#include "LuTripsCommand.h"
 
 #include <QFile>
 #include <QStringList>
@@ -23,6 +24,7 @@ const Command Commands[] = {
     {"gpx", &LuGpxCommand::summary, &LuGpxCommand::help, &LuGpxCommand::run},
     {"info", &LuInfoCommand::summary, &LuInfoCommand::help, &LuInfoCommand::run},
     {"layouts", &LuLayoutsCommand::summary, &LuLayoutsCommand::help, &LuLayoutsCommand::run},
+    {"trips", &LuTripsCommand::summary, &LuTripsCommand::help, &LuTripsCommand::run},
 };
 
 const Command *find(const QString &name)
@@ -44,6 +46,7 @@ QString generalHelp()
         "  dravelo-track gpx VIDEO... -o FILE.gpx [-v]\n"
         "  dravelo-track info VIDEO... [-v]\n"
         "  dravelo-track layouts\n"
+        "  dravelo-track trips VIDEO... [--json] [-v]\n"
         "  dravelo-track help [COMMAND]\n"
         "  dravelo-track --version\n"
         "\n"
@@ -61,6 +64,7 @@ QString generalHelp()
         "  dravelo-track extract FILE0001.MP4 -o FILE0001.txt\n"
         "  dravelo-track gpx FILE0001.MP4 FILE0002.MP4 -o trip.gpx\n"
         "  dravelo-track info /media/card/DCIM/*.MP4\n"
+        "  dravelo-track trips /media/card/DCIM/*.MP4\n"
         "\n"
         "\"dravelo-track COMMAND --help\" tells more about a command.\n"
         "Exit status: 0 done, 1 no GPS track found, 2 wrong usage or a file that\n"

@@ -1,0 +1,109 @@
+// Harsh braking, harsh acceleration and impacts: thresholds, one event per
+// manoeuvre, fixes that jump and gaps in the fix.
+#include "LuTripEvents.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+// "0:60 1:45" -> speeds (second:km/h).
+QVector<LuTripEvents::SpeedSample> speeds(const QString &text)
+{
+    QVector<LuTripEvents::SpeedSample> out;
+    for (const QString &item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList p = item.split(QLatin1Char(':'));
+        out.append({p[0].toDouble(), p[1].toDouble()});
+    }
+    return out;
+}
+
+// "0:0,0,1 1:2.5,0,1" -> G readings (second:x,y,z).
+QVector<LuTripEvents::GSample> gValues(const QString &text)
+{
+    QVector<LuTripEvents::GSample> out;
+    for (const QString &item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList p = item.split(QLatin1Char(':'));
+        const QStringList v = p[1].split(QLatin1Char(','));
+        out.append({p[0].toDouble(), v[0].toDouble(), v[1].toDouble(), v[2].toDouble()});
+    }
+    return out;
+}
+
+QStringList describe(const QVector<LuTripEvents::Event> &events)
+{
+    QStringList out;
+    for (const LuTripEvents::Event &e : events)
+        out.append(QStringLiteral("%1 at %2: %3")
+                       .arg(QLatin1String(LuTripEvents::kindName(e.kind)))
+                       .arg(e.second)
+                       .arg(e.peak, 0, 'f', 1));
+    return out;
+}
+
+// A quiet ride of `seconds` readings at rest, the sensor tilted as given.
+QString resting(int seconds, const QString &reading = QStringLiteral("0,0,1"))
+{
+    QStringList items;
+    for (int s = 0; s < seconds; ++s)
+        items.append(QStringLiteral("%1:%2").arg(s).arg(reading));
+    return items.join(QLatin1Char(' '));
+}
+}
+
+class tst_LuTripEvents : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void events_data()
+    {
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<QString>("g");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("steady driving") << "0:50 1:50 2:51 3:49 4:50" << "" << QStringList();
+        QTest::newRow("firm everyday braking, 10 km/h a second") << "0:50 1:40 2:30 3:20" << "" << QStringList();
+        QTest::newRow("harsh braking over three seconds: one event")
+            << "0:60 1:45 2:30 3:14 4:0" << "" << QStringList{"harsh braking at 0: -16.0"};
+        // 0.40 g is 14.12 km/h in a second.
+        QTest::newRow("just past 0.40 g") << "0:50 1:35.8 2:35.8" << "" << QStringList{"harsh braking at 0: -14.2"};
+        QTest::newRow("just short of 0.40 g") << "0:50 1:36.0 2:36.0" << "" << QStringList();
+        // 0.35 g is 12.36 km/h in a second.
+        QTest::newRow("harsh acceleration") << "0:0 1:13 2:26 3:39" << "" << QStringList{"harsh acceleration at 0: 13.0"};
+        QTest::newRow("brisk but normal acceleration") << "0:0 1:12 2:24 3:36" << "" << QStringList();
+        QTest::newRow("two brakings five seconds apart")
+            << "0:60 1:44 2:44 3:44 4:44 5:44 6:28" << "" << QStringList{"harsh braking at 0: -16.0", "harsh braking at 5: -16.0"};
+        QTest::newRow("two readings three seconds apart: one manoeuvre")
+            << "0:60 1:44 2:44 3:44 4:26" << "" << QStringList{"harsh braking at 0: -18.0"};
+        QTest::newRow("braking, then pulling away") << "0:50 1:30 2:30 3:30 4:30 5:30 6:45" << ""
+                                                    << QStringList{"harsh braking at 0: -20.0", "harsh acceleration at 5: 15.0"};
+        QTest::newRow("a fix that jumped to 0 for one second") << "0:50 1:50 2:0 3:50 4:50" << "" << QStringList();
+        QTest::newRow("a fix that jumped up for one second") << "0:50 1:50 2:90 3:50 4:50" << "" << QStringList();
+        QTest::newRow("a real stop is believed") << "0:50 1:30 2:10 3:0 4:0" << "" << QStringList{"harsh braking at 0: -20.0"};
+        QTest::newRow("a gap in the fix gives no rate") << "0:60 1:60 6:0 7:0" << "" << QStringList();
+        QTest::newRow("half-second samples") << "0:50 0.5:42 1:34 1.5:34" << "" << QStringList{"harsh braking at 0: -16.0"};
+        QTest::newRow("samples out of order") << "3:14 0:60 2:30 1:45 4:0" << "" << QStringList{"harsh braking at 0: -16.0"};
+
+        QTest::newRow("a collision") << "" << resting(10) + " 10:2.5,0,1 11:0,0,1" << QStringList{"impact at 10: 2.5"};
+        QTest::newRow("a pothole") << "" << resting(10) + " 10:0.3,0.2,2.4 11:0,0,1" << QStringList();
+        QTest::newRow("a collision shaking for two seconds: one impact")
+            << "" << resting(10) + " 10:-2.2,0.5,1 10.5:2.6,-1,1 11.5:1,2,-1.5 12:0,0,1" << QStringList{"impact at 10: 3.4"};
+        QTest::newRow("the camera mounted on its side") << "" << resting(10, QStringLiteral("1,0,0")) << QStringList();
+        QTest::newRow("on its side, then struck") << "" << resting(10, QStringLiteral("0.7,0,0.7")) + " 10:0.7,0,3"
+                                                  << QStringList{"impact at 10: 2.3"};
+        QTest::newRow("braking into a collision") << "9:60 10:40 11:0 12:0" << resting(10) + " 10:0,-3,1"
+                                                  << QStringList{"harsh braking at 9: -40.0", "impact at 10: 3.0"};
+        QTest::newRow("no samples") << "" << "" << QStringList();
+    }
+    void events()
+    {
+        QFETCH(QString, speed);
+        QFETCH(QString, g);
+        QFETCH(QStringList, expected);
+        QCOMPARE(describe(LuTripEvents::find(speeds(speed), gValues(g))), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_LuTripEvents)
+#include "tst_LuTripEvents.moc"
