@@ -1,5 +1,8 @@
 #include "LuTripEvents.h"
 
+#include "LuGPSModel.h"
+#include "LuTripTimeline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -114,6 +117,27 @@ QVector<LuTripEvents::Event> LuTripEvents::find(QVector<SpeedSample> speeds, QVe
 
     std::stable_sort(events.begin(), events.end(), bySecond);
     return events;
+}
+
+QVector<LuTripEvents::Event> LuTripEvents::find(const LuTripTimeline &timeline,
+                                                const QVector<QVector<LuGPSModel>> &tracks)
+{
+    QVector<SpeedSample> speeds;
+    QVector<GSample> gValues;
+    for (int r = 0; r < tracks.size() && r < timeline.count(); ++r) {
+        const QVector<LuGPSModel> &track = tracks[r];
+        const bool sensed = std::any_of(track.cbegin(), track.cend(), [](const LuGPSModel &s) {
+            return s.gsensorRawX() != 0 || s.gsensorRawY() != 0 || s.gsensorRawZ() != 0;
+        });
+        for (int i = 0; i < track.size() && i <= timeline.lengthOf(r); ++i) {
+            const double second = timeline.tripSecond(r, i);
+            if (track[i].status() == 'A' && track[i].inRange())
+                speeds.append({second, double(track[i].speedKmh())});
+            if (sensed)
+                gValues.append({second, track[i].gsensorX(), track[i].gsensorY(), track[i].gsensorZ()});
+        }
+    }
+    return find(speeds, gValues);
 }
 
 const char *LuTripEvents::kindName(Kind kind)

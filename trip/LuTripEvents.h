@@ -2,6 +2,9 @@
 
 #include <QVector>
 
+class LuGPSModel;
+class LuTripTimeline;
+
 // Harsh braking, harsh acceleration and impacts found in a trip's track.
 //
 // Thresholds, as fleet telematics commonly set them (insurers' driving
@@ -56,5 +59,10 @@ public:
 
     // Events in time order. Samples may come in any order.
     static QVector<Event> find(QVector<SpeedSample> speeds, QVector<GSample> gValues = {});
+    // From the tracks of a trip's recordings (one list per recording, one
+    // sample a second from the file's start, as the player reads them),
+    // placed on the trip's time line: a manoeuvre across two files is one.
+    // Speeds from fixes only; G values from recordings whose sensor wrote any.
+    static QVector<Event> find(const LuTripTimeline &timeline, const QVector<QVector<LuGPSModel>> &tracks);
     static const char *kindName(Kind kind);
 };

@@ -244,7 +244,7 @@ std::optional<double> LuTsTimes::span(const LuVideoFile &file)
     scanRange(file, *layout, layout->firstSync, HeadBytes, headScan);
     headScan.merge(streams);
 
-    for (qint64 window = FirstTailBytes;; window *= 4) {
+    for (qint64 window = FirstTailBytes;; window = std::min(window * 4, MaxTailBytes)) {
         qint64 from = file.size() - window;
         if (from <= layout->firstSync)
             from = layout->firstSync;

@@ -227,6 +227,12 @@ private slots:
             << (ptsPacket(start) + filler(3) + QByteArray(77, '\x47') + filler(4) + ptsPacket(start + 90000 * 3 - 3600)
                 + ptsPacket(start + 90000 * 3 - 7200))
             << std::optional<double>(3.0);
+        // 600 packets (110 KB) after the last frame's start: the first tail
+        // window holds no time and grows.
+        QTest::newRow("TS: a last frame larger than the first tail window")
+            << (ptsPacket(start) + filler(3) + ptsPacket(start + 90000 * 4 - 7200) + ptsPacket(start + 90000 * 4 - 3600)
+                + filler(600))
+            << std::optional<double>(4.0);
         QTest::newRow("TS: no clock at all") << filler(20) << none;
         QTest::newRow("TS: packets without a marker bit")
             << [] {

@@ -1,6 +1,9 @@
 // Harsh braking, harsh acceleration and impacts: thresholds, one event per
 // manoeuvre, fixes that jump and gaps in the fix.
+#include "LuGPSModel.h"
 #include "LuTripEvents.h"
+#include "LuTripTimeline.h"
+#include "TripTestSupport.h"
 
 #include <QtTest>
 
@@ -38,6 +41,24 @@ QStringList describe(const QVector<LuTripEvents::Event> &events)
                        .arg(QLatin1String(LuTripEvents::kindName(e.kind)))
                        .arg(e.second)
                        .arg(e.peak, 0, 'f', 1));
+    return out;
+}
+
+// One track line a second: speed in km/h, raw G counts (256 a g), and the
+// seconds without a fix.
+QVector<LuGPSModel> track(const QVector<double> &kmh, const QVector<int> &gx = {}, const QVector<int> &noFix = {})
+{
+    QVector<LuGPSModel> out;
+    for (int i = 0; i < kmh.size(); ++i) {
+        const QByteArray line = QStringLiteral("%1%2,3930.000000,N,00815.000000,W,%3,90.00,%4,0,%5")
+                                    .arg(noFix.contains(i) ? QLatin1Char('V') : QLatin1Char('A'))
+                                    .arg(20240131101500 + i / 60 * 100 + i % 60)
+                                    .arg(kmh[i] / 1.852, 0, 'f', 2)
+                                    .arg(gx.isEmpty() ? 0 : gx[i])
+                                    .arg(gx.isEmpty() ? 0 : 256)
+                                    .toLatin1();
+        out.append(LuGPSModel(line.constData()));
+    }
     return out;
 }
 
@@ -102,6 +123,25 @@ private slots:
         QFETCH(QString, g);
         QFETCH(QStringList, expected);
         QCOMPARE(describe(LuTripEvents::find(speeds(speed), gValues(g))), expected);
+    }
+
+    void acrossATripsFiles()
+    {
+        TripTest::quiet();
+        // Braking from 60 km/h that begins at the last second of one file and
+        // goes on in the next; two seconds without a fix (their speed 0) in
+        // the first; a knock in the second, whose sensor alone wrote G values.
+        QVector<double> first(60, 60.0);
+        first[30] = first[31] = 0.0;
+        QVector<double> second(30, 28.0);
+        second[0] = 44.0;
+        QVector<int> gx(30, 0);
+        gx[5] = 768;
+        const LuTripTimeline timeline({60.02, 30.0});
+        const QVector<LuTripEvents::Event> events =
+            LuTripEvents::find(timeline, {track(first, {}, {30, 31}), track(second, gx)});
+        QCOMPARE(describe(events), (QStringList{QStringLiteral("harsh braking at 59: -16.0"),
+                                                QStringLiteral("impact at 65.02: 3.0")}));
     }
 };
 
