@@ -15,6 +15,7 @@
 #include "LuMapPage.h"
 #include "LuProgressSlider.h"
 #include "LuTitleBar.h"
+#include "LuTripClocks.h"
 #include "LuTripIndex.h"
 #include "LuUpdateNotice.h"
 #include "RovixMainWidgetForm.h"
@@ -54,6 +55,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     : LuBasicWidget(parent)
     , ui(new RovixMainWidgetForm)
     , m_trips(new LuTripIndex)
+    , m_tripClocks(new LuTripClocks)
 {
     initTitleBar();
     ui->setupUi(this);

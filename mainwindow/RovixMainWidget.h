@@ -20,6 +20,7 @@ class LuChannelClock;
 class LuFileInfoModel;
 class LuRecorderClock;
 class LuTripChart;
+class LuTripClocks;
 class LuTripIndex;
 class QMenu;
 class QTimer;
@@ -161,6 +162,11 @@ private:
     void seekTrip(double tripSecond, int trip = -1);
     void showTripList();
     void setupTripPanel();
+    void showListMenu(const QPoint &pos);
+    void editTripClock(int trip);
+    // Writes the route of the recordings (lead files) as GPX, KML or CSV.
+    void exportRoute(int trip, const QList<LuFileInfoModel *> &chosen, const QString &format);
+    const LuFileInfoModel *loadedModel(const QString &path) const;
     void updateTripOverview();
     LuRecorderClock clockOfTrip(int trip) const;
     void advanceAfterEnd();
@@ -202,6 +208,7 @@ private:
     LuCaptureNamer m_captureNamer;
     LuChannelClock *m_clock = nullptr;
     std::unique_ptr<LuTripIndex> m_trips;
+    std::unique_ptr<LuTripClocks> m_tripClocks;
     double m_tripSecond = -1.0;
     QTimer *m_superviseTimer = nullptr;
 };

@@ -12,13 +12,26 @@
 #include "LuMapPage.h"
 #include "LuTrackStatusBoard.h"
 #include "LuTripEvents.h"
+#include "HWAlertDialog.h"
+#include "LuCsvWriter.h"
+#include "LuGpxWriter.h"
+#include "LuKmlWriter.h"
+#include "LuTripClockDialog.h"
+#include "LuTripClocks.h"
 #include "LuTripListRows.h"
+#include "LuTripTrack.h"
 #include "LuTripOverview.h"
 #include "LuTripPanel.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSaveFile>
 #include <QtDebug>
 
 #include <cmath>
@@ -51,7 +64,17 @@ LuRecorderClock RovixMainWidget::clockOfTrip(int trip) const
 {
     if (trip < 0 || trip >= m_trips->count())
         return LuRecorderClock();
-    return LuRecorderClock(HWDefaultSettings::instance()->clockCorrection(m_trips->trip(trip).camera));
+    const qint64 correction = HWDefaultSettings::instance()->clockCorrection(m_trips->trip(trip).camera);
+    // Only the trip playing reads its files for the clock; the others show
+    // what is known of them.
+    return m_tripClocks->clock(*m_trips, trip, [this](const QString &path) { return loadedModel(path); }, correction,
+                               trip == playingTrip());
+}
+
+const LuFileInfoModel *RovixMainWidget::loadedModel(const QString &path) const
+{
+    const LuFileInfoModel *model = modelOf(path);
+    return model && model->trackLoaded() ? model : nullptr;
 }
 
 int RovixMainWidget::playingTrip() const
@@ -100,6 +123,8 @@ void RovixMainWidget::seekTrip(double tripSecond, int trip)
 
 void RovixMainWidget::setupTripPanel()
 {
+    ui->treeView_filelist->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->treeView_filelist, &QWidget::customContextMenuRequested, this, &RovixMainWidget::showListMenu);
     connect(ui->widget_trip, &LuTripPanel::seekRequested, this, [this](double second) { seekTrip(second); });
     connect(ui->treeView_filelist->trackStatusBoard(), &LuTrackStatusBoard::statusChanged, this,
             [this](const QString &path, const LuTrackStatus &status) {
@@ -133,10 +158,7 @@ void RovixMainWidget::updateTripOverview()
         if (model && !model->trackLoaded() && board->status(model->filePath()).state == LuTrackStatus::Track)
             model->loadTrack();
     }
-    const auto loaded = [this](const QString &path) -> const LuFileInfoModel * {
-        const LuFileInfoModel *model = modelOf(path);
-        return model && model->trackLoaded() ? model : nullptr;
-    };
+    const auto loaded = [this](const QString &path) { return loadedModel(path); };
     const LuTripOverview::Series series = LuTripOverview::series(*m_trips, trip, loaded);
 
     // The chart, in the unit of the dashboard.
@@ -209,4 +231,121 @@ void RovixMainWidget::updateTripOverview()
     }
     // What the trip needs next is read first.
     ui->treeView_filelist->trackStatusBoard()->prefer(LuTripOverview::nearestFirst(*m_trips, trip, place.recording));
+}
+
+void RovixMainWidget::showListMenu(const QPoint &pos)
+{
+    HWDeviceTreeView *list = ui->treeView_filelist;
+    const QModelIndex index = list->indexAt(pos);
+    if (!index.isValid())
+        return;
+    int trip = index.data(HWDeviceTreeView::TripRole).isValid() ? index.data(HWDeviceTreeView::TripRole).toInt() : -1;
+    auto *file = index.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
+    if (file)
+        trip = m_trips->placeOf(file->filePath()).trip;
+    if (trip < 0)
+        return;
+    // The recordings chosen: the files selected in this trip, else the trip.
+    QList<LuFileInfoModel *> chosen;
+    for (const QModelIndex &selected : list->selectionModel()->selectedIndexes()) {
+        auto *model = selected.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
+        if (model && m_trips->placeOf(model->filePath()).trip == trip && !chosen.contains(model))
+            chosen << model;
+    }
+    if (m_currentMenu)
+        m_currentMenu->deleteLater();
+    auto *menu = new QMenu(list);
+    m_currentMenu = menu;
+    QFile sheet(QStringLiteral(":/images/images/appMenuSheet.css"));
+    if (sheet.open(QIODevice::ReadOnly))
+        menu->setStyleSheet(menu->styleSheet() + QString::fromUtf8(sheet.readAll()));
+    menu->addAction(trText("从头播放此行程"), this, [this, trip] { seekTrip(0.0, trip); });
+    if (file)
+        menu->addAction(trText("播放此文件"), this, [this, file] {
+            if (m_recordings.contains(file))
+                on_treeView_filelist_doubleClicked(ui->treeView_filelist->indexOfFile(file));
+        });
+    menu->addSeparator();
+    menu->addAction(trText("录像时钟…"), this, [this, trip] { editTripClock(trip); });
+    menu->addSeparator();
+    const QString scope = chosen.isEmpty() ? trText("行程") : trText("所选录像");
+    for (const QString &format : {QStringLiteral("GPX"), QStringLiteral("KML"), QStringLiteral("CSV")})
+        menu->addAction(trText("导出%1路线为 %2…").arg(scope, format), this,
+                        [this, trip, chosen, format] { exportRoute(trip, chosen, format); });
+    menu->popup(list->viewport()->mapToGlobal(pos));
+}
+
+void RovixMainWidget::editTripClock(int trip)
+{
+    if (trip < 0 || trip >= m_trips->count())
+        return;
+    const QString camera = m_trips->trip(trip).camera;
+    const LuTripClocks::Sources s =
+        m_tripClocks->sources(*m_trips, trip, [this](const QString &path) { return loadedModel(path); }, true);
+    LuTripClockDialog::Sources shown;
+    shown.camera = camera;
+    shown.recorder = s.recorder;
+    shown.creation = s.creation;
+    shown.gpsUtc = s.gpsUtc;
+    shown.fixSecond = s.fixSecond;
+    const QDateTime start = m_trips->trip(trip).startTime();
+    LuTripClockDialog dialog(shown, HWDefaultSettings::instance()->clockCorrection(camera),
+                             [this, trip, start](qint64 correction) {
+                                 return m_tripClocks
+                                     ->clock(*m_trips, trip, [this](const QString &path) { return loadedModel(path); },
+                                             correction, true)
+                                     .format(start, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                             },
+                             this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    takeKeysBack();
+    HWDefaultSettings::instance()->setClockCorrection(camera, dialog.correction());
+    // Everything that shows the camera's time shows it corrected.
+    showTripList();
+    if (m_playing[0])
+        updateTripOverview();
+}
+
+void RovixMainWidget::exportRoute(int trip, const QList<LuFileInfoModel *> &chosen, const QString &format)
+{
+    if (trip < 0 || trip >= m_trips->count())
+        return;
+    // The lead file of each recording chosen, in the trip's order.
+    QStringList leads;
+    for (const LuTrip::Recording &recording : m_trips->trip(trip).recordings) {
+        bool wanted = chosen.isEmpty();
+        for (const LuFileInfoModel *model : chosen)
+            for (const QString &path : recording.files)
+                wanted = wanted || (!path.isEmpty() && path == model->filePath());
+        if (wanted)
+            leads << recording.leadPath();
+    }
+    LuTripTrack track;
+    for (const QString &path : qAsConst(leads)) {
+        LuFileInfoModel *model = modelOf(path);
+        if (!model)
+            continue;
+        model->loadTrack();
+        track.addSegment(model->fileName(), model->samples());
+    }
+    const LuRecorderClock clock = clockOfTrip(trip);
+    const QString name = QFileInfo(leads.value(0)).completeBaseName();
+    const QString suffix = format.toLower();
+    const QString suggested = QDir(HWDefaultSettings::instance()->videoDir()).filePath(name + QLatin1Char('.') + suffix);
+    const QString target = QFileDialog::getSaveFileName(this, trText("导出路线"), suggested,
+                                                        QStringLiteral("%1 (*.%2)").arg(format, suffix));
+    takeKeysBack();
+    if (target.isEmpty())
+        return;
+    const QByteArray bytes = format == QLatin1String("GPX")   ? LuGpxWriter::document(track, name)
+                             : format == QLatin1String("KML") ? LuKmlWriter::document(track, name)
+                                                              : LuCsvWriter::document(track, clock);
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        qCWarning(lcUi) << "RovixMainWidget::exportRoute" << target << out.errorString();
+        HWAlertDialog::information(this, trText("导出路线"), trText("无法写入文件：%1").arg(out.errorString()));
+        return;
+    }
+    qCInfo(lcUi) << "RovixMainWidget::exportRoute" << track.pointCount() << "points to" << target;
 }
