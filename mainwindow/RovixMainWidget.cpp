@@ -315,18 +315,25 @@ void RovixMainWidget::slotUpdateFileAttribute(int64_t filesize, int width, int h
     ui->label_file_size->setText(QStringLiteral("%1 MB").arg(bytes / 1024 / 1024));
 }
 
+QMenu *RovixMainWidget::newMenu(QWidget *parent)
+{
+    // One menu at a time, in the program's colours.
+    if (m_currentMenu)
+        m_currentMenu->deleteLater();
+    auto *menu = new QMenu(parent);
+    m_currentMenu = menu;
+    QFile sheet(QStringLiteral(":/images/images/appMenuSheet.css"));
+    if (sheet.open(QIODevice::ReadOnly))
+        menu->setStyleSheet(menu->styleSheet() + QString::fromUtf8(sheet.readAll()));
+    return menu;
+}
+
 void RovixMainWidget::showCustomMenuSlot(void *data)
 {
     auto *pane = static_cast<HWPlayWidget *>(data);
     if (m_playState == Stopped || ui->widget_display_1->isFullScreen() || !pane)
         return;
-    if (m_currentMenu)
-        m_currentMenu->deleteLater();
-    auto *menu = new QMenu(pane);
-    m_currentMenu = menu;
-    QFile sheet(QStringLiteral(":/images/images/appMenuSheet.css"));
-    if (sheet.open(QIODevice::ReadOnly))
-        menu->setStyleSheet(menu->styleSheet() + QString::fromUtf8(sheet.readAll()));
+    QMenu *menu = newMenu(pane);
     menu->addAction(tr8("播放/暂停"), this, &RovixMainWidget::on_pushBtn_play_clicked);
     menu->addAction(tr8("停止"), this, &RovixMainWidget::on_pushBtn_stop_clicked);
     menu->addAction(ui->widget_display_1->isKeepRatio() ? tr8("铺满屏幕") : tr8("保持画面比例"), this,

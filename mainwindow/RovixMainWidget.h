@@ -163,6 +163,7 @@ private:
     void showTripList();
     void setupTripPanel();
     void showListMenu(const QPoint &pos);
+    QMenu *newMenu(QWidget *parent);
     void editTripClock(int trip);
     // Writes the route of the recordings (lead files) as GPX, KML or CSV.
     void exportRoute(int trip, const QList<LuFileInfoModel *> &chosen, const QString &format);

@@ -252,13 +252,7 @@ void RovixMainWidget::showListMenu(const QPoint &pos)
         if (model && m_trips->placeOf(model->filePath()).trip == trip && !chosen.contains(model))
             chosen << model;
     }
-    if (m_currentMenu)
-        m_currentMenu->deleteLater();
-    auto *menu = new QMenu(list);
-    m_currentMenu = menu;
-    QFile sheet(QStringLiteral(":/images/images/appMenuSheet.css"));
-    if (sheet.open(QIODevice::ReadOnly))
-        menu->setStyleSheet(menu->styleSheet() + QString::fromUtf8(sheet.readAll()));
+    QMenu *menu = newMenu(list);
     menu->addAction(trText("从头播放此行程"), this, [this, trip] { seekTrip(0.0, trip); });
     if (file)
         menu->addAction(trText("播放此文件"), this, [this, file] {

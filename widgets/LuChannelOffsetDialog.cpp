@@ -36,13 +36,7 @@ LuChannelOffsetDialog::LuChannelOffsetDialog(const QVector<Channel> &channels, Q
     setWindowTitle(tr8("通道偏移"));
     // Its own colours: the window's dark sheet would otherwise leave dark
     // text on a dark ground.
-    setStyleSheet(QStringLiteral("QDialog { background: rgb(43,43,43); }"
-                                 "QLabel { color: rgb(220,220,220); }"
-                                 "QSpinBox { color: rgb(220,220,220); background: rgb(58,58,58);"
-                                 " border: 1px solid rgb(90,90,90); padding: 2px; }"
-                                 "QPushButton { color: rgb(220,220,220); background: rgb(58,58,58);"
-                                 " border: 1px solid rgb(90,90,90); padding: 4px 14px; }"
-                                 "QPushButton:hover { background: rgb(70,70,70); }"));
+    setStyleSheet(plainStyleSheet());
     auto *layout = new QVBoxLayout(this);
     auto *hint = new QLabel(tr8("正值使该通道的画面晚于其时间戳显示，单位为帧。"), this);
     hint->setWordWrap(true);
@@ -70,6 +64,17 @@ LuChannelOffsetDialog::LuChannelOffsetDialog(const QVector<Channel> &channels, Q
     closeButton->setObjectName(QStringLiteral("pushButton_close"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+QString LuChannelOffsetDialog::plainStyleSheet()
+{
+    return QStringLiteral("QDialog { background: rgb(43,43,43); }"
+                          "QLabel { color: rgb(220,220,220); }"
+                          "QSpinBox { color: rgb(220,220,220); background: rgb(58,58,58);"
+                          " border: 1px solid rgb(90,90,90); padding: 2px; }"
+                          "QPushButton { color: rgb(220,220,220); background: rgb(58,58,58);"
+                          " border: 1px solid rgb(90,90,90); padding: 4px 14px; }"
+                          "QPushButton:hover { background: rgb(70,70,70); }");
 }
 
 int LuChannelOffsetDialog::framesOf(int channel) const

@@ -22,6 +22,9 @@ public:
     explicit LuChannelOffsetDialog(const QVector<Channel> &channels, QWidget *parent = nullptr);
 
     int framesOf(int channel) const;
+    // The small dialogs' own colours: the window's dark sheet would
+    // otherwise leave dark text on a dark ground.
+    static QString plainStyleSheet();
     // The largest nudge either way, in frames (ten seconds at 30 fps).
     static constexpr int kMaxFrames = 300;
 

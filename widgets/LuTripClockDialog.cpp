@@ -1,5 +1,7 @@
 #include "LuTripClockDialog.h"
 
+#include "LuChannelOffsetDialog.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -33,13 +35,7 @@ LuTripClockDialog::LuTripClockDialog(const Sources &sources, qint64 correction, 
 {
     setObjectName(QStringLiteral("LuTripClockDialog"));
     setWindowTitle(tr8("录像时钟"));
-    setStyleSheet(QStringLiteral("QDialog { background: rgb(43,43,43); }"
-                                 "QLabel { color: rgb(220,220,220); }"
-                                 "QSpinBox { color: rgb(220,220,220); background: rgb(58,58,58);"
-                                 " border: 1px solid rgb(90,90,90); padding: 2px; }"
-                                 "QPushButton { color: rgb(220,220,220); background: rgb(58,58,58);"
-                                 " border: 1px solid rgb(90,90,90); padding: 4px 14px; }"
-                                 "QPushButton:hover { background: rgb(70,70,70); }"));
+    setStyleSheet(LuChannelOffsetDialog::plainStyleSheet());
     auto *layout = new QVBoxLayout(this);
     auto *clocks = new QFormLayout;
     auto *camera = new QLabel(sources.camera, this);
