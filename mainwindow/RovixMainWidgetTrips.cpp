@@ -159,7 +159,10 @@ void RovixMainWidget::updateTripOverview()
             model->loadTrack();
     }
     const auto loaded = [this](const QString &path) { return loadedModel(path); };
-    const LuTripOverview::Series series = LuTripOverview::series(*m_trips, trip, loaded);
+    const LuTripOverview::Series series = LuTripOverview::series(*m_trips, trip, loaded, [board](const QString &path) {
+        const LuTrackStatus::State state = board->status(path).state;
+        return state == LuTrackStatus::NoTrack || state == LuTrackStatus::Unreadable;
+    });
 
     // The chart, in the unit of the dashboard.
     const bool mph = HWDefaultSettings::instance()->speedUnit() == 1;

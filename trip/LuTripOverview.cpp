@@ -8,7 +8,8 @@ namespace {
 constexpr double kSampleSeconds = 1.0;
 }
 
-LuTripOverview::Series LuTripOverview::series(const LuTripIndex &index, int trip, const ModelOf &modelOf)
+LuTripOverview::Series LuTripOverview::series(const LuTripIndex &index, int trip, const ModelOf &modelOf,
+                                              const std::function<bool(const QString &path)> &hasNoTrack)
 {
     Series out;
     if (trip < 0 || trip >= index.count())
@@ -22,6 +23,8 @@ LuTripOverview::Series LuTripOverview::series(const LuTripIndex &index, int trip
         const LuFileInfoModel *model = modelOf(t.recordings.at(r).leadPath());
         if (!model || !model->trackLoaded()) {
             out.gaps.append({begin, begin + length});
+            if (hasNoTrack && hasNoTrack(t.recordings.at(r).leadPath()))
+                ++out.knownRecordings;
             continue;
         }
         ++out.knownRecordings;

@@ -34,7 +34,10 @@ public:
         int recordings = 0;
     };
 
-    static Series series(const LuTripIndex &index, int trip, const ModelOf &modelOf);
+    // `hasNoTrack`: a recording known to have no track (or to be unreadable)
+    // counts as known, as a gap.
+    static Series series(const LuTripIndex &index, int trip, const ModelOf &modelOf,
+                         const std::function<bool(const QString &path)> &hasNoTrack = {});
     // "[[…],[…],[]]": a part per recording, in trip order.
     static QString routeParts(const LuTripIndex &index, int trip, const ModelOf &modelOf, const RouteText &routeText);
     // The lead files of the trip, the recording `from` first, then the
