@@ -93,10 +93,10 @@ case "${1:-}" in
     setup
     shift
     if [ $# -eq 0 ]; then
-      # Two recordings of three channels with a GPS track, so that the player
-      # shows what it does at once.
-      "$build/dravelo-demo-trip" "$build/demo-trip" >/dev/null
-      set -- "$build"/demo-trip/*.MP4
+      # A drive of five recordings of three channels with a GPS track, so
+      # that the player shows what it does at once.
+      "$build/dravelo-demo-trip" "$build/demo-drive" >/dev/null
+      set -- "$build"/demo-drive/*.MP4
     fi
     exec "$build/dravelo-player" "$@"
     ;;

@@ -79,6 +79,7 @@ void HWDeviceTreeView::setTripRows(const QVector<TripRow> &rows)
         }
         auto *trip = new QStandardItem;
         trip->setData(row.trip, TripRole);
+        trip->setData(row.key, TripKeyRole);
         trip->setData(row.title, TripTitleRole);
         trip->setData(row.detail, TripDetailRole);
         trip->setToolTip(row.title + QLatin1Char('\n') + row.detail);
@@ -121,7 +122,7 @@ void HWDeviceTreeView::refreshPlaying()
             }
         }
         if (item->hasChildren()) {
-            const bool open = holdsPlaying || m_opened.contains(item->data(TripTitleRole).toString());
+            const bool open = holdsPlaying || m_opened.contains(item->data(TripKeyRole).toString());
             if (isExpanded(item->index()) != open) {
                 // Not the user's choice: leaves what they opened alone.
                 const QSignalBlocker quiet(this);
@@ -139,13 +140,28 @@ void HWDeviceTreeView::refreshPlaying()
 
 void HWDeviceTreeView::rememberExpansion(const QModelIndex &index, bool expanded)
 {
-    const QString title = index.data(TripTitleRole).toString();
-    if (title.isEmpty())
+    const QString key = index.data(TripKeyRole).toString();
+    if (key.isEmpty())
         return;
     if (expanded)
-        m_opened.insert(title);
+        m_opened.insert(key);
     else
-        m_opened.remove(title);
+        m_opened.remove(key);
+}
+
+void HWDeviceTreeView::updateTripRow(const TripRow &row)
+{
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        QStandardItem *item = m_model->item(r);
+        if (item->data(TripRole).isValid() && item->data(TripRole).toInt() == row.trip) {
+            if (item->data(TripTitleRole).toString() == row.title && item->data(TripDetailRole).toString() == row.detail)
+                return;
+            item->setData(row.title, TripTitleRole);
+            item->setData(row.detail, TripDetailRole);
+            item->setToolTip(row.title + QLatin1Char('\n') + row.detail);
+            return;
+        }
+    }
 }
 
 QModelIndex HWDeviceTreeView::indexOfFile(const LuFileInfoModel *file) const

@@ -31,10 +31,14 @@ public:
     static constexpr int TripRole = Qt::UserRole + 3;
     static constexpr int TripTitleRole = Qt::UserRole + 4;
     static constexpr int TripDetailRole = Qt::UserRole + 5;
+    static constexpr int TripKeyRole = Qt::UserRole + 6;
 
     struct TripRow {
         // -1: the files are rows of their own, under no trip.
         int trip = -1;
+        // Stays the same while the title changes (a zone found, a clock
+        // corrected): what the user opened stays open.
+        QString key;
         QString title;
         QString detail;
         QList<LuFileInfoModel *> files;
@@ -54,6 +58,8 @@ public:
     void setTripRows(const QVector<TripRow> &rows);
     // After a switch: the trip playing opens, the marks are repainted.
     void refreshPlaying();
+    // A trip's summary once more is known of it.
+    void updateTripRow(const TripRow &row);
     // The row of a file, wherever it lies; invalid when not shown.
     QModelIndex indexOfFile(const LuFileInfoModel *file) const;
     // The trip rows' expander: clicks left of this x open or close them.
@@ -78,6 +84,6 @@ private:
 
     QStandardItemModel *m_model;
     LuTrackStatusBoard *m_statusBoard;
-    // Trips the user opened, by title, kept across rebuilds.
+    // Trips the user opened, by key, kept across rebuilds.
     QSet<QString> m_opened;
 };

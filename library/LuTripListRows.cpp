@@ -44,36 +44,7 @@ QVector<HWDeviceTreeView::TripRow> LuTripListRows::build(const LuTripIndex &inde
     for (int t = 0; t < index.count(); ++t) {
         if (byTrip[t].isEmpty())
             continue;
-        const LuTrip &trip = index.trip(t);
-        HWDeviceTreeView::TripRow row;
-        row.trip = t;
-        row.files = byTrip[t];
-        const LuRecorderClock clock = clockOf(t);
-        const QDateTime start = clock.local(trip.startTime());
-        row.title = QStringLiteral("%1  %2 – %3")
-                        .arg(start.toString(QStringLiteral("yyyy-MM-dd")), start.toString(QStringLiteral("HH:mm:ss")),
-                             clock.format(trip.endTime()));
-        QStringList parts;
-        parts << lengthText(index.timeline(t).seconds());
-        parts << tr("%n 路", int(std::bitset<32>(unsigned(trip.channelMask())).count()));
-        parts << tr("%n 段录像", trip.recordings.size());
-        // Distance once every recording's track is known.
-        double metres = 0.0;
-        bool known = true;
-        for (const LuFileInfoModel *file : qAsConst(row.files)) {
-            const LuTripIndex::Place place = index.placeOf(file->filePath());
-            if (trip.recordings.at(place.recording).leadPath() != file->filePath())
-                continue;
-            if (!file->trackLoaded())
-                known = false;
-            else
-                metres += file->distance();
-        }
-        if (known)
-            parts << (miles ? QStringLiteral("%1 mi").arg(metres / 1609.344, 0, 'f', 1)
-                            : QStringLiteral("%1 km").arg(metres / 1000.0, 0, 'f', 1));
-        row.detail = parts.join(QStringLiteral(" · "));
-        rows.append(row);
+        rows.append(describe(index, t, byTrip[t], miles, clockOf(t)));
     }
     if (!loose.isEmpty()) {
         HWDeviceTreeView::TripRow row;
@@ -81,4 +52,39 @@ QVector<HWDeviceTreeView::TripRow> LuTripListRows::build(const LuTripIndex &inde
         rows.append(row);
     }
     return rows;
+}
+
+HWDeviceTreeView::TripRow LuTripListRows::describe(const LuTripIndex &index, int t, const QList<LuFileInfoModel *> &files,
+                                                   bool miles, const LuRecorderClock &clock)
+{
+    const LuTrip &trip = index.trip(t);
+    HWDeviceTreeView::TripRow row;
+    row.trip = t;
+    row.files = files;
+    row.key = trip.camera + QLatin1Char('@') + QString::number(trip.recordings.isEmpty() ? 0 : trip.recordings.first().start);
+    const QDateTime start = clock.local(trip.startTime());
+    row.title = QStringLiteral("%1  %2 – %3")
+                    .arg(start.toString(QStringLiteral("yyyy-MM-dd")), start.toString(QStringLiteral("HH:mm:ss")),
+                         clock.format(trip.endTime()));
+    QStringList parts;
+    parts << lengthText(index.timeline(t).seconds());
+    parts << tr("%n 路", int(std::bitset<32>(unsigned(trip.channelMask())).count()));
+    parts << tr("%n 段录像", trip.recordings.size());
+    // Distance once every recording's track is known.
+    double metres = 0.0;
+    bool known = true;
+    for (const LuFileInfoModel *file : files) {
+        const LuTripIndex::Place place = index.placeOf(file->filePath());
+        if (trip.recordings.at(place.recording).leadPath() != file->filePath())
+            continue;
+        if (!file->trackLoaded())
+            known = false;
+        else
+            metres += file->distance();
+    }
+    if (known)
+        parts << (miles ? QStringLiteral("%1 mi").arg(metres / 1609.344, 0, 'f', 1)
+                        : QStringLiteral("%1 km").arg(metres / 1000.0, 0, 'f', 1));
+    row.detail = parts.join(QStringLiteral(" · "));
+    return row;
 }

@@ -23,6 +23,9 @@ public:
     // trip; files of undated trips as rows of their own.
     static QVector<HWDeviceTreeView::TripRow> build(const LuTripIndex &index, const QList<LuFileInfoModel *> &files,
                                                    bool miles, const ClockOf &clockOf);
+    // The summary of one trip: its title, detail and key.
+    static HWDeviceTreeView::TripRow describe(const LuTripIndex &index, int trip, const QList<LuFileInfoModel *> &files,
+                                             bool miles, const LuRecorderClock &clock);
     // "1:02:03" or "12:03".
     static QString lengthText(double seconds);
 };

@@ -232,6 +232,12 @@ void RovixMainWidget::updateTripOverview()
         });
         runMapScript(QStringLiteral("initTripLine(%1, %2, '#5298ff')").arg(parts).arg(place.recording));
     }
+    // The list's summary of the trip: its zone and distance once known.
+    QList<LuFileInfoModel *> files;
+    for (LuFileInfoModel *file : qAsConst(m_recordings))
+        if (m_trips->placeOf(file->filePath()).trip == trip)
+            files << file;
+    ui->treeView_filelist->updateTripRow(LuTripListRows::describe(*m_trips, trip, files, mph, clock));
     // What the trip needs next is read first.
     ui->treeView_filelist->trackStatusBoard()->prefer(LuTripOverview::nearestFirst(*m_trips, trip, place.recording));
 }

@@ -1,10 +1,13 @@
 // Makes the demo trip the README's run command opens when no file is given:
-// two recordings of a front, a rear and an interior camera, a few seconds of
-// real video each (made with ffmpeg), and the GPS and G-sensor track hidden
-// in each file as a recorder writes it (a top-level "gps0" box of 80-byte
-// fix records after the movie box).
+// five recordings of a front, a rear and an interior camera one after the
+// other (one drive), a few seconds of real video each (made with ffmpeg),
+// and the GPS and G-sensor track hidden in each file as a recorder writes
+// it (a top-level "gps0" box of 80-byte fix records after the movie box).
+// The recorder keeps Central European time (UTC+1); its GPS fixes are UTC,
+// as receivers give them.
 //
-//   dravelo-demo-trip FOLDER     writes FOLDER/*.MP4 unless they are there
+//   dravelo-demo-trip FOLDER [RECORDINGS [SECONDS]]
+//                     writes FOLDER/*.MP4 unless they are there
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,8 +21,10 @@
 #include <cstring>
 
 namespace {
-constexpr int kSeconds = 10;
-constexpr int kRecordings = 2;
+int g_seconds = 10;
+int g_recordings = 5;
+// The recorder's zone: its clock (and its file names) an hour ahead of UTC.
+constexpr int kZoneHours = 1;
 
 struct Channel {
     const char *suffix;
@@ -66,24 +71,28 @@ float nmea(double degrees)
 // slowing down, with the car's sway in the G-sensor values.
 QByteArray fixRecord(int second)
 {
-    const double t = second;
-    const double heading = 20.0 + 6.0 * t; // degrees, turning right
-    const double kmh = 38.0 + 14.0 * std::sin(t / 3.0);
-    static double lat = 48.137100;
-    static double lon = 11.575400;
-    if (second > 0) {
-        const double metres = kmh / 3.6;
-        lat += metres * std::cos(heading * M_PI / 180.0) / 111320.0;
-        lon += metres * std::sin(heading * M_PI / 180.0) / (111320.0 * std::cos(lat * M_PI / 180.0));
+    const auto headingAt = [](int s) { return 20.0 + 6.0 * std::sin(s / 40.0) * 10.0 + 2.0 * s; }; // degrees
+    const auto kmhAt = [](int s) { return 38.0 + 14.0 * std::sin(s / 3.0); };
+    // The same place for the same second whichever channel asks: the drive
+    // from its start to this second.
+    double lat = 48.137100;
+    double lon = 11.575400;
+    for (int s = 1; s <= second; ++s) {
+        const double metres = kmhAt(s) / 3.6;
+        lat += metres * std::cos(headingAt(s) * M_PI / 180.0) / 111320.0;
+        lon += metres * std::sin(headingAt(s) * M_PI / 180.0) / (111320.0 * std::cos(lat * M_PI / 180.0));
     }
-    const int totalSecond = 15 * 60 + second; // 10:15:00 onwards
+    const double t = second;
+    const double heading = std::fmod(headingAt(second) + 360.0, 360.0);
+    const double kmh = kmhAt(second);
+    const int totalSecond = 15 * 60 + second; // 10:15:00 local onwards, in UTC
     QByteArray r;
-    r += le32(10) + le32(totalSecond / 60) + le32(totalSecond % 60) + le32(26) + le32(12) + le32(12);
+    r += le32(10 - kZoneHours) + le32(totalSecond / 60) + le32(totalSecond % 60) + le32(26) + le32(12) + le32(12);
     r += 'A';
     r += 'N';
     r += 'E';
     r += '\0';
-    r += leFloat(nmea(lat)) + leFloat(nmea(lon)) + leFloat(float(kmh / 1.852)) + leFloat(float(std::fmod(heading, 360.0)));
+    r += leFloat(nmea(lat)) + leFloat(nmea(lon)) + leFloat(float(kmh / 1.852)) + leFloat(float(heading));
     r += QByteArray(8, '\0');
     r += le32(qint32(40 * std::sin(t / 2.0))) + le32(qint32(25 * std::cos(t / 1.5))) + le32(256 + qint32(8 * std::sin(t)));
     r += QByteArray(16, '\0');
@@ -102,7 +111,7 @@ bool makeVideo(const QString &path, const Channel &channel, const QString &stamp
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
                   QStringLiteral("lavfi"), QStringLiteral("-i"), QLatin1String(channel.source), QStringLiteral("-t"),
-                  QString::number(kSeconds), QStringLiteral("-vf"), text, QStringLiteral("-c:v"),
+                  QString::number(g_seconds), QStringLiteral("-vf"), text, QStringLiteral("-c:v"),
                   QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path});
     return ffmpeg.waitForFinished(300000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
@@ -134,7 +143,7 @@ bool freeToSkip(QFile &file)
 bool appendTrack(const QString &path, int firstSecond)
 {
     QByteArray records;
-    for (int s = 0; s < kSeconds; ++s)
+    for (int s = 0; s < g_seconds; ++s)
         records += fixRecord(firstSecond + s);
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite) || !freeToSkip(file) || !file.seek(file.size()))
@@ -148,8 +157,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: dravelo-demo-trip FOLDER\n");
+    bool ok = args.size() >= 2 && args.size() <= 4;
+    if (ok && args.size() >= 3)
+        g_recordings = args.at(2).toInt(&ok);
+    if (ok && args.size() >= 4)
+        g_seconds = args.at(3).toInt(&ok);
+    // The names stay within one hour from 10:15.
+    if (!ok || g_recordings < 1 || g_seconds < 1 || g_recordings * g_seconds > 45 * 60) {
+        std::fprintf(stderr, "usage: dravelo-demo-trip FOLDER [RECORDINGS [SECONDS]]\n");
         return 2;
     }
     QDir folder(args.at(1));
@@ -159,8 +174,8 @@ int main(int argc, char **argv)
     }
     // Each recording's channels share its track; the route goes on across
     // the recordings as the car drives.
-    for (int recording = 0; recording < kRecordings; ++recording) {
-        const int firstSecond = recording * kSeconds;
+    for (int recording = 0; recording < g_recordings; ++recording) {
+        const int firstSecond = recording * g_seconds;
         const int at = 15 * 60 + firstSecond;
         const QString stamp = QStringLiteral("2026-12-12 10:%1:%2")
                                   .arg(at / 60, 2, 10, QLatin1Char('0'))
