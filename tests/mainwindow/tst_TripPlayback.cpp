@@ -1,0 +1,201 @@
+// A drive of five recordings of three channels, through the real window with
+// real libmpv: the list shows it as one trip, it plays from the first file
+// to the last without stopping, the position bar covers the whole trip and a
+// click lands in the right recording at the right second, and the map shows
+// the route of all five.
+#include "RovixMainWidget.h"
+
+#include "DraveloMaps.h"
+#include "DraveloResources.h"
+#include "HWDefaultSettings.h"
+#include "HWDeviceTreeView.h"
+#include "HWPlayWidget.h"
+#include "LuFileInfoModel.h"
+#include "LuPrintSink.h"
+#include "LuProgressSlider.h"
+#include "LuTripChart.h"
+#include "LuTripIndex.h"
+#include "LuTripPanel.h"
+#include "LuCoverWidget.h"
+#include "QuietLog.h"
+#include "RovixMainWidgetForm.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <clocale>
+#include <memory>
+
+namespace {
+constexpr int kWait = 30000;
+constexpr int kRecordings = 5;
+constexpr int kSeconds = 2;
+}
+
+class tst_TripPlayback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void theListShowsOneTripThatPlaysToItsLastFileWithoutStopping();
+    void theBarLandsInTheFourthRecordingAndTheMapShowsAllFive();
+
+private:
+    void open();
+    int leadRecording() const;
+    QVariantMap routeState();
+
+    QTemporaryDir m_dir;
+    QStringList m_files;
+    std::unique_ptr<RovixMainWidget> window;
+};
+
+void tst_TripPlayback::initTestCase()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    QuietLog::install();
+    LuPrintSink::setTarget(LuPrintSink::Drop);
+    initDraveloResources();
+    initDraveloMaps();
+    QVERIFY(m_dir.isValid());
+    // Recordings of two seconds, each starting where the one before ended,
+    // with their GPS track inside.
+    QProcess maker;
+    maker.start(QStringLiteral(DRAVELO_BINARY_DIR "/dravelo-demo-trip"),
+                {m_dir.path(), QString::number(kRecordings), QString::number(kSeconds)});
+    QVERIFY(maker.waitForFinished(180000));
+    QCOMPARE(maker.exitCode(), 0);
+    m_files = QDir(m_dir.path()).entryList({QStringLiteral("*.MP4")}, QDir::Files, QDir::Name);
+    QCOMPARE(m_files.size(), kRecordings * 3);
+    for (QString &name : m_files)
+        name = m_dir.filePath(name);
+}
+
+void tst_TripPlayback::cleanup()
+{
+    window.reset();
+}
+
+void tst_TripPlayback::open()
+{
+    HWDefaultSettings::instance()->resetPreferences();
+    HWDefaultSettings::instance()->setLastFileList({});
+    window.reset(new RovixMainWidget);
+    window->move(0, 0);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->openFiles(m_files);
+}
+
+// Which of the five plays (0-4), by the lead file's place in the trip.
+int tst_TripPlayback::leadRecording() const
+{
+    const LuFileInfoModel *lead = window->leadFile();
+    return lead ? window->trips().placeOf(lead->filePath()).recording : -1;
+}
+
+QVariantMap tst_TripPlayback::routeState()
+{
+    QVariantMap state;
+    bool done = false;
+    window->form()->webview->page()->runJavaScript(QStringLiteral("quilanRouteState()"), [&](const QVariant &value) {
+        state = value.toMap();
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < kWait)
+        QTest::qWait(20);
+    return state;
+}
+
+void tst_TripPlayback::theListShowsOneTripThatPlaysToItsLastFileWithoutStopping()
+{
+    open();
+    // One trip row holding the fifteen files, open since it plays.
+    HWDeviceTreeView *list = window->form()->treeView_filelist;
+    QCOMPARE(list->itemModel()->rowCount(), 1);
+    const QModelIndex trip = list->itemModel()->index(0, 0);
+    QVERIFY(trip.data(HWDeviceTreeView::TripRole).isValid());
+    QCOMPARE(list->itemModel()->rowCount(trip), kRecordings * 3);
+    QVERIFY(list->isExpanded(trip));
+    QVERIFY(trip.data(HWDeviceTreeView::TripDetailRole).toString().startsWith(QStringLiteral("0:10")));
+
+    // The bar covers the trip, not the file.
+    QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->maximum(), kRecordings * kSeconds, kWait);
+    QCOMPARE(leadRecording(), 0);
+
+    // Every recording in turn, each with its three channels, and never a
+    // stop in between; then the trip's end stops.
+    QTRY_VERIFY_WITH_TIMEOUT(window->form()->widget_display_1->playing(), kWait);
+    QList<int> seen{0};
+    QElapsedTimer clock;
+    clock.start();
+    while (window->playState() != RovixMainWidget::Stopped && clock.elapsed() < 4 * kWait) {
+        const int now = leadRecording();
+        // No black cover between two recordings: the pictures change in place.
+        if (window->playState() != RovixMainWidget::Stopped)
+            QVERIFY2(!window->form()->widget_display_cover->isVisible(), qPrintable(QString::number(now)));
+        if (now >= 0 && now != seen.last()) {
+            seen << now;
+            QVERIFY(window->secondFile() && window->thirdFile());
+            QCOMPARE(window->trips().placeOf(window->thirdFile()->filePath()).recording, now);
+        }
+        QTest::qWait(20);
+    }
+    QCOMPARE(seen, QList<int>({0, 1, 2, 3, 4}));
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+}
+
+void tst_TripPlayback::theBarLandsInTheFourthRecordingAndTheMapShowsAllFive()
+{
+    open();
+    QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->maximum(), kRecordings * kSeconds, kWait);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
+
+    // A click at 70 % of the bar: the trip's seventh second, one second into
+    // the fourth recording.
+    window->posChangedSlot(0.7);
+    QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), 3, kWait);
+    HWPlayWidget *lead = window->form()->widget_display_1;
+    QTRY_VERIFY_WITH_TIMEOUT(lead->settled() && std::abs(lead->observedPosition() - 1.0) < 0.1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->value(), 7, kWait);
+    QVERIFY(std::abs(window->playingTripSecond() - 7.0) < 0.2);
+
+    // The route of all five recordings, the fourth the one drawn stronger,
+    // and the chart over the whole trip.
+    QTRY_VERIFY_WITH_TIMEOUT(window->form()->webview->url().toString().endsWith(QStringLiteral("quilanos.html")), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(routeState().value(QStringLiteral("parts")).toList().size() == kRecordings, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QVariantList parts = routeState().value(QStringLiteral("parts")).toList();
+            for (const QVariant &p : parts)
+                if (p.toInt() < kSeconds)
+                    return false;
+            return parts.size() == kRecordings;
+        }(),
+        kWait);
+    QCOMPARE(routeState().value(QStringLiteral("currentPart")).toInt(), 3);
+    LuTripPanel *panel = window->form()->widget_trip;
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->chart()->duration(), double(kRecordings * kSeconds));
+    // The recorder keeps UTC+1 against its fixes.
+    QTRY_VERIFY_WITH_TIMEOUT(panel->clockText().endsWith(QStringLiteral("(UTC+1)")), kWait);
+
+    // A click on the chart lands there too: the second recording.
+    const int x = panel->chart()->xOf(3.5);
+    QTest::mouseClick(panel->chart(), Qt::LeftButton, {}, QPoint(x, panel->chart()->height() / 2));
+    QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), 1, kWait);
+}
+
+QTEST_MAIN(tst_TripPlayback)
+#include "tst_TripPlayback.moc"
