@@ -335,7 +335,8 @@ void RovixMainWidget::exportRoute(int trip, const QList<LuFileInfoModel *> &chos
     const LuRecorderClock clock = clockOfTrip(trip);
     const QString name = QFileInfo(leads.value(0)).completeBaseName();
     const QString suffix = format.toLower();
-    const QString suggested = QDir(HWDefaultSettings::instance()->videoDir()).filePath(name + QLatin1Char('.') + suffix);
+    // Beside the recordings, where the driver looks for them.
+    const QString suggested = QFileInfo(leads.value(0)).dir().filePath(name + QLatin1Char('.') + suffix);
     const QString target = QFileDialog::getSaveFileName(this, trText("导出路线"), suggested,
                                                         QStringLiteral("%1 (*.%2)").arg(format, suffix));
     takeKeysBack();

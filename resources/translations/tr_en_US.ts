@@ -147,6 +147,61 @@
         <source>静音</source>
         <translation>Mute</translation>
     </message>
+    <message>
+        <source>急刹车 %1 %2/s</source>
+        <translation>Harsh braking %1 %2/s</translation>
+    </message>
+    <message>
+        <source>急加速 +%1 %2/s</source>
+        <translation>Harsh acceleration +%1 %2/s</translation>
+    </message>
+    <message>
+        <source>碰撞 %1 g</source>
+        <translation>Impact %1 g</translation>
+    </message>
+    <message>
+        <source>路线：已读取 %1/%2 段录像</source>
+        <translation>Route: %1 of %2 recordings read</translation>
+    </message>
+    <message numerus="yes">
+        <source>路线：%n 段录像</source>
+        <translation>
+            <numerusform>Route: %n recording</numerusform>
+            <numerusform>Route: %n recordings</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>从头播放此行程</source>
+        <translation>Play this trip from its start</translation>
+    </message>
+    <message>
+        <source>播放此文件</source>
+        <translation>Play this file</translation>
+    </message>
+    <message>
+        <source>录像时钟…</source>
+        <translation>Recorder clock…</translation>
+    </message>
+    <message>
+        <source>行程</source>
+        <translation>trip</translation>
+    </message>
+    <message>
+        <source>所选录像</source>
+        <translation>selected recordings</translation>
+    </message>
+    <message>
+        <source>导出%1路线为 %2…</source>
+        <translation>Export the route of the %1 as %2…</translation>
+    </message>
+    <message>
+        <source>导出路线</source>
+        <translation>Export route</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>Cannot write the file: %1</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -353,6 +408,86 @@
     <message>
         <source>无法播放此文件</source>
         <translation>Cannot play this file</translation>
+    </message>
+</context>
+<context>
+    <name>LuTripListRows</name>
+    <message numerus="yes">
+        <source>%n 路</source>
+        <translation>
+            <numerusform>%n channel</numerusform>
+            <numerusform>%n channels</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像</source>
+        <translation>
+            <numerusform>%n recording</numerusform>
+            <numerusform>%n recordings</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LuTripClockDialog</name>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>录像时钟</source>
+        <translation>Recorder clock</translation>
+    </message>
+    <message>
+        <source>摄像头</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>记录仪时钟（文件名）</source>
+        <translation>Recorder clock (file name)</translation>
+    </message>
+    <message>
+        <source>文件创建时间</source>
+        <translation>File creation time</translation>
+    </message>
+    <message>
+        <source>首个 GPS 定位 (UTC)</source>
+        <translation>First GPS fix (UTC)</translation>
+    </message>
+    <message>
+        <source>校正会加到该摄像头的所有时间上，例如夏令时切换后慢了一小时，或年份错误。</source>
+        <translation>The correction is added to every time of this camera: an hour after a missed daylight-saving change, or a wrong year.</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>d</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>开始时间：%1</source>
+        <translation>Start: %1</translation>
     </message>
 </context>
 </TS>

@@ -147,6 +147,60 @@
         <source>静音</source>
         <translation>ミュート</translation>
     </message>
+    <message>
+        <source>急刹车 %1 %2/s</source>
+        <translation>急ブレーキ %1 %2/s</translation>
+    </message>
+    <message>
+        <source>急加速 +%1 %2/s</source>
+        <translation>急加速 +%1 %2/s</translation>
+    </message>
+    <message>
+        <source>碰撞 %1 g</source>
+        <translation>衝撃 %1 g</translation>
+    </message>
+    <message>
+        <source>路线：已读取 %1/%2 段录像</source>
+        <translation>ルート：%2 本中 %1 本を読み込み済み</translation>
+    </message>
+    <message numerus="yes">
+        <source>路线：%n 段录像</source>
+        <translation>
+            <numerusform>ルート：%n 本の録画</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>从头播放此行程</source>
+        <translation>この走行を最初から再生</translation>
+    </message>
+    <message>
+        <source>播放此文件</source>
+        <translation>このファイルを再生</translation>
+    </message>
+    <message>
+        <source>录像时钟…</source>
+        <translation>レコーダーの時計…</translation>
+    </message>
+    <message>
+        <source>行程</source>
+        <translation>走行</translation>
+    </message>
+    <message>
+        <source>所选录像</source>
+        <translation>選択した録画</translation>
+    </message>
+    <message>
+        <source>导出%1路线为 %2…</source>
+        <translation>%1のルートを %2 で書き出す…</translation>
+    </message>
+    <message>
+        <source>导出路线</source>
+        <translation>ルートの書き出し</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>ファイルを書き込めません：%1</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -348,6 +402,84 @@
     <message>
         <source>无法播放此文件</source>
         <translation>このファイルは再生できません</translation>
+    </message>
+</context>
+<context>
+    <name>LuTripListRows</name>
+    <message numerus="yes">
+        <source>%n 路</source>
+        <translation>
+            <numerusform>%n チャンネル</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像</source>
+        <translation>
+            <numerusform>%n 本の録画</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LuTripClockDialog</name>
+    <message>
+        <source>无</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>录像时钟</source>
+        <translation>レコーダーの時計</translation>
+    </message>
+    <message>
+        <source>摄像头</source>
+        <translation>カメラ</translation>
+    </message>
+    <message>
+        <source>记录仪时钟（文件名）</source>
+        <translation>レコーダーの時計（ファイル名）</translation>
+    </message>
+    <message>
+        <source>文件创建时间</source>
+        <translation>ファイル作成日時</translation>
+    </message>
+    <message>
+        <source>首个 GPS 定位 (UTC)</source>
+        <translation>最初の GPS 測位 (UTC)</translation>
+    </message>
+    <message>
+        <source>校正会加到该摄像头的所有时间上，例如夏令时切换后慢了一小时，或年份错误。</source>
+        <translation>補正はこのカメラのすべての時刻に加算されます（夏時間の切り替え漏れによる 1 時間のずれや、年の誤りなど）。</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>時間</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>开始时间：%1</source>
+        <translation>開始：%1</translation>
     </message>
 </context>
 </TS>

@@ -151,6 +151,62 @@
         <source>静音</source>
         <translation>Без звука</translation>
     </message>
+    <message>
+        <source>急刹车 %1 %2/s</source>
+        <translation>Резкое торможение %1 %2/с</translation>
+    </message>
+    <message>
+        <source>急加速 +%1 %2/s</source>
+        <translation>Резкий разгон +%1 %2/с</translation>
+    </message>
+    <message>
+        <source>碰撞 %1 g</source>
+        <translation>Удар %1 g</translation>
+    </message>
+    <message>
+        <source>路线：已读取 %1/%2 段录像</source>
+        <translation>Маршрут: прочитано %1 из %2 записей</translation>
+    </message>
+    <message numerus="yes">
+        <source>路线：%n 段录像</source>
+        <translation>
+            <numerusform>Маршрут: %n запись</numerusform>
+            <numerusform>Маршрут: %n записи</numerusform>
+            <numerusform>Маршрут: %n записей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>从头播放此行程</source>
+        <translation>Воспроизвести поездку с начала</translation>
+    </message>
+    <message>
+        <source>播放此文件</source>
+        <translation>Воспроизвести этот файл</translation>
+    </message>
+    <message>
+        <source>录像时钟…</source>
+        <translation>Часы регистратора…</translation>
+    </message>
+    <message>
+        <source>行程</source>
+        <translation>поездки</translation>
+    </message>
+    <message>
+        <source>所选录像</source>
+        <translation>выбранных записей</translation>
+    </message>
+    <message>
+        <source>导出%1路线为 %2…</source>
+        <translation>Экспорт маршрута %1 в %2…</translation>
+    </message>
+    <message>
+        <source>导出路线</source>
+        <translation>Экспорт маршрута</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>Не удаётся записать файл: %1</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -370,6 +426,88 @@
     <message>
         <source>无法播放此文件</source>
         <translation>Невозможно воспроизвести этот файл</translation>
+    </message>
+</context>
+<context>
+    <name>LuTripListRows</name>
+    <message numerus="yes">
+        <source>%n 路</source>
+        <translation>
+            <numerusform>%n канал</numerusform>
+            <numerusform>%n канала</numerusform>
+            <numerusform>%n каналов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像</source>
+        <translation>
+            <numerusform>%n запись</numerusform>
+            <numerusform>%n записи</numerusform>
+            <numerusform>%n записей</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LuTripClockDialog</name>
+    <message>
+        <source>无</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>录像时钟</source>
+        <translation>Часы регистратора</translation>
+    </message>
+    <message>
+        <source>摄像头</source>
+        <translation>Камера</translation>
+    </message>
+    <message>
+        <source>记录仪时钟（文件名）</source>
+        <translation>Часы регистратора (имя файла)</translation>
+    </message>
+    <message>
+        <source>文件创建时间</source>
+        <translation>Время создания файла</translation>
+    </message>
+    <message>
+        <source>首个 GPS 定位 (UTC)</source>
+        <translation>Первая отметка GPS (UTC)</translation>
+    </message>
+    <message>
+        <source>校正会加到该摄像头的所有时间上，例如夏令时切换后慢了一小时，或年份错误。</source>
+        <translation>Поправка прибавляется ко всем временам этой камеры: например, час после пропущенного перехода на летнее время или неверный год.</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>дн</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>ч</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>мин</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>с</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Сбросить</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>开始时间：%1</source>
+        <translation>Начало: %1</translation>
     </message>
 </context>
 </TS>

@@ -151,6 +151,60 @@
         <source>静音</source>
         <translation>Tắt tiếng</translation>
     </message>
+    <message>
+        <source>急刹车 %1 %2/s</source>
+        <translation>Phanh gấp %1 %2/s</translation>
+    </message>
+    <message>
+        <source>急加速 +%1 %2/s</source>
+        <translation>Tăng tốc gấp +%1 %2/s</translation>
+    </message>
+    <message>
+        <source>碰撞 %1 g</source>
+        <translation>Va chạm %1 g</translation>
+    </message>
+    <message>
+        <source>路线：已读取 %1/%2 段录像</source>
+        <translation>Lộ trình: đã đọc %1/%2 đoạn ghi</translation>
+    </message>
+    <message numerus="yes">
+        <source>路线：%n 段录像</source>
+        <translation>
+            <numerusform>Lộ trình: %n đoạn ghi</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>从头播放此行程</source>
+        <translation>Phát chuyến đi từ đầu</translation>
+    </message>
+    <message>
+        <source>播放此文件</source>
+        <translation>Phát tệp này</translation>
+    </message>
+    <message>
+        <source>录像时钟…</source>
+        <translation>Đồng hồ camera…</translation>
+    </message>
+    <message>
+        <source>行程</source>
+        <translation>chuyến đi</translation>
+    </message>
+    <message>
+        <source>所选录像</source>
+        <translation>các đoạn đã chọn</translation>
+    </message>
+    <message>
+        <source>导出%1路线为 %2…</source>
+        <translation>Xuất lộ trình %1 ra %2…</translation>
+    </message>
+    <message>
+        <source>导出路线</source>
+        <translation>Xuất lộ trình</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>Không thể ghi tệp: %1</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -368,6 +422,84 @@
     <message>
         <source>无法播放此文件</source>
         <translation>Không thể phát tệp này</translation>
+    </message>
+</context>
+<context>
+    <name>LuTripListRows</name>
+    <message numerus="yes">
+        <source>%n 路</source>
+        <translation>
+            <numerusform>%n kênh</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像</source>
+        <translation>
+            <numerusform>%n đoạn ghi</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LuTripClockDialog</name>
+    <message>
+        <source>无</source>
+        <translation>không có</translation>
+    </message>
+    <message>
+        <source>录像时钟</source>
+        <translation>Đồng hồ camera</translation>
+    </message>
+    <message>
+        <source>摄像头</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>记录仪时钟（文件名）</source>
+        <translation>Đồng hồ camera (tên tệp)</translation>
+    </message>
+    <message>
+        <source>文件创建时间</source>
+        <translation>Thời gian tạo tệp</translation>
+    </message>
+    <message>
+        <source>首个 GPS 定位 (UTC)</source>
+        <translation>Điểm GPS đầu tiên (UTC)</translation>
+    </message>
+    <message>
+        <source>校正会加到该摄像头的所有时间上，例如夏令时切换后慢了一小时，或年份错误。</source>
+        <translation>Hiệu chỉnh được cộng vào mọi thời gian của camera này, ví dụ lệch một giờ sau khi đổi giờ mùa hè, hoặc sai năm.</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>ngày</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>giờ</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>phút</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>giây</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Đặt lại</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>开始时间：%1</source>
+        <translation>Bắt đầu: %1</translation>
     </message>
 </context>
 </TS>
