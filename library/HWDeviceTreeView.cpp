@@ -7,9 +7,12 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QtDebug>
 
 namespace {
@@ -59,18 +62,46 @@ void HWDeviceTreeView::setFileModels(const QList<LuFileInfoModel *> &files)
     setTripRows(rows);
 }
 
-QStandardItem *HWDeviceTreeView::fileItem(LuFileInfoModel *file)
+QStandardItem *HWDeviceTreeView::fileItem(LuFileInfoModel *file, bool withStatus)
 {
     auto *item = new QStandardItem;
     item->setData(QVariant::fromValue(file), FileModelRole);
-    showTrackStatus(item, file->filePath(), m_statusBoard->status(file->filePath()));
+    // Asking for a status looks at the file and its cache (and queues a
+    // read): for ten thousand files, seconds the window would wait.
+    showTrackStatus(item, file->filePath(), withStatus ? m_statusBoard->status(file->filePath()) : LuTrackStatus());
     return item;
+}
+
+void HWDeviceTreeView::fillStatuses(int generation)
+{
+    if (generation != m_statusGeneration)
+        return; // the list was rebuilt since
+    int seen = 0;
+    int done = 0;
+    const auto fill = [&](QStandardItem *item) {
+        auto *file = item->data(FileModelRole).value<LuFileInfoModel *>();
+        if (!file || seen++ < m_statusFilled || done >= StatusSlice)
+            return;
+        showTrackStatus(item, file->filePath(), m_statusBoard->status(file->filePath()));
+        ++done;
+    };
+    for (int row = 0; row < m_model->rowCount() && done < StatusSlice; ++row) {
+        QStandardItem *item = m_model->item(row);
+        fill(item);
+        for (int child = 0; child < item->rowCount() && done < StatusSlice; ++child)
+            fill(item->child(child));
+    }
+    m_statusFilled += done;
+    if (done == StatusSlice)
+        QTimer::singleShot(0, this, [this, generation] { fillStatuses(generation); });
 }
 
 void HWDeviceTreeView::setTripRows(const QVector<TripRow> &rows)
 {
     // Built apart and handed over whole: the view lays out once.
     auto *root = new QStandardItem;
+    int files = 0;
+    const auto fileItem = [&](LuFileInfoModel *file) { return this->fileItem(file, files++ < StatusSlice); };
     for (const TripRow &row : rows) {
         if (row.trip < 0) {
             for (LuFileInfoModel *file : row.files)
@@ -103,6 +134,12 @@ void HWDeviceTreeView::setTripRows(const QVector<TripRow> &rows)
         } else if (auto *file = item->data(FileModelRole).value<LuFileInfoModel *>()) {
             file->setListIndex(item->index());
         }
+    }
+    ++m_statusGeneration;
+    m_statusFilled = std::min(files, int(StatusSlice));
+    if (files > StatusSlice) {
+        const int generation = m_statusGeneration;
+        QTimer::singleShot(0, this, [this, generation] { fillStatuses(generation); });
     }
     refreshPlaying();
 }

@@ -79,11 +79,18 @@ protected:
 private:
     void showTrackStatus(QStandardItem *item, const QString &filePath, const LuTrackStatus &status);
     void onTrackStatusChanged(const QString &filePath, const LuTrackStatus &status);
-    QStandardItem *fileItem(LuFileInfoModel *file);
+    QStandardItem *fileItem(LuFileInfoModel *file, bool withStatus);
+    // The rows' track status, a slice at a time after a long list shows.
+    void fillStatuses(int generation);
     void rememberExpansion(const QModelIndex &index, bool expanded);
 
     QStandardItemModel *m_model;
     LuTrackStatusBoard *m_statusBoard;
+    // Long lists: rows past the first screenful ask for their track status
+    // after the list shows, a slice per turn of the event loop.
+    static constexpr int StatusSlice = 400;
+    int m_statusGeneration = 0;
+    int m_statusFilled = 0;
     // Trips the user opened, by key, kept across rebuilds.
     QSet<QString> m_opened;
 };

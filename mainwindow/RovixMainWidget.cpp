@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -118,6 +119,7 @@ RovixMainWidget::~RovixMainWidget()
     shutdownPlayers();
     qDeleteAll(m_recordings);
     m_recordings.clear();
+    m_recordingPaths.clear();
     delete ui;
 }
 
@@ -199,19 +201,20 @@ void RovixMainWidget::addFilePath(const QString &path)
 {
     const QFileInfo info(path);
     qCDebug(lcPlayback) << "RovixMainWidget::addFilePath" << path << info.fileName() << info.absoluteFilePath();
+    // Ten thousand files at once: the look-up must not walk the list.
+    if (m_recordingPaths.contains(QDir::toNativeSeparators(info.absoluteFilePath())))
+        return;
     auto *model = new LuFileInfoModel(info.fileName(), info.absoluteFilePath());
-    bool duplicate = false;
-    for (LuFileInfoModel *file : qAsConst(m_recordings)) {
-        if (file->filePath() == model->filePath())
-            duplicate = true;
-        else
-            file->setPlayingMark(false);
-    }
-    if (duplicate) {
+    if (m_recordingPaths.contains(model->filePath())) {
         delete model;
         return;
     }
+    // Only the files playing carry the mark.
+    for (LuFileInfoModel *file : m_playing)
+        if (file)
+            file->setPlayingMark(false);
     m_recordings.append(model);
+    m_recordingPaths.insert(model->filePath());
 }
 
 void RovixMainWidget::rebuildFileList()
@@ -297,6 +300,7 @@ void RovixMainWidget::willDeleteFileSlot(QModelIndex index)
     if (LuFileInfoModel *next = model->nextFile())
         next->setPrevFile(nullptr);
     m_recordings.removeAll(model);
+    m_recordingPaths.remove(model->filePath());
     // A switch still waiting for the lead pane's end report loses its target
     // here (the pointer nulls itself), so the removed file never starts.
     delete model;

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
@@ -187,6 +188,7 @@ private:
     QRect m_restoreRect;
     QString m_windowStyle;
     QList<LuFileInfoModel *> m_recordings;
+    QSet<QString> m_recordingPaths;
     // Lead, second and third file of the recording playing; not owned.
     std::array<LuFileInfoModel *, 3> m_playing{{nullptr, nullptr, nullptr}};
     int m_channelCount = 1;

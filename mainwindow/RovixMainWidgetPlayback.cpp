@@ -296,6 +296,7 @@ void RovixMainWidget::playSelectFile(const QString &path)
         delete model;
     } else {
         m_recordings.append(model);
+        m_recordingPaths.insert(model->filePath());
         chosen = model;
     }
     for (LuFileInfoModel *file : qAsConst(m_recordings))

@@ -72,6 +72,29 @@ private slots:
         QCOMPARE(view.itemModel()->item(0)->text(), QString());
     }
 
+    void aLongListShowsAtOnceAndItsMarkersFollow()
+    {
+        // Files that are gone are known at once; past the first screenful
+        // of rows they are marked a slice at a time after the list shows.
+        HWDeviceTreeView view;
+        const QList<LuFileInfoModel *> many = files(1000, QStringLiteral("many"));
+        view.setFileModels(many);
+        const auto state = [&](int row) {
+            return view.itemModel()->index(row, 0).data(HWDeviceTreeView::TrackStatusRole).value<LuTrackStatus>().state;
+        };
+        QCOMPARE(view.itemModel()->rowCount(), 1000);
+        QCOMPARE(int(state(0)), int(LuTrackStatus::Unreadable));
+        QCOMPARE(int(state(999)), int(LuTrackStatus::Pending));
+        QTRY_COMPARE(int(state(999)), int(LuTrackStatus::Unreadable));
+        for (int row = 0; row < 1000; ++row)
+            QCOMPARE(int(state(row)), int(LuTrackStatus::Unreadable));
+        // A rebuild in the middle starts the slices over for the new rows.
+        view.setFileModels(many.mid(0, 900));
+        view.setFileModels(many.mid(100));
+        QTRY_COMPARE(int(state(899)), int(LuTrackStatus::Unreadable));
+        QCOMPARE(rowModel(view, 899), many.at(999));
+    }
+
     void rowsAre44PixelsHigh()
     {
         HWDeviceTreeView view;
