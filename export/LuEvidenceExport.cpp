@@ -17,6 +17,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // What a cut may write beyond its share of the originals' bytes: the index,
@@ -30,7 +33,7 @@ QString reasonOf(LuEvidenceExport::Status status)
     case LuEvidenceExport::Ok: return QStringLiteral("exported");
     case LuEvidenceExport::Cancelled: return QStringLiteral("export cancelled");
     case LuEvidenceExport::BadRequest: return QStringLiteral("nothing can be exported as asked");
-    case LuEvidenceExport::SourceMissing: return QStringLiteral("a recording is gone");
+    case LuEvidenceExport::SourceMissing: return QStringLiteral("a source file is gone");
     case LuEvidenceExport::SourceUnreadable: return QStringLiteral("a recording cannot be read");
     case LuEvidenceExport::DestinationNotWritable: return QStringLiteral("the folder cannot be written");
     case LuEvidenceExport::DiskFull: return QStringLiteral("the disk is full");
@@ -179,6 +182,14 @@ bool LuEvidenceExport::prepare(QVector<Planned> &channels)
         return failWith(BadRequest, QStringLiteral("%1 is not empty: an export goes into a folder of its own")
                                         .arg(r.destination));
     }
+    // A folder that cannot be written says so before any space is counted.
+    const QByteArray probe = QFile::encodeName(destination.filePath(QStringLiteral(".dravelo-export-probe")));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return failWithErrno(errno, QStringLiteral("%1: cannot be written (%2)")
+                                        .arg(r.destination, QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(fd);
+    ::unlink(probe.constData());
     const QStorageInfo storage(destination.absolutePath());
     const qint64 needed = cutBytes + kSpareBytes;
     if (storage.isValid() && storage.bytesAvailable() < needed)
@@ -273,6 +284,8 @@ bool LuEvidenceExport::writePart(Planned &channel, const QVector<int> &pieces, i
     case LuStreamCutter::CannotJoin:
         *rest = pieces.mid(r.failedSegment);
         return true;
+    case LuStreamCutter::Cancelled:
+        return failWith(Cancelled, QString());
     default:
         return failWith(fromCutter(r.status), r.message);
     }

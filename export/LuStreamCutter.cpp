@@ -151,11 +151,12 @@ Failure Cut::open(Input &in, const QString &path)
     in.context->interrupt_callback.callback = interruptCallback;
     in.context->interrupt_callback.opaque = const_cast<std::atomic_bool *>(m_cancel);
     int ret = avformat_open_input(&in.context, QFile::encodeName(path).constData(), nullptr, nullptr);
+    if (ret >= 0)
+        ret = avformat_find_stream_info(in.context, nullptr);
+    if (cancelled())
+        return fail(Status::Cancelled, QStringLiteral("cancelled"));
     if (ret < 0)
         return sourceFailure(path, ret, QStringLiteral("cannot be opened"));
-    ret = avformat_find_stream_info(in.context, nullptr);
-    if (ret < 0)
-        return sourceFailure(path, ret, QStringLiteral("no stream can be read"));
     in.outputOf.assign(in.context->nb_streams, -1);
     for (unsigned i = 0; i < in.context->nb_streams; ++i) {
         const AVStream *s = in.context->streams[i];
@@ -272,6 +273,8 @@ Failure Cut::copy(Input &in, const LuStreamCutter::Segment &segment, LuStreamCut
         const int ret = av_read_frame(ic, packet.get());
         if (ret == AVERROR_EOF)
             break;
+        if (ret < 0 && cancelled())
+            return fail(Status::Cancelled, QStringLiteral("cancelled"));
         if (ret < 0) {
             Failure f = sourceFailure(segment.path, ret, QStringLiteral("read error"));
             if (f.status == Status::SourceDamaged || f.status == Status::SourceUnreadable) {

@@ -153,6 +153,16 @@ inline QVector<int> keyFrames(const QString &path)
     return keys;
 }
 
+// The last of `keys` at or before `frame`: where a cut from that frame starts.
+inline int keyAtOrBefore(const QVector<int> &keys, int frame)
+{
+    int key = 0;
+    for (const int k : keys)
+        if (k <= frame)
+            key = k;
+    return key;
+}
+
 // The numbers a run of pictures from `first` to `last` (inclusive) carries.
 inline QVector<int> sequence(int first, int last)
 {

@@ -21,14 +21,7 @@ class tst_LuStreamCutter : public QObject
     QVector<int> m_keys; // of A and B, which carry the same pictures
 
     QString out(const QString &name) const { return m_dir.filePath(name); }
-    int keyAtOrBefore(int frame) const
-    {
-        int key = 0;
-        for (const int k : m_keys)
-            if (k <= frame)
-                key = k;
-        return key;
-    }
+    int keyAtOrBefore(int frame) const { return ExportTestKit::keyAtOrBefore(m_keys, frame); }
 
 private slots:
     void initTestCase()
