@@ -90,6 +90,10 @@ void LuEvidenceExport::run()
     m_written.clear();
     m_createdFolders.clear();
     m_done = m_total = 0;
+    // Names in the manifest are relative to the folder, whatever the
+    // working directory.
+    if (!m_request.destination.isEmpty())
+        m_request.destination = QFileInfo(m_request.destination).absoluteFilePath();
 
     QVector<Planned> channels;
     bool ok = prepare(channels);

@@ -14,6 +14,7 @@ extern "C" {
 
 LuMediaProbe::Info LuMediaProbe::probe(const QString &path)
 {
+    LuAvError::routeLog();
     Info info;
     const QFileInfo file(path);
     if (!file.exists()) {

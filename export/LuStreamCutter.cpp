@@ -501,6 +501,7 @@ void Cut::discard()
 LuStreamCutter::Result LuStreamCutter::cut(const QVector<Segment> &segments, const QString &outputPath,
                                            const QString &container)
 {
+    LuAvError::routeLog();
     Result result;
     if (segments.isEmpty()) {
         result.message = QStringLiteral("nothing to cut");

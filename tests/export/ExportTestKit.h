@@ -42,6 +42,12 @@ inline Run run(const QString &program, const QStringList &arguments)
     return r;
 }
 
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // A recorder's file: numbered frames at 30 fps with a key frame every
 // second, a sine tone as AAC when `withAudio`, and the recorder's creation
 // time in the container.

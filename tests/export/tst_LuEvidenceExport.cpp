@@ -31,12 +31,6 @@ bool copyFolder(const QString &from, const QString &to)
 {
     return run(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}).exitCode == 0;
 }
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 }
 
 class tst_LuEvidenceExport : public QObject
