@@ -16,6 +16,8 @@
 #include <QStorageInfo>
 
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -97,11 +99,37 @@ void LuEvidenceExport::run()
 
     QVector<Planned> channels;
     bool ok = prepare(channels);
+    // The originals are hashed whole, usually the longest step: on a second
+    // core while the channels are cut.
+    QStringList originals;
+    for (const Planned &channel : qAsConst(channels))
+        for (const LuExportPlan::Piece &piece : channel.pieces)
+            originals << channel.files[piece.file].path;
+    QVector<LuSha256::Result> hashes(originals.size());
+    m_hashed = 0;
+    m_stopHashing = m_cancel.load();
+    std::future<void> hashing = std::async(std::launch::async, [&] {
+        for (int i = 0; i < originals.size() && !m_stopHashing; ++i) {
+            qint64 last = 0;
+            hashes[i] = LuSha256::ofFile(originals[i], &m_stopHashing, [&](qint64 bytes) {
+                m_hashed += bytes - last;
+                last = bytes;
+            });
+            if (!hashes[i].ok)
+                break;
+        }
+    });
+
     for (int i = 0; ok && m_request.includeVideo && i < channels.size(); ++i)
         ok = exportChannel(channels[i]);
     ok = ok && (!m_request.includeTrack || exportTrack());
     ok = ok && (!m_request.includeSnapshots || exportSnapshots());
-    ok = ok && hashOriginals(channels);
+    if (!ok)
+        m_stopHashing = true;
+    do
+        advance(0, QStringLiteral("hashing the originals"));
+    while (hashing.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+    ok = ok && recordOriginals(channels, hashes);
     ok = ok && writeManifest();
     if (!ok) {
         rollBack();
@@ -111,6 +139,7 @@ void LuEvidenceExport::run()
         if (!m_damaged.isEmpty())
             m_message += QStringLiteral("; skipped as damaged: %1").arg(m_damaged.join(QStringLiteral("; ")));
     }
+    m_total = std::max(m_total, m_done + m_hashed);
     emit progress(m_total, m_total, m_message);
     emit finished(ok, m_message);
 }
@@ -356,28 +385,25 @@ bool LuEvidenceExport::exportSnapshots()
     return true;
 }
 
-bool LuEvidenceExport::hashOriginals(const QVector<Planned> &channels)
+// The originals' entries, in the order they were hashed.
+bool LuEvidenceExport::recordOriginals(const QVector<Planned> &channels, const QVector<LuSha256::Result> &hashes)
 {
+    int next = 0;
     for (const Planned &channel : channels) {
         for (const LuExportPlan::Piece &piece : channel.pieces) {
             const LuExportPlan::File &file = channel.files[piece.file];
-            const QString name = QFileInfo(file.path).fileName();
-            const QString text = QStringLiteral("hashing %1").arg(name);
-            const qint64 start = m_done;
-            const LuSha256::Result hash =
-                LuSha256::ofFile(file.path, &m_cancel, [&](qint64 bytes) { advance(start + bytes - m_done, text); });
-            if (hash.cancelled)
+            const LuSha256::Result &hash = hashes.at(next++);
+            if (hash.cancelled || m_cancel)
                 return failWith(Cancelled, QString());
             if (!hash.ok)
                 return failWith(QFileInfo::exists(file.path) ? SourceUnreadable : SourceMissing, hash.error);
             LuExportManifest::Original o;
-            o.name = name;
+            o.name = QFileInfo(file.path).fileName();
             o.path = file.path;
             o.size = hash.size;
             o.sha256 = hash.hex;
             o.channel = channel.name;
-            const bool copied = channel.used.contains(piece.file) && m_request.includeVideo;
-            if (copied) {
+            if (channel.used.contains(piece.file) && m_request.includeVideo) {
                 o.from = channel.used[piece.file].from;
                 o.to = channel.used[piece.file].to;
             }
@@ -459,6 +485,7 @@ void LuEvidenceExport::rollBack()
 void LuEvidenceExport::advance(qint64 bytes, const QString &text)
 {
     m_done += std::max<qint64>(0, bytes);
-    m_total = std::max(m_total, m_done);
-    emit progress(m_done, m_total, text);
+    // Estimates of the cuts' sizes may fall short; the bar never runs back.
+    m_total = std::max(m_total, m_done + m_hashed);
+    emit progress(m_done + m_hashed, m_total, text);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LuExportManifest.h"
+#include "LuSha256.h"
 #include "LuTrackPoint.h"
 
 #include <QDateTime>
@@ -72,7 +73,11 @@ public:
 
     explicit LuEvidenceExport(const Request &request, QObject *parent = nullptr);
 
-    void cancel() { m_cancel = true; }
+    void cancel()
+    {
+        m_cancel = true;
+        m_stopHashing = true;
+    }
 
     Status status() const { return m_status; }
     QString message() const { return m_message; }
@@ -95,7 +100,7 @@ private:
     bool writePart(Planned &channel, const QVector<int> &pieces, int part, QVector<int> *rest);
     bool exportTrack();
     bool exportSnapshots();
-    bool hashOriginals(const QVector<Planned> &channels);
+    bool recordOriginals(const QVector<Planned> &channels, const QVector<LuSha256::Result> &hashes);
     bool writeManifest();
     bool publish(const QString &temporary, const QString &finalPath);
     bool record(const QString &path, const QString &kind, const QString &channel);
@@ -106,12 +111,15 @@ private:
 
     Request m_request;
     std::atomic_bool m_cancel{false};
+    // Stops the originals' hashing: on cancel, and when the export fails.
+    std::atomic_bool m_stopHashing{false};
     Status m_status = Failed;
     QString m_message;
     LuExportManifest m_manifest;
     QStringList m_damaged;
     QStringList m_written; // final and temporary paths this run created
     QStringList m_createdFolders;
-    qint64 m_done = 0;
+    qint64 m_done = 0; // bytes of the steps on the job's own thread
+    std::atomic<qint64> m_hashed{0}; // bytes of the originals hashed beside them
     qint64 m_total = 0;
 };

@@ -372,7 +372,7 @@ private slots:
             seen << text;
             if ((failure == QLatin1String("cancel first"))
                 || (failure == QLatin1String("cancel rear") && text == QLatin1String("cutting rear"))
-                || (failure == QLatin1String("cancel hashing") && text.startsWith(QLatin1String("hashing 2024"))))
+                || (failure == QLatin1String("cancel hashing") && text == QLatin1String("hashing the originals")))
                 job.cancel();
         });
         job.run();
