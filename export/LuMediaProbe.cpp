@@ -67,8 +67,6 @@ LuMediaProbe::Info LuMediaProbe::probe(const QString &path)
     }
     if (input->duration != AV_NOPTS_VALUE)
         info.duration = input->duration / double(AV_TIME_BASE);
-    if (input->start_time != AV_NOPTS_VALUE)
-        info.startTime = input->start_time / double(AV_TIME_BASE);
     if (const AVDictionaryEntry *e = av_dict_get(input->metadata, "creation_time", nullptr, 0))
         info.creationTime = QString::fromUtf8(e->value);
     info.status = Readable;

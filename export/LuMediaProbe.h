@@ -18,7 +18,6 @@ public:
         Status status = Missing;
         QString error; // a one-line reason unless Readable
         double duration = 0; // seconds, from the first to the last packet
-        double startTime = 0; // seconds of the container's first timestamp
         int width = 0;
         int height = 0;
         QString videoCodec; // short codec name ("h264")

@@ -16,7 +16,7 @@ class tst_LuStreamCutter : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QString a, b, c, silent, damaged, large;
+    QString a, b, c, silent, damaged, cutShort, ts, large;
 
     QVector<int> m_keys; // of A and B, which carry the same pictures
 
@@ -38,6 +38,15 @@ private slots:
         QVERIFY(makeRecording(c, 4, true, QStringLiteral("2024-03-01T08:15:20.000000Z")));
         QVERIFY(makeRecording(silent, 4, false));
         QVERIFY(TestClips::makeTruncatedCopy(b, damaged));
+        // The index first, then only a third of the pictures it lists.
+        const QString indexFirst = out(QStringLiteral("index-first.mp4"));
+        cutShort = out(QStringLiteral("cut-short.mp4"));
+        QVERIFY(TestClips::runFfmpeg({QStringLiteral("-i"), b, QStringLiteral("-c"), QStringLiteral("copy"),
+                                      QStringLiteral("-movflags"), QStringLiteral("+faststart"), indexFirst}));
+        QVERIFY(TestClips::makeTruncatedCopy(indexFirst, cutShort));
+        ts = out(QStringLiteral("A.ts"));
+        QVERIFY(TestClips::runFfmpeg({QStringLiteral("-i"), a, QStringLiteral("-c"), QStringLiteral("copy"),
+                                      QStringLiteral("-f"), QStringLiteral("mpegts"), ts}));
         QVERIFY(NumberedFrames::make(large, 6, 30, 1280, 720));
         m_keys = keyFrames(a);
         QCOMPARE(keyFrames(b), m_keys);
@@ -60,6 +69,7 @@ private slots:
             << QVector<Segment>{{a, onKey - 0.01, 9}} << sequence(m_keys.at(2), 269);
         QTest::newRow("whole file") << QVector<Segment>{{a, 0, -1}} << sequence(0, 299);
         QTest::newRow("to the end") << QVector<Segment>{{a, 9.5, -1}} << sequence(keyAtOrBefore(285), 299);
+        QTest::newRow("from a transport stream") << QVector<Segment>{{ts, 2.5, 5.21}} << sequence(keyAtOrBefore(75), 156);
         QTest::newRow("across a join") << QVector<Segment>{{a, 8.4, -1}, {b, 0, 1.5}}
                                        << sequence(keyAtOrBefore(252), 299) + sequence(0, 44);
         QTest::newRow("across two joins") << QVector<Segment>{{a, 9.9, -1}, {b, 0, -1}, {c, 0, 0.5}}
@@ -130,12 +140,16 @@ private slots:
         QTest::addColumn<QVector<Segment>>("segments");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("failedSegment");
-        QTest::addColumn<int>("lastFrame"); // -1: no output at all
+        QTest::addColumn<int>("lastFrame"); // -1: no output at all; -2: what was readable
         const QString gone = out(QStringLiteral("gone.mp4"));
         QTest::newRow("damaged after a good file")
             << QVector<Segment>{{a, 9, -1}, {damaged, 0, -1}, {c, 0, 1}} << int(LuStreamCutter::SourceDamaged) << 1 << 299;
         QTest::newRow("damaged first") << QVector<Segment>{{damaged, 0, -1}, {c, 0, 1}}
                                        << int(LuStreamCutter::SourceDamaged) << 0 << -1;
+        // The index is whole, the pictures stop early: the next file must
+        // not follow as if nothing were missing.
+        QTest::newRow("pictures cut short") << QVector<Segment>{{a, 9, -1}, {cutShort, 0, -1}, {c, 0, 1}}
+                                            << int(LuStreamCutter::SourceDamaged) << 1 << -2;
         QTest::newRow("other streams") << QVector<Segment>{{a, 9, -1}, {silent, 0, 1}}
                                        << int(LuStreamCutter::CannotJoin) << 1 << 299;
         QTest::newRow("source gone") << QVector<Segment>{{a, 9, -1}, {gone, 0, 1}}
@@ -155,12 +169,23 @@ private slots:
         QCOMPARE(r.failedSegment, failedSegment);
         QVERIFY(!r.message.isEmpty());
         QVERIFY(r.message.contains(segments.at(failedSegment).path));
-        QCOMPARE(r.written, lastFrame >= 0);
-        QCOMPARE(QFileInfo::exists(path), lastFrame >= 0);
+        QCOMPARE(r.written, lastFrame != -1);
+        QCOMPARE(QFileInfo::exists(path), lastFrame != -1);
         if (lastFrame >= 0) {
             const Frames frames = frameNumbers(path);
             QVERIFY2(frames.errors.isEmpty(), frames.errors.constData());
             QCOMPARE(frames.numbers.last(), lastFrame);
+        }
+        if (lastFrame == -2) {
+            // The first file's end, then the damaged file's pictures from its
+            // start for as long as they last, and nothing of the file after.
+            const QVector<int> numbers = frameNumbers(path).numbers;
+            const int first = numbers.indexOf(299) + 1;
+            QVERIFY(first > 0 && first < numbers.size());
+            QCOMPARE(numbers.mid(first), sequence(0, numbers.size() - first - 1));
+            QVERIFY(numbers.last() < 150);
+            QCOMPARE(r.used.size(), 2);
+            QVERIFY(qAbs(r.used[1].to - (numbers.last() + 1) / 30.0) < 0.002);
         }
     }
 
