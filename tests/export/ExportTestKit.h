@@ -76,14 +76,15 @@ struct Frames {
 };
 
 // Every picture of the file's first video stream, decoded by ffmpeg in
-// presentation order, each once, and the number each one shows.
-inline Frames frameNumbers(const QString &path)
+// presentation order, each once, and the number each one shows (in the
+// picture at `left` pixels from the film's left edge).
+inline Frames frameNumbers(const QString &path, int left = 0)
 {
     using namespace NumberedFrames;
     const Run r = run(QStringLiteral("ffmpeg"),
                       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-map"),
                        QStringLiteral("0:v:0"), QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
-                       QStringLiteral("-vf"), QStringLiteral("crop=%1:%2:0:0,format=gray").arg(kWidth).arg(kRows),
+                       QStringLiteral("-vf"), QStringLiteral("crop=%1:%2:%3:0,format=gray").arg(kWidth).arg(kRows).arg(left),
                        QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-")});
     Frames frames;
     frames.errors = r.exitCode == 0 ? r.err : r.err + "exit code " + QByteArray::number(r.exitCode);
