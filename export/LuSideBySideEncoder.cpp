@@ -19,6 +19,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -79,16 +80,34 @@ private:
     bool m_dirty = true;
 };
 
+// One channel: its decoder, and its picture scaled to the film's height.
 struct Pane {
     std::unique_ptr<LuPaneDecoder> decoder;
     SwsContext *scale = nullptr;
+    AVFrame *scaled = nullptr;
     int sourceWidth = 0;
     int sourceHeight = 0;
     int sourceFormat = -1;
     int x = 0;
     int width = 0;
     double offset = 0;
+    ~Pane()
+    {
+        sws_freeContext(scale);
+        av_frame_free(&scaled);
+    }
 };
+
+AVFrame *newPicture(int width, int height)
+{
+    AVFrame *frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame, 0) < 0)
+        av_frame_free(&frame);
+    return frame;
+}
 
 // The film being written: encoder, muxer, and the output removed unless
 // finished.
@@ -188,9 +207,9 @@ private:
     bool m_finished = false;
 };
 
-// Scales a channel's picture into its place in the film; a picture of
-// another size or format than the one before gets a new scaler.
-bool place(Pane &pane, const AVFrame *picture, AVFrame *film, int paneHeight)
+// Scales a channel's picture to the film's height; a picture of another
+// size or format than the one before gets a new scaler.
+bool scale(Pane &pane, const AVFrame *picture, int paneHeight)
 {
     if (!pane.scale || picture->width != pane.sourceWidth || picture->height != pane.sourceHeight
         || picture->format != pane.sourceFormat) {
@@ -203,9 +222,51 @@ bool place(Pane &pane, const AVFrame *picture, AVFrame *film, int paneHeight)
         if (!pane.scale)
             return false;
     }
-    uint8_t *target[3] = {film->data[0] + pane.x, film->data[1] + pane.x / 2, film->data[2] + pane.x / 2};
-    sws_scale(pane.scale, picture->data, picture->linesize, 0, picture->height, target, film->linesize);
+    if (!pane.scaled && !(pane.scaled = newPicture(pane.width, paneHeight)))
+        return false;
+    sws_scale(pane.scale, picture->data, picture->linesize, 0, picture->height, pane.scaled->data,
+              pane.scaled->linesize);
     return true;
+}
+
+struct Composed {
+    QString error;
+    bool moved = false; // the film's picture got a new buffer
+};
+
+// Puts every channel's picture due at `t` into `film`: each channel decoded
+// and scaled on a thread of its own, then copied into its place.
+Composed compose(std::vector<std::unique_ptr<Pane>> &panes, double t, AVFrame *film, int paneHeight)
+{
+    std::vector<std::future<QString>> jobs;
+    for (const std::unique_ptr<Pane> &pane : panes)
+        jobs.push_back(std::async(std::launch::async, [&pane, t, paneHeight] {
+            QString error;
+            const AVFrame *source = pane->decoder->pictureAt(t - pane->offset, &error);
+            if (error.isEmpty() && (!source || !scale(*pane, source, paneHeight)))
+                error = QStringLiteral("a channel holds no picture");
+            return error;
+        }));
+    Composed composed;
+    for (std::future<QString> &job : jobs) {
+        const QString error = job.get();
+        if (composed.error.isEmpty())
+            composed.error = error;
+    }
+    if (!composed.error.isEmpty())
+        return composed;
+    // The encoder may still hold this picture from two frames before.
+    const uint8_t *before = film->data[0];
+    av_frame_make_writable(film);
+    composed.moved = film->data[0] != before;
+    for (const std::unique_ptr<Pane> &pane : panes) {
+        for (int plane = 0; plane < 3; ++plane) {
+            const int shift = plane == 0 ? 0 : 1;
+            av_image_copy_plane(film->data[plane] + (pane->x >> shift), film->linesize[plane], pane->scaled->data[plane],
+                                pane->scaled->linesize[plane], pane->width >> shift, paneHeight >> shift);
+        }
+    }
+    return composed;
 }
 }
 
@@ -223,22 +284,23 @@ LuSideBySideEncoder::Result LuSideBySideEncoder::encode(const QVector<Input> &in
         result.message = QStringLiteral("no channel to put side by side");
         return result;
     }
-    std::vector<Pane> panes(size_t(inputs.size()));
+    std::vector<std::unique_ptr<Pane>> panes;
     double end = 0;
-    for (int i = 0; i < inputs.size(); ++i) {
-        Pane &pane = panes[size_t(i)];
+    for (const Input &input : inputs) {
+        panes.emplace_back(new Pane);
+        Pane &pane = *panes.back();
         pane.decoder.reset(new LuPaneDecoder);
-        if (!pane.decoder->open(inputs[i].path, &result.message))
+        if (!pane.decoder->open(input.path, &result.message))
             return result;
-        pane.offset = inputs[i].offset;
+        pane.offset = input.offset;
         end = std::max(end, pane.offset + pane.decoder->duration());
     }
-    const int paneHeight = even(m_paneHeight > 0 ? m_paneHeight : panes.front().decoder->height());
+    const int paneHeight = even(m_paneHeight > 0 ? m_paneHeight : panes.front()->decoder->height());
     int x = 0;
-    for (Pane &pane : panes) {
-        pane.x = x;
-        pane.width = even(double(pane.decoder->width()) * paneHeight / std::max(1, pane.decoder->height()));
-        x += pane.width;
+    for (const std::unique_ptr<Pane> &pane : panes) {
+        pane->x = x;
+        pane->width = even(double(pane->decoder->width()) * paneHeight / std::max(1, pane->decoder->height()));
+        x += pane->width;
     }
     const int bandHeight = even(std::max(24, paneHeight / 12));
     result.width = x;
@@ -250,51 +312,43 @@ LuSideBySideEncoder::Result LuSideBySideEncoder::encode(const QVector<Input> &in
     result.message = film.open(result.width, result.height, m_fps);
     if (!result.message.isEmpty())
         return result;
-    AVFrame *picture = av_frame_alloc();
-    picture->format = AV_PIX_FMT_YUV420P;
-    picture->width = result.width;
-    picture->height = result.height;
-    av_frame_get_buffer(picture, 0);
-    Caption caption(result.width, bandHeight);
-    const auto cleanUp = [&] {
-        av_frame_free(&picture);
-        for (Pane &pane : panes)
-            sws_freeContext(pane.scale);
+    // Two pictures: the next one is composed while the encoder takes this one.
+    std::unique_ptr<AVFrame, void (*)(AVFrame *)> pictures[2] = {
+        {newPicture(result.width, result.height), [](AVFrame *f) { av_frame_free(&f); }},
+        {newPicture(result.width, result.height), [](AVFrame *f) { av_frame_free(&f); }}};
+    Caption captions[2] = {{result.width, bandHeight}, {result.width, bandHeight}};
+    const auto composeAt = [&](int n) {
+        return std::async(std::launch::async,
+                          [&, n] { return compose(panes, double(n) / m_fps, pictures[n % 2].get(), paneHeight); });
     };
-
+    std::future<Composed> next;
+    if (frames > 0)
+        next = composeAt(0);
     for (int n = 0; n < frames; ++n) {
+        const Composed composed = next.get();
         if (m_cancel && m_cancel->load()) {
-            cleanUp();
             result.cancelled = true;
             result.message = QStringLiteral("cancelled");
             return result;
         }
-        // The encoder may still hold the picture before: write into a copy.
-        if (!av_frame_is_writable(picture)) {
-            av_frame_make_writable(picture);
-            caption.invalidate();
-        }
-        const double t = double(n) / m_fps;
-        for (Pane &pane : panes) {
-            const AVFrame *source = pane.decoder->pictureAt(t - pane.offset, &result.message);
-            if (!result.message.isEmpty() || !source || !place(pane, source, picture, paneHeight)) {
-                if (result.message.isEmpty())
-                    result.message = QStringLiteral("a channel holds no picture");
-                cleanUp();
-                return result;
-            }
-        }
-        caption.draw(m_caption ? m_caption(t) : QString(), picture, paneHeight);
-        picture->pts = n;
-        result.message = film.write(picture);
-        if (!result.message.isEmpty()) {
-            cleanUp();
+        if (!composed.error.isEmpty()) {
+            result.message = composed.error;
             return result;
         }
+        AVFrame *picture = pictures[n % 2].get();
+        if (n + 1 < frames)
+            next = composeAt(n + 1);
+        const double t = double(n) / m_fps;
+        if (composed.moved)
+            captions[n % 2].invalidate();
+        captions[n % 2].draw(m_caption ? m_caption(t) : QString(), picture, paneHeight);
+        picture->pts = n;
+        result.message = film.write(picture);
+        if (!result.message.isEmpty())
+            return result;
         if (m_progress && n % m_fps == 0)
             m_progress(t);
     }
-    cleanUp();
     result.message = film.finish();
     result.ok = result.message.isEmpty();
     result.frames = frames;
