@@ -74,7 +74,10 @@ struct LuEvidenceExport::Planned {
     QHash<int, LuStreamCutter::Range> used; // by file index
     QString container = QStringLiteral("mp4");
     qint64 estimate = 0; // bytes the cut is expected to write
+    QVector<double> starts; // of the files on the timeline
     QStringList parts; // temporary paths of the parts written
+    QString firstPart; // final path of the first part
+    double firstPartStart = 0; // on the timeline
 };
 
 LuEvidenceExport::LuEvidenceExport(const Request &request, QObject *parent)
@@ -124,6 +127,7 @@ void LuEvidenceExport::run()
         ok = exportChannel(channels[i]);
     ok = ok && (!m_request.includeTrack || exportTrack());
     ok = ok && (!m_request.includeSnapshots || exportSnapshots());
+    ok = ok && exportFilm(channels);
     if (!ok)
         m_stopHashing = true;
     do
@@ -182,6 +186,7 @@ bool LuEvidenceExport::prepare(QVector<Planned> &channels)
     qint64 cutBytes = 0;
     for (int c = 0; c < channels.size(); ++c) {
         Planned &p = channels[c];
+        p.starts = starts[c];
         p.pieces = LuExportPlan::pieces(p.files, starts[c], r.from, r.to);
         for (const LuExportPlan::Piece &piece : p.pieces) {
             originalBytes += p.sizes[piece.file];
@@ -255,6 +260,15 @@ bool LuEvidenceExport::exportChannel(Planned &channel)
         const QString path = QDir(m_request.destination).filePath(name);
         if (!publish(channel.parts[i], path) || !record(path, QStringLiteral("video"), channel.name))
             return false;
+    }
+    for (const LuExportPlan::Piece &piece : channel.pieces) {
+        if (!channel.parts.isEmpty() && channel.used.contains(piece.file)) {
+            channel.firstPart = QDir(m_request.destination)
+                                    .filePath(channel.parts.size() == 1 ? channel.name + suffix
+                                                                        : QStringLiteral("%1-1%2").arg(channel.name, suffix));
+            channel.firstPartStart = channel.starts[piece.file] + channel.used[piece.file].from;
+            break;
+        }
     }
     return true;
 }
@@ -383,6 +397,28 @@ bool LuEvidenceExport::exportSnapshots()
             return false;
     }
     return true;
+}
+
+bool LuEvidenceExport::exportFilm(const QVector<Planned> &channels)
+{
+    if (!m_request.sideBySide || !m_request.includeVideo)
+        return true;
+    QVector<FilmChannel> film;
+    for (const Planned &channel : channels)
+        if (!channel.firstPart.isEmpty())
+            film.append({channel.firstPart, channel.firstPartStart});
+    if (film.isEmpty())
+        return true;
+    advance(0, QStringLiteral("making the side-by-side film"));
+    const QString path = QDir(m_request.destination).filePath(QStringLiteral("side-by-side.mp4"));
+    const QString temporary = LuPartialFile::temporaryFor(path);
+    m_written.append(temporary);
+    const QString error = m_request.sideBySide(film, temporary, &m_cancel);
+    if (m_cancel)
+        return failWith(Cancelled, QString());
+    if (!error.isEmpty())
+        return failWith(error.contains(QLatin1String("disk is full")) ? DiskFull : Failed, error);
+    return publish(temporary, path) && record(path, QStringLiteral("film"), QString());
 }
 
 // The originals' entries, in the order they were hashed.

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 
 // The evidence export of one range: every channel cut without re-encoding,
 // the track of the range as GPX and CSV, the snapshots given, and
@@ -53,6 +54,18 @@ public:
         QString name; // "front", "rear", "interior": the output's name
         QStringList files; // consecutive recordings, in order
     };
+    // A cut channel as the side-by-side film gets it: the file, and the
+    // seconds of the timeline at which its first picture lies.
+    struct FilmChannel {
+        QString path;
+        double start = 0;
+    };
+    // Makes the film of `channels` side by side into `output`; answers an
+    // error text, empty when done. The film needs Qt Gui, which this class
+    // does without: LuSideBySideEncoder::forExport() makes one.
+    using FilmMaker = std::function<QString(const QVector<FilmChannel> &channels, const QString &output,
+                                            const std::atomic_bool *cancel)>;
+
     struct Request {
         QVector<Channel> channels;
         double from = 0; // seconds from the start of the earliest recording
@@ -67,6 +80,9 @@ public:
         QDateTime trackStartUtc;
         QStringList snapshots; // image files, copied into snapshots/
         QJsonValue timeOffsets; // recorded as given
+        // When set, side-by-side.mp4 of every channel's (first) part too,
+        // listed in the manifest as kind "film".
+        FilmMaker sideBySide;
         QString programName = QStringLiteral("Dravelo Player");
         QString programVersion;
     };
@@ -100,6 +116,7 @@ private:
     bool writePart(Planned &channel, const QVector<int> &pieces, int part, QVector<int> *rest);
     bool exportTrack();
     bool exportSnapshots();
+    bool exportFilm(const QVector<Planned> &channels);
     bool recordOriginals(const QVector<Planned> &channels, const QVector<LuSha256::Result> &hashes);
     bool writeManifest();
     bool publish(const QString &temporary, const QString &finalPath);

@@ -381,3 +381,28 @@ std::function<QString(double)> LuSideBySideEncoder::trackCaption(const QVector<L
         return text;
     };
 }
+
+LuEvidenceExport::FilmMaker LuSideBySideEncoder::forExport(const QVector<LuTrackPoint> &track,
+                                                           const QDateTime &trackStartUtc, int paneHeight)
+{
+    return [track, trackStartUtc, paneHeight](const QVector<LuEvidenceExport::FilmChannel> &channels,
+                                              const QString &output, const std::atomic_bool *cancel) {
+        double first = channels.first().start;
+        for (const LuEvidenceExport::FilmChannel &c : channels)
+            first = std::min(first, c.start);
+        QVector<Input> inputs;
+        for (const LuEvidenceExport::FilmChannel &c : channels)
+            inputs.append({c.path, c.start - first});
+        LuSideBySideEncoder encoder;
+        encoder.setCancelFlag(cancel);
+        // Never larger than the recordings: a 1080p channel is halved.
+        LuPaneDecoder probe;
+        QString error;
+        if (probe.open(channels.first().path, &error))
+            encoder.setPaneHeight(std::min(paneHeight, probe.height()));
+        if (trackStartUtc.isValid())
+            encoder.setCaption(trackCaption(track, trackStartUtc.addMSecs(qint64(first * 1000))));
+        const Result r = encoder.encode(inputs, output);
+        return r.ok || r.cancelled ? QString() : r.message;
+    };
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LuEvidenceExport.h"
 #include "LuTrackPoint.h"
 
 #include <QDateTime>
@@ -56,6 +57,11 @@ public:
     // 52 km/h  48.137571 N 11.575960 E" for the point at or before each time,
     // where `utcAtZero` is the UTC time at the film's start.
     static std::function<QString(double)> trackCaption(const QVector<LuTrackPoint> &points, const QDateTime &utcAtZero);
+    // The evidence export's film maker: channels at their offsets, panes of
+    // at most `paneHeight` lines, the caption from the track whose UTC time
+    // at the timeline's 0 is `trackStartUtc` (none when invalid).
+    static LuEvidenceExport::FilmMaker forExport(const QVector<LuTrackPoint> &track, const QDateTime &trackStartUtc,
+                                                 int paneHeight = 540);
 
 private:
     int m_paneHeight = 0;

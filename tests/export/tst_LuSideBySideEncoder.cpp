@@ -2,6 +2,7 @@
 // at its offset, the caption under them following the track, and an
 // encode that stops leaving no file.
 #include "ExportTestKit.h"
+#include "LuExportManifest.h"
 #include "LuSideBySideEncoder.h"
 
 #include <QtTest>
@@ -122,6 +123,49 @@ private slots:
         const QVector<LuTrackPoint> track{{kStart.addSecs(1), 48.1001, 11.5002, 49.6, 90},
                                           {kStart.addSecs(3), -33.9, -151.2, 8.7, 180}};
         QCOMPARE(LuSideBySideEncoder::trackCaption(track, kStart)(seconds), caption);
+    }
+
+    // In the evidence export: the film of the cut channels, each at its
+    // place on the timeline, listed in the manifest.
+    void madeByTheExport()
+    {
+        const QString card = m_dir.filePath(QStringLiteral("card"));
+        QDir().mkpath(card);
+        const QString front = card + QStringLiteral("/2024_0301_081500_001A.MP4");
+        const QString rear = card + QStringLiteral("/2024_0301_081501_001B.MP4");
+        QVERIFY(makeRecording(front, 6));
+        QVERIFY(makeRecording(rear, 6));
+        const QVector<int> keys = keyFrames(front);
+        const int frontKey = keyAtOrBefore(keys, 60);
+        const int rearKey = keyAtOrBefore(keys, 30);
+
+        LuEvidenceExport::Request request;
+        request.channels = {{QStringLiteral("front"), {front}}, {QStringLiteral("rear"), {rear}}};
+        request.from = 2;
+        request.to = 4;
+        request.destination = m_dir.filePath(QStringLiteral("export"));
+        request.track = {{kStart.addSecs(1), 48.1, 11.5, 30, 0}};
+        request.sideBySide = LuSideBySideEncoder::forExport(request.track, kStart);
+        LuEvidenceExport job(request);
+        job.run();
+        QVERIFY2(job.status() == LuEvidenceExport::Ok, qPrintable(job.message()));
+        const QString film = request.destination + QStringLiteral("/side-by-side.mp4");
+        QVERIFY(std::any_of(job.manifest().exported.begin(), job.manifest().exported.end(),
+                            [](const LuExportManifest::Exported &e) {
+                                return e.name == QLatin1String("side-by-side.mp4") && e.kind == QLatin1String("film");
+                            }));
+        QVERIFY(LuExportManifest::verify(request.destination).allMatch());
+
+        // The film starts with the channel that starts first; the rear
+        // channel lies a second later on the timeline. In frames of 1/30 s:
+        const int first = std::min(frontKey, 30 + rearKey);
+        QVector<int> left, right;
+        for (int n = 0; n < 120 - first; ++n) {
+            left << qBound(frontKey, first + n, 119);
+            right << qBound(rearKey, first + n - 30, 89);
+        }
+        QCOMPARE(frameNumbers(film, 0).numbers, left);
+        QCOMPARE(frameNumbers(film, NumberedFrames::kWidth).numbers, right);
     }
 
     void stopsLeavingNoFile_data()
