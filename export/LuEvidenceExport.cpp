@@ -128,11 +128,14 @@ void LuEvidenceExport::run()
     ok = ok && (!m_request.includeTrack || exportTrack());
     ok = ok && (!m_request.includeSnapshots || exportSnapshots());
     ok = ok && exportFilm(channels);
-    if (!ok)
+    if (!ok) {
         m_stopHashing = true;
-    do
-        advance(0, QStringLiteral("hashing the originals"));
-    while (hashing.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+        hashing.wait();
+    } else {
+        do
+            advance(0, QStringLiteral("hashing the originals"));
+        while (hashing.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+    }
     ok = ok && recordOriginals(channels, hashes);
     ok = ok && writeManifest();
     if (!ok) {
