@@ -3,7 +3,10 @@
 //   cut   three channels of a 3-minute 1080p30 recording, 2 minutes each, by
 //         stream copy, against "ffmpeg -ss -to -c copy" of the same range
 //         (goal: at most 1.2 times ffmpeg's time);
-//   hash  SHA-256 of one recording against sha256sum.
+//   hash  SHA-256 of one recording against sha256sum;
+//   film  30 s of the three channels side by side at 540 lines with a
+//         caption, against ffmpeg's scale + hstack + drawtext graph with the
+//         same encoder settings (frames per second).
 // The recording is made once with ffmpeg into the cache folder
 // (~/.cache/dravelo-bench-export); each channel is a link to it, so both
 // sides read from the page cache alike. Median of five rounds.
@@ -12,6 +15,11 @@
 #include "LuEvidenceExport.h"
 #include "LuSha256.h"
 #include "LuStreamCutter.h"
+#ifdef DRAVELO_SIDE_BY_SIDE
+#include "LuSideBySideEncoder.h"
+
+#include <QGuiApplication>
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,7 +92,14 @@ double timed(int rounds, const std::function<bool()> &work)
 
 int main(int argc, char **argv)
 {
+#ifdef DRAVELO_SIDE_BY_SIDE
+    // The caption's fonts need a QGuiApplication; no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     int rounds = 5;
     for (int i = 1; i + 1 < argc; ++i)
         if (QByteArray(argv[i]) == "--rounds")
@@ -161,5 +176,45 @@ int main(int argc, char **argv)
         return job.status() == LuEvidenceExport::Ok;
     });
     std::printf("whole evidence export (3 cuts, 6 digests, manifest): %.3f s\n", whole);
+
+#ifdef DRAVELO_SIDE_BY_SIDE
+    constexpr int kFilmSeconds = 30;
+    constexpr int kPaneHeight = 540;
+    const int filmRounds = std::min(rounds, 3);
+    const double film = timed(filmRounds, [&] {
+        LuSideBySideEncoder encoder;
+        encoder.setPaneHeight(kPaneHeight);
+        encoder.setCaption([](double t) {
+            return QStringLiteral("2024-03-01 09:15:%1 local  08:15:%1 UTC  52 km/h  48.137300 N 11.575600 E")
+                .arg(int(t) % 60, 2, 10, QLatin1Char('0'));
+        });
+        QVector<LuSideBySideEncoder::Input> inputs;
+        for (const QString &c : channels)
+            inputs.append({c, 0});
+        return encoder.encode(inputs, out.filePath(QStringLiteral("film.mp4")), kFilmSeconds).ok;
+    });
+    // The same picture: panes of 540 lines, a 46-line band under them with
+    // a line of text redrawn each picture.
+    const QString graph = QStringLiteral(
+        "[0:v]scale=-2:540[a];[1:v]scale=-2:540[b];[2:v]scale=-2:540[c];[a][b][c]hstack=inputs=3,"
+        "pad=iw:ih+46:0:0:black,drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:"
+        "text='2024-03-01 09\\:15\\:%{eif\\:mod(t,60)\\:d\\:2} local  08\\:15 UTC  52 km/h  48.137300 N 11.575600 E':"
+        "x=15:y=548:fontsize=30:fontcolor=white");
+    const double ffmpegFilm = timed(filmRounds, [&] {
+        QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
+        for (const QString &c : channels)
+            arguments << QStringLiteral("-t") << QString::number(kFilmSeconds) << QStringLiteral("-i") << c;
+        arguments << QStringLiteral("-filter_complex") << graph << QStringLiteral("-an") << QStringLiteral("-c:v")
+                  << LuSideBySideEncoder::encoderName() << QStringLiteral("-preset") << QStringLiteral("veryfast")
+                  << QStringLiteral("-crf") << QStringLiteral("23") << QStringLiteral("-g") << QStringLiteral("30")
+                  << out.filePath(QStringLiteral("ffmpeg-film.mp4"));
+        return runProgram(QStringLiteral("ffmpeg"), arguments);
+    });
+    const int frames = kFilmSeconds * 30;
+    std::printf("side by side, 3 x 1080p -> %d lines, %d s, %s: LuSideBySideEncoder %.1f fps   ffmpeg %.1f fps   "
+                "ratio %.2f\n",
+                kPaneHeight, kFilmSeconds, qPrintable(LuSideBySideEncoder::encoderName()), frames / film,
+                frames / ffmpegFilm, ffmpegFilm / film);
+#endif
     return 0;
 }
