@@ -23,6 +23,16 @@ QString LuToolExtraction::checkReadable(const QString &video)
     return QString();
 }
 
+QString LuToolExtraction::checkAllReadable(const QStringList &videos)
+{
+    for (const QString &video : videos) {
+        const QString problem = checkReadable(video);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return QString();
+}
+
 LuToolExtraction::Outcome LuToolExtraction::extract(const QString &video, const QString &trackPath)
 {
     m_error.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Runs the track extraction for one video on behalf of a command: checks the
 // video, extracts into a temporary file beside the destination and moves it
@@ -24,6 +25,9 @@ public:
 
     // A one-line reason when the file cannot be read as a video, else empty.
     static QString checkReadable(const QString &video);
+    // The reason for the first of `videos` that cannot be read, else empty:
+    // every video is checked before any work, so that a typo costs nothing.
+    static QString checkAllReadable(const QStringList &videos);
 
 private:
     QString m_error;

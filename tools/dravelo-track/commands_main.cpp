@@ -1,12 +1,14 @@
 // dravelo-track: reads the GPS track that dash cameras hide in their videos.
 // Each command is a class with summary(), help() and run(); adding one is a
 // row in the table below.
+#include "LuExportCommand.h"
 #include "LuExtractCommand.h"
 #include "LuGpxCommand.h"
 #include "LuInfoCommand.h"
 #include "LuLayoutsCommand.h"
 #include "LuToolOutput.h"
 #include "LuTripsCommand.h"
+#include "LuVerifyCommand.h"
 
 #include <QFile>
 #include <QStringList>
@@ -25,6 +27,8 @@ const Command Commands[] = {
     {"info", &LuInfoCommand::summary, &LuInfoCommand::help, &LuInfoCommand::run},
     {"layouts", &LuLayoutsCommand::summary, &LuLayoutsCommand::help, &LuLayoutsCommand::run},
     {"trips", &LuTripsCommand::summary, &LuTripsCommand::help, &LuTripsCommand::run},
+    {"export", &LuExportCommand::summary, &LuExportCommand::help, &LuExportCommand::run},
+    {"verify", &LuVerifyCommand::summary, &LuVerifyCommand::help, &LuVerifyCommand::run},
 };
 
 const Command *find(const QString &name)
@@ -47,6 +51,8 @@ QString generalHelp()
         "  dravelo-track info VIDEO... [-v]\n"
         "  dravelo-track layouts\n"
         "  dravelo-track trips VIDEO... [--json] [-v]\n"
+        "  dravelo-track export VIDEO... --from S --to S -o FOLDER [--no-track] [-v]\n"
+        "  dravelo-track verify FOLDER [--originals DIR] [-v]\n"
         "  dravelo-track help [COMMAND]\n"
         "  dravelo-track --version\n"
         "\n"

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "LuExportManifest.h"
+#include "LuSha256.h"
+#include "LuTrackPoint.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QObject>
+#include <QStringList>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+
+// The evidence export of one range: every channel cut without re-encoding,
+// the track of the range as GPX and CSV, the snapshots given, and
+// manifest.json with the SHA-256 digest of every original and exported file.
+// Runs wherever run() is called: moved to a QThread, its signals reach the
+// interface queued; cancel() may be called from any thread.
+//
+// Files are written under hidden temporary names (".front.mp4.partial") and
+// renamed once complete and on the disk; manifest.json comes last. A failed
+// or cancelled export removes everything it wrote, finished or not, and
+// names the reason: the destination is only ever left with a complete
+// export or without one.
+//
+// A damaged recording inside the range (one the demuxer cannot read, often
+// the last file of a power cut) does not stop the export: it is skipped, its
+// digest and the reason go into the manifest with status "damaged", and its
+// channel is written as numbered parts (front-1.mp4, front-2.mp4) so that no
+// output joins across the gap it leaves. Files of one channel with different
+// stream formats are likewise written as parts. A recording that is gone or
+// cannot be read at all stops the export: the driver should put the card
+// back, not lose the channel.
+class LuEvidenceExport : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Status {
+        Ok,
+        Cancelled,
+        BadRequest,
+        SourceMissing,
+        SourceUnreadable,
+        DestinationNotWritable,
+        DiskFull,
+        NothingToExport, // the range covers no readable recording
+        Failed,
+    };
+
+    struct Channel {
+        QString name; // "front", "rear", "interior": the output's name
+        QStringList files; // consecutive recordings, in order
+    };
+    // A cut channel as the side-by-side film gets it: the file, and the
+    // seconds of the timeline at which its first picture lies.
+    struct FilmChannel {
+        QString path;
+        double start = 0;
+    };
+    // Makes the film of `channels` side by side into `output`; answers an
+    // error text, empty when done. The film needs Qt Gui, which this class
+    // does without: LuSideBySideEncoder::forExport() makes one.
+    using FilmMaker = std::function<QString(const QVector<FilmChannel> &channels, const QString &output,
+                                            const std::atomic_bool *cancel)>;
+
+    struct Request {
+        QVector<Channel> channels;
+        double from = 0; // seconds from the start of the earliest recording
+        double to = 0;
+        QString destination; // a folder; created when missing
+        bool includeVideo = true;
+        bool includeTrack = true;
+        bool includeSnapshots = true;
+        // The track; with trackStartUtc (the UTC time at timeline 0) only
+        // the points of the range are written, without it all of them.
+        QVector<LuTrackPoint> track;
+        QDateTime trackStartUtc;
+        QStringList snapshots; // image files, copied into snapshots/
+        QJsonValue timeOffsets; // recorded as given
+        // When set, side-by-side.mp4 of every channel's (first) part too,
+        // listed in the manifest as kind "film".
+        FilmMaker sideBySide;
+        QString programName = QStringLiteral("Dravelo Player");
+        QString programVersion;
+    };
+
+    explicit LuEvidenceExport(const Request &request, QObject *parent = nullptr);
+
+    void cancel()
+    {
+        m_cancel = true;
+        m_stopHashing = true;
+    }
+
+    Status status() const { return m_status; }
+    QString message() const { return m_message; }
+    // The manifest as written (valid when the export succeeded).
+    const LuExportManifest &manifest() const { return m_manifest; }
+    // Recordings skipped as damaged, with the reason.
+    QStringList damaged() const { return m_damaged; }
+
+public slots:
+    void run();
+
+signals:
+    void progress(qint64 done, qint64 total, const QString &text);
+    void finished(bool ok, const QString &message);
+
+private:
+    struct Planned;
+    bool prepare(QVector<Planned> &channels);
+    bool exportChannel(Planned &channel);
+    bool writePart(Planned &channel, const QVector<int> &pieces, int part, QVector<int> *rest);
+    bool exportTrack();
+    bool exportSnapshots();
+    bool exportFilm(const QVector<Planned> &channels);
+    bool recordOriginals(const QVector<Planned> &channels, const QVector<LuSha256::Result> &hashes);
+    bool writeManifest();
+    bool publish(const QString &temporary, const QString &finalPath);
+    bool record(const QString &path, const QString &kind, const QString &channel);
+    bool failWith(Status status, const QString &message);
+    bool failWithErrno(int error, const QString &message);
+    void rollBack();
+    void advance(qint64 bytes, const QString &text);
+
+    Request m_request;
+    std::atomic_bool m_cancel{false};
+    // Stops the originals' hashing: on cancel, and when the export fails.
+    std::atomic_bool m_stopHashing{false};
+    Status m_status = Failed;
+    QString m_message;
+    LuExportManifest m_manifest;
+    QStringList m_damaged;
+    QStringList m_written; // final and temporary paths this run created
+    QStringList m_createdFolders;
+    qint64 m_done = 0; // bytes of the steps on the job's own thread
+    std::atomic<qint64> m_hashed{0}; // bytes of the originals hashed beside them
+    qint64 m_total = 0;
+};

@@ -1,0 +1,3 @@
+#include "LuExportLog.h"
+
+Q_LOGGING_CATEGORY(lcExport, "dravelo.export", QtWarningMsg)

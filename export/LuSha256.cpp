@@ -1,0 +1,58 @@
+#include "LuSha256.h"
+
+#include "LuExportLog.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <fcntl.h>
+
+namespace {
+// Large enough that a read costs little beside the hashing of its bytes,
+// small enough to stay in the caches.
+constexpr qint64 kBlock = 1 << 20;
+}
+
+LuSha256::Result LuSha256::ofFile(const QString &path, const std::atomic_bool *cancel,
+                                  const std::function<void(qint64)> &progress)
+{
+    Result result;
+    QFile file(path);
+    if (!file.exists()) {
+        result.error = QStringLiteral("%1: no such file").arg(path);
+        return result;
+    }
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        result.error = QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
+        return result;
+    }
+    ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(int(kBlock), Qt::Uninitialized);
+    for (;;) {
+        if (cancel && cancel->load()) {
+            result.cancelled = true;
+            return result;
+        }
+        const qint64 n = file.read(buffer.data(), kBlock);
+        if (n < 0) {
+            result.error = QStringLiteral("%1: read error (%2)").arg(path, file.errorString());
+            return result;
+        }
+        if (n == 0)
+            break;
+        hash.addData(buffer.constData(), int(n));
+        result.size += n;
+        if (progress)
+            progress(result.size);
+    }
+    result.hex = hash.result().toHex();
+    result.ok = true;
+    qCDebug(lcExport) << "LuSha256::ofFile" << path << result.size << result.hex;
+    return result;
+}
+
+QByteArray LuSha256::ofBytes(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}

@@ -1,0 +1,194 @@
+// "dravelo-track export" and "dravelo-track verify" as a user runs them, on
+// the demo trip (two recordings of three channels with a GPS track): exit
+// codes, messages, what lands in the folder, and GPX that gpsbabel reads.
+#include "ExportTestKit.h"
+
+#include <QtTest>
+
+using namespace ExportTestKit;
+
+namespace {
+Run tool(const QStringList &arguments)
+{
+    return run(QStringLiteral(DRAVELO_TRACK_TOOL), arguments);
+}
+}
+
+class tst_ExportCommand : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QStringList m_trip;
+    QString m_export;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const Run demo = run(QStringLiteral(DRAVELO_DEMO_TRIP), {path(QStringLiteral("trip")), QStringLiteral("2"), QStringLiteral("10")});
+        QVERIFY2(demo.exitCode == 0, demo.err.constData());
+        for (const QString &name : QDir(path(QStringLiteral("trip"))).entryList({QStringLiteral("*.MP4")}))
+            m_trip << path(QStringLiteral("trip/") + name);
+        QCOMPARE(m_trip.size(), 6);
+        m_export = path(QStringLiteral("export"));
+        const Run r = tool(QStringList{QStringLiteral("export")} + m_trip
+                           + QStringList{QStringLiteral("--from"), QStringLiteral("5"), QStringLiteral("--to=15.5"),
+                                         QStringLiteral("-o"), m_export});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        // The channels, told apart by the player's naming, then the track
+        // and the manifest.
+        QCOMPARE(r.out, QByteArray("front.mp4\nrear.mp4\ninterior.mp4\ntrack.gpx\ntrack.csv\nmanifest.json\n"));
+        QCOMPARE(r.err, QByteArray());
+    }
+
+    void channelsJoinedAcrossRecordings()
+    {
+        for (const QString &channel : {QStringLiteral("front"), QStringLiteral("rear"), QStringLiteral("interior")}) {
+            const QString file = m_export + QLatin1Char('/') + channel + QStringLiteral(".mp4");
+            const QJsonObject video = stream(probe(file), QStringLiteral("video"));
+            QCOMPARE(video.value(QStringLiteral("width")).toInt(), 640);
+            QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+            // From the key frame at 0 s (one every 250 frames) up to 15.5 s,
+            // across the join at 10 s.
+            const QVector<double> times = videoTimes(file);
+            QCOMPARE(times.size(), 465);
+            const Run decode = run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
+                                                              QStringLiteral("-i"), file, QStringLiteral("-f"),
+                                                              QStringLiteral("null"), QStringLiteral("-")});
+            QCOMPARE(decode.exitCode, 0);
+            QCOMPARE(decode.err, QByteArray());
+        }
+    }
+
+    void trackOfTheRange()
+    {
+        const Run r = run(QStringLiteral("gpsbabel"), {QStringLiteral("-i"), QStringLiteral("gpx"), QStringLiteral("-f"),
+                                                       m_export + QStringLiteral("/track.gpx"), QStringLiteral("-o"),
+                                                       QStringLiteral("csv"), QStringLiteral("-F"), QStringLiteral("-")});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const QList<QByteArray> gpx = r.out.trimmed().split('\n');
+        const QList<QByteArray> csv = readFile(m_export + QStringLiteral("/track.csv")).trimmed().split('\n');
+        // One fix a second, 10:15:05 to 10:15:15 of the recorder's clock,
+        // which keeps UTC+1: its fixes say 09:15:05 to 09:15:15 UTC.
+        QCOMPARE(gpx.size(), 11);
+        QCOMPARE(csv.size(), 12);
+        QVERIFY2(csv[1].startsWith("2026-12-12T09:15:05Z,"), csv[1].constData());
+        QVERIFY2(csv[11].startsWith("2026-12-12T09:15:15Z,"), csv[11].constData());
+        for (int i = 0; i < gpx.size(); ++i) {
+            const QList<QByteArray> g = gpx[i].split(',');
+            const QList<QByteArray> c = csv[i + 1].split(',');
+            QVERIFY(qAbs(g[0].trimmed().toDouble() - c[1].toDouble()) < 1e-5);
+            QVERIFY(qAbs(g[1].trimmed().toDouble() - c[2].toDouble()) < 1e-5);
+        }
+    }
+
+    void verify_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("untouched") << "" << 0 << "original 20261212_101510_C.MP4: ok";
+        QTest::newRow("one byte changed") << "flip" << 1 << "interior.mp4: hash differs";
+        QTest::newRow("manifest edited") << "edit" << 1
+                                         << "manifest.json: edited after the export (its content digest does not match)";
+        QTest::newRow("manifest broken") << "break" << 2 << "";
+    }
+    void verify()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, exitCode);
+        QFETCH(QString, line);
+        QTemporaryDir scratch;
+        const QString folder = scratch.filePath(QStringLiteral("copy"));
+        QCOMPARE(run(QStringLiteral("cp"), {QStringLiteral("-a"), m_export, folder}).exitCode, 0);
+        const QString manifest = folder + QStringLiteral("/manifest.json");
+        if (change == QLatin1String("flip")) {
+            QByteArray bytes = readFile(folder + QStringLiteral("/interior.mp4"));
+            bytes[1000] = char(bytes[1000] ^ 4);
+            QVERIFY(TestClips::writeText(folder + QStringLiteral("/interior.mp4"), bytes));
+        } else if (change == QLatin1String("edit")) {
+            QVERIFY(TestClips::writeText(manifest, readFile(manifest).replace("\"to\": 15.5", "\"to\": 16")));
+        } else if (change == QLatin1String("break")) {
+            QVERIFY(TestClips::writeText(manifest, readFile(manifest).left(200)));
+        }
+        const Run r = tool({QStringLiteral("verify"), folder});
+        QCOMPARE(r.exitCode, exitCode);
+        const QStringList lines = QString::fromLocal8Bit(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (exitCode == 2) {
+            QVERIFY(lines.isEmpty());
+            QVERIFY2(r.err.startsWith("dravelo-track: ") && r.err.contains("manifest.json"), r.err.constData());
+            return;
+        }
+        QCOMPARE(lines.size(), exitCode == 0 ? 11 : 11 + (change == QLatin1String("edit") ? 1 : 0));
+        QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
+    }
+
+    // A damaged last recording (a power cut) is skipped and named.
+    void damagedRecordingSkipped()
+    {
+        const QString card = path(QStringLiteral("card"));
+        QCOMPARE(run(QStringLiteral("cp"), {QStringLiteral("-a"), path(QStringLiteral("trip")), card}).exitCode, 0);
+        const QString cut = card + QStringLiteral("/20261212_101520_A.MP4");
+        QVERIFY(TestClips::makeTruncatedCopy(card + QStringLiteral("/20261212_101510_A.MP4"), cut));
+        const QString folder = path(QStringLiteral("damaged"));
+        const Run r = tool({QStringLiteral("export"), card + QStringLiteral("/20261212_101510_A.MP4"), cut,
+                            QStringLiteral("--from"), QStringLiteral("2"), QStringLiteral("--to"), QStringLiteral("30"),
+                            QStringLiteral("--no-track"), QStringLiteral("-o"), folder});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("skipped, damaged: ") && r.err.contains("20261212_101520_A.MP4"), r.err.constData());
+        QCOMPARE(r.out, QByteArray("front.mp4\nmanifest.json\n"));
+        QVERIFY(readFile(folder + QStringLiteral("/manifest.json")).contains("\"status\": \"damaged\""));
+        QCOMPARE(tool({QStringLiteral("verify"), folder}).exitCode, 0);
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no range") << QStringList{QStringLiteral("-o"), QStringLiteral("x")} << "--from S --to S";
+        QTest::newRow("to before from") << QStringList{QStringLiteral("--from"), QStringLiteral("9"), QStringLiteral("--to"),
+                                                       QStringLiteral("3"), QStringLiteral("-o"), QStringLiteral("x")}
+                                        << "--to must come after --from";
+        QTest::newRow("not a number") << QStringList{QStringLiteral("--from"), QStringLiteral("1,5"), QStringLiteral("--to"),
+                                                     QStringLiteral("3"), QStringLiteral("-o"), QStringLiteral("x")}
+                                      << "not a number of seconds: 1,5";
+        QTest::newRow("no folder") << QStringList{QStringLiteral("--from"), QStringLiteral("1"), QStringLiteral("--to"),
+                                                  QStringLiteral("3")}
+                                   << "-o FOLDER";
+        QTest::newRow("no such video") << QStringList{QStringLiteral("/no/such.MP4"), QStringLiteral("--from"),
+                                                      QStringLiteral("1"), QStringLiteral("--to"), QStringLiteral("3"),
+                                                      QStringLiteral("-o"), QStringLiteral("x")}
+                                       << "/no/such.MP4: no such file";
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        if (!arguments.contains(QStringLiteral("/no/such.MP4")))
+            arguments.prepend(m_trip.first());
+        const Run r = tool(QStringList{QStringLiteral("export")} + arguments);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(message.toLocal8Bit()), r.err.constData());
+        QVERIFY(!QFileInfo::exists(QStringLiteral("x")));
+        QCOMPARE(tool({QStringLiteral("verify")}).exitCode, 2);
+    }
+
+    void helpListsTheCommands()
+    {
+        const Run r = tool({QStringLiteral("--help")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.contains("dravelo-track export VIDEO... --from S --to S -o FOLDER"));
+        QVERIFY(r.out.contains("dravelo-track verify FOLDER [--originals DIR]"));
+        for (const char *command : {"export", "verify"}) {
+            const Run h = tool({QLatin1String(command), QStringLiteral("--help")});
+            QCOMPARE(h.exitCode, 0);
+            QVERIFY(h.out.contains("Exit status:"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ExportCommand)
+#include "tst_ExportCommand.moc"

@@ -1,0 +1,79 @@
+// The streaming file hash against sha256sum, around the sizes of its read
+// blocks, and its ways of stopping.
+#include "LuSha256.h"
+
+#include <QtTest>
+
+class tst_LuSha256 : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void matchesSha256sum_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("empty") << qint64(0);
+        QTest::newRow("one byte") << qint64(1);
+        QTest::newRow("one block") << qint64(1 << 20);
+        QTest::newRow("a block and a byte") << qint64((1 << 20) + 1);
+        QTest::newRow("several blocks") << qint64(3 * (1 << 20) + 12345);
+    }
+    void matchesSha256sum()
+    {
+        QFETCH(qint64, size);
+        const QString path = m_dir.filePath(QStringLiteral("data"));
+        QByteArray bytes(int(size), Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919) >> 3);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == size);
+        f.close();
+        QProcess tool;
+        tool.start(QStringLiteral("sha256sum"), {path});
+        QVERIFY(tool.waitForFinished());
+        const QByteArray expected = tool.readAllStandardOutput().left(64);
+
+        QVector<qint64> progress;
+        const LuSha256::Result r = LuSha256::ofFile(path, nullptr, [&](qint64 done) { progress << done; });
+        QVERIFY(r.ok);
+        QCOMPARE(r.hex, expected);
+        QCOMPARE(r.size, size);
+        QCOMPARE(LuSha256::ofBytes(bytes), expected);
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        QCOMPARE(progress.isEmpty() ? 0 : progress.last(), size);
+    }
+
+    void stops_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << true << true;
+        QTest::newRow("no such file") << false << false;
+    }
+    void stops()
+    {
+        QFETCH(bool, exists);
+        QFETCH(bool, cancel);
+        const QString path = m_dir.filePath(exists ? QStringLiteral("big") : QStringLiteral("missing"));
+        if (exists) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(4 << 20, 'x')) == (4 << 20));
+        }
+        // Cancelled after the first block.
+        std::atomic_bool stop{false};
+        const LuSha256::Result r = LuSha256::ofFile(path, &stop, [&](qint64) { stop = cancel; });
+        QVERIFY(!r.ok);
+        QCOMPARE(r.cancelled, cancel);
+        QVERIFY(r.hex.isEmpty());
+        QCOMPARE(r.error.isEmpty(), cancel);
+        if (cancel)
+            QCOMPARE(r.size, qint64(1 << 20));
+        else
+            QVERIFY(r.error.contains(QLatin1String("no such file")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_LuSha256)
+#include "tst_LuSha256.moc"

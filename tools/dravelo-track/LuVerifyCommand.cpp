@@ -1,0 +1,91 @@
+#include "LuVerifyCommand.h"
+
+#include "LuExportManifest.h"
+#include "LuToolArguments.h"
+#include "LuToolOutput.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+const char *LuVerifyCommand::summary()
+{
+    return "check an export's files (and its originals) against its manifest";
+}
+
+QString LuVerifyCommand::help()
+{
+    return QStringLiteral(
+        "Usage: dravelo-track verify FOLDER [--originals DIR] [-v]\n"
+        "\n"
+        "Reads FOLDER/manifest.json, written by \"dravelo-track export\" or the\n"
+        "player, hashes every exported file again and compares size and SHA-256\n"
+        "with the manifest. The original recordings are checked too where they\n"
+        "are found: at the path the manifest records, or by name in DIR; an\n"
+        "original found nowhere is reported as not checked, which is no failure.\n"
+        "A file in FOLDER that the manifest does not list, and a manifest edited\n"
+        "by hand, are failures.\n"
+        "\n"
+        "Prints one line per file: \"NAME: ok\", or what differs (missing, size\n"
+        "differs, hash differs, not listed in the manifest).\n"
+        "\n"
+        "Options:\n"
+        "  --originals DIR  a folder to look for the original recordings in\n"
+        "  -v, --verbose    print diagnostics on standard error\n"
+        "  -h, --help       show this help\n"
+        "\n"
+        "Exit status: 0 every file matches, 1 something differs or is missing,\n"
+        "2 wrong usage or no readable manifest.\n"
+        "\n"
+        "Example:\n"
+        "  dravelo-track verify incident --originals /media/card/DCIM\n");
+}
+
+int LuVerifyCommand::run(const QStringList &arguments)
+{
+    QStringList rest;
+    QString originals;
+    QString usage;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--originals")) {
+            if (i + 1 >= arguments.size())
+                usage = QStringLiteral("--originals needs a folder");
+            else
+                originals = arguments[++i];
+        } else if (a.startsWith(QLatin1String("--originals="))) {
+            originals = a.mid(12);
+        } else {
+            rest << a;
+        }
+    }
+    const LuToolArguments args(rest);
+    if (args.help()) {
+        LuToolOutput::help(help());
+        return 0;
+    }
+    if (usage.isEmpty())
+        usage = args.error();
+    if (usage.isEmpty() && args.hasOutput())
+        usage = QStringLiteral("verify prints to standard output and takes no -o");
+    if (usage.isEmpty() && args.inputs().size() != 1)
+        usage = QStringLiteral("verify needs one export folder");
+    if (usage.isEmpty() && !originals.isEmpty() && !QFileInfo(originals).isDir())
+        usage = QStringLiteral("%1: no such folder").arg(originals);
+    if (!usage.isEmpty()) {
+        LuToolOutput::message(usage + QStringLiteral(" (see dravelo-track verify --help)"));
+        return 2;
+    }
+    LuToolOutput::quietUnlessVerbose(args.verbose());
+
+    const LuExportManifest::Verification v =
+        LuExportManifest::verify(args.inputs().first(), originals, nullptr, [](const LuExportManifest::Check &c) {
+            std::printf("%s\n", c.line().toLocal8Bit().constData());
+            std::fflush(stdout);
+        });
+    if (!v.readable) {
+        LuToolOutput::message(v.error);
+        return 2;
+    }
+    return v.allMatch() ? 0 : 1;
+}
