@@ -8,12 +8,18 @@ const QString kStampFormat = QStringLiteral("yyyy_MMdd_HHmmss_");
 
 QDateTime LuChannelStart::stampOf(const QString &fileName)
 {
-    // The stamp and a sequence number with the channel marker, four parts.
+    // The stamp and a sequence number with the channel marker, four parts;
+    // or the date, the time and the channel marker, three.
     const QStringList parts = fileName.split(QLatin1Char('_'));
-    if (parts.size() != 4)
+    QDateTime stamp;
+    if (parts.size() == 4) {
+        const QString head = fileName.left(fileName.size() - parts.last().size());
+        stamp = QDateTime::fromString(head, kStampFormat);
+    } else if (parts.size() == 3 && parts[0].size() == 8 && parts[1].size() == 6) {
+        stamp = QDateTime::fromString(parts[0] + parts[1], QStringLiteral("yyyyMMddHHmmss"));
+    }
+    if (!stamp.isValid())
         return {};
-    const QString head = fileName.left(fileName.size() - parts.last().size());
-    QDateTime stamp = QDateTime::fromString(head, kStampFormat);
     // A recorder's clock has no zone: counted as UTC, differences stay exact
     // across a daylight-saving change of the desktop.
     stamp.setTimeSpec(Qt::UTC);

@@ -126,7 +126,7 @@ void LuEvidenceExport::run()
     for (int i = 0; ok && m_request.includeVideo && i < channels.size(); ++i)
         ok = exportChannel(channels[i]);
     ok = ok && (!m_request.includeTrack || exportTrack());
-    ok = ok && (!m_request.includeSnapshots || exportSnapshots());
+    ok = ok && exportSnapshots();
     ok = ok && exportFilm(channels);
     if (!ok) {
         m_stopHashing = true;
@@ -372,7 +372,20 @@ bool LuEvidenceExport::exportTrack()
 
 bool LuEvidenceExport::exportSnapshots()
 {
-    if (m_request.snapshots.isEmpty())
+    if (!m_request.mapPicture.isEmpty()) {
+        const QString path = QDir(m_request.destination).filePath(QStringLiteral("map.png"));
+        advance(0, QStringLiteral("copying map.png"));
+        m_written << LuPartialFile::temporaryFor(path) << path;
+        const LuPartialFile::Outcome copied = LuPartialFile::copy(m_request.mapPicture, path);
+        if (!copied.ok()) {
+            if (!QFileInfo::exists(m_request.mapPicture))
+                return failWith(SourceMissing, copied.message);
+            return failWithErrno(copied.error, copied.message);
+        }
+        if (!record(path, QStringLiteral("map"), QString()))
+            return false;
+    }
+    if (!m_request.includeSnapshots || m_request.snapshots.isEmpty())
         return true;
     const QDir folder(QDir(m_request.destination).filePath(QStringLiteral("snapshots")));
     if (!folder.exists()) {

@@ -79,6 +79,7 @@ public:
         QVector<LuTrackPoint> track;
         QDateTime trackStartUtc;
         QStringList snapshots; // image files, copied into snapshots/
+        QString mapPicture; // an image of the range's route, copied as map.png
         QJsonValue timeOffsets; // recorded as given
         // When set, side-by-side.mp4 of every channel's (first) part too,
         // listed in the manifest as kind "film".

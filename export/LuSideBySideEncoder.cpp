@@ -1,5 +1,7 @@
 #include "LuSideBySideEncoder.h"
 
+#include "LuRecorderClock.h"
+
 #include "LuAvError.h"
 #include "LuExportLog.h"
 #include "LuPaneDecoder.h"
@@ -360,13 +362,18 @@ LuSideBySideEncoder::Result LuSideBySideEncoder::encode(const QVector<Input> &in
 }
 
 std::function<QString(double)> LuSideBySideEncoder::trackCaption(const QVector<LuTrackPoint> &points,
-                                                                 const QDateTime &utcAtZero)
+                                                                 const QDateTime &utcAtZero, std::optional<int> utcOffset)
 {
-    return [points, utcAtZero](double seconds) {
+    return [points, utcAtZero, utcOffset](double seconds) {
         const QDateTime utc = utcAtZero.addMSecs(qint64(std::floor(seconds)) * 1000);
-        QString text = QStringLiteral("%1 local  %2 UTC")
-                           .arg(utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                utc.toString(QStringLiteral("HH:mm:ss")));
+        QString text;
+        if (utcOffset) {
+            text = QStringLiteral("%1 (%2)  %3 UTC")
+                       .arg(utc.addSecs(*utcOffset).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                            LuRecorderClock::offsetText(*utcOffset), utc.toString(QStringLiteral("HH:mm:ss")));
+        } else {
+            text = QStringLiteral("%1 UTC").arg(utc.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        }
         // Points come in time order: the last one at or before `utc`.
         const auto after = std::upper_bound(points.cbegin(), points.cend(), utc,
                                             [](const QDateTime &t, const LuTrackPoint &p) { return t < p.utc; });
@@ -383,9 +390,10 @@ std::function<QString(double)> LuSideBySideEncoder::trackCaption(const QVector<L
 }
 
 LuEvidenceExport::FilmMaker LuSideBySideEncoder::forExport(const QVector<LuTrackPoint> &track,
-                                                           const QDateTime &trackStartUtc, int paneHeight)
+                                                           const QDateTime &trackStartUtc, std::optional<int> utcOffset,
+                                                           int paneHeight)
 {
-    return [track, trackStartUtc, paneHeight](const QVector<LuEvidenceExport::FilmChannel> &channels,
+    return [track, trackStartUtc, utcOffset, paneHeight](const QVector<LuEvidenceExport::FilmChannel> &channels,
                                               const QString &output, const std::atomic_bool *cancel) {
         double first = channels.first().start;
         for (const LuEvidenceExport::FilmChannel &c : channels)
@@ -401,7 +409,7 @@ LuEvidenceExport::FilmMaker LuSideBySideEncoder::forExport(const QVector<LuTrack
         if (probe.open(channels.first().path, &error))
             encoder.setPaneHeight(std::min(paneHeight, probe.height()));
         if (trackStartUtc.isValid())
-            encoder.setCaption(trackCaption(track, trackStartUtc.addMSecs(qint64(first * 1000))));
+            encoder.setCaption(trackCaption(track, trackStartUtc.addMSecs(qint64(first * 1000)), utcOffset));
         const Result r = encoder.encode(inputs, output);
         return r.ok || r.cancelled ? QString() : r.message;
     };

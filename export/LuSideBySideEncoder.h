@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 // One H.264 film of all channels side by side, with a line of text under
 // them (local and UTC time, speed, position), for whoever has no player of
@@ -53,15 +54,18 @@ public:
 
     // The name of the H.264 encoder used.
     static QString encoderName();
-    // A caption from a track: "2024-03-01 09:15:05 local  08:15:05 UTC
+    // A caption from a track: "2024-03-01 09:15:05 (UTC+1)  08:15:05 UTC
     // 52 km/h  48.137571 N 11.575960 E" for the point at or before each time,
-    // where `utcAtZero` is the UTC time at the film's start.
-    static std::function<QString(double)> trackCaption(const QVector<LuTrackPoint> &points, const QDateTime &utcAtZero);
+    // where `utcAtZero` is the UTC time at the film's start. The local time
+    // is the recorder's (its zone, `utcOffset` seconds east of UTC), never
+    // the desktop's; without a zone only UTC is shown.
+    static std::function<QString(double)> trackCaption(const QVector<LuTrackPoint> &points, const QDateTime &utcAtZero,
+                                                       std::optional<int> utcOffset = std::nullopt);
     // The evidence export's film maker: channels at their offsets, panes of
     // at most `paneHeight` lines, the caption from the track whose UTC time
     // at the timeline's 0 is `trackStartUtc` (none when invalid).
     static LuEvidenceExport::FilmMaker forExport(const QVector<LuTrackPoint> &track, const QDateTime &trackStartUtc,
-                                                 int paneHeight = 540);
+                                                 std::optional<int> utcOffset = std::nullopt, int paneHeight = 540);
 
 private:
     int m_paneHeight = 0;

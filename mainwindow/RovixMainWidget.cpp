@@ -347,6 +347,7 @@ void RovixMainWidget::showCustomMenuSlot(void *data)
     menu->addAction(tr8("上一帧"), this, &RovixMainWidget::stepBackwardSlot);
     if (m_playing[1])
         menu->addAction(tr8("通道偏移…"), this, &RovixMainWidget::showChannelOffsetSlot);
+    addMarkActions(menu);
     menu->addAction(tr8("全屏"), this, &RovixMainWidget::on_pushBtn_fullscreen_clicked);
     menu->exec(QCursor::pos());
 }
@@ -376,6 +377,8 @@ void RovixMainWidget::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
     case Qt::Key_Period:
     case Qt::Key_Comma:
+    case Qt::Key_I:
+    case Qt::Key_O:
         // The window holds the keys while a switch hides the pictures: the
         // same keys do the same there.
         playWidgetKeyEventSlot(event->key());

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
+#include <QVector>
 
 #include <array>
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 class HWPlayWidget;
 class LuChannelClock;
+class LuExportDialog;
 class LuFileInfoModel;
 class LuRecorderClock;
 class LuTripChart;
@@ -59,6 +61,10 @@ public:
     bool isFullScreenMode() const { return m_fullScreen; }
     RovixMainWidgetForm *form() const { return ui; }
     LuChannelClock *channelClock() const { return m_clock; }
+    // Trip seconds of the marks; negative when not set.
+    double inMark() const { return m_inMark; }
+    double outMark() const { return m_outMark; }
+    LuExportDialog *exportDialog() const;
     const LuTripIndex &trips() const { return *m_trips; }
     // The trip playing and the second of it, or -1.
     int playingTrip() const;
@@ -109,6 +115,11 @@ public slots:
     void stepForwardSlot();
     void stepBackwardSlot();
     void showChannelOffsetSlot();
+    // The in and out marks of an evidence export, on the trip's bar.
+    void setInMarkSlot();
+    void setOutMarkSlot();
+    void clearMarksSlot();
+    void showExportDialogSlot();
 
     // Dashboard.
     void updateProgress(int index);
@@ -164,6 +175,8 @@ private:
     void showTripList();
     void setupTripPanel();
     void showListMenu(const QPoint &pos);
+    void addMarkActions(QMenu *menu);
+    void showMarks();
     QMenu *newMenu(QWidget *parent);
     void editTripClock(int trip);
     // Writes the route of the recordings (lead files) as GPX, KML or CSV.
@@ -171,6 +184,8 @@ private:
     const LuFileInfoModel *loadedModel(const QString &path) const;
     void updateTripOverview();
     LuRecorderClock clockOfTrip(int trip) const;
+    // Stays the same across rebuilds of the list: its first file.
+    QString tripKeyOf(int trip) const;
     void advanceAfterEnd();
     void setSpeed(QObject *button, float factor);
     void seekAll(double tripSecond);
@@ -213,5 +228,17 @@ private:
     std::unique_ptr<LuTripIndex> m_trips;
     std::unique_ptr<LuTripClocks> m_tripClocks;
     double m_tripSecond = -1.0;
+    // The marks belong to one trip (its key): another trip clears them.
+    double m_inMark = -1.0;
+    double m_outMark = -1.0;
+    QString m_markTrip;
+    struct Snapshot {
+        QString path;
+        QString tripKey;
+        double tripSecond;
+    };
+    // The snapshots of this session, to export those of a range.
+    QVector<Snapshot> m_snapshots;
+    QPointer<LuExportDialog> m_exportDialog;
     QTimer *m_superviseTimer = nullptr;
 };

@@ -435,6 +435,8 @@ void RovixMainWidget::on_pushBtn_capture_clicked()
         settings->setLastCaptureIndex(number);
         qCDebug(lcPlayback) << "RovixMainWidget::on_pushBtn_capture_clicked" << path;
         all[i]->captureImage(path);
+        if (playingTrip() >= 0)
+            m_snapshots.append({path, tripKeyOf(playingTrip()), m_tripSecond});
         ++number;
     }
 }
@@ -498,6 +500,12 @@ void RovixMainWidget::playWidgetKeyEventSlot(int key)
         break;
     case Qt::Key_Comma:
         stepBackwardSlot();
+        break;
+    case Qt::Key_I:
+        setInMarkSlot();
+        break;
+    case Qt::Key_O:
+        setOutMarkSlot();
         break;
     default:
         break;

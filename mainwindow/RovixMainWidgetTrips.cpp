@@ -99,8 +99,10 @@ void RovixMainWidget::seekTrip(double tripSecond, int trip)
         trip = playingTrip();
     if (trip < 0) {
         // A file in no trip: its own seconds.
-        if (lead)
+        if (lead) {
             m_clock->seek(tripSecond);
+            updateProgress(int(tripSecond));
+        }
         return;
     }
     const LuTripIndex::Target target = m_trips->targetAt(trip, tripSecond, lead ? lead->filePath() : QString());
@@ -109,6 +111,9 @@ void RovixMainWidget::seekTrip(double tripSecond, int trip)
         return;
     if (model == lead) {
         m_clock->seek(target.seconds);
+        // The dashboard shows the second asked for at once, also while the
+        // handle is dragged.
+        updateProgress(int(target.seconds));
         return;
     }
     qCDebug(lcPlayback) << "RovixMainWidget::seekTrip" << tripSecond << "->" << target.path << target.seconds;

@@ -281,6 +281,8 @@ void HWPlayWidget::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Period:
     case Qt::Key_Comma:
+    case Qt::Key_I:
+    case Qt::Key_O:
         emit playWidgetKeyEventSignal(key);
         break;
     case Qt::Key_P:

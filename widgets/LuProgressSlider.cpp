@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <cmath>
 
@@ -54,4 +55,48 @@ void LuProgressSlider::mousePressEvent(QMouseEvent *event)
     setValue(static_cast<int>(std::trunc(minimum() + span * fraction)));
     qCDebug(lcUi) << "LuProgressSlider::mousePressEvent clicked pos" << fraction;
     emit posChangedSignal(fraction);
+}
+
+void LuProgressSlider::setMarks(double in, double out)
+{
+    if (in == m_in && out == m_out)
+        return;
+    m_in = in;
+    m_out = out;
+    update();
+}
+
+int LuProgressSlider::xOf(double value) const
+{
+    const double span = double(maximum()) - double(minimum());
+    if (span <= 0.0)
+        return 0;
+    return int(std::lround(qBound(0.0, (value - minimum()) / span, 1.0) * width()));
+}
+
+void LuProgressSlider::paintEvent(QPaintEvent *event)
+{
+    QSlider::paintEvent(event);
+    if (m_in < 0.0 && m_out < 0.0)
+        return;
+    QPainter painter(this);
+    const QColor mark(255, 170, 40);
+    const int middle = height() / 2;
+    if (m_in >= 0.0 && m_out > m_in) {
+        QColor band = mark;
+        band.setAlpha(110);
+        painter.fillRect(QRect(QPoint(xOf(m_in), middle - 3), QPoint(xOf(m_out), middle + 3)), band);
+    }
+    // A bracket at each mark: [ at the in mark, ] at the out mark.
+    painter.setPen(QPen(mark, 2));
+    const auto bracket = [&](double value, int towards) {
+        const int x = xOf(value);
+        painter.drawLine(x, middle - 7, x, middle + 7);
+        painter.drawLine(x, middle - 7, x + 4 * towards, middle - 7);
+        painter.drawLine(x, middle + 7, x + 4 * towards, middle + 7);
+    };
+    if (m_in >= 0.0)
+        bracket(m_in, 1);
+    if (m_out >= 0.0)
+        bracket(m_out, -1);
 }

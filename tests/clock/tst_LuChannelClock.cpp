@@ -413,6 +413,7 @@ void tst_LuChannelClock::stampsGiveTheOffsetBetweenChannels_data()
     QTest::newRow("rear a second late") << "2024_0131_101502_001A.MP4" << "2024_0131_101503_001B.MP4" << 1.0;
     QTest::newRow("rear two earlier") << "2024_0131_101502_001A.MP4" << "2024_0131_101500_001B.MP4" << -2.0;
     QTest::newRow("across midnight") << "2024_0131_235959_001A.MP4" << "2024_0201_000001_001B.MP4" << 2.0;
+    QTest::newRow("date_time_channel form") << "20261212_101500_A.MP4" << "20261212_101501_B.MP4" << 1.0;
     QTest::newRow("no stamp") << "T1_A.MP4" << "T1_B.MP4" << 0.0;
     QTest::newRow("one stamp") << "2024_0131_101502_001A.MP4" << "FILE0001B.MP4" << 0.0;
     QTest::newRow("broken stamp") << "2024_1399_101502_001A.MP4" << "2024_0131_101502_001B.MP4" << 0.0;

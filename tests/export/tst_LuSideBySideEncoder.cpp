@@ -109,20 +109,27 @@ private slots:
     void captionFromTheTrack_data()
     {
         QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("zone"); // the recorder's, seconds east of UTC; 1 for none
         QTest::addColumn<QString>("caption");
-        QTest::newRow("before the first fix") << 0.5 << "2024-03-01 08:15:00 local  08:15:00 UTC";
-        QTest::newRow("on a fix") << 1.0 << "2024-03-01 08:15:01 local  08:15:01 UTC  50 km/h  48.100100 N 11.500200 E";
-        QTest::newRow("between fixes") << 2.9 << "2024-03-01 08:15:02 local  08:15:02 UTC  50 km/h  48.100100 N 11.500200 E";
-        QTest::newRow("south and west") << 3.0 << "2024-03-01 08:15:03 local  08:15:03 UTC  9 km/h  33.900000 S 151.200000 W";
+        QTest::newRow("before the first fix") << 0.5 << 3600 << "2024-03-01 09:15:00 (UTC+1)  08:15:00 UTC";
+        QTest::newRow("on a fix") << 1.0 << 3600
+                                  << "2024-03-01 09:15:01 (UTC+1)  08:15:01 UTC  50 km/h  48.100100 N 11.500200 E";
+        QTest::newRow("between fixes") << 2.9 << -12600
+                                       << "2024-03-01 04:45:02 (UTC-3:30)  08:15:02 UTC  50 km/h  48.100100 N 11.500200 E";
+        QTest::newRow("south and west") << 3.0 << 0 << "2024-03-01 08:15:03 (UTC)  08:15:03 UTC  9 km/h  33.900000 S 151.200000 W";
+        // The desktop's zone is never taken for the recorder's.
+        QTest::newRow("no zone known") << 1.0 << 1 << "2024-03-01 08:15:01 UTC  50 km/h  48.100100 N 11.500200 E";
     }
     void captionFromTheTrack()
     {
         QFETCH(double, seconds);
+        QFETCH(int, zone);
         QFETCH(QString, caption);
-        qputenv("TZ", "UTC");
+        qputenv("TZ", "Asia/Tokyo");
         const QVector<LuTrackPoint> track{{kStart.addSecs(1), 48.1001, 11.5002, 49.6, 90},
                                           {kStart.addSecs(3), -33.9, -151.2, 8.7, 180}};
-        QCOMPARE(LuSideBySideEncoder::trackCaption(track, kStart)(seconds), caption);
+        const std::optional<int> offset = zone == 1 ? std::nullopt : std::optional<int>(zone);
+        QCOMPARE(LuSideBySideEncoder::trackCaption(track, kStart, offset)(seconds), caption);
     }
 
     // In the evidence export: the film of the cut channels, each at its

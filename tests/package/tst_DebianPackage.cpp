@@ -188,7 +188,7 @@ private slots:
     void playerDrawsTheRouteWithTheInstalledPages()
     {
         const QString trip = m_dir.filePath(QStringLiteral("trip"));
-        QCOMPARE(run(QStringLiteral(DEMO_TRIP), {trip, QStringLiteral("2"), QStringLiteral("5")}).code, 0);
+        QCOMPARE(run(QStringLiteral(DEMO_TRIP), {trip, QStringLiteral("2"), QStringLiteral("10")}).code, 0);
         const QStringList recordings = QDir(trip).entryList({QStringLiteral("*A.MP4")}, QDir::Files, QDir::Name);
         QVERIFY(!recordings.isEmpty());
         const QString work = m_dir.filePath(QStringLiteral("work"));

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "LuEvidenceExport.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QThread;
+
+// The evidence export of the marked range: where to, and what besides the
+// channels; then the export itself on a worker thread, with its progress,
+// Cancel, and what came of it. The caller turns the choices into a request.
+class LuExportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    struct Choices {
+        QString destination;
+        bool channels = true;
+        bool sideBySide = false;
+        bool track = true;
+        bool snapshots = true;
+        bool map = true;
+    };
+    using RequestFor = std::function<LuEvidenceExport::Request(const Choices &)>;
+
+    LuExportDialog(const QString &rangeText, const QString &destination, RequestFor requestFor,
+                   QWidget *parent = nullptr);
+    ~LuExportDialog() override;
+
+    Choices choices() const;
+    void setChoices(const Choices &choices);
+    bool isRunning() const;
+    // What the last export came to: empty while none has ended.
+    QString outcome() const { return m_outcome; }
+    bool succeeded() const { return m_succeeded; }
+
+public slots:
+    // Starts the export with the choices shown.
+    void start();
+    // Cancels a running export; closes the dialog otherwise.
+    void cancelOrClose();
+
+signals:
+    void exportFinished(bool ok, const QString &message);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void onProgress(qint64 done, qint64 total, const QString &text);
+    void onFinished(bool ok, const QString &message);
+    void stopWorker();
+
+    RequestFor m_requestFor;
+    QLineEdit *m_destination;
+    QCheckBox *m_channels;
+    QCheckBox *m_sideBySide;
+    QCheckBox *m_track;
+    QCheckBox *m_snapshots;
+    QCheckBox *m_map;
+    QProgressBar *m_progress;
+    QLabel *m_status;
+    QPushButton *m_start;
+    QPushButton *m_cancel;
+    QThread *m_thread = nullptr;
+    QPointer<LuEvidenceExport> m_job;
+    QString m_outcome;
+    bool m_succeeded = false;
+};
