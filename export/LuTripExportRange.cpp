@@ -2,6 +2,7 @@
 
 #include "LuChannelStart.h"
 #include "LuExportPlan.h"
+#include "LuMediaProbe.h"
 #include "LuTripIndex.h"
 
 #include <QFileInfo>
@@ -46,9 +47,15 @@ LuTripExportRange::Plan LuTripExportRange::plan(const LuTripIndex &index, int tr
             if (path.isEmpty())
                 continue;
             channel.files << path;
+            // Measured as the export measures them, so that the range lands
+            // on the same frames there; the trip's length where the file
+            // cannot be looked at here.
             LuExportPlan::File file;
             file.path = path;
-            file.duration = timeline.lengthOf(r);
+            const LuMediaProbe::Info info = LuMediaProbe::probe(path);
+            const bool looked = info.status != LuMediaProbe::Missing && info.status != LuMediaProbe::Unreadable;
+            file.duration = looked && info.readable() ? info.duration : timeline.lengthOf(r);
+            file.readable = !looked || info.readable();
             file.stamp = LuChannelStart::stampOf(QFileInfo(path).fileName());
             planned.append(file);
         }

@@ -12,7 +12,8 @@ class LuTripIndex;
 // the range on the export's own time line. The trip's time line closes the
 // short pauses between recordings; the export's keeps a pause longer than
 // its join tolerance: a mark is carried over by its recording and its
-// place in that recording's lead file, never by plain seconds.
+// place in that recording's lead file, never by plain seconds, and the
+// files are measured as the export measures them.
 class LuTripExportRange
 {
 public:

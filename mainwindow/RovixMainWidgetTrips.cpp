@@ -123,7 +123,11 @@ void RovixMainWidget::seekTrip(double tripSecond, int trip)
         ui->treeView_filelist->refreshPlaying();
         return;
     }
+    // A seek while paused stays paused, into whichever recording it lands.
+    const bool paused = m_playState == Paused;
     requestSwitch(model, "RovixMainWidget::seekTrip", target.seconds);
+    if (paused)
+        pausePlayback();
 }
 
 void RovixMainWidget::setupTripPanel()

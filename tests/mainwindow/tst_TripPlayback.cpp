@@ -17,6 +17,7 @@
 #include "LuTripIndex.h"
 #include "LuTripPanel.h"
 #include "LuCoverWidget.h"
+#include "LuExportDialog.h"
 #include "QuietLog.h"
 #include "RovixMainWidgetForm.h"
 
@@ -47,6 +48,7 @@ private slots:
     void cleanup();
     void theListShowsOneTripThatPlaysToItsLastFileWithoutStopping();
     void theBarLandsInTheFourthRecordingAndTheMapShowsAllFive();
+    void marksAcrossRecordingsExportEveryChannelThatVerifies();
 
 private:
     void open();
@@ -195,6 +197,76 @@ void tst_TripPlayback::theBarLandsInTheFourthRecordingAndTheMapShowsAllFive()
     const int x = panel->chart()->xOf(3.5);
     QTest::mouseClick(panel->chart(), Qt::LeftButton, {}, QPoint(x, panel->chart()->height() / 2));
     QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), 1, kWait);
+}
+
+// The marks set with I and O at the trip's first and seventh second, the
+// export run from its dialog: three channels of four recordings cut from the
+// key frame at or before the in mark to the out mark, the track of the
+// range, and a manifest that the command line verifies; then one byte
+// changed, and it does not.
+void tst_TripPlayback::marksAcrossRecordingsExportEveryChannelThatVerifies()
+{
+    open();
+    QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->maximum(), kRecordings * kSeconds, kWait);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    HWPlayWidget *lead = window->form()->widget_display_1;
+    const auto markAt = [&](double fraction, Qt::Key key, int recording, double inFile) {
+        window->posChangedSlot(fraction);
+        QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), recording, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(lead->settled() && std::abs(lead->observedPosition() - inFile) < 0.1, kWait);
+        window->updateVideoProgressSlot(float(lead->observedPosition()));
+        QTest::keyClick(lead, key);
+    };
+    markAt(0.1, Qt::Key_I, 0, 1.0);
+    markAt(0.7, Qt::Key_O, 3, 1.0);
+    QVERIFY2(std::abs(window->inMark() - 1.0) < 0.1 && std::abs(window->outMark() - 7.0) < 0.1,
+             qPrintable(QStringLiteral("%1 %2").arg(window->inMark()).arg(window->outMark())));
+    QVERIFY(std::abs(window->form()->horizontalSlider_progress->inMark() - 1.0) < 0.1);
+    QVERIFY(std::abs(window->form()->horizontalSlider_progress->outMark() - 7.0) < 0.1);
+
+    window->showExportDialogSlot();
+    LuExportDialog *dialog = window->exportDialog();
+    QVERIFY(dialog);
+    LuExportDialog::Choices choices = dialog->choices();
+    QVERIFY(choices.destination.endsWith(QStringLiteral("_evidence")));
+    const QString folder = m_dir.filePath(QStringLiteral("evidence"));
+    choices.destination = folder;
+    dialog->setChoices(choices);
+    dialog->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->outcome().isEmpty(), 4 * kWait);
+    QVERIFY2(dialog->succeeded(), qPrintable(dialog->outcome()));
+
+    QStringList written = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (const char *name : {"front.mp4", "rear.mp4", "interior.mp4", "track.gpx", "track.csv", "manifest.json"})
+        QVERIFY2(written.contains(QLatin1String(name)), qPrintable(written.join(QLatin1Char(' '))));
+    // From the first recording's key frame (its start) to the out mark in
+    // the fourth recording: the frames of the three recordings before and
+    // of the fourth up to the mark (30 a second).
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                                            QStringLiteral("-select_streams"), QStringLiteral("v"), QStringLiteral("-show_entries"),
+                                            QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                                            folder + QStringLiteral("/front.mp4")});
+    QVERIFY(probe.waitForFinished(kWait));
+    const int frames = probe.readAllStandardOutput().trimmed().toInt();
+    const int expected = int(std::lround(window->outMark() * 30.0)) + 1;
+    QVERIFY2(std::abs(frames - expected) <= 1, qPrintable(QStringLiteral("%1 frames, %2 expected").arg(frames).arg(expected)));
+
+    const auto verify = [&] {
+        QProcess tool;
+        tool.start(QStringLiteral(DRAVELO_BINARY_DIR "/dravelo-track"), {QStringLiteral("verify"), folder});
+        tool.waitForFinished(kWait);
+        return tool.exitCode();
+    };
+    QCOMPARE(verify(), 0);
+    QFile rear(folder + QStringLiteral("/rear.mp4"));
+    QVERIFY(rear.open(QIODevice::ReadWrite));
+    rear.seek(rear.size() / 2);
+    const char byte = rear.read(1).at(0);
+    rear.seek(rear.size() / 2);
+    rear.write(QByteArray(1, char(byte ^ 0x5a)));
+    rear.close();
+    QCOMPARE(verify(), 1);
 }
 
 QTEST_MAIN(tst_TripPlayback)
