@@ -202,6 +202,26 @@
         <source>无法写入文件：%1</source>
         <translation>Cannot write the file: %1</translation>
     </message>
+    <message>
+        <source>设置入点 (I)</source>
+        <translation>Set in mark (I)</translation>
+    </message>
+    <message>
+        <source>设置出点 (O)</source>
+        <translation>Set out mark (O)</translation>
+    </message>
+    <message>
+        <source>清除标记</source>
+        <translation>Clear marks</translation>
+    </message>
+    <message>
+        <source>导出证据…</source>
+        <translation>Export evidence…</translation>
+    </message>
+    <message>
+        <source>%1 – %2，时长 %3，%4 路，%5 段录像</source>
+        <translation>%1 – %2, length %3, %4 channels, %5 recordings</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -488,6 +508,77 @@
     <message>
         <source>开始时间：%1</source>
         <translation>Start: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuExportDialog</name>
+    <message>
+        <source>每一路视频，原样剪切（不重新编码）</source>
+        <translation>Every channel, cut as recorded (no re-encoding)</translation>
+    </message>
+    <message>
+        <source>各路并排的一个视频（H.264，含时间、速度和位置）</source>
+        <translation>One film of all channels side by side (H.264, with time, speed and position)</translation>
+    </message>
+    <message>
+        <source>轨迹（GPX 和 CSV）</source>
+        <translation>Track (GPX and CSV)</translation>
+    </message>
+    <message>
+        <source>此范围内拍的照片</source>
+        <translation>Snapshots taken in this range</translation>
+    </message>
+    <message>
+        <source>此范围路线的地图图片</source>
+        <translation>A map picture of the range&apos;s route</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>导出证据</source>
+        <translation>Export evidence</translation>
+    </message>
+    <message>
+        <source>导出到</source>
+        <translation>Export to</translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>每个文件都附有 SHA-256 校验值（manifest.json），可用 dravelo-track verify 核对。</source>
+        <translation>Every file comes with its SHA-256 digest (manifest.json); dravelo-track verify checks them.</translation>
+    </message>
+    <message>
+        <source>请选择导出的文件夹。</source>
+        <translation>Choose the folder to export to.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在导出…</source>
+        <translation>Exporting…</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Cancelling…</translation>
+    </message>
+    <message>
+        <source>已导出到 %1</source>
+        <translation>Exported to %1</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>Export failed: %1</translation>
     </message>
 </context>
 </TS>

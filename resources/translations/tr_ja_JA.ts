@@ -201,6 +201,26 @@
         <source>无法写入文件：%1</source>
         <translation>ファイルを書き込めません：%1</translation>
     </message>
+    <message>
+        <source>设置入点 (I)</source>
+        <translation>イン点を設定 (I)</translation>
+    </message>
+    <message>
+        <source>设置出点 (O)</source>
+        <translation>アウト点を設定 (O)</translation>
+    </message>
+    <message>
+        <source>清除标记</source>
+        <translation>マークを消去</translation>
+    </message>
+    <message>
+        <source>导出证据…</source>
+        <translation>証拠を書き出す…</translation>
+    </message>
+    <message>
+        <source>%1 – %2，时长 %3，%4 路，%5 段录像</source>
+        <translation>%1 – %2、長さ %3、%4 チャンネル、%5 本の録画</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -480,6 +500,77 @@
     <message>
         <source>开始时间：%1</source>
         <translation>開始：%1</translation>
+    </message>
+</context>
+<context>
+    <name>LuExportDialog</name>
+    <message>
+        <source>每一路视频，原样剪切（不重新编码）</source>
+        <translation>各チャンネルの映像を録画のまま切り出す（再エンコードなし）</translation>
+    </message>
+    <message>
+        <source>各路并排的一个视频（H.264，含时间、速度和位置）</source>
+        <translation>全チャンネルを並べた 1 本の映像（H.264、時刻・速度・位置入り）</translation>
+    </message>
+    <message>
+        <source>轨迹（GPX 和 CSV）</source>
+        <translation>軌跡（GPX と CSV）</translation>
+    </message>
+    <message>
+        <source>此范围内拍的照片</source>
+        <translation>この範囲で撮ったスナップショット</translation>
+    </message>
+    <message>
+        <source>此范围路线的地图图片</source>
+        <translation>この範囲のルートの地図画像</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>書き出し</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>导出证据</source>
+        <translation>証拠の書き出し</translation>
+    </message>
+    <message>
+        <source>导出到</source>
+        <translation>書き出し先</translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation>参照…</translation>
+    </message>
+    <message>
+        <source>每个文件都附有 SHA-256 校验值（manifest.json），可用 dravelo-track verify 核对。</source>
+        <translation>すべてのファイルに SHA-256 値（manifest.json）が付き、dravelo-track verify で確認できます。</translation>
+    </message>
+    <message>
+        <source>请选择导出的文件夹。</source>
+        <translation>書き出し先のフォルダーを選んでください。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>正在导出…</source>
+        <translation>書き出し中…</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>キャンセル中…</translation>
+    </message>
+    <message>
+        <source>已导出到 %1</source>
+        <translation>%1 に書き出しました</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>書き出しに失敗しました：%1</translation>
     </message>
 </context>
 </TS>

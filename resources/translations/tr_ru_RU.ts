@@ -207,6 +207,26 @@
         <source>无法写入文件：%1</source>
         <translation>Не удаётся записать файл: %1</translation>
     </message>
+    <message>
+        <source>设置入点 (I)</source>
+        <translation>Поставить начало (I)</translation>
+    </message>
+    <message>
+        <source>设置出点 (O)</source>
+        <translation>Поставить конец (O)</translation>
+    </message>
+    <message>
+        <source>清除标记</source>
+        <translation>Убрать отметки</translation>
+    </message>
+    <message>
+        <source>导出证据…</source>
+        <translation>Экспорт доказательств…</translation>
+    </message>
+    <message>
+        <source>%1 – %2，时长 %3，%4 路，%5 段录像</source>
+        <translation>%1 – %2, длительность %3, каналов: %4, записей: %5</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -508,6 +528,77 @@
     <message>
         <source>开始时间：%1</source>
         <translation>Начало: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuExportDialog</name>
+    <message>
+        <source>每一路视频，原样剪切（不重新编码）</source>
+        <translation>Каждый канал, вырезанный как записан (без перекодирования)</translation>
+    </message>
+    <message>
+        <source>各路并排的一个视频（H.264，含时间、速度和位置）</source>
+        <translation>Один фильм со всеми каналами рядом (H.264, со временем, скоростью и координатами)</translation>
+    </message>
+    <message>
+        <source>轨迹（GPX 和 CSV）</source>
+        <translation>Трек (GPX и CSV)</translation>
+    </message>
+    <message>
+        <source>此范围内拍的照片</source>
+        <translation>Снимки, сделанные в этом отрезке</translation>
+    </message>
+    <message>
+        <source>此范围路线的地图图片</source>
+        <translation>Снимок карты с маршрутом отрезка</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>导出证据</source>
+        <translation>Экспорт доказательств</translation>
+    </message>
+    <message>
+        <source>导出到</source>
+        <translation>Куда</translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation>Обзор…</translation>
+    </message>
+    <message>
+        <source>每个文件都附有 SHA-256 校验值（manifest.json），可用 dravelo-track verify 核对。</source>
+        <translation>У каждого файла есть хеш SHA-256 (manifest.json); их проверяет dravelo-track verify.</translation>
+    </message>
+    <message>
+        <source>请选择导出的文件夹。</source>
+        <translation>Выберите папку для экспорта.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>正在导出…</source>
+        <translation>Экспорт…</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Отмена…</translation>
+    </message>
+    <message>
+        <source>已导出到 %1</source>
+        <translation>Экспортировано в %1</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>Экспорт не удался: %1</translation>
     </message>
 </context>
 </TS>

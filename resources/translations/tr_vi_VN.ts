@@ -205,6 +205,26 @@
         <source>无法写入文件：%1</source>
         <translation>Không thể ghi tệp: %1</translation>
     </message>
+    <message>
+        <source>设置入点 (I)</source>
+        <translation>Đặt điểm đầu (I)</translation>
+    </message>
+    <message>
+        <source>设置出点 (O)</source>
+        <translation>Đặt điểm cuối (O)</translation>
+    </message>
+    <message>
+        <source>清除标记</source>
+        <translation>Xóa điểm đánh dấu</translation>
+    </message>
+    <message>
+        <source>导出证据…</source>
+        <translation>Xuất bằng chứng…</translation>
+    </message>
+    <message>
+        <source>%1 – %2，时长 %3，%4 路，%5 段录像</source>
+        <translation>%1 – %2, dài %3, %4 kênh, %5 đoạn ghi</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -500,6 +520,77 @@
     <message>
         <source>开始时间：%1</source>
         <translation>Bắt đầu: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuExportDialog</name>
+    <message>
+        <source>每一路视频，原样剪切（不重新编码）</source>
+        <translation>Mọi kênh, cắt nguyên bản (không mã hóa lại)</translation>
+    </message>
+    <message>
+        <source>各路并排的一个视频（H.264，含时间、速度和位置）</source>
+        <translation>Một video các kênh cạnh nhau (H.264, có thời gian, tốc độ và vị trí)</translation>
+    </message>
+    <message>
+        <source>轨迹（GPX 和 CSV）</source>
+        <translation>Lộ trình (GPX và CSV)</translation>
+    </message>
+    <message>
+        <source>此范围内拍的照片</source>
+        <translation>Ảnh chụp trong đoạn này</translation>
+    </message>
+    <message>
+        <source>此范围路线的地图图片</source>
+        <translation>Ảnh bản đồ lộ trình của đoạn</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Xuất</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Đóng</translation>
+    </message>
+    <message>
+        <source>导出证据</source>
+        <translation>Xuất bằng chứng</translation>
+    </message>
+    <message>
+        <source>导出到</source>
+        <translation>Xuất vào</translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation>Duyệt…</translation>
+    </message>
+    <message>
+        <source>每个文件都附有 SHA-256 校验值（manifest.json），可用 dravelo-track verify 核对。</source>
+        <translation>Mỗi tệp kèm mã SHA-256 (manifest.json); dravelo-track verify kiểm tra chúng.</translation>
+    </message>
+    <message>
+        <source>请选择导出的文件夹。</source>
+        <translation>Hãy chọn thư mục để xuất.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>正在导出…</source>
+        <translation>Đang xuất…</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Đang hủy…</translation>
+    </message>
+    <message>
+        <source>已导出到 %1</source>
+        <translation>Đã xuất vào %1</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>Xuất thất bại: %1</translation>
     </message>
 </context>
 </TS>
