@@ -507,24 +507,35 @@ void tst_RovixMainWidget::menuAndDropRefusal()
 
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
-    // The menu runs modally: read it, then pick "Stop" with the keyboard.
-    QTimer::singleShot(300, [this] {
+    // The menu runs modally: read it, then pick "Stop" with the keyboard;
+    // its entries are checked once it has closed, so that a wrong one can
+    // never leave it open.
+    QStringList texts;
+    QList<bool> enabled;
+    QTimer::singleShot(300, [this, &texts, &enabled] {
         auto *menu = pane(0)->findChild<QMenu *>();
-        QVERIFY(menu);
-        QStringList texts;
+        if (!menu)
+            return;
         for (QAction *action : menu->actions())
-            texts << action->text();
-        QCOMPARE(texts.size(), 8);
-        QCOMPARE(texts.at(2), QCoreApplication::translate("RovixMainWidget", "铺满屏幕"));
-        // Frame steps, and the nudge of the side channels of this recording.
-        QCOMPARE(texts.at(4), QCoreApplication::translate("RovixMainWidget", "下一帧"));
-        QCOMPARE(texts.at(5), QCoreApplication::translate("RovixMainWidget", "上一帧"));
-        QCOMPARE(texts.at(6), QCoreApplication::translate("RovixMainWidget", "通道偏移…"));
-        menu->activeAction();
+            if (!action->isSeparator()) {
+                texts << action->text();
+                enabled << action->isEnabled();
+            }
         menu->setActiveAction(menu->actions().at(1));
         QTest::keyClick(menu, Qt::Key_Return);
     });
     window->showCustomMenuSlot(pane(0));
+    QCOMPARE(texts.size(), 12);
+    QCOMPARE(texts.at(2), QCoreApplication::translate("RovixMainWidget", "铺满屏幕"));
+    // Frame steps, the nudge of the side channels of this recording, and
+    // the marks of an export: nothing to clear or export before both are set.
+    QCOMPARE(texts.at(4), QCoreApplication::translate("RovixMainWidget", "下一帧"));
+    QCOMPARE(texts.at(5), QCoreApplication::translate("RovixMainWidget", "上一帧"));
+    QCOMPARE(texts.at(6), QCoreApplication::translate("RovixMainWidget", "通道偏移…"));
+    QCOMPARE(texts.at(7), QCoreApplication::translate("RovixMainWidget", "设置入点 (I)"));
+    QCOMPARE(texts.at(8), QCoreApplication::translate("RovixMainWidget", "设置出点 (O)"));
+    QCOMPARE(texts.at(10), QCoreApplication::translate("RovixMainWidget", "导出证据…"));
+    QCOMPARE(enabled.mid(7, 4), QList<bool>({true, true, false, false}));
     QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
 }
 
