@@ -153,6 +153,8 @@ void RovixMainWidget::updateTripOverview()
 {
     const int trip = playingTrip();
     LuTripPanel *panel = ui->widget_trip;
+    // The bar shows the marks of the trip playing only.
+    showMarks();
     if (trip < 0 || !m_playing[0]) {
         panel->hide();
         panel->chart()->clear();
