@@ -14,6 +14,7 @@
 #include "PlayerBench.h"
 #include "RovixMainWidget.h"
 #include "RovixMainWidgetForm.h"
+#include "LuProgressSlider.h"
 
 #include <QApplication>
 #include <QDir>
@@ -183,8 +184,9 @@ int main(int argc, char **argv)
     }
 
     // The advance: the lead's pane read as fast as the screen can be grabbed,
-    // from a little before the end of the first recording.
-    window.posChangedSlot((kClipSeconds - 2.0) / kClipSeconds);
+    // from a little before the end of the first recording (the bar covers
+    // the trip the two recordings make).
+    window.posChangedSlot((kClipSeconds - 2.0) / std::max(1, ui->horizontalSlider_progress->maximum()));
     QElapsedTimer clock;
     clock.start();
     int last = -1;
