@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace {
-// Zone-less times compare as the clock reads them, whatever spec they carry.
+// Zone-less times compare as the clock reads them, whatever Qt::TimeSpec they carry.
 qint64 clockMsecs(const QDateTime &t)
 {
     QDateTime asRead = t;
