@@ -13,6 +13,7 @@
 #include "LuTripExportRange.h"
 #include "LuTripIndex.h"
 #include "LuTripListRows.h"
+#include "LuTripPanel.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QCoreApplication>
@@ -94,6 +95,7 @@ void RovixMainWidget::showMarks()
     // Marks of another trip than the one playing are not shown on its bar.
     const bool here = !m_markTrip.isEmpty() && m_markTrip == tripKeyOf(playingTrip());
     ui->horizontalSlider_progress->setMarks(here ? m_inMark : -1.0, here ? m_outMark : -1.0);
+    ui->widget_trip->chart()->setMarkedRange(here ? m_inMark : -1.0, here ? m_outMark : -1.0);
 }
 
 void RovixMainWidget::showExportDialogSlot()

@@ -99,11 +99,21 @@ void LuTripChart::setHighlight(double from, double to)
     update();
 }
 
+void LuTripChart::setMarkedRange(double in, double out)
+{
+    if (in == m_markIn && out == m_markOut)
+        return;
+    m_markIn = in;
+    m_markOut = out;
+    update();
+}
+
 void LuTripChart::clear()
 {
     m_duration = 0.0;
     m_position = -1.0;
     m_highlightFrom = m_highlightTo = -1.0;
+    m_markIn = m_markOut = -1.0;
     m_points.clear();
     m_gaps.clear();
     m_marks.clear();
@@ -245,6 +255,20 @@ void LuTripChart::paintEvent(QPaintEvent *)
         const int a = xOf(m_highlightFrom);
         const int b = xOf(m_highlightTo);
         painter.fillRect(QRect(a, area.top(), std::max(1, b - a), area.height()), kHighlight);
+    }
+
+    // The marked range, as the position bar shades it.
+    if (m_markIn >= 0.0 || m_markOut >= 0.0) {
+        const QColor mark(255, 170, 40);
+        if (m_markIn >= 0.0 && m_markOut > m_markIn) {
+            QColor band = mark;
+            band.setAlpha(45);
+            painter.fillRect(QRect(QPoint(xOf(m_markIn), area.top()), QPoint(xOf(m_markOut), area.bottom())), band);
+        }
+        painter.setPen(QPen(mark, 1));
+        for (double at : {m_markIn, m_markOut})
+            if (at >= 0.0)
+                painter.drawLine(xOf(at), area.top(), xOf(at), area.bottom());
     }
 
     // The time line: a tick every round step, the trip's length at the end.

@@ -42,6 +42,8 @@ public:
     void setSpeedUnit(const QString &unit);
     // The part of the timeline of the recording playing, drawn stronger.
     void setHighlight(double from, double to);
+    // The range between an export's in and out marks; negative for none.
+    void setMarkedRange(double in, double out);
     void clear();
 
     double duration() const { return m_duration; }
@@ -78,6 +80,8 @@ private:
     double m_position = -1.0;
     double m_highlightFrom = -1.0;
     double m_highlightTo = -1.0;
+    double m_markIn = -1.0;
+    double m_markOut = -1.0;
     QVector<Point> m_points;
     QVector<Gap> m_gaps;
     QVector<Mark> m_marks;
