@@ -172,6 +172,8 @@ private:
     // Plays a second of the trip playing (or of `trip`): a seek within the
     // recording playing, a switch to another one.
     void seekTrip(double tripSecond, int trip = -1);
+    // At the lead's last picture inside a trip: the next recording now.
+    void advanceNearEnd(double seconds);
     void showTripList();
     void setupTripPanel();
     void showListMenu(const QPoint &pos);

@@ -50,6 +50,9 @@ void RovixMainWidget::updateVideoProgressSlot(float seconds)
     ui->label_play_time->setText(QStringLiteral("%1/%2").arg(formatPlayTime(shown), formatPlayTime(length)));
     if (!sliderPressed)
         ui->horizontalSlider_progress->setValue(shown);
+    advanceNearEnd(seconds);
+    if (m_playing[0] != lead)
+        return;
     if (tripSecond >= 0.0 && ui->widget_trip->isVisible()) {
         ui->widget_trip->chart()->setPosition(tripSecond);
         const int trip = playingTrip();

@@ -4,6 +4,7 @@
 
 #include "HWDefaultSettings.h"
 #include "HWDeviceTreeView.h"
+#include "HWPlayWidget.h"
 #include "LuChannelClock.h"
 #include "LuFileInfoModel.h"
 #include "LuLog.h"
@@ -363,4 +364,23 @@ void RovixMainWidget::exportRoute(int trip, const QList<LuFileInfoModel *> &chos
         return;
     }
     qCInfo(lcUi) << "RovixMainWidget::exportRoute" << track.pointCount() << "points to" << target;
+}
+
+void RovixMainWidget::advanceNearEnd(double seconds)
+{
+    // The lead's last picture is on the screen: the next recording of the
+    // trip is asked for now, so that its first picture replaces the last one
+    // as soon as it can, rather than once the end of the file has been
+    // noticed a frame later. Paused, stepping or seeking, nothing happens.
+    LuFileInfoModel *lead = m_playing[0];
+    if (m_playState != Playing || !lead || sliderPressed || m_clock->isWaitingForSeek())
+        return;
+    HWPlayWidget *pane = ui->widget_display_1;
+    const double duration = pane->fileDuration();
+    const double frame = pane->frameInterval();
+    if (duration <= 0.0 || frame <= 0.0 || seconds < duration - 1.5 * frame || !pane->settled())
+        return;
+    LuFileInfoModel *next = modelOf(m_trips->nextInTrip(lead->filePath()).path);
+    if (next)
+        requestSwitch(next, "RovixMainWidget::advanceNearEnd");
 }
