@@ -49,6 +49,7 @@ private slots:
     void theListShowsOneTripThatPlaysToItsLastFileWithoutStopping();
     void theBarLandsInTheFourthRecordingAndTheMapShowsAllFive();
     void marksAcrossRecordingsExportEveryChannelThatVerifies();
+    void aDamagedFileInTheMiddleIsPassedOver();
 
 private:
     void open();
@@ -267,6 +268,53 @@ void tst_TripPlayback::marksAcrossRecordingsExportEveryChannelThatVerifies()
     rear.write(QByteArray(1, char(byte ^ 0x5a)));
     rear.close();
     QCOMPARE(verify(), 1);
+}
+
+// The third recording's front file cut short by a power loss (no movie box
+// written): the trip still plays from its first recording to its last.
+void tst_TripPlayback::aDamagedFileInTheMiddleIsPassedOver()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("damaged"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList copies;
+    for (const QString &file : qAsConst(m_files)) {
+        const QString copy = folder + QLatin1Char('/') + QFileInfo(file).fileName();
+        QVERIFY(QFile::copy(file, copy));
+        copies << copy;
+    }
+    const QString damaged = copies.at(2 * 3); // the third recording's front file
+    QVERIFY(damaged.endsWith(QStringLiteral("_A.MP4")));
+    QFile cut(damaged);
+    QVERIFY(cut.resize(cut.size() / 2));
+
+    HWDefaultSettings::instance()->resetPreferences();
+    HWDefaultSettings::instance()->setLastFileList({});
+    window.reset(new RovixMainWidget);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->openFiles(copies);
+    QCOMPARE(window->trips().count(), 1);
+    QCOMPARE(window->trips().trip(0).recordings.size(), kRecordings);
+    QTRY_VERIFY_WITH_TIMEOUT(window->form()->widget_display_1->playing(), kWait);
+    QList<int> seen{0};
+    QElapsedTimer clock;
+    clock.start();
+    while (window->playState() != RovixMainWidget::Stopped && clock.elapsed() < 4 * kWait) {
+        const int now = leadRecording();
+        if (now >= 0 && now != seen.last())
+            seen << now;
+        QTest::qWait(20);
+    }
+    // Every recording after the damaged one plays, in order.
+    QVERIFY2(seen.endsWith(4) && seen.contains(3) && seen.startsWith(0) && seen.contains(1),
+             qPrintable(QStringLiteral("%1").arg([&] {
+                 QStringList t;
+                 for (int r : seen)
+                     t << QString::number(r);
+                 return t.join(QLatin1Char(' '));
+             }())));
+    for (int i = 1; i < seen.size(); ++i)
+        QVERIFY(seen.at(i) > seen.at(i - 1));
 }
 
 QTEST_MAIN(tst_TripPlayback)
