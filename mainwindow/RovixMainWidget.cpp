@@ -16,6 +16,7 @@
 #include "LuProgressSlider.h"
 #include "LuTitleBar.h"
 #include "LuTripClocks.h"
+#include "LuTripEvidence.h"
 #include "LuTripIndex.h"
 #include "LuUpdateNotice.h"
 #include "RovixMainWidgetForm.h"
@@ -57,6 +58,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     , ui(new RovixMainWidgetForm)
     , m_trips(new LuTripIndex)
     , m_tripClocks(new LuTripClocks)
+    , m_evidence(new LuTripEvidence)
 {
     initTitleBar();
     ui->setupUi(this);

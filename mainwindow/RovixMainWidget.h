@@ -24,7 +24,9 @@ class LuFileInfoModel;
 class LuRecorderClock;
 class LuTripChart;
 class LuTripClocks;
+class LuTripEvidence;
 class LuTripIndex;
+struct LuTrackPoint;
 class QMenu;
 class QTimer;
 class RovixMainWidgetForm;
@@ -62,8 +64,8 @@ public:
     RovixMainWidgetForm *form() const { return ui; }
     LuChannelClock *channelClock() const { return m_clock; }
     // Trip seconds of the marks; negative when not set.
-    double inMark() const { return m_inMark; }
-    double outMark() const { return m_outMark; }
+    double inMark() const;
+    double outMark() const;
     LuExportDialog *exportDialog() const;
     const LuTripIndex &trips() const { return *m_trips; }
     // The trip playing and the second of it, or -1.
@@ -179,6 +181,8 @@ private:
     void showListMenu(const QPoint &pos);
     void addMarkActions(QMenu *menu);
     void showMarks();
+    // A picture of the map with only this route; its path, or empty.
+    QString grabRangeMap(const QVector<LuTrackPoint> &track);
     QMenu *newMenu(QWidget *parent);
     void editTripClock(int trip);
     // Writes the route of the recordings (lead files) as GPX, KML or CSV.
@@ -230,17 +234,8 @@ private:
     std::unique_ptr<LuTripIndex> m_trips;
     std::unique_ptr<LuTripClocks> m_tripClocks;
     double m_tripSecond = -1.0;
-    // The marks belong to one trip (its key): another trip clears them.
-    double m_inMark = -1.0;
-    double m_outMark = -1.0;
-    QString m_markTrip;
-    struct Snapshot {
-        QString path;
-        QString tripKey;
-        double tripSecond;
-    };
-    // The snapshots of this session, to export those of a range.
-    QVector<Snapshot> m_snapshots;
+    // The export marks and this session's snapshots.
+    std::unique_ptr<LuTripEvidence> m_evidence;
     QPointer<LuExportDialog> m_exportDialog;
     QTimer *m_superviseTimer = nullptr;
 };

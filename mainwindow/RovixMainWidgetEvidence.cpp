@@ -10,6 +10,7 @@
 #include "LuProgressSlider.h"
 #include "LuRecorderClock.h"
 #include "LuSideBySideEncoder.h"
+#include "LuTripEvidence.h"
 #include "LuTripExportRange.h"
 #include "LuTripIndex.h"
 #include "LuTripListRows.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QJsonObject>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QWebEngineView>
@@ -44,173 +44,93 @@ QString RovixMainWidget::tripKeyOf(int trip) const
 
 void RovixMainWidget::addMarkActions(QMenu *menu)
 {
-    if (playingTrip() < 0)
+    const int trip = playingTrip();
+    if (trip < 0)
         return;
+    const QString key = tripKeyOf(trip);
     menu->addSeparator();
     menu->addAction(trText("设置入点 (I)"), this, &RovixMainWidget::setInMarkSlot);
     menu->addAction(trText("设置出点 (O)"), this, &RovixMainWidget::setOutMarkSlot);
-    QAction *clear = menu->addAction(trText("清除标记"), this, &RovixMainWidget::clearMarksSlot);
-    clear->setEnabled(m_inMark >= 0.0 || m_outMark >= 0.0);
-    QAction *exportAction = menu->addAction(trText("导出证据…"), this, &RovixMainWidget::showExportDialogSlot);
-    exportAction->setEnabled(m_inMark >= 0.0 && m_outMark > m_inMark);
+    menu->addAction(trText("清除标记"), this, &RovixMainWidget::clearMarksSlot)->setEnabled(m_evidence->anyMark(key));
+    menu->addAction(trText("导出证据…"), this, &RovixMainWidget::showExportDialogSlot)->setEnabled(m_evidence->ready(key));
 }
 
 void RovixMainWidget::setInMarkSlot()
 {
-    const int trip = playingTrip();
-    if (trip < 0 || m_tripSecond < 0.0)
+    if (playingTrip() < 0 || m_tripSecond < 0.0)
         return;
-    if (m_markTrip != tripKeyOf(trip))
-        m_outMark = -1.0;
-    m_markTrip = tripKeyOf(trip);
-    m_inMark = m_tripSecond;
-    if (m_outMark >= 0.0 && m_outMark <= m_inMark)
-        m_outMark = -1.0;
+    m_evidence->setIn(tripKeyOf(playingTrip()), m_tripSecond);
     showMarks();
 }
 
 void RovixMainWidget::setOutMarkSlot()
 {
-    const int trip = playingTrip();
-    if (trip < 0 || m_tripSecond < 0.0)
+    if (playingTrip() < 0 || m_tripSecond < 0.0)
         return;
-    if (m_markTrip != tripKeyOf(trip))
-        m_inMark = -1.0;
-    m_markTrip = tripKeyOf(trip);
-    m_outMark = m_tripSecond;
-    if (m_inMark >= 0.0 && m_inMark >= m_outMark)
-        m_inMark = -1.0;
+    m_evidence->setOut(tripKeyOf(playingTrip()), m_tripSecond);
     showMarks();
 }
 
 void RovixMainWidget::clearMarksSlot()
 {
-    m_inMark = m_outMark = -1.0;
-    m_markTrip.clear();
+    m_evidence->clear();
     showMarks();
+}
+
+double RovixMainWidget::inMark() const
+{
+    return m_evidence->in(tripKeyOf(playingTrip()));
+}
+
+double RovixMainWidget::outMark() const
+{
+    return m_evidence->out(tripKeyOf(playingTrip()));
 }
 
 void RovixMainWidget::showMarks()
 {
-    // Marks of another trip than the one playing are not shown on its bar.
-    const bool here = !m_markTrip.isEmpty() && m_markTrip == tripKeyOf(playingTrip());
-    ui->horizontalSlider_progress->setMarks(here ? m_inMark : -1.0, here ? m_outMark : -1.0);
-    ui->widget_trip->chart()->setMarkedRange(here ? m_inMark : -1.0, here ? m_outMark : -1.0);
+    // The bar and the chart show the marks of the trip playing only.
+    ui->horizontalSlider_progress->setMarks(inMark(), outMark());
+    ui->widget_trip->chart()->setMarkedRange(inMark(), outMark());
 }
 
 void RovixMainWidget::showExportDialogSlot()
 {
     const int trip = playingTrip();
-    if (trip < 0 || m_markTrip != tripKeyOf(trip) || !(m_inMark >= 0.0 && m_outMark > m_inMark))
-        return;
-    const double in = m_inMark;
-    const double out = m_outMark;
-    const LuTripExportRange::Plan plan = LuTripExportRange::plan(*m_trips, trip, in, out);
-    if (!plan.error.isEmpty()) {
-        qCWarning(lcUi) << "RovixMainWidget::showExportDialogSlot" << plan.error;
-        return;
-    }
-    const LuTrip &t = m_trips->trip(trip);
-    const LuTripTimeline &timeline = m_trips->timeline(trip);
+    const QString key = tripKeyOf(trip);
     const LuRecorderClock clock = clockOfTrip(trip);
-
-    // The track of the range, as the fixes say it (UTC).
-    QVector<LuTrackPoint> track;
-    for (int r = plan.firstRecording; r <= plan.lastRecording; ++r) {
-        LuFileInfoModel *model = modelOf(t.recordings.at(r).leadPath());
-        if (!model)
-            continue;
-        model->loadTrack();
-        const QVector<LuGPSModel> &samples = model->samples();
-        for (int i = 0; i < samples.size(); ++i) {
-            const double second = timeline.tripSecond(r, i);
-            if (second < in || second > out || samples.at(i).status() != 'A')
-                continue;
-            QDateTime utc = samples.at(i).dateTime();
-            utc.setTimeSpec(Qt::UTC);
-            track.append({utc, samples.at(i).wgsLatitude(), samples.at(i).wgsLongitude(),
-                          double(samples.at(i).speedKmh()), double(samples.at(i).course())});
-        }
+    const LuTripEvidence::Prepared prepared =
+        m_evidence->prepare(*m_trips, trip, key, [this](const QString &path) { return modelOf(path); }, clock);
+    if (!prepared.error.isEmpty()) {
+        qCWarning(lcUi) << "RovixMainWidget::showExportDialogSlot" << prepared.error;
+        return;
     }
-    // The snapshots of this session taken inside the range.
-    QStringList snapshots;
-    for (const Snapshot &s : qAsConst(m_snapshots))
-        if (s.tripKey == m_markTrip && s.tripSecond >= in && s.tripSecond <= out && QFileInfo::exists(s.path))
-            snapshots << s.path;
-
-    // The map with the route of the range only, as a picture; the trip's
-    // route comes back after.
-    QString mapPicture;
-    if (!track.isEmpty() && ui->webview->isVisible()) {
-        QString points = QStringLiteral("[");
-        for (const LuTrackPoint &p : qAsConst(track))
-            points += QStringLiteral("{lng:%1,lat:%2},").arg(p.longitude, 0, 'f', 6).arg(p.latitude, 0, 'f', 6);
-        points += QLatin1Char(']');
-        runMapScript(QStringLiteral("initGPSLine(%1, '#ff8c1a')").arg(points));
-        QElapsedTimer wait;
-        wait.start();
-        while (wait.elapsed() < 800)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-        mapPicture = QDir(folder).filePath(QStringLiteral("dravelo-map-%1.png").arg(QCoreApplication::applicationPid()));
-        if (!ui->webview->grab().save(mapPicture, "PNG"))
-            mapPicture.clear();
-        runMapScript(QStringLiteral("clearGPSLine()"));
-        drawRoute();
-    }
-
-    const QDateTime inClock = clock.local(timeline.clockAt(in));
+    const LuTripExportRange::Plan &plan = prepared.plan;
+    const LuTripTimeline &timeline = m_trips->timeline(trip);
+    const double in = inMark();
+    const double out = outMark();
+    const QString mapPicture = grabRangeMap(prepared.request.track);
     const QString rangeText = trText("%1 – %2，时长 %3，%4 路，%5 段录像")
                                   .arg(clock.format(timeline.clockAt(in), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                        clock.format(timeline.clockAt(out)), LuTripListRows::lengthText(out - in))
                                   .arg(plan.channels.size())
                                   .arg(plan.lastRecording - plan.firstRecording + 1);
-    const QString destination = QFileInfo(t.recordings.at(plan.firstRecording).leadPath())
-                                    .dir()
-                                    .filePath(inClock.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral("_evidence"));
-
-    // What the export records of the clock: the camera's correction and
-    // its zone as derived.
-    QJsonObject offsets;
-    offsets.insert(QStringLiteral("camera"), t.camera);
-    offsets.insert(QStringLiteral("clockCorrectionSeconds"), double(clock.correction()));
-    offsets.insert(QStringLiteral("utcOffset"), clock.utcOffset() ? QJsonValue(LuRecorderClock::offsetText(*clock.utcOffset()))
-                                                                  : QJsonValue());
-    offsets.insert(QStringLiteral("utcOffsetSeconds"), clock.utcOffset() ? QJsonValue(*clock.utcOffset()) : QJsonValue());
-
-    // The film's caption: the UTC time at the export's 0, the earliest
-    // file's stamp, once the camera's zone is known.
-    QDateTime startUtc;
-    if (clock.utcOffset()) {
-        QDateTime earliest;
-        for (const auto &channel : plan.channels)
-            for (const QString &path : channel.files) {
-                const int r = m_trips->placeOf(path).recording;
-                const QDateTime stamp = r >= 0 ? t.recordings.at(r).startTime() : QDateTime();
-                if (stamp.isValid() && (!earliest.isValid() || stamp < earliest))
-                    earliest = stamp;
-            }
-        if (earliest.isValid())
-            startUtc = clock.utc(earliest);
-    }
+    const QString destination =
+        QFileInfo(m_trips->trip(trip).recordings.at(plan.firstRecording).leadPath())
+            .dir()
+            .filePath(clock.local(timeline.clockAt(in)).toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral("_evidence"));
 
     auto *dialog = new LuExportDialog(
         rangeText, destination,
-        [plan, track, startUtc, snapshots, mapPicture, offsets, zone = clock.utcOffset()](const LuExportDialog::Choices &c) {
-            LuEvidenceExport::Request request;
-            request.channels = plan.channels;
-            request.from = plan.from;
-            request.to = plan.to;
+        [prepared, mapPicture, zone = clock.utcOffset()](const LuExportDialog::Choices &c) {
+            LuEvidenceExport::Request request = prepared.request;
             request.destination = c.destination;
             request.includeVideo = c.channels || c.sideBySide;
             request.includeTrack = c.track;
             request.includeSnapshots = c.snapshots;
-            request.track = track;
-            request.snapshots = snapshots;
             request.mapPicture = c.map ? mapPicture : QString();
-            request.timeOffsets = offsets;
             if (c.sideBySide)
-                request.sideBySide = LuSideBySideEncoder::forExport(track, startUtc, zone);
+                request.sideBySide = LuSideBySideEncoder::forExport(request.track, prepared.filmStartUtc, zone);
             request.programVersion = QCoreApplication::applicationVersion();
             return request;
         },
@@ -218,6 +138,30 @@ void RovixMainWidget::showExportDialogSlot()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_exportDialog = dialog;
     dialog->show();
+}
+
+QString RovixMainWidget::grabRangeMap(const QVector<LuTrackPoint> &track)
+{
+    // The map with the route of the range only, as a picture; the trip's
+    // route comes back after.
+    if (track.isEmpty() || !ui->webview->isVisible())
+        return QString();
+    QString points = QStringLiteral("[");
+    for (const LuTrackPoint &p : track)
+        points += QStringLiteral("{lng:%1,lat:%2},").arg(p.longitude, 0, 'f', 6).arg(p.latitude, 0, 'f', 6);
+    points += QLatin1Char(']');
+    runMapScript(QStringLiteral("initGPSLine(%1, '#ff8c1a')").arg(points));
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 800)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    QString picture = QDir(folder).filePath(QStringLiteral("dravelo-map-%1.png").arg(QCoreApplication::applicationPid()));
+    if (!ui->webview->grab().save(picture, "PNG"))
+        picture.clear();
+    runMapScript(QStringLiteral("clearGPSLine()"));
+    drawRoute();
+    return picture;
 }
 
 LuExportDialog *RovixMainWidget::exportDialog() const

@@ -12,6 +12,7 @@
 #include "LuLog.h"
 #include "LuProgressSlider.h"
 #include "LuRecordingNavigator.h"
+#include "LuTripEvidence.h"
 #include "LuTripIndex.h"
 #include "RovixMainWidgetForm.h"
 
@@ -436,7 +437,7 @@ void RovixMainWidget::on_pushBtn_capture_clicked()
         qCDebug(lcPlayback) << "RovixMainWidget::on_pushBtn_capture_clicked" << path;
         all[i]->captureImage(path);
         if (playingTrip() >= 0)
-            m_snapshots.append({path, tripKeyOf(playingTrip()), m_tripSecond});
+            m_evidence->recordSnapshot(path, tripKeyOf(playingTrip()), m_tripSecond);
         ++number;
     }
 }

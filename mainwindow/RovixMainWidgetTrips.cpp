@@ -12,16 +12,12 @@
 #include "LuTripIndex.h"
 #include "LuMapPage.h"
 #include "LuTrackStatusBoard.h"
-#include "LuTripEvents.h"
 #include "HWAlertDialog.h"
-#include "LuCsvWriter.h"
-#include "LuGpxWriter.h"
-#include "LuKmlWriter.h"
 #include "LuTripClockDialog.h"
 #include "LuTripClocks.h"
 #include "LuTripListRows.h"
-#include "LuTripTrack.h"
 #include "LuTripOverview.h"
+#include "LuTripRouteExport.h"
 #include "LuTripPanel.h"
 #include "RovixMainWidgetForm.h"
 
@@ -171,70 +167,25 @@ void RovixMainWidget::updateTripOverview()
             model->loadTrack();
     }
     const auto loaded = [this](const QString &path) { return loadedModel(path); };
-    const LuTripOverview::Series series = LuTripOverview::series(*m_trips, trip, loaded, [board](const QString &path) {
+    const bool mph = HWDefaultSettings::instance()->speedUnit() == 1;
+    const LuRecorderClock clock = clockOfTrip(trip);
+    LuTripPanel::Trip shown;
+    shown.duration = timeline.seconds();
+    shown.series = LuTripOverview::series(*m_trips, trip, loaded, [board](const QString &path) {
         const LuTrackStatus::State state = board->status(path).state;
         return state == LuTrackStatus::NoTrack || state == LuTrackStatus::Unreadable;
     });
-
-    // The chart, in the unit of the dashboard.
-    const bool mph = HWDefaultSettings::instance()->speedUnit() == 1;
-    const double factor = mph ? 1.0 / 1.609344 : 1.0;
-    QVector<LuTripChart::Point> points;
-    points.reserve(series.speeds.size() + series.gValues.size());
-    for (const LuTripEvents::SpeedSample &s : series.speeds)
-        points.append({s.second, s.kmh * factor, false, 0.0});
-    for (const LuTripEvents::GSample &g : series.gValues)
-        points.append({g.second, std::nan(""), true, std::sqrt(g.x * g.x + g.y * g.y + g.z * g.z)});
-    QVector<LuTripChart::Gap> gaps;
-    for (const auto &gap : series.gaps)
-        gaps.append({gap.first, gap.second});
-    LuTripChart *chart = panel->chart();
-    chart->setSpeedUnit(speedUnitText());
-    chart->setTrip(timeline.seconds(), points, gaps);
-    chart->setHighlight(timeline.startOf(place.recording), timeline.startOf(place.recording) + timeline.lengthOf(place.recording));
-    chart->setPosition(m_tripSecond);
-
-    // The events, with the time of the recorder's clock and the place.
-    const LuRecorderClock clock = clockOfTrip(trip);
-    const QVector<LuTripEvents::Event> events = LuTripEvents::find(series.speeds, series.gValues);
-    QVector<LuTripChart::Mark> marks;
-    QVector<LuTripPanel::Event> listed;
-    for (const LuTripEvents::Event &e : events) {
-        QString what;
-        switch (e.kind) {
-        case LuTripEvents::HarshBraking:
-            what = trText("急刹车 %1 %2/s").arg(std::abs(e.peak * factor), 0, 'f', 1).arg(speedUnitText());
-            break;
-        case LuTripEvents::HarshAcceleration:
-            what = trText("急加速 +%1 %2/s").arg(std::abs(e.peak * factor), 0, 'f', 1).arg(speedUnitText());
-            break;
-        case LuTripEvents::Impact:
-            what = trText("碰撞 %1 g").arg(e.peak, 0, 'f', 1);
-            break;
-        }
-        const LuTripTimeline::Position at = timeline.at(e.second);
-        QString where;
-        if (const LuFileInfoModel *model = loaded(m_trips->trip(trip).recordings.at(at.recording).leadPath())) {
-            const int i = int(at.seconds);
-            if (i >= 0 && i < model->samples().size() && model->samples().at(i).status() == 'A')
-                where = QStringLiteral("%1, %2")
-                            .arg(model->samples().at(i).wgsLatitude(), 0, 'f', 5)
-                            .arg(model->samples().at(i).wgsLongitude(), 0, 'f', 5);
-        }
-        const QString when = clock.format(timeline.clockAt(e.second));
-        const QString text = where.isEmpty() ? QStringLiteral("%1  %2").arg(when, what)
-                                             : QStringLiteral("%1  %2  %3").arg(when, what, where);
-        marks.append({e.second, int(e.kind), text});
-        listed.append({e.second, int(e.kind), text});
-    }
-    chart->setMarks(marks);
-    panel->setEvents(listed);
-
-    panel->setStatusText(series.knownRecordings < series.recordings
-                             ? trText("路线：已读取 %1/%2 段录像").arg(series.knownRecordings).arg(series.recordings)
-                             : trText("路线：%n 段录像", series.recordings));
+    shown.events = LuTripOverview::events(*m_trips, trip, shown.series, loaded);
+    shown.clock = clock;
+    shown.mph = mph;
+    shown.unit = speedUnitText();
+    shown.playingFrom = timeline.startOf(place.recording);
+    shown.playingTo = shown.playingFrom + timeline.lengthOf(place.recording);
+    panel->showTrip(shown);
+    panel->chart()->setPosition(m_tripSecond);
     panel->setClockText(clock.format(timeline.clockAt(std::max(0.0, m_tripSecond))));
     panel->show();
+    const LuTripOverview::Series &series = shown.series;
 
     // The map: every recording's part, the one playing stronger.
     if (series.recordings > 1) {
@@ -326,44 +277,31 @@ void RovixMainWidget::exportRoute(int trip, const QList<LuFileInfoModel *> &chos
 {
     if (trip < 0 || trip >= m_trips->count())
         return;
-    // The lead file of each recording chosen, in the trip's order.
-    QStringList leads;
-    for (const LuTrip::Recording &recording : m_trips->trip(trip).recordings) {
-        bool wanted = chosen.isEmpty();
-        for (const LuFileInfoModel *model : chosen)
-            for (const QString &path : recording.files)
-                wanted = wanted || (!path.isEmpty() && path == model->filePath());
-        if (wanted)
-            leads << recording.leadPath();
-    }
-    LuTripTrack track;
-    for (const QString &path : qAsConst(leads)) {
-        LuFileInfoModel *model = modelOf(path);
-        if (!model)
-            continue;
-        model->loadTrack();
-        track.addSegment(model->fileName(), model->samples());
-    }
-    const LuRecorderClock clock = clockOfTrip(trip);
-    const QString name = QFileInfo(leads.value(0)).completeBaseName();
-    const QString suffix = format.toLower();
+    QStringList chosenPaths;
+    for (const LuFileInfoModel *model : chosen)
+        chosenPaths << model->filePath();
+    const QStringList leads = LuTripRouteExport::leads(*m_trips, trip, chosenPaths);
+    const LuTripRouteExport::Format kind = format == QLatin1String("GPX")   ? LuTripRouteExport::Gpx
+                                           : format == QLatin1String("KML") ? LuTripRouteExport::Kml
+                                                                            : LuTripRouteExport::Csv;
+    const QString suffix = LuTripRouteExport::suffix(kind);
     // Beside the recordings, where the driver looks for them.
-    const QString suggested = QFileInfo(leads.value(0)).dir().filePath(name + QLatin1Char('.') + suffix);
+    const QString suggested =
+        QFileInfo(leads.value(0)).dir().filePath(QFileInfo(leads.value(0)).completeBaseName() + QLatin1Char('.') + suffix);
     const QString target = QFileDialog::getSaveFileName(this, trText("导出路线"), suggested,
                                                         QStringLiteral("%1 (*.%2)").arg(format, suffix));
     takeKeysBack();
     if (target.isEmpty())
         return;
-    const QByteArray bytes = format == QLatin1String("GPX")   ? LuGpxWriter::document(track, name)
-                             : format == QLatin1String("KML") ? LuKmlWriter::document(track, name)
-                                                              : LuCsvWriter::document(track, clock);
+    const QByteArray bytes =
+        LuTripRouteExport::document(leads, [this](const QString &path) { return modelOf(path); }, kind, clockOfTrip(trip));
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         qCWarning(lcUi) << "RovixMainWidget::exportRoute" << target << out.errorString();
         HWAlertDialog::information(this, trText("导出路线"), trText("无法写入文件：%1").arg(out.errorString()));
         return;
     }
-    qCInfo(lcUi) << "RovixMainWidget::exportRoute" << track.pointCount() << "points to" << target;
+    qCInfo(lcUi) << "RovixMainWidget::exportRoute" << leads.size() << "recordings to" << target;
 }
 
 void RovixMainWidget::advanceNearEnd(double seconds)

@@ -83,3 +83,28 @@ QStringList LuTripOverview::nearestFirst(const LuTripIndex &index, int trip, int
     }
     return order;
 }
+
+QVector<LuTripOverview::Located> LuTripOverview::events(const LuTripIndex &index, int trip, const Series &series,
+                                                        const ModelOf &modelOf)
+{
+    QVector<Located> out;
+    if (trip < 0 || trip >= index.count())
+        return out;
+    const LuTripTimeline &timeline = index.timeline(trip);
+    for (const LuTripEvents::Event &e : LuTripEvents::find(series.speeds, series.gValues)) {
+        Located located;
+        located.event = e;
+        located.recorderTime = timeline.clockAt(e.second);
+        const LuTripTimeline::Position at = timeline.at(e.second);
+        if (const LuFileInfoModel *model = modelOf(index.trip(trip).recordings.at(at.recording).leadPath())) {
+            const int i = int(at.seconds / kSampleSeconds);
+            if (i >= 0 && i < model->samples().size() && model->samples().at(i).status() == 'A') {
+                located.hasPlace = true;
+                located.latitude = model->samples().at(i).wgsLatitude();
+                located.longitude = model->samples().at(i).wgsLongitude();
+            }
+        }
+        out.append(located);
+    }
+    return out;
+}

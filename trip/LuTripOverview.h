@@ -2,6 +2,7 @@
 
 #include "LuTripEvents.h"
 
+#include <QDateTime>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,17 @@ public:
                          const std::function<bool(const QString &path)> &hasNoTrack = {});
     // "[[…],[…],[]]": a part per recording, in trip order.
     static QString routeParts(const LuTripIndex &index, int trip, const ModelOf &modelOf, const RouteText &routeText);
+    // The events of the series, each with the recorder's clock at it and,
+    // where a fix is there, its place.
+    struct Located {
+        LuTripEvents::Event event;
+        QDateTime recorderTime; // uncorrected: LuRecorderClock formats it
+        bool hasPlace = false;
+        double latitude = 0;
+        double longitude = 0;
+    };
+    static QVector<Located> events(const LuTripIndex &index, int trip, const Series &series, const ModelOf &modelOf);
+
     // The lead files of the trip, the recording `from` first, then the
     // nearest ones on either side, later before earlier at equal distance.
     static QStringList nearestFirst(const LuTripIndex &index, int trip, int from);

@@ -1,6 +1,7 @@
 #include "LuTripPanel.h"
 
 #include <QLabel>
+#include <cmath>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -81,4 +82,50 @@ QString LuTripPanel::statusText() const
 QString LuTripPanel::clockText() const
 {
     return m_clock->text();
+}
+
+void LuTripPanel::showTrip(const Trip &trip)
+{
+    const double factor = trip.mph ? 1.0 / 1.609344 : 1.0;
+    QVector<LuTripChart::Point> points;
+    points.reserve(trip.series.speeds.size() + trip.series.gValues.size());
+    for (const LuTripEvents::SpeedSample &s : trip.series.speeds)
+        points.append({s.second, s.kmh * factor, false, 0.0});
+    for (const LuTripEvents::GSample &g : trip.series.gValues)
+        points.append({g.second, std::nan(""), true, std::sqrt(g.x * g.x + g.y * g.y + g.z * g.z)});
+    QVector<LuTripChart::Gap> gaps;
+    for (const auto &gap : trip.series.gaps)
+        gaps.append({gap.first, gap.second});
+    m_chart->setSpeedUnit(trip.unit);
+    m_chart->setTrip(trip.duration, points, gaps);
+    m_chart->setHighlight(trip.playingFrom, trip.playingTo);
+
+    // Each event with the recorder's time and, where a fix is, the place.
+    QVector<LuTripChart::Mark> marks;
+    QVector<Event> listed;
+    for (const LuTripOverview::Located &located : trip.events) {
+        const LuTripEvents::Event &e = located.event;
+        QString what;
+        switch (e.kind) {
+        case LuTripEvents::HarshBraking:
+            what = tr("急刹车 %1 %2/s").arg(std::abs(e.peak * factor), 0, 'f', 1).arg(trip.unit);
+            break;
+        case LuTripEvents::HarshAcceleration:
+            what = tr("急加速 +%1 %2/s").arg(std::abs(e.peak * factor), 0, 'f', 1).arg(trip.unit);
+            break;
+        case LuTripEvents::Impact:
+            what = tr("碰撞 %1 g").arg(e.peak, 0, 'f', 1);
+            break;
+        }
+        QString text = QStringLiteral("%1  %2").arg(trip.clock.format(located.recorderTime), what);
+        if (located.hasPlace)
+            text += QStringLiteral("  %1, %2").arg(located.latitude, 0, 'f', 5).arg(located.longitude, 0, 'f', 5);
+        marks.append({e.second, int(e.kind), text});
+        listed.append({e.second, int(e.kind), text});
+    }
+    m_chart->setMarks(marks);
+    setEvents(listed);
+    const LuTripOverview::Series &s = trip.series;
+    setStatusText(s.knownRecordings < s.recordings ? tr("路线：已读取 %1/%2 段录像").arg(s.knownRecordings).arg(s.recordings)
+                                                   : tr("路线：%n 段录像", nullptr, s.recordings));
 }

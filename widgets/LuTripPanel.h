@@ -1,6 +1,8 @@
 #pragma once
 
+#include "LuRecorderClock.h"
 #include "LuTripChart.h"
+#include "LuTripOverview.h"
 
 #include <QWidget>
 
@@ -22,6 +24,21 @@ public:
     };
 
     explicit LuTripPanel(QWidget *parent = nullptr);
+
+    // A whole trip: its chart in the dashboard's unit, the recording playing
+    // shaded, its events (on the chart and in the list), and how much of
+    // its route is known.
+    struct Trip {
+        double duration = 0;
+        LuTripOverview::Series series;
+        QVector<LuTripOverview::Located> events;
+        LuRecorderClock clock;
+        bool mph = false;
+        QString unit; // "KM/H", "MPH"
+        double playingFrom = 0;
+        double playingTo = 0;
+    };
+    void showTrip(const Trip &trip);
 
     LuTripChart *chart() const { return m_chart; }
     // "Route: 3 of 5 recordings"; empty hides the line.

@@ -148,29 +148,6 @@
         <translation>Mute</translation>
     </message>
     <message>
-        <source>急刹车 %1 %2/s</source>
-        <translation>Harsh braking %1 %2/s</translation>
-    </message>
-    <message>
-        <source>急加速 +%1 %2/s</source>
-        <translation>Harsh acceleration +%1 %2/s</translation>
-    </message>
-    <message>
-        <source>碰撞 %1 g</source>
-        <translation>Impact %1 g</translation>
-    </message>
-    <message>
-        <source>路线：已读取 %1/%2 段录像</source>
-        <translation>Route: %1 of %2 recordings read</translation>
-    </message>
-    <message numerus="yes">
-        <source>路线：%n 段录像</source>
-        <translation>
-            <numerusform>Route: %n recording</numerusform>
-            <numerusform>Route: %n recordings</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>从头播放此行程</source>
         <translation>Play this trip from its start</translation>
     </message>
@@ -579,6 +556,32 @@
     <message>
         <source>导出失败：%1</source>
         <translation>Export failed: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuTripPanel</name>
+    <message>
+        <source>急刹车 %1 %2/s</source>
+        <translation>Harsh braking %1 %2/s</translation>
+    </message>
+    <message>
+        <source>急加速 +%1 %2/s</source>
+        <translation>Harsh acceleration +%1 %2/s</translation>
+    </message>
+    <message>
+        <source>碰撞 %1 g</source>
+        <translation>Impact %1 g</translation>
+    </message>
+    <message>
+        <source>路线：已读取 %1/%2 段录像</source>
+        <translation>Route: %1 of %2 recordings read</translation>
+    </message>
+    <message numerus="yes">
+        <source>路线：%n 段录像</source>
+        <translation>
+            <numerusform>Route: %n recording</numerusform>
+            <numerusform>Route: %n recordings</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -148,28 +148,6 @@
         <translation>ミュート</translation>
     </message>
     <message>
-        <source>急刹车 %1 %2/s</source>
-        <translation>急ブレーキ %1 %2/s</translation>
-    </message>
-    <message>
-        <source>急加速 +%1 %2/s</source>
-        <translation>急加速 +%1 %2/s</translation>
-    </message>
-    <message>
-        <source>碰撞 %1 g</source>
-        <translation>衝撃 %1 g</translation>
-    </message>
-    <message>
-        <source>路线：已读取 %1/%2 段录像</source>
-        <translation>ルート：%2 本中 %1 本を読み込み済み</translation>
-    </message>
-    <message numerus="yes">
-        <source>路线：%n 段录像</source>
-        <translation>
-            <numerusform>ルート：%n 本の録画</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>从头播放此行程</source>
         <translation>この走行を最初から再生</translation>
     </message>
@@ -571,6 +549,31 @@
     <message>
         <source>导出失败：%1</source>
         <translation>書き出しに失敗しました：%1</translation>
+    </message>
+</context>
+<context>
+    <name>LuTripPanel</name>
+    <message>
+        <source>急刹车 %1 %2/s</source>
+        <translation>急ブレーキ %1 %2/s</translation>
+    </message>
+    <message>
+        <source>急加速 +%1 %2/s</source>
+        <translation>急加速 +%1 %2/s</translation>
+    </message>
+    <message>
+        <source>碰撞 %1 g</source>
+        <translation>衝撃 %1 g</translation>
+    </message>
+    <message>
+        <source>路线：已读取 %1/%2 段录像</source>
+        <translation>ルート：%2 本中 %1 本を読み込み済み</translation>
+    </message>
+    <message numerus="yes">
+        <source>路线：%n 段录像</source>
+        <translation>
+            <numerusform>ルート：%n 本の録画</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

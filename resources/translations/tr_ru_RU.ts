@@ -152,30 +152,6 @@
         <translation>Без звука</translation>
     </message>
     <message>
-        <source>急刹车 %1 %2/s</source>
-        <translation>Резкое торможение %1 %2/с</translation>
-    </message>
-    <message>
-        <source>急加速 +%1 %2/s</source>
-        <translation>Резкий разгон +%1 %2/с</translation>
-    </message>
-    <message>
-        <source>碰撞 %1 g</source>
-        <translation>Удар %1 g</translation>
-    </message>
-    <message>
-        <source>路线：已读取 %1/%2 段录像</source>
-        <translation>Маршрут: прочитано %1 из %2 записей</translation>
-    </message>
-    <message numerus="yes">
-        <source>路线：%n 段录像</source>
-        <translation>
-            <numerusform>Маршрут: %n запись</numerusform>
-            <numerusform>Маршрут: %n записи</numerusform>
-            <numerusform>Маршрут: %n записей</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>从头播放此行程</source>
         <translation>Воспроизвести поездку с начала</translation>
     </message>
@@ -599,6 +575,33 @@
     <message>
         <source>导出失败：%1</source>
         <translation>Экспорт не удался: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuTripPanel</name>
+    <message>
+        <source>急刹车 %1 %2/s</source>
+        <translation>Резкое торможение %1 %2/с</translation>
+    </message>
+    <message>
+        <source>急加速 +%1 %2/s</source>
+        <translation>Резкий разгон +%1 %2/с</translation>
+    </message>
+    <message>
+        <source>碰撞 %1 g</source>
+        <translation>Удар %1 g</translation>
+    </message>
+    <message>
+        <source>路线：已读取 %1/%2 段录像</source>
+        <translation>Маршрут: прочитано %1 из %2 записей</translation>
+    </message>
+    <message numerus="yes">
+        <source>路线：%n 段录像</source>
+        <translation>
+            <numerusform>Маршрут: %n запись</numerusform>
+            <numerusform>Маршрут: %n записи</numerusform>
+            <numerusform>Маршрут: %n записей</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

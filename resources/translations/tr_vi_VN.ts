@@ -152,28 +152,6 @@
         <translation>Tắt tiếng</translation>
     </message>
     <message>
-        <source>急刹车 %1 %2/s</source>
-        <translation>Phanh gấp %1 %2/s</translation>
-    </message>
-    <message>
-        <source>急加速 +%1 %2/s</source>
-        <translation>Tăng tốc gấp +%1 %2/s</translation>
-    </message>
-    <message>
-        <source>碰撞 %1 g</source>
-        <translation>Va chạm %1 g</translation>
-    </message>
-    <message>
-        <source>路线：已读取 %1/%2 段录像</source>
-        <translation>Lộ trình: đã đọc %1/%2 đoạn ghi</translation>
-    </message>
-    <message numerus="yes">
-        <source>路线：%n 段录像</source>
-        <translation>
-            <numerusform>Lộ trình: %n đoạn ghi</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>从头播放此行程</source>
         <translation>Phát chuyến đi từ đầu</translation>
     </message>
@@ -591,6 +569,31 @@
     <message>
         <source>导出失败：%1</source>
         <translation>Xuất thất bại: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuTripPanel</name>
+    <message>
+        <source>急刹车 %1 %2/s</source>
+        <translation>Phanh gấp %1 %2/s</translation>
+    </message>
+    <message>
+        <source>急加速 +%1 %2/s</source>
+        <translation>Tăng tốc gấp +%1 %2/s</translation>
+    </message>
+    <message>
+        <source>碰撞 %1 g</source>
+        <translation>Va chạm %1 g</translation>
+    </message>
+    <message>
+        <source>路线：已读取 %1/%2 段录像</source>
+        <translation>Lộ trình: đã đọc %1/%2 đoạn ghi</translation>
+    </message>
+    <message numerus="yes">
+        <source>路线：%n 段录像</source>
+        <translation>
+            <numerusform>Lộ trình: %n đoạn ghi</numerusform>
+        </translation>
     </message>
 </context>
 </TS>
