@@ -234,6 +234,7 @@ private:
     std::unique_ptr<LuTripIndex> m_trips;
     std::unique_ptr<LuTripClocks> m_tripClocks;
     double m_tripSecond = -1.0;
+    int m_clockSecond = -1;
     // The export marks and this session's snapshots.
     std::unique_ptr<LuTripEvidence> m_evidence;
     QPointer<LuExportDialog> m_exportDialog;

@@ -55,8 +55,13 @@ void RovixMainWidget::updateVideoProgressSlot(float seconds)
         return;
     if (tripSecond >= 0.0 && ui->widget_trip->isVisible()) {
         ui->widget_trip->chart()->setPosition(tripSecond);
-        const int trip = playingTrip();
-        ui->widget_trip->setClockText(clockOfTrip(trip).format(m_trips->timeline(trip).clockAt(tripSecond)));
+        // The clock shows whole seconds: worked out once a second, not at
+        // every picture.
+        if (int(tripSecond) != m_clockSecond) {
+            m_clockSecond = int(tripSecond);
+            const int trip = playingTrip();
+            ui->widget_trip->setClockText(clockOfTrip(trip).format(m_trips->timeline(trip).clockAt(tripSecond)));
+        }
     }
     updateProgress(s);
 }

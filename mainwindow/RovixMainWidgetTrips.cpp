@@ -184,6 +184,7 @@ void RovixMainWidget::updateTripOverview()
     panel->showTrip(shown);
     panel->chart()->setPosition(m_tripSecond);
     panel->setClockText(clock.format(timeline.clockAt(std::max(0.0, m_tripSecond))));
+    m_clockSecond = int(m_tripSecond);
     panel->show();
     const LuTripOverview::Series &series = shown.series;
 
