@@ -2,8 +2,9 @@
 // read from the screen: three channels of clips whose frames carry their
 // numbers (1920x1080 at 30 fps by default) play through the phases a driver
 // uses, and for each phase the median and worst offset of each side pane
-// against the lead are printed in frames; then the gap from the last picture
-// of one recording to the first of the next at an advance.
+// against the lead are printed in frames, with the speed the lead really
+// played at; then the gap from the last picture of one recording to the
+// first of the next at an advance. BENCH_SYNC_TRACE=1 prints every reading.
 //
 // Needs an X display: run it under xvfb-run like the GUI tests, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench_sync [WxH]
@@ -50,16 +51,21 @@ Sample measure(int count, int everyMs)
         QTest::qWait(everyMs);
         const QImage screen = NumberedFrames::grabScreen();
         const int lead = NumberedFrames::read(screen, pane(0));
+        if (qEnvironmentVariableIsSet("BENCH_SYNC_TRACE"))
+            std::printf("\n");
         for (int side = 1; side < 3; ++side) {
             const int frame = NumberedFrames::read(screen, pane(side));
             if (lead >= 0 && frame >= 0)
                 sample.offsets[side - 1] << frame - lead;
+            if (qEnvironmentVariableIsSet("BENCH_SYNC_TRACE"))
+                std::printf("  %d:%d", lead, frame);
         }
     }
     return sample;
 }
 
-void report(const char *phase, const Sample &sample)
+// `pace`: how many seconds of the lead's file played in a second, when known.
+void report(const char *phase, const Sample &sample, double pace = -1.0)
 {
     std::printf("%-22s", phase);
     for (const QVector<int> &values : sample.offsets) {
@@ -72,6 +78,8 @@ void report(const char *phase, const Sample &sample)
         else
             std::printf(" | %8d %8d %4d", magnitudes[magnitudes.size() / 2], magnitudes.last(), int(magnitudes.size()));
     }
+    if (pace > -1.0)
+        std::printf(" | lead played %.1fx", pace);
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -114,9 +122,18 @@ int main(int argc, char **argv)
             return 1;
     }
     QStringList files;
-    for (const char *name : {"2024_0131_101500_001A.MP4", "2024_0131_101500_001B.MP4", "2024_0131_101500_001C.MP4",
-                             "2024_0131_101600_002A.MP4", "2024_0131_101600_002B.MP4", "2024_0131_101600_002C.MP4"}) {
-        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+    // Six recordings of a minute make a trip long enough to measure 60x over
+    // several seconds, across the advances from one recording to the next.
+    QStringList names;
+    for (int minute = 0; minute < 6; ++minute)
+        for (const char channel : {'A', 'B', 'C'})
+            names << QStringLiteral("2024_0131_10%1%2_%3%4.MP4")
+                         .arg(15 + minute)
+                         .arg(QStringLiteral("00"))
+                         .arg(minute + 1, 3, 10, QLatin1Char('0'))
+                         .arg(QLatin1Char(channel));
+    for (const QString &name : names) {
+        const QString path = folder + QLatin1Char('/') + name;
         if (!QFile::exists(path) && !QFile::link(clip, path))
             return 1;
         files << path;
@@ -148,14 +165,19 @@ int main(int argc, char **argv)
                             {"1x", ui->pushBtn_speed_normal, 0.1, 2000, 20, 150},
                             {"3x", ui->pushBtn_speed_fast_1, 0.1, 2000, 20, 150},
                             {"15x", ui->pushBtn_speed_fast_2, 0.05, 800, 16, 100},
-                            {"60x", ui->pushBtn_speed_fast_3, 0.05, 200, 6, 80}};
+                            {"60x", ui->pushBtn_speed_fast_3, 0.02, 300, 30, 100}};
     for (const Phase &phase : phases) {
         if (advanceOnly)
             break;
         window.posChangedSlot(phase.from);
         phase.button->click();
         QTest::qWait(phase.settleMs);
-        report(phase.name, measure(phase.readings, phase.everyMs));
+        const double leadFrom = pane(0)->observedPosition();
+        QElapsedTimer played;
+        played.start();
+        const Sample sample = measure(phase.readings, phase.everyMs);
+        const double pace = (pane(0)->observedPosition() - leadFrom) / (played.elapsed() / 1000.0);
+        report(phase.name, sample, pace);
     }
 
     ui->pushBtn_speed_normal->click();

@@ -30,6 +30,7 @@ LuChannelClock::LuChannelClock(QObject *parent)
 void LuChannelClock::setChannels(LuChannelPane *lead, const QVector<Side> &sides)
 {
     m_lead = lead;
+    m_seekTarget = -1.0;
     m_sides.clear();
     for (const Side &side : sides) {
         SideState state;
@@ -43,16 +44,26 @@ void LuChannelClock::setChannels(LuChannelPane *lead, const QVector<Side> &sides
         }
         m_sides.append(state);
     }
-    // A new recording starts playing, at the speed chosen.
+    // A new recording starts playing, at the speed chosen and decoded as
+    // that speed needs.
     m_paused = false;
-    if (m_lead)
+    m_mode = decodingFor();
+    const bool keyFramesOnly = m_mode != Decoding::EveryFrame;
+    if (m_lead) {
+        m_lead->applyKeyFramesOnly(keyFramesOnly);
         m_lead->applySpeed(m_speed);
-    for (SideState &state : m_sides)
+    }
+    for (SideState &state : m_sides) {
+        state.side.pane->applyKeyFramesOnly(keyFramesOnly);
         applySideSpeed(state, 0.0);
+    }
+    if (m_mode == Decoding::Strides)
+        beginStrides();
 }
 
 void LuChannelClock::clear()
 {
+    m_seekTarget = -1.0;
     m_lead = nullptr;
     m_sides.clear();
 }
@@ -72,7 +83,114 @@ void LuChannelClock::setOffset(int side, double offset)
 void LuChannelClock::play()
 {
     m_paused = false;
-    resumeAll();
+    if (updateDecoding()) {
+        if (m_mode != Decoding::Strides)
+            realign();
+    } else {
+        resumeAll();
+    }
+}
+
+LuChannelClock::Decoding LuChannelClock::decodingFor() const
+{
+    if (m_paused || m_speed < kKeyFramesFrom)
+        return Decoding::EveryFrame;
+    return m_speed >= kStridesFrom ? Decoding::Strides : Decoding::KeyFrames;
+}
+
+bool LuChannelClock::updateDecoding()
+{
+    const Decoding mode = decodingFor();
+    if (mode == m_mode)
+        return false;
+    const bool keyFramesOnly = mode != Decoding::EveryFrame;
+    const bool decoderChanges = keyFramesOnly != (m_mode != Decoding::EveryFrame);
+    m_mode = mode;
+    if (decoderChanges) {
+        if (m_lead)
+            m_lead->applyKeyFramesOnly(keyFramesOnly);
+        for (SideState &state : m_sides)
+            state.side.pane->applyKeyFramesOnly(keyFramesOnly);
+    }
+    for (SideState &state : m_sides) {
+        state.bias = 0.0;
+        state.anchorAt = -1.0;
+        state.readings = 0;
+    }
+    if (mode == Decoding::Strides)
+        beginStrides();
+    return true;
+}
+
+void LuChannelClock::beginStrides()
+{
+    m_seekWaitSince = -1.0;
+    m_strideEnding = false;
+    m_strideSentAt = -1.0;
+    if (!m_lead)
+        return;
+    m_lead->applyPause(true);
+    for (SideState &state : m_sides)
+        state.side.pane->applyPause(true);
+    m_strideBase = m_lead->settled() || m_seekTarget < 0.0 ? m_lead->observedPosition() : m_seekTarget;
+    m_strideStartedAt = m_now();
+}
+
+void LuChannelClock::superviseStrides()
+{
+    const double now = m_now();
+    if (m_strideBase < 0.0) {
+        // A new recording: from wherever the lead first shows.
+        const double position = m_lead->observedPosition();
+        if (position < 0.0)
+            return;
+        m_strideBase = position;
+        m_strideStartedAt = now;
+    }
+    // The next stride once every pane shows the last one (or one never
+    // will), so that all change picture together.
+    if (m_strideSentAt >= 0.0 && now - m_strideSentAt < kSeekWait) {
+        bool shown = m_lead->settled();
+        for (const SideState &state : qAsConst(m_sides))
+            shown = shown && (state.side.pane->failed() || state.side.pane->settled());
+        if (!shown)
+            return;
+    }
+    if (m_strideEnding)
+        return;
+    const double at = m_strideBase + (now - m_strideStartedAt) * m_speed;
+    const double duration = m_lead->fileDuration();
+    if (duration > 0.0 && at >= duration - leadFrame()) {
+        // The lead plays out its last picture, so that its file ends as it
+        // does in play and the next recording follows.
+        m_strideEnding = true;
+        m_lead->seekExact(std::max(0.0, duration - leadFrame()));
+        m_lead->applyPause(false);
+        for (SideState &state : m_sides)
+            placeSide(state, duration);
+        return;
+    }
+    m_lead->seekExact(at);
+    m_seekTarget = at;
+    for (SideState &state : m_sides)
+        placeSide(state, at);
+    m_strideSentAt = now;
+}
+
+void LuChannelClock::realign()
+{
+    // The decoders start again each at its own moment; started apart,
+    // the panes would play apart.
+    if (!m_lead)
+        return;
+    // A seek still on its way: its position is not known yet, the one
+    // reported belongs to the old place.
+    const double lead = m_lead->settled() || m_seekTarget < 0.0 ? m_lead->observedPosition() : m_seekTarget;
+    m_strideEnding = false;
+    if (lead >= 0.0)
+        seek(lead);
+    else if (!m_paused)
+        resumeAll();
 }
 
 void LuChannelClock::resumeAll()
@@ -96,6 +214,9 @@ void LuChannelClock::pause()
         state.side.pane->applyPause(true);
         applySideSpeed(state, 0.0);
     }
+    // A paused picture is looked at frame by frame and stepped from.
+    if (updateDecoding())
+        realign();
 }
 
 void LuChannelClock::setSpeed(double factor)
@@ -111,6 +232,8 @@ void LuChannelClock::setSpeed(double factor)
         applySideSpeed(state, 0.0);
         state.readings = 0;
     }
+    if (updateDecoding() && m_mode != Decoding::Strides)
+        realign();
 }
 
 void LuChannelClock::seek(double leadSeconds)
@@ -121,6 +244,19 @@ void LuChannelClock::seek(double leadSeconds)
     const double duration = m_lead->fileDuration();
     if (duration > 0.0)
         leadSeconds = std::min(leadSeconds, std::max(0.0, duration - leadFrame()));
+    if (m_mode == Decoding::Strides) {
+        // The strides go on from there.
+        m_strideBase = leadSeconds;
+        m_strideStartedAt = m_now();
+        m_strideSentAt = m_strideStartedAt;
+        m_strideEnding = false;
+        m_lead->applyPause(true);
+        m_lead->seekExact(leadSeconds);
+        m_seekTarget = leadSeconds;
+        for (SideState &state : m_sides)
+            placeSide(state, leadSeconds);
+        return;
+    }
     // Every pane goes at once to its exact place, paused: panes that find
     // their picture at different moments would otherwise start apart.
     if (!m_paused) {
@@ -128,6 +264,7 @@ void LuChannelClock::seek(double leadSeconds)
         m_lead->applyPause(true);
     }
     m_lead->seekExact(leadSeconds);
+    m_seekTarget = leadSeconds;
     for (SideState &state : m_sides) {
         placeSide(state, leadSeconds);
         state.side.pane->applyPause(true);
@@ -184,6 +321,10 @@ void LuChannelClock::supervise()
 {
     if (!m_lead)
         return;
+    if (m_mode == Decoding::Strides) {
+        superviseStrides();
+        return;
+    }
     if (m_seekWaitSince >= 0.0) {
         bool ready = m_lead->settled();
         for (const SideState &state : qAsConst(m_sides))
@@ -227,7 +368,10 @@ void LuChannelClock::superviseSide(SideState &state, double leadPosition)
             m_seekLatency = std::clamp(m_seekLatency - 0.5 * drift / m_speed, 0.0, 1.0);
         state.seekSentAt = -1.0;
     }
-    if (!m_paused)
+    // Playing key frames only, readings move a key frame interval at a
+    // time: a pace learnt from them would follow their steps.
+    const bool keyFrames = m_mode == Decoding::KeyFrames;
+    if (!m_paused && !keyFrames)
         learnPace(state, drift);
     if (m_paused) {
         // A paused picture is either the right frame or put there exactly.
@@ -235,16 +379,14 @@ void LuChannelClock::superviseSide(SideState &state, double leadPosition)
             seekSide(state, target);
         return;
     }
+    if (keyFrames) {
+        superviseAtKeyFrames(state, drift, target);
+        return;
+    }
     if (std::abs(drift) > kSeekThreshold) {
         qCDebug(lcClock) << "side" << (&state - m_sides.data()) << "off by" << drift << "s: seek";
         emit sideResynced(int(&state - m_sides.data()), drift);
-        // Aimed where the lead will be once the side plays again.
-        double aim = target + m_speed * m_seekLatency;
-        const double duration = pane->fileDuration();
-        if (duration > 0.0)
-            aim = std::min(aim, std::max(0.0, duration - frame));
-        seekSide(state, aim);
-        state.seekSentAt = m_now();
+        seekAhead(state, target);
         return;
     }
     state.drifts[state.readings % 3] = drift;
@@ -270,6 +412,56 @@ void LuChannelClock::superviseSide(SideState &state, double leadPosition)
     // without a standing offset.
     const double correction = mean / (m_speed * kTrimHorizon);
     applySideSpeed(state, std::clamp(state.bias + correction, -kMaxTrim, kMaxTrim));
+}
+
+void LuChannelClock::seekAhead(SideState &state, double target)
+{
+    // Aimed where the lead will be once the side plays again.
+    double aim = target + m_speed * m_seekLatency;
+    const double duration = state.side.pane->fileDuration();
+    if (duration > 0.0)
+        aim = std::min(aim, std::max(0.0, duration - frameOf(state.side.pane)));
+    seekSide(state, aim);
+    state.seekSentAt = m_now();
+}
+
+void LuChannelClock::superviseAtKeyFrames(SideState &state, double drift, double target)
+{
+    state.drifts[state.readings % 3] = drift;
+    ++state.readings;
+    if (farAtKeyFrames(state)) {
+        qCDebug(lcClock) << "side" << (&state - m_sides.data()) << "off by" << drift << "s at key frames: seek";
+        emit sideResynced(int(&state - m_sides.data()), drift);
+        state.smoothedDrift = 0.0;
+        seekAhead(state, target);
+        return;
+    }
+    // Each reading is a key frame interval off one way or the other, but
+    // taken at moments unrelated to the key frames their average is the
+    // pane's true offset; the trim follows it, and what stays needed is
+    // gathered into the bias.
+    state.smoothedDrift += (state.readings == 1 ? 1.0 : kKeyFrameSmoothing) * (drift - state.smoothedDrift);
+    if (state.readings < 3 || std::abs(state.smoothedDrift) <= kKeyFrameDeadBand) {
+        if (state.trim != state.bias)
+            applySideSpeed(state, state.bias);
+        return;
+    }
+    const double correction = state.smoothedDrift / (m_speed * kKeyFrameTrimHorizon);
+    state.bias = std::clamp(state.bias + kKeyFrameBiasGain * correction, -kMaxTrim, kMaxTrim);
+    applySideSpeed(state, std::clamp(state.bias + correction, -kMaxTrim, kMaxTrim));
+}
+
+bool LuChannelClock::farAtKeyFrames(const SideState &state) const
+{
+    // Only when every recent reading is off the same way by more than the
+    // readings' own steps.
+    if (state.readings < 3)
+        return false;
+    const bool ahead = state.drifts[0] > 0;
+    for (double reading : state.drifts)
+        if (std::abs(reading) <= kKeyFrameSlack || (reading > 0) != ahead)
+            return false;
+    return true;
 }
 
 void LuChannelClock::learnPace(SideState &state, double drift)
@@ -307,7 +499,7 @@ void LuChannelClock::placeSide(SideState &state, double leadPosition)
     state.hold = hold;
     state.placed = true;
     // A pane outside its file shows its first or last picture, paused.
-    pane->applyPause(hold != Hold::None || m_paused);
+    pane->applyPause(hold != Hold::None || m_paused || m_mode == Decoding::Strides);
     seekSide(state, target);
 }
 

@@ -25,6 +25,30 @@ public:
     static constexpr double kMaxTrim = 0.25;
     // Wall-clock seconds over which a small drift is taken back.
     static constexpr double kTrimHorizon = 1.0;
+    // From this speed on, playing panes decode key frames only. Three 1080p
+    // channels at 15x ask for 1350 pictures a second, several times what a
+    // laptop decodes in software: decoding every frame, the panes fell to
+    // about 4x whatever the speed chosen. Key frames only keep the speed
+    // chosen, with a picture per key frame interval of the recording.
+    static constexpr double kKeyFramesFrom = 10.0;
+    // Playing key frames only, the panes' positions move a key frame
+    // interval at a time (dash cameras: half a second to a second): a side
+    // is seeked only when every recent reading is further off than this.
+    static constexpr double kKeyFrameSlack = 2.0;
+    // Below it, the readings' average is taken as no offset; above, the
+    // pane is trimmed to take it back over a couple of seconds.
+    static constexpr double kKeyFrameDeadBand = 0.25;
+    static constexpr double kKeyFrameSmoothing = 0.15;
+    static constexpr double kKeyFrameTrimHorizon = 2.0;
+    static constexpr double kKeyFrameBiasGain = 0.05;
+    // From this speed on, even key frames are too many: at 60x the three
+    // panes asked for 180 a second, which kept two cores busy and let the
+    // panes fall 3-12 s apart. The panes then stand still and are all put
+    // on the clock's time together, as soon as each shows its last place.
+    static constexpr double kStridesFrom = 30.0;
+
+    // How the panes play at the speed chosen.
+    enum class Decoding { EveryFrame, KeyFrames, Strides };
 
     struct Side {
         LuChannelPane *pane = nullptr;
@@ -57,6 +81,8 @@ public:
     void seek(double leadSeconds);
     static constexpr double kSeekWait = 2.0;
     bool isWaitingForSeek() const { return m_seekWaitSince >= 0.0; }
+    bool decodesKeyFramesOnly() const { return m_mode != Decoding::EveryFrame; }
+    Decoding decoding() const { return m_mode; }
     // One frame of each pane forward or back; only while paused and once
     // the lead has its picture. Nothing happens past the first or the last
     // frame of the lead.
@@ -95,6 +121,8 @@ private:
         // Mean of the last readings, so that one late report starts nothing.
         double drifts[3] = {0, 0, 0};
         int readings = 0;
+        // Playing key frames only: the readings averaged over about a second.
+        double smoothedDrift = 0.0;
         // When the supervisor's own seek was sent; negative when none is out.
         double seekSentAt = -1.0;
     };
@@ -102,11 +130,21 @@ private:
     void superviseSide(SideState &state, double leadPosition);
     void placeSide(SideState &state, double leadPosition);
     void learnPace(SideState &state, double drift);
+    bool farAtKeyFrames(const SideState &state) const;
+    void superviseAtKeyFrames(SideState &state, double drift, double target);
+    void seekAhead(SideState &state, double target);
     void seekSide(SideState &state, double seconds);
     void applySideSpeed(SideState &state, double trim);
     double leadFrame() const;
     // Starts every pane that should play.
     void resumeAll();
+    // How the panes are to play now; true when that changed.
+    bool updateDecoding();
+    Decoding decodingFor() const;
+    void beginStrides();
+    void superviseStrides();
+    // Every pane at the lead's place again after their decoders restarted.
+    void realign();
 
     // How long a side pane takes from a seek to playing again, learnt from
     // where its seeks land: a pane seeked while playing is aimed that far
@@ -120,4 +158,15 @@ private:
     QVector<SideState> m_sides;
     bool m_paused = false;
     double m_speed = 1.0;
+    Decoding m_mode = Decoding::EveryFrame;
+    // Striding: the lead's time at m_strideStartedAt (negative until the
+    // lead's place is known), when the last stride was sent (negative when
+    // none is out), and whether the lead was let play out its end.
+    double m_strideBase = -1.0;
+    double m_strideStartedAt = 0.0;
+    double m_strideSentAt = -1.0;
+    bool m_strideEnding = false;
+    // Where the lead was last sent by a seek; negative when not since the
+    // recording started.
+    double m_seekTarget = -1.0;
 };

@@ -25,4 +25,7 @@ public:
     virtual void applySpeed(double factor) = 0;
     virtual void seekExact(double seconds) = 0;
     virtual void stepFrame(bool forward) = 0;
+    // Decode key frames only, for speeds no decoder keeps up with in every
+    // frame; off again for normal play, seeks while paused and steps.
+    virtual void applyKeyFramesOnly(bool on) = 0;
 };

@@ -129,6 +129,11 @@ void HWPlayWidget::stepFrame(bool forward)
     ui->label_play->stepFrame(forward);
 }
 
+void HWPlayWidget::applyKeyFramesOnly(bool on)
+{
+    ui->label_play->setKeyFramesOnly(on);
+}
+
 void HWPlayWidget::setHoldLastPicture(bool hold)
 {
     ui->label_play->setHoldLastPicture(hold);

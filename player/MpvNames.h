@@ -21,6 +21,12 @@ constexpr const char kSpeed[] = "speed";
 constexpr const char kVolume[] = "volume";
 constexpr const char kVideoZoom[] = "video-zoom";
 constexpr const char kKeepAspect[] = "keepaspect";
+// Which pictures the decoder leaves out; read when the decoder starts.
+constexpr const char kSkipFrame[] = "vd-lavc-skipframe";
+constexpr const char kSkipFrameNonKey[] = "nonkey";
+constexpr const char kSkipFrameDefault[] = "default";
+// The video track chosen; choosing it again restarts its decoder.
+constexpr const char kVideoTrack[] = "vid";
 
 // Properties read or observed.
 constexpr const char kTimePos[] = "time-pos";
@@ -43,6 +49,7 @@ constexpr const char kSeekAbsoluteExact[] = "absolute+exact";
 constexpr const char kFrameStep[] = "frame-step";
 constexpr const char kFrameBackStep[] = "frame-back-step";
 constexpr const char kScreenshotToFile[] = "screenshot-to-file";
+constexpr const char kSet[] = "set";
 
 // Values.
 constexpr const char kYes[] = "yes";

@@ -274,6 +274,22 @@ void PlayLabel::setHoldLastPicture(bool hold)
     setOption(MpvNames::kKeepOpen, hold ? MpvNames::kYes : MpvNames::kNo);
 }
 
+void PlayLabel::setKeyFramesOnly(bool on)
+{
+    if (on == m_keyFramesOnly)
+        return;
+    m_keyFramesOnly = on;
+    qCDebug(lcPlayer) << "PlayLabel::setKeyFramesOnly" << on << m_pendingLoads << m_position;
+    setOption(MpvNames::kSkipFrame, on ? MpvNames::kSkipFrameNonKey : MpvNames::kSkipFrameDefault);
+    // libmpv reads its decoder options only when the decoder starts; a file
+    // still to start gets them anyway, a playing one has its video track
+    // chosen again. The decoder then starts from the current place.
+    if (!mpv || m_pendingLoads != 0 || m_position < 0.0)
+        return;
+    sendCommand({MpvNames::kSet, MpvNames::kVideoTrack, MpvNames::kNo});
+    sendCommand({MpvNames::kSet, MpvNames::kVideoTrack, MpvNames::kAuto});
+}
+
 void PlayLabel::shotImage(QString filepath)
 {
     if (!ensurePlayer())

@@ -55,6 +55,8 @@ public:
     // ending: the end is still reported, but the picture stays until the
     // next file's first one replaces it.
     void setHoldLastPicture(bool hold);
+    // Decode key frames only (fast playback) or every frame.
+    void setKeyFramesOnly(bool on);
 
 signals:
     void sigProgressChange(float position);
@@ -110,6 +112,7 @@ private:
     bool m_settled = false;
     bool m_failed = false;
     bool m_holdLastPicture = false;
+    bool m_keyFramesOnly = false;
     // The reply id of the newest file asked for, and whether libmpv has
     // taken that request yet.
     uint64_t m_loadReply = 0;

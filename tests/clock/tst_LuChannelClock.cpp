@@ -29,14 +29,22 @@ public:
     double frozenFor = 0.0;
     QVector<double> seeks;
     QVector<bool> steps;
+    // Decoding key frames only, a pane shows (and reports) one picture per
+    // key frame interval.
+    bool keyFramesOnly = false;
+    double keySpacing = 1.0;
 
-    double observedPosition() const override { return position; }
+    double observedPosition() const override
+    {
+        return keyFramesOnly ? std::floor(position / keySpacing) * keySpacing : position;
+    }
     double fileDuration() const override { return duration; }
     double frameInterval() const override { return frame; }
     bool settled() const override { return isSettled; }
     bool failed() const override { return isFailed; }
     void applyPause(bool p) override { paused = p; }
     void applySpeed(double f) override { speed = f; }
+    void applyKeyFramesOnly(bool on) override { keyFramesOnly = on; }
     void seekExact(double s) override
     {
         seeks << s;
@@ -112,6 +120,9 @@ private slots:
     void afterASeekThePanesStartTogether();
     void stampsGiveTheOffsetBetweenChannels_data();
     void stampsGiveTheOffsetBetweenChannels();
+    void fastSpeedsPlayKeyFramesOnlyAndStartTogether();
+    void atKeyFramesOnlyAStalledSideIsSeekedButStepsAreNot();
+    void atTheHighestSpeedEveryPaneIsPutOnTheClocksTimeTogether();
 };
 
 void tst_LuChannelClock::driftIsLeftTrimmedOrSeeked_data()
@@ -161,8 +172,10 @@ void tst_LuChannelClock::aDriftingPaneIsBroughtBackAndStaysThere_data()
     QTest::newRow("1x, slow decoder") << 1.0 << -0.05 << false << 0.2 << 2 * kFrame;
     QTest::newRow("0.25x, fast clock") << 0.25 << 0.02 << false << 0.2 << 2 * kFrame;
     QTest::newRow("3x, slow decoder") << 3.0 << -0.2 << false << 0.2 << 2 * kFrame;
-    QTest::newRow("15x, cannot keep up") << 15.0 << -2.0 << false << 0.3 << 0.5;
-    QTest::newRow("60x, cannot keep up") << 60.0 << -8.0 << false << 0.3 << 0.5;
+    // At 15x the panes decode key frames only (a second apart here): a
+    // side within a second shows the lead's key frame or its neighbour.
+    QTest::newRow("15x, cannot keep up") << 15.0 << -2.0 << false << 0.3 << 1.0;
+    QTest::newRow("15x, stalled for a while") << 15.0 << 0.0 << true << 0.3 << 1.0;
     QTest::newRow("1x, stalled for a while") << 1.0 << 0.0 << true << 0.2 << 2 * kFrame;
     QTest::newRow("3x, stalled, instant seeks") << 3.0 << 0.0 << true << 0.0 << 2 * kFrame;
 }
@@ -191,7 +204,9 @@ void tst_LuChannelClock::aDriftingPaneIsBroughtBackAndStaysThere()
     }
     QVERIFY2(worst <= tolerance, qPrintable(QString::number(worst)));
     QVERIFY(std::abs(rig.inside.position - rig.lead.position) <= kFrame);
-    QCOMPARE(rig.inside.seeks.size(), 0);
+    // The other side was left alone (past the common restart of the
+    // decoders when the speed called for key frames only).
+    QCOMPARE(rig.inside.seeks.size(), speed >= LuChannelClock::kKeyFramesFrom ? 1 : 0);
 }
 
 void tst_LuChannelClock::theLeadIsNeverCorrected()
@@ -425,6 +440,159 @@ void tst_LuChannelClock::stampsGiveTheOffsetBetweenChannels()
     QFETCH(QString, side);
     QFETCH(double, offset);
     QCOMPARE(LuChannelStart::offsetBetween(lead, side), offset);
+}
+
+
+void tst_LuChannelClock::fastSpeedsPlayKeyFramesOnlyAndStartTogether()
+{
+    Rig rig;
+    const auto decoding = [&rig] {
+        return QVector<bool>{rig.lead.keyFramesOnly, rig.rear.keyFramesOnly, rig.inside.keyFramesOnly};
+    };
+    const QVector<bool> keys{true, true, true};
+    const QVector<bool> every{false, false, false};
+    rig.play(1.0);
+    rig.clock.setSpeed(3.0);
+    QCOMPARE(decoding(), every);
+    rig.lead.position = rig.rear.position = rig.inside.position = 1.5;
+
+    // Up to 15x: key frames only, and the decoders restarted together from
+    // the lead's place.
+    rig.rear.seekDelay = 0.3;
+    rig.clock.setSpeed(15.0);
+    QCOMPARE(decoding(), keys);
+    QVERIFY(rig.clock.decodesKeyFramesOnly());
+    QVERIFY(rig.clock.isWaitingForSeek());
+    // From the key frame the lead shows.
+    const double from = rig.lead.seeks.last();
+    QCOMPARE(from, 1.0);
+    rig.play(2.0);
+    QVERIFY(!rig.clock.isWaitingForSeek());
+    QVERIFY(rig.lead.position > from + 20.0);
+    // Readings a key frame apart are not taken for drift.
+    QCOMPARE(rig.clock.seeksOf(0), 1);
+    QCOMPARE(rig.clock.seeksOf(1), 1);
+    QVERIFY(std::abs(rig.rear.position - rig.lead.position) < 0.1);
+
+    // Paused, every frame again, every pane on the lead's own frame.
+    rig.clock.pause();
+    QCOMPARE(decoding(), every);
+    rig.play(1.0);
+    QVERIFY(std::abs(rig.rear.position - rig.lead.position) < 1e-9);
+    rig.clock.play();
+    QCOMPARE(decoding(), keys);
+    rig.play(0.5);
+    rig.clock.setSpeed(3.0);
+    QCOMPARE(decoding(), every);
+    QVERIFY(rig.clock.isWaitingForSeek());
+
+    // A speed chosen while a seek is still finding its picture restarts
+    // the decoders at the seek's place, not at the picture before it.
+    rig.play(1.0);
+    rig.lead.seekDelay = 0.5;
+    rig.clock.seek(40.0);
+    rig.clock.setSpeed(60.0);
+    QCOMPARE(rig.lead.seeks.last(), 40.0);
+    QCOMPARE(rig.rear.seeks.last(), 40.0);
+
+    // A new recording at 60x starts on key frames.
+    FakePane next;
+    rig.clock.setChannels(&next, {});
+    QVERIFY(next.keyFramesOnly);
+}
+
+void tst_LuChannelClock::atKeyFramesOnlyAStalledSideIsSeekedButStepsAreNot()
+{
+    Rig rig;
+    rig.clock.setSpeed(15.0);
+    rig.play(1.0);
+    const int seeks = rig.clock.seeksOf(1);
+    // Stalled half a second: 7.5 s behind at 15x.
+    rig.inside.stalled = true;
+    rig.play(0.5);
+    rig.inside.stalled = false;
+    rig.play(1.0);
+    QCOMPARE(rig.clock.seeksOf(1), seeks + 1);
+    QVERIFY(std::abs(rig.inside.position - rig.lead.position) <= LuChannelClock::kKeyFrameSlack);
+    // Steps come only while paused, where every frame is decoded.
+    QVERIFY(!rig.clock.step(true));
+    rig.clock.pause();
+    rig.play(0.5);
+    QVERIFY(!rig.inside.keyFramesOnly);
+    QVERIFY(rig.clock.step(true));
+    QCOMPARE(rig.lead.steps, QVector<bool>{true});
+}
+
+void tst_LuChannelClock::atTheHighestSpeedEveryPaneIsPutOnTheClocksTimeTogether()
+{
+    Rig rig(1.0, 0.0);
+    rig.lead.duration = rig.rear.duration = rig.inside.duration = 60.0;
+    rig.play(1.0);
+    rig.clock.setSpeed(60.0);
+    QCOMPARE(rig.clock.decoding(), LuChannelClock::Decoding::Strides);
+    QVERIFY(rig.lead.paused && rig.rear.paused && rig.inside.paused);
+    QVERIFY(rig.lead.keyFramesOnly && rig.rear.keyFramesOnly);
+
+    // Each look puts every pane on the clock's time (the rear a second
+    // behind, as its file started later), once the last pictures are there.
+    rig.inside.seekDelay = 0.15;
+    for (int look = 0; look < 5; ++look) {
+        rig.play(0.1);
+        if (rig.lead.seeks.size() != rig.inside.seeks.size())
+            continue;
+        QVERIFY(rig.lead.paused && rig.rear.paused && rig.inside.paused);
+        QCOMPARE(rig.rear.seeks.last(), rig.lead.seeks.last() - 1.0);
+        QCOMPARE(rig.inside.seeks.last(), rig.lead.seeks.last());
+    }
+    // The slow side held the strides back instead of falling behind them.
+    QVERIFY(rig.lead.seeks.size() < 5);
+    const double at = rig.lead.seeks.last();
+    QVERIFY2(at > 1.0 + 60.0 * 0.3 && at < 1.0 + 60.0 * 0.6, qPrintable(QString::number(at)));
+
+    // A seek moves the clock; the strides go on from there.
+    rig.inside.seekDelay = 0.0;
+    rig.clock.seek(10.0);
+    QVERIFY(!rig.clock.isWaitingForSeek());
+    QCOMPARE(rig.lead.seeks.last(), 10.0);
+    rig.play(0.2);
+    QVERIFY(rig.lead.seeks.last() > 10.0 && rig.lead.seeks.last() <= 10.0 + 60.0 * 0.2 + 1e-9);
+
+    // At the end the lead plays out its last picture, so that its file ends
+    // as in play; the sides hold theirs.
+    rig.play(1.0);
+    QVERIFY(!rig.lead.paused);
+    QVERIFY(rig.lead.seeks.last() >= 60.0 - 2 * kFrame);
+    QVERIFY(rig.rear.paused && rig.inside.paused);
+
+    // Paused, every frame again, every pane on the lead's frame; playing
+    // at 3x, all play.
+    rig.clock.seek(30.0);
+    rig.play(0.2);
+    rig.clock.pause();
+    QCOMPARE(rig.clock.decoding(), LuChannelClock::Decoding::EveryFrame);
+    QVERIFY(!rig.lead.keyFramesOnly && !rig.rear.keyFramesOnly);
+    rig.clock.setSpeed(3.0);
+    rig.clock.play();
+    rig.play(1.0);
+    QVERIFY(!rig.lead.paused && !rig.rear.paused && !rig.inside.paused);
+    QVERIFY(std::abs(rig.inside.position - rig.lead.position) <= kFrame);
+
+    // A new recording at 60x strides from wherever its lead first shows.
+    rig.clock.setSpeed(60.0);
+    FakePane next;
+    next.position = -1.0;
+    rig.clock.setChannels(&next, {});
+    QVERIFY(next.paused);
+    rig.play(0.3);
+    QVERIFY(next.seeks.isEmpty());
+    next.position = 0.0;
+    rig.clock.supervise();
+    QCOMPARE(next.seeks, QVector<double>{0.0});
+    next.run(0.1);
+    rig.now += 0.1;
+    rig.clock.supervise();
+    QCOMPARE(next.seeks.size(), 2);
+    QVERIFY(std::abs(next.seeks.last() - 6.0) < 1e-6);
 }
 
 QTEST_GUILESS_MAIN(tst_LuChannelClock)

@@ -50,6 +50,7 @@ private slots:
     void everySpeedSeekPauseAndStepKeepsThePanesTogether();
     void aRearFileStampedLateIsShownAtItsOwnTime();
     void aSideFileThatCannotBeDecodedShowsANoteAndTheOthersPlayOn();
+    void atTheHighestSpeedTheRecordingsFollowEachOtherInTime();
 
 private:
     HWPlayWidget *pane(int i) const;
@@ -166,23 +167,29 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
     };
     // Up to 3x every picture is decoded: within a couple of frames (at 3x
     // the panes present their pictures a few milliseconds apart, which is a
-    // frame or two of the recording). At 15x
-    // a screen refresh shows only every eighth picture or so, at its own
-    // moment in each pane, and the supervisor looks every 1.5 s of the
-    // recording: a grab may catch a side pane over a second off on a busy
-    // machine, while the median stays within half a second.
+    // frame or two of the recording). At 15x the panes show key frames
+    // only, a second (30 frames) apart in these clips: a grab may catch
+    // one pane a moment before the others change picture, but no pane is
+    // ever further off, and the speed is the one chosen.
     const Phase phases[] = {{"1x", ui->pushBtn_speed_normal, 3, 1, 1500, 8},
                             {"0.25x", ui->pushBtn_speed_slow_2, 3, 1, 1500, 8},
                             {"3x", ui->pushBtn_speed_fast_1, 4, 2, 1500, 8},
-                            {"15x", ui->pushBtn_speed_fast_2, 45, 15, 900, 5}};
+                            {"15x", ui->pushBtn_speed_fast_2, 30, 15, 900, 8}};
     for (const Phase &phase : phases) {
         window->posChangedSlot(0.1);
         phase.button->click();
         QTest::qWait(phase.settleMs);
+        const double from = pane(0)->observedPosition();
+        QElapsedTimer played;
+        played.start();
         const Offsets o = measure(phase.readings);
+        const double pace = (pane(0)->observedPosition() - from) / (played.elapsed() / 1000.0);
         QVERIFY2(o.readings >= phase.readings, phase.name);
         QVERIFY2(o.worst <= phase.worstFrames, qPrintable(QStringLiteral("%1: %2").arg(phase.name, o.text)));
         QVERIFY2(o.median <= phase.medianFrames, qPrintable(QStringLiteral("%1: %2").arg(phase.name, o.text)));
+        QVERIFY2(pace > 0.0, qPrintable(QStringLiteral("%1: the lead played %2x").arg(phase.name).arg(pace)));
+        if (phase.button == ui->pushBtn_speed_fast_2)
+            QVERIFY2(pace > 11.0, qPrintable(QStringLiteral("15x: the lead played %1x").arg(pace)));
     }
 
     // After a seek, at 1x.
@@ -274,6 +281,27 @@ void tst_ChannelSync::aSideFileThatCannotBeDecodedShowsANoteAndTheOthersPlayOn()
     QTest::keyClick(window.get(), Qt::Key_Period);
     expectTogetherWhilePaused(3);
     QVERIFY(pane(1)->showsFailure());
+}
+
+void tst_ChannelSync::atTheHighestSpeedTheRecordingsFollowEachOtherInTime()
+{
+    play(kFirst + kSecond);
+    window->posChangedSlot(0.1);
+    window->form()->pushBtn_speed_fast_3->click();
+    // 36 s of the first recording at 60x: the second is there within a
+    // second or two. Decoding every frame, the panes managed about 4x and
+    // took over eight.
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(window->leadFile() && window->leadFile()->fileName() == kSecond[0], 15000);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(window->secondFile()->fileName(), kSecond[1]);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
+    // Paused there: every pane on the lead's frame, decoded in full.
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
+    // The rear file of the second recording started a second late.
+    QTRY_VERIFY_WITH_TIMEOUT(measure(1, -30).worst == 0 || leadFrame() < 30, kWait);
 }
 
 QTEST_MAIN(tst_ChannelSync)
