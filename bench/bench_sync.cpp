@@ -4,15 +4,19 @@
 // uses, and for each phase the median and worst offset of each side pane
 // against the lead are printed in frames, with the speed the lead really
 // played at; then the gap from the last picture of one recording to the
-// first of the next at an advance. BENCH_SYNC_TRACE=1 prints every reading.
+// first of the next at an advance, and the CPU of the whole window at 1x
+// against three standalone mpv players. BENCH_SYNC_TRACE=1 prints every
+// reading.
 //
 // Needs an X display: run it under xvfb-run like the GUI tests, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench_sync [WxH]
 // Goals: worst <= 2 and median <= 1 frames at 0.25x to 3x and after seek,
-// resume and step; <= 0.5 s (15 frames) at 15x and 60x; gap <= 100 ms.
+// resume and step; <= 0.5 s (15 frames) at 15x and 60x; gap <= 100 ms; CPU
+// at 1x at most 1.10 times the standalone players'.
 #include "HWPlayWidget.h"
 #include "NumberedFrames.h"
 #include "PlayerBench.h"
+#include "ProcessMemory.h"
 #include "RovixMainWidget.h"
 #include "RovixMainWidgetForm.h"
 #include "LuProgressSlider.h"
@@ -27,6 +31,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <csignal>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace {
 constexpr int kClipSeconds = 60;
@@ -82,6 +93,48 @@ void report(const char *phase, const Sample &sample, double pace = -1.0)
         std::printf(" | lead played %.1fx", pace);
     std::printf("\n");
     std::fflush(stdout);
+}
+
+// Three standalone players with the options the panes give libmpv, each in
+// a window the size of its pane, for `seconds`; their CPU seconds.
+double standaloneCpuSeconds(const QStringList &files, const QVector<QSize> &sizes, int seconds)
+{
+    std::vector<pid_t> children;
+    for (int i = 0; i < files.size(); ++i) {
+        const QList<QByteArray> arguments{"mpv", "--no-config", "--really-quiet", "--osc=no", "--ytdl=no",
+                                          "--input-default-bindings=no", "--input-vo-keyboard=no", "--vo=gpu,x11",
+                                          "--gpu-sw=yes", "--hwdec=auto", "--audio-fallback-to-null=yes",
+                                          "--input-cursor=no",
+                                          QStringLiteral("--geometry=%1x%2+%3+100")
+                                              .arg(sizes[i].width())
+                                              .arg(sizes[i].height())
+                                              .arg(i * 700)
+                                              .toUtf8(),
+                                          files[i].toUtf8()};
+        std::vector<char *> argv;
+        for (const QByteArray &a : arguments)
+            argv.push_back(const_cast<char *>(a.constData()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "mpv", nullptr, nullptr, argv.data(), environ) != 0)
+            return -1.0;
+        children.push_back(pid);
+    }
+    // The first seconds of starting up are left out, as for the window.
+    QTest::qWait(2000);
+    double before = 0.0;
+    for (pid_t pid : children)
+        before += ProcessMemory::cpuSeconds(pid);
+    QTest::qWait(seconds * 1000);
+    double cpu = 0.0;
+    for (pid_t pid : children) {
+        kill(pid, SIGTERM);
+        int status = 0;
+        rusage usage {};
+        wait4(pid, &status, 0, &usage);
+        cpu += usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    }
+    return cpu - before;
 }
 
 bool waitFor(const std::function<bool()> &condition, int ms)
@@ -242,5 +295,27 @@ int main(int argc, char **argv)
                 lastOfFirst, firstOfNextAt - lastSeenAt, firstOfNextAt - lastSeenAt - 33, double(clock.elapsed()) / polls);
     QTest::qWait(1500);
     report("1x, after the advance", measure(20, 150));
+    if (advanceOnly)
+        return 0;
+
+    // CPU at 1x: the whole window (map, dashboard and clock included)
+    // against three standalone players of the same files, over the same time
+    // and without grabbing the screen meanwhile.
+    constexpr int kCpuSeconds = 10;
+    window.posChangedSlot(0.0);
+    QTest::qWait(2000);
+    const double windowBefore = ProcessMemory::treeCpuSeconds(getpid());
+    QTest::qWait(kCpuSeconds * 1000);
+    const double windowCpu = ProcessMemory::treeCpuSeconds(getpid()) - windowBefore;
+    QVector<QSize> sizes;
+    for (int i = 0; i < 3; ++i)
+        sizes << pane(i)->size();
+    window.on_pushBtn_play_clicked();
+    const double standaloneCpu = standaloneCpuSeconds(files.mid(0, 3), sizes, kCpuSeconds);
+    if (standaloneCpu > 0.0)
+        std::printf("CPU at 1x over %d s: the window %.1f s, three standalone mpv %.1f s: %.2fx\n", kCpuSeconds,
+                    windowCpu, standaloneCpu, windowCpu / standaloneCpu);
+    else
+        std::printf("CPU at 1x: standalone mpv could not be run\n");
     return 0;
 }

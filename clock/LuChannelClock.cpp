@@ -48,15 +48,11 @@ void LuChannelClock::setChannels(LuChannelPane *lead, const QVector<Side> &sides
     // that speed needs.
     m_paused = false;
     m_mode = decodingFor();
-    const bool keyFramesOnly = m_mode != Decoding::EveryFrame;
-    if (m_lead) {
-        m_lead->applyKeyFramesOnly(keyFramesOnly);
+    applyLoad();
+    if (m_lead)
         m_lead->applySpeed(m_speed);
-    }
-    for (SideState &state : m_sides) {
-        state.side.pane->applyKeyFramesOnly(keyFramesOnly);
+    for (SideState &state : m_sides)
         applySideSpeed(state, 0.0);
-    }
     if (m_mode == Decoding::Strides)
         beginStrides();
 }
@@ -93,9 +89,34 @@ void LuChannelClock::play()
 
 LuChannelClock::Decoding LuChannelClock::decodingFor() const
 {
-    if (m_paused || m_speed < kKeyFramesFrom)
+    if (m_paused || m_speed <= 1.0)
         return Decoding::EveryFrame;
+    if (m_speed < kKeyFramesFrom)
+        return Decoding::Fast;
     return m_speed >= kStridesFrom ? Decoding::Strides : Decoding::KeyFrames;
+}
+
+LuChannelPane::DecoderLoad LuChannelClock::loadOf(Decoding mode)
+{
+    switch (mode) {
+    case Decoding::EveryFrame:
+        return LuChannelPane::DecoderLoad::Full;
+    case Decoding::Fast:
+        return LuChannelPane::DecoderLoad::NoDeblocking;
+    case Decoding::KeyFrames:
+    case Decoding::Strides:
+        break;
+    }
+    return LuChannelPane::DecoderLoad::KeyFramesOnly;
+}
+
+void LuChannelClock::applyLoad()
+{
+    const LuChannelPane::DecoderLoad load = loadOf(m_mode);
+    if (m_lead)
+        m_lead->applyDecoderLoad(load);
+    for (SideState &state : m_sides)
+        state.side.pane->applyDecoderLoad(load);
 }
 
 bool LuChannelClock::updateDecoding()
@@ -103,15 +124,10 @@ bool LuChannelClock::updateDecoding()
     const Decoding mode = decodingFor();
     if (mode == m_mode)
         return false;
-    const bool keyFramesOnly = mode != Decoding::EveryFrame;
-    const bool decoderChanges = keyFramesOnly != (m_mode != Decoding::EveryFrame);
+    const bool decoderChanges = loadOf(mode) != loadOf(m_mode);
     m_mode = mode;
-    if (decoderChanges) {
-        if (m_lead)
-            m_lead->applyKeyFramesOnly(keyFramesOnly);
-        for (SideState &state : m_sides)
-            state.side.pane->applyKeyFramesOnly(keyFramesOnly);
-    }
+    if (decoderChanges)
+        applyLoad();
     for (SideState &state : m_sides) {
         state.bias = 0.0;
         state.anchorAt = -1.0;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "LuChannelPane.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QVector>
 
 #include <functional>
-
-class LuChannelPane;
 
 // The one clock of a recording's channels. The lead pane (the one heard)
 // sets the time; every side pane is kept at the lead's time less its own
@@ -47,8 +47,10 @@ public:
     // on the clock's time together, as soon as each shows its last place.
     static constexpr double kStridesFrom = 30.0;
 
-    // How the panes play at the speed chosen.
-    enum class Decoding { EveryFrame, KeyFrames, Strides };
+    // How the panes play at the speed chosen: every frame in full (paused
+    // and up to 1x), every frame without deblocking (above 1x), key frames
+    // only, strides.
+    enum class Decoding { EveryFrame, Fast, KeyFrames, Strides };
 
     struct Side {
         LuChannelPane *pane = nullptr;
@@ -81,7 +83,7 @@ public:
     void seek(double leadSeconds);
     static constexpr double kSeekWait = 2.0;
     bool isWaitingForSeek() const { return m_seekWaitSince >= 0.0; }
-    bool decodesKeyFramesOnly() const { return m_mode != Decoding::EveryFrame; }
+    bool decodesKeyFramesOnly() const { return m_mode == Decoding::KeyFrames || m_mode == Decoding::Strides; }
     Decoding decoding() const { return m_mode; }
     // One frame of each pane forward or back; only while paused and once
     // the lead has its picture. Nothing happens past the first or the last
@@ -141,6 +143,8 @@ private:
     // How the panes are to play now; true when that changed.
     bool updateDecoding();
     Decoding decodingFor() const;
+    static LuChannelPane::DecoderLoad loadOf(Decoding mode);
+    void applyLoad();
     void beginStrides();
     void superviseStrides();
     // Every pane at the lead's place again after their decoders restarted.

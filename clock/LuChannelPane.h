@@ -25,7 +25,11 @@ public:
     virtual void applySpeed(double factor) = 0;
     virtual void seekExact(double seconds) = 0;
     virtual void stepFrame(bool forward) = 0;
-    // Decode key frames only, for speeds no decoder keeps up with in every
-    // frame; off again for normal play, seeks while paused and steps.
-    virtual void applyKeyFramesOnly(bool on) = 0;
+    // How much the decoder does: everything (normal play, paused pictures,
+    // steps); every frame without the deblocking filter (fast play, where
+    // the decoders of three channels otherwise leave the lead's pictures
+    // late on the screen); key frames only (speeds no decoder keeps up with
+    // in every frame).
+    enum class DecoderLoad { Full, NoDeblocking, KeyFramesOnly };
+    virtual void applyDecoderLoad(DecoderLoad load) = 0;
 };

@@ -129,9 +129,9 @@ void HWPlayWidget::stepFrame(bool forward)
     ui->label_play->stepFrame(forward);
 }
 
-void HWPlayWidget::applyKeyFramesOnly(bool on)
+void HWPlayWidget::applyDecoderLoad(DecoderLoad load)
 {
-    ui->label_play->setKeyFramesOnly(on);
+    ui->label_play->setDecoderLoad(load == DecoderLoad::KeyFramesOnly, load != DecoderLoad::Full);
 }
 
 void HWPlayWidget::setHoldLastPicture(bool hold)

@@ -48,7 +48,7 @@ public:
     void applySpeed(double factor) override;
     void seekExact(double seconds) override;
     void stepFrame(bool forward) override;
-    void applyKeyFramesOnly(bool on) override;
+    void applyDecoderLoad(DecoderLoad load) override;
     // A side pane holds its last picture when its file ends first.
     void setHoldLastPicture(bool hold);
 

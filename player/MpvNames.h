@@ -23,8 +23,10 @@ constexpr const char kVideoZoom[] = "video-zoom";
 constexpr const char kKeepAspect[] = "keepaspect";
 // Which pictures the decoder leaves out; read when the decoder starts.
 constexpr const char kSkipFrame[] = "vd-lavc-skipframe";
+constexpr const char kSkipLoopFilter[] = "vd-lavc-skiploopfilter";
 constexpr const char kSkipFrameNonKey[] = "nonkey";
-constexpr const char kSkipFrameDefault[] = "default";
+constexpr const char kSkipAll[] = "all";
+constexpr const char kSkipDefault[] = "default";
 // The video track chosen; choosing it again restarts its decoder.
 constexpr const char kVideoTrack[] = "vid";
 

@@ -274,13 +274,15 @@ void PlayLabel::setHoldLastPicture(bool hold)
     setOption(MpvNames::kKeepOpen, hold ? MpvNames::kYes : MpvNames::kNo);
 }
 
-void PlayLabel::setKeyFramesOnly(bool on)
+void PlayLabel::setDecoderLoad(bool keyFramesOnly, bool noDeblocking)
 {
-    if (on == m_keyFramesOnly)
+    if (keyFramesOnly == m_keyFramesOnly && noDeblocking == m_noDeblocking)
         return;
-    m_keyFramesOnly = on;
-    qCDebug(lcPlayer) << "PlayLabel::setKeyFramesOnly" << on << m_pendingLoads << m_position;
-    setOption(MpvNames::kSkipFrame, on ? MpvNames::kSkipFrameNonKey : MpvNames::kSkipFrameDefault);
+    m_keyFramesOnly = keyFramesOnly;
+    m_noDeblocking = noDeblocking;
+    qCDebug(lcPlayer) << "PlayLabel::setDecoderLoad" << keyFramesOnly << noDeblocking;
+    setOption(MpvNames::kSkipFrame, keyFramesOnly ? MpvNames::kSkipFrameNonKey : MpvNames::kSkipDefault);
+    setOption(MpvNames::kSkipLoopFilter, noDeblocking ? MpvNames::kSkipAll : MpvNames::kSkipDefault);
     // libmpv reads its decoder options only when the decoder starts; a file
     // still to start gets them anyway, a playing one has its video track
     // chosen again. The decoder then starts from the current place.

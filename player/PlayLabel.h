@@ -55,8 +55,9 @@ public:
     // ending: the end is still reported, but the picture stays until the
     // next file's first one replaces it.
     void setHoldLastPicture(bool hold);
-    // Decode key frames only (fast playback) or every frame.
-    void setKeyFramesOnly(bool on);
+    // Decode key frames only, and skip the deblocking filter, for fast
+    // playback; or decode everything.
+    void setDecoderLoad(bool keyFramesOnly, bool noDeblocking);
 
 signals:
     void sigProgressChange(float position);
@@ -113,6 +114,7 @@ private:
     bool m_failed = false;
     bool m_holdLastPicture = false;
     bool m_keyFramesOnly = false;
+    bool m_noDeblocking = false;
     // The reply id of the newest file asked for, and whether libmpv has
     // taken that request yet.
     uint64_t m_loadReply = 0;

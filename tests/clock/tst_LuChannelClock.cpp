@@ -33,6 +33,7 @@ public:
     // key frame interval.
     bool keyFramesOnly = false;
     double keySpacing = 1.0;
+    DecoderLoad load = DecoderLoad::Full;
 
     double observedPosition() const override
     {
@@ -44,7 +45,11 @@ public:
     bool failed() const override { return isFailed; }
     void applyPause(bool p) override { paused = p; }
     void applySpeed(double f) override { speed = f; }
-    void applyKeyFramesOnly(bool on) override { keyFramesOnly = on; }
+    void applyDecoderLoad(DecoderLoad l) override
+    {
+        load = l;
+        keyFramesOnly = l == DecoderLoad::KeyFramesOnly;
+    }
     void seekExact(double s) override
     {
         seeks << s;
@@ -205,8 +210,8 @@ void tst_LuChannelClock::aDriftingPaneIsBroughtBackAndStaysThere()
     QVERIFY2(worst <= tolerance, qPrintable(QString::number(worst)));
     QVERIFY(std::abs(rig.inside.position - rig.lead.position) <= kFrame);
     // The other side was left alone (past the common restart of the
-    // decoders when the speed called for key frames only).
-    QCOMPARE(rig.inside.seeks.size(), speed >= LuChannelClock::kKeyFramesFrom ? 1 : 0);
+    // decoders for a speed above 1x).
+    QCOMPARE(rig.inside.seeks.size(), speed > 1.0 ? 1 : 0);
 }
 
 void tst_LuChannelClock::theLeadIsNeverCorrected()
@@ -356,7 +361,9 @@ void tst_LuChannelClock::speedChosenWhilePausedAppliesToAllOnPlay()
     QCOMPARE(rig.lead.speed, 3.0);
     QCOMPARE(rig.rear.speed, 3.0);
     QCOMPARE(rig.inside.speed, 3.0);
+    // The decoders restart for 3x, and the panes start together.
     rig.clock.play();
+    rig.play(0.1);
     QVERIFY(!rig.lead.paused && !rig.rear.paused && !rig.inside.paused);
     rig.play(2.0);
     QVERIFY(std::abs(rig.lead.position - 6.0) < 0.2);
@@ -451,10 +458,20 @@ void tst_LuChannelClock::fastSpeedsPlayKeyFramesOnlyAndStartTogether()
     };
     const QVector<bool> keys{true, true, true};
     const QVector<bool> every{false, false, false};
+    using Load = LuChannelPane::DecoderLoad;
+    QCOMPARE(rig.lead.load, Load::Full);
     rig.play(1.0);
+    // Above 1x every frame, without the deblocking filter, restarted
+    // together.
     rig.clock.setSpeed(3.0);
     QCOMPARE(decoding(), every);
+    QVERIFY(rig.lead.load == Load::NoDeblocking && rig.rear.load == Load::NoDeblocking
+            && rig.inside.load == Load::NoDeblocking);
+    QVERIFY(rig.clock.isWaitingForSeek());
+    rig.play(0.2);
+    QVERIFY(!rig.clock.isWaitingForSeek());
     rig.lead.position = rig.rear.position = rig.inside.position = 1.5;
+    const int rearSeeks = rig.clock.seeksOf(0);
 
     // Up to 15x: key frames only, and the decoders restarted together from
     // the lead's place.
@@ -470,13 +487,13 @@ void tst_LuChannelClock::fastSpeedsPlayKeyFramesOnlyAndStartTogether()
     QVERIFY(!rig.clock.isWaitingForSeek());
     QVERIFY(rig.lead.position > from + 20.0);
     // Readings a key frame apart are not taken for drift.
-    QCOMPARE(rig.clock.seeksOf(0), 1);
-    QCOMPARE(rig.clock.seeksOf(1), 1);
+    QCOMPARE(rig.clock.seeksOf(0), rearSeeks + 1);
     QVERIFY(std::abs(rig.rear.position - rig.lead.position) < 0.1);
 
-    // Paused, every frame again, every pane on the lead's own frame.
+    // Paused, every frame in full again, every pane on the lead's own frame.
     rig.clock.pause();
     QCOMPARE(decoding(), every);
+    QCOMPARE(rig.rear.load, Load::Full);
     rig.play(1.0);
     QVERIFY(std::abs(rig.rear.position - rig.lead.position) < 1e-9);
     rig.clock.play();

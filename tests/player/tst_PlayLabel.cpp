@@ -3,6 +3,7 @@
 #include "PlayLabel.h"
 
 #include "MpvNames.h"
+#include "NumberedFrames.h"
 #include "PlayerTestKit.h"
 #include "QuietLog.h"
 #include "TestClips.h"
@@ -43,6 +44,7 @@ private slots:
     void speedIsSentAsShortText();
     void speed60EndsFarSoonerAndCarriesOver();
     void seekLandsOnTheSecond();
+    void decoderLoadChangesWhilePlaying();
     void screenshotWritesJpegAtVideoSize();
     void zoomInStepsUpToThree();
     void zoomOutStepsDownToKeepAspect();
@@ -239,6 +241,43 @@ void tst_PlayLabel::seekLandsOnTheSecond()
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(mpvDouble(mpv(), MpvNames::kTimePos) - 3.0) < 0.05, kLoadWait);
     QTRY_VERIFY(!progress.isEmpty());
     QVERIFY(qAbs(progress.last().at(0).toFloat() - 3.0f) < 0.05f);
+}
+
+void tst_PlayLabel::decoderLoadChangesWhilePlaying()
+{
+    // A key frame every second.
+    const QString keyed = dir.filePath("keyed.mp4");
+    QVERIFY(NumberedFrames::make(keyed, 8));
+    QVERIFY(playUntilRestart(keyed));
+    QSignalSpy progress(label, &PlayLabel::sigProgressChange);
+    const auto lastPositions = [&progress](int count) {
+        QVector<double> values;
+        for (int i = std::max(0, progress.count() - count); i < progress.count(); ++i)
+            values << progress.at(i).at(0).toDouble();
+        return values;
+    };
+    const auto whole = [](double seconds) { return std::abs(seconds - std::round(seconds)) < 0.01; };
+
+    // The decoder starts again where the file plays, with key frames only:
+    // every picture from then on is on a whole second.
+    label->setDecoderLoad(true, true);
+    QCOMPARE(mpvText(mpv(), MpvNames::kSkipFrame), QStringLiteral("nonkey"));
+    QCOMPARE(mpvText(mpv(), MpvNames::kSkipLoopFilter), QStringLiteral("all"));
+    QTest::qWait(2600);
+    const QVector<double> keys = lastPositions(2);
+    QCOMPARE(keys.size(), 2);
+    QVERIFY2(whole(keys[0]) && whole(keys[1]) && keys[1] > keys[0], qPrintable(QStringLiteral("%1 %2").arg(keys[0]).arg(keys[1])));
+
+    // Back to every frame, in full.
+    label->setDecoderLoad(false, false);
+    QCOMPARE(mpvText(mpv(), MpvNames::kSkipFrame), QStringLiteral("default"));
+    QCOMPARE(mpvText(mpv(), MpvNames::kSkipLoopFilter), QStringLiteral("default"));
+    QTest::qWait(600);
+    const QVector<double> every = lastPositions(3);
+    QCOMPARE(every.size(), 3);
+    QVERIFY(!whole(every[0]) || !whole(every[1]) || !whole(every[2]));
+    QVERIFY(every[2] > keys[1]);
+    QVERIFY(!label->failed());
 }
 
 void tst_PlayLabel::screenshotWritesJpegAtVideoSize()
