@@ -27,8 +27,6 @@ constexpr const char kSkipLoopFilter[] = "vd-lavc-skiploopfilter";
 constexpr const char kSkipFrameNonKey[] = "nonkey";
 constexpr const char kSkipAll[] = "all";
 constexpr const char kSkipDefault[] = "default";
-// The video track chosen; choosing it again restarts its decoder.
-constexpr const char kVideoTrack[] = "vid";
 
 // Properties read or observed.
 constexpr const char kTimePos[] = "time-pos";
@@ -51,7 +49,6 @@ constexpr const char kSeekAbsoluteExact[] = "absolute+exact";
 constexpr const char kFrameStep[] = "frame-step";
 constexpr const char kFrameBackStep[] = "frame-back-step";
 constexpr const char kScreenshotToFile[] = "screenshot-to-file";
-constexpr const char kSet[] = "set";
 
 // Values.
 constexpr const char kYes[] = "yes";

@@ -284,12 +284,15 @@ void PlayLabel::setDecoderLoad(bool keyFramesOnly, bool noDeblocking)
     setOption(MpvNames::kSkipFrame, keyFramesOnly ? MpvNames::kSkipFrameNonKey : MpvNames::kSkipDefault);
     setOption(MpvNames::kSkipLoopFilter, noDeblocking ? MpvNames::kSkipAll : MpvNames::kSkipDefault);
     // libmpv reads its decoder options only when the decoder starts; a file
-    // still to start gets them anyway, a playing one has its video track
-    // chosen again. The decoder then starts from the current place.
+    // still to start gets them anyway. For a playing one the hardware
+    // decoding option is given its other, equal spelling: a changed value
+    // restarts the decoder where the file plays, while the picture stays.
+    // (Choosing the video track again also restarts it, but takes the
+    // picture away and leaves the pane black for a quarter second.)
     if (!mpv || m_pendingLoads != 0 || m_position < 0.0)
         return;
-    sendCommand({MpvNames::kSet, MpvNames::kVideoTrack, MpvNames::kNo});
-    sendCommand({MpvNames::kSet, MpvNames::kVideoTrack, MpvNames::kAuto});
+    m_hwdecSpelledYes = !m_hwdecSpelledYes;
+    setOption(MpvNames::kHwdec, m_hwdecSpelledYes ? MpvNames::kYes : MpvNames::kAuto);
 }
 
 void PlayLabel::shotImage(QString filepath)

@@ -115,6 +115,8 @@ private:
     bool m_holdLastPicture = false;
     bool m_keyFramesOnly = false;
     bool m_noDeblocking = false;
+    // Hardware decoding is "auto", spelt "auto" or "yes" alike.
+    bool m_hwdecSpelledYes = false;
     // The reply id of the newest file asked for, and whether libmpv has
     // taken that request yet.
     uint64_t m_loadReply = 0;

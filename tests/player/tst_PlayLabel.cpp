@@ -259,11 +259,19 @@ void tst_PlayLabel::decoderLoadChangesWhilePlaying()
     const auto whole = [](double seconds) { return std::abs(seconds - std::round(seconds)) < 0.01; };
 
     // The decoder starts again where the file plays, with key frames only:
-    // every picture from then on is on a whole second.
+    // every picture from then on is on a whole second. The picture stays
+    // meanwhile; the pane never turns black.
+    QTRY_VERIFY_WITH_TIMEOUT(litShare(screenPixels(label), 0, label->height()) > 0.5, kLoadWait);
     label->setDecoderLoad(true, true);
     QCOMPARE(mpvText(mpv(), MpvNames::kSkipFrame), QStringLiteral("nonkey"));
     QCOMPARE(mpvText(mpv(), MpvNames::kSkipLoopFilter), QStringLiteral("all"));
-    QTest::qWait(2600);
+    QElapsedTimer switching;
+    switching.start();
+    while (switching.elapsed() < 600) {
+        QVERIFY2(litShare(screenPixels(label), 0, label->height()) > 0.5, qPrintable(QString::number(switching.elapsed())));
+        QTest::qWait(10);
+    }
+    QTest::qWait(2000);
     const QVector<double> keys = lastPositions(2);
     QCOMPARE(keys.size(), 2);
     QVERIFY2(whole(keys[0]) && whole(keys[1]) && keys[1] > keys[0], qPrintable(QStringLiteral("%1 %2").arg(keys[0]).arg(keys[1])));
