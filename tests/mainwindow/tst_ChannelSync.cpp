@@ -297,11 +297,21 @@ void tst_ChannelSync::atTheHighestSpeedTheRecordingsFollowEachOtherInTime()
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(window->secondFile()->fileName(), kSecond[1]);
     QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
-    // Paused there: every pane on the lead's frame, decoded in full.
+    // Paused there: every pane on the lead's frame, decoded in full; the
+    // rear file of the second recording started a second late, so it shows
+    // 30 frames less (or its first picture, before its second has come).
     QTest::keyClick(window.get(), Qt::Key_Space);
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
-    // The rear file of the second recording started a second late.
-    QTRY_VERIFY_WITH_TIMEOUT(measure(1, -30).worst == 0 || leadFrame() < 30, kWait);
+    QString seen;
+    const auto together = [this, &seen] {
+        const QImage screen = NumberedFrames::grabScreen();
+        const int lead = NumberedFrames::read(screen, pane(0));
+        const int rear = NumberedFrames::read(screen, pane(1));
+        const int inside = NumberedFrames::read(screen, pane(2));
+        seen = QStringLiteral("%1 %2 %3").arg(lead).arg(rear).arg(inside);
+        return lead >= 0 && inside == lead && rear == std::max(0, lead - 30);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(together(), qPrintable(seen), kWait);
 }
 
 QTEST_MAIN(tst_ChannelSync)
