@@ -46,6 +46,7 @@ constexpr const char kStop[] = "stop";
 constexpr const char kSeek[] = "seek";
 constexpr const char kSeekAbsolute[] = "absolute";
 constexpr const char kSeekAbsoluteExact[] = "absolute+exact";
+constexpr const char kSeekAbsoluteKeyFrames[] = "absolute+keyframes";
 constexpr const char kFrameStep[] = "frame-step";
 constexpr const char kFrameBackStep[] = "frame-back-step";
 constexpr const char kScreenshotToFile[] = "screenshot-to-file";

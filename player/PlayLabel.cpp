@@ -257,7 +257,11 @@ void PlayLabel::seekExact(double seconds)
     if (!mpv)
         return;
     const QByteArray position = QByteArray::number(seconds, 'f', 6);
-    sendCommand({MpvNames::kSeek, position.constData(), MpvNames::kSeekAbsoluteExact});
+    // Decoding key frames only, the pane can show nothing but a key frame:
+    // it goes to one directly (the one at or after the target going
+    // forward) instead of decoding the one before the target on its way.
+    sendCommand({MpvNames::kSeek, position.constData(),
+                 m_keyFramesOnly ? MpvNames::kSeekAbsoluteKeyFrames : MpvNames::kSeekAbsoluteExact});
     m_settled = false;
 }
 

@@ -275,6 +275,17 @@ void tst_PlayLabel::decoderLoadChangesWhilePlaying()
     const QVector<double> keys = lastPositions(2);
     QCOMPARE(keys.size(), 2);
     QVERIFY2(whole(keys[0]) && whole(keys[1]) && keys[1] > keys[0], qPrintable(QStringLiteral("%1 %2").arg(keys[0]).arg(keys[1])));
+    // A seek then goes straight to a key frame, going back the one at or
+    // before the target, where an exact seek would decode that one only to
+    // show the next.
+    QSignalSpy restart(label, &PlayLabel::sigPlaybackRestart);
+    label->on_file_pause();
+    label->seekExact(1.4);
+    QVERIFY(restart.wait(kLoadWait));
+    QTRY_VERIFY_WITH_TIMEOUT(label->settled(), kLoadWait);
+    const double landed = label->position();
+    QVERIFY2(std::abs(landed - 1.0) < 0.01, qPrintable(QString::number(landed)));
+    label->on_file_contiue();
 
     // Back to every frame, in full.
     label->setDecoderLoad(false, false);
@@ -284,7 +295,7 @@ void tst_PlayLabel::decoderLoadChangesWhilePlaying()
     const QVector<double> every = lastPositions(3);
     QCOMPARE(every.size(), 3);
     QVERIFY(!whole(every[0]) || !whole(every[1]) || !whole(every[2]));
-    QVERIFY(every[2] > keys[1]);
+    QVERIFY(every[2] > landed);
     QVERIFY(!label->failed());
 }
 
