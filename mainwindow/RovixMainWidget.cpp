@@ -15,9 +15,9 @@
 #include "LuMapPage.h"
 #include "LuProgressSlider.h"
 #include "LuTitleBar.h"
-#include "LuTripClocks.h"
 #include "LuTripEvidence.h"
 #include "LuTripIndex.h"
+#include "LuTripSession.h"
 #include "LuUpdateNotice.h"
 #include "RovixMainWidgetForm.h"
 
@@ -56,8 +56,7 @@ QString tr8(const char *source)
 RovixMainWidget::RovixMainWidget(QWidget *parent)
     : LuBasicWidget(parent)
     , ui(new RovixMainWidgetForm)
-    , m_trips(new LuTripIndex)
-    , m_tripClocks(new LuTripClocks)
+    , m_tripSession(new LuTripSession)
     , m_evidence(new LuTripEvidence)
 {
     initTitleBar();
@@ -121,7 +120,7 @@ RovixMainWidget::~RovixMainWidget()
     shutdownPlayers();
     qDeleteAll(m_recordings);
     m_recordings.clear();
-    m_recordingPaths.clear();
+    m_tripSession->clear();
     delete ui;
 }
 
@@ -204,10 +203,10 @@ void RovixMainWidget::addFilePath(const QString &path)
     const QFileInfo info(path);
     qCDebug(lcPlayback) << "RovixMainWidget::addFilePath" << path << info.fileName() << info.absoluteFilePath();
     // Ten thousand files at once: the look-up must not walk the list.
-    if (m_recordingPaths.contains(QDir::toNativeSeparators(info.absoluteFilePath())))
+    if (m_tripSession->contains(QDir::toNativeSeparators(info.absoluteFilePath())))
         return;
     auto *model = new LuFileInfoModel(info.fileName(), info.absoluteFilePath());
-    if (m_recordingPaths.contains(model->filePath())) {
+    if (m_tripSession->contains(model->filePath())) {
         delete model;
         return;
     }
@@ -216,7 +215,7 @@ void RovixMainWidget::addFilePath(const QString &path)
         if (file)
             file->setPlayingMark(false);
     m_recordings.append(model);
-    m_recordingPaths.insert(model->filePath());
+    m_tripSession->add(model);
 }
 
 void RovixMainWidget::rebuildFileList()
@@ -302,7 +301,7 @@ void RovixMainWidget::willDeleteFileSlot(QModelIndex index)
     if (LuFileInfoModel *next = model->nextFile())
         next->setPrevFile(nullptr);
     m_recordings.removeAll(model);
-    m_recordingPaths.remove(model->filePath());
+    m_tripSession->remove(model);
     // A switch still waiting for the lead pane's end report loses its target
     // here (the pointer nulls itself), so the removed file never starts.
     delete model;

@@ -23,9 +23,9 @@ class LuExportDialog;
 class LuFileInfoModel;
 class LuRecorderClock;
 class LuTripChart;
-class LuTripClocks;
 class LuTripEvidence;
 class LuTripIndex;
+class LuTripSession;
 struct LuTrackPoint;
 class QMenu;
 class QTimer;
@@ -67,7 +67,7 @@ public:
     double inMark() const;
     double outMark() const;
     LuExportDialog *exportDialog() const;
-    const LuTripIndex &trips() const { return *m_trips; }
+    const LuTripIndex &trips() const;
     // The trip playing and the second of it, or -1.
     int playingTrip() const;
     double playingTripSecond() const { return m_tripSecond; }
@@ -209,7 +209,6 @@ private:
     QRect m_restoreRect;
     QString m_windowStyle;
     QList<LuFileInfoModel *> m_recordings;
-    QSet<QString> m_recordingPaths;
     // Lead, second and third file of the recording playing; not owned.
     std::array<LuFileInfoModel *, 3> m_playing{{nullptr, nullptr, nullptr}};
     int m_channelCount = 1;
@@ -231,8 +230,8 @@ private:
     bool m_mapStarted = false;
     LuCaptureNamer m_captureNamer;
     LuChannelClock *m_clock = nullptr;
-    std::unique_ptr<LuTripIndex> m_trips;
-    std::unique_ptr<LuTripClocks> m_tripClocks;
+    // The list's files as trips, and what is asked of them.
+    std::unique_ptr<LuTripSession> m_tripSession;
     double m_tripSecond = -1.0;
     int m_clockSecond = -1;
     // The export marks and this session's snapshots.

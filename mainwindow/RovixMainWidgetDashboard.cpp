@@ -2,6 +2,8 @@
 // second on the labels, gauges, G-sensor curve and map marker.
 #include "RovixMainWidget.h"
 
+#include "LuTripSession.h"
+
 #include "HWDefaultSettings.h"
 #include "HWPlayWidget.h"
 #include "LuCoverWidget.h"
@@ -43,7 +45,7 @@ void RovixMainWidget::updateVideoProgressSlot(float seconds)
         return;
     const int s = int(seconds + 0.5f);
     // The bar and the time cover the whole trip; the dashboard its file.
-    const double tripSecond = m_trips->tripSecond(lead->filePath(), seconds);
+    const double tripSecond = m_tripSession->index().tripSecond(lead->filePath(), seconds);
     m_tripSecond = tripSecond;
     const int shown = tripSecond >= 0.0 ? int(tripSecond + 0.5) : s;
     const int length = ui->horizontalSlider_progress->maximum();
@@ -60,7 +62,7 @@ void RovixMainWidget::updateVideoProgressSlot(float seconds)
         if (int(tripSecond) != m_clockSecond) {
             m_clockSecond = int(tripSecond);
             const int trip = playingTrip();
-            ui->widget_trip->setClockText(clockOfTrip(trip).format(m_trips->timeline(trip).clockAt(tripSecond)));
+            ui->widget_trip->setClockText(clockOfTrip(trip).format(m_tripSession->index().timeline(trip).clockAt(tripSecond)));
         }
     }
     updateProgress(s);

@@ -3,6 +3,8 @@
 // snapshots and map for the marked range.
 #include "RovixMainWidget.h"
 
+#include "LuTripSession.h"
+
 #include "HWDefaultSettings.h"
 #include "LuExportDialog.h"
 #include "LuFileInfoModel.h"
@@ -37,9 +39,9 @@ QString trText(const char *text)
 
 QString RovixMainWidget::tripKeyOf(int trip) const
 {
-    if (trip < 0 || trip >= m_trips->count() || m_trips->trip(trip).recordings.isEmpty())
+    if (trip < 0 || trip >= m_tripSession->index().count() || m_tripSession->index().trip(trip).recordings.isEmpty())
         return QString();
-    return m_trips->trip(trip).recordings.first().leadPath();
+    return m_tripSession->index().trip(trip).recordings.first().leadPath();
 }
 
 void RovixMainWidget::addMarkActions(QMenu *menu)
@@ -100,13 +102,13 @@ void RovixMainWidget::showExportDialogSlot()
     const QString key = tripKeyOf(trip);
     const LuRecorderClock clock = clockOfTrip(trip);
     const LuTripEvidence::Prepared prepared =
-        m_evidence->prepare(*m_trips, trip, key, [this](const QString &path) { return modelOf(path); }, clock);
+        m_evidence->prepare(m_tripSession->index(), trip, key, [this](const QString &path) { return modelOf(path); }, clock);
     if (!prepared.error.isEmpty()) {
         qCWarning(lcUi) << "RovixMainWidget::showExportDialogSlot" << prepared.error;
         return;
     }
     const LuTripExportRange::Plan &plan = prepared.plan;
-    const LuTripTimeline &timeline = m_trips->timeline(trip);
+    const LuTripTimeline &timeline = m_tripSession->index().timeline(trip);
     const double in = inMark();
     const double out = outMark();
     const QString mapPicture = grabRangeMap(prepared.request.track);
@@ -116,7 +118,7 @@ void RovixMainWidget::showExportDialogSlot()
                                   .arg(plan.channels.size())
                                   .arg(plan.lastRecording - plan.firstRecording + 1);
     const QString destination =
-        QFileInfo(m_trips->trip(trip).recordings.at(plan.firstRecording).leadPath())
+        QFileInfo(m_tripSession->index().trip(trip).recordings.at(plan.firstRecording).leadPath())
             .dir()
             .filePath(clock.local(timeline.clockAt(in)).toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral("_evidence"));
 

@@ -2,6 +2,8 @@
 // the lead file, and the script calls the page answers.
 #include "RovixMainWidget.h"
 
+#include "LuTripSession.h"
+
 #include "DraveloMapKeys.h"
 #include "DraveloMaps.h"
 #include "HWDefaultSettings.h"
@@ -62,7 +64,7 @@ void RovixMainWidget::drawRoute()
         return;
     // A trip of several recordings shows its whole route.
     const int trip = playingTrip();
-    if (trip >= 0 && m_trips->trip(trip).recordings.size() > 1) {
+    if (trip >= 0 && m_tripSession->index().trip(trip).recordings.size() > 1) {
         updateTripOverview();
         return;
     }

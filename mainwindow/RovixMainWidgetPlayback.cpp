@@ -2,6 +2,8 @@
 // and the transport controls of RovixMainWidget.
 #include "RovixMainWidget.h"
 
+#include "LuTripSession.h"
+
 #include "HWDefaultSettings.h"
 #include "HWDeviceTreeView.h"
 #include "HWPlayWidget.h"
@@ -170,10 +172,10 @@ void RovixMainWidget::updateVideoDurationSlot(float duration)
     autoStop = true;
     lead->setDuration(duration);
     // The player's own measure of the file may differ from its header's.
-    if (m_trips->setLength(lead->filePath(), duration))
+    if (m_tripSession->index().setLength(lead->filePath(), duration))
         showTripList();
     const int trip = playingTrip();
-    const int seconds = int(trip >= 0 ? m_trips->timeline(trip).seconds() : duration);
+    const int seconds = int(trip >= 0 ? m_tripSession->index().timeline(trip).seconds() : duration);
     ui->horizontalSlider_progress->setRange(0, seconds);
     ui->label_duration->setText(formatPlayTime(seconds));
     updateTripOverview();
@@ -199,7 +201,7 @@ void RovixMainWidget::onStopPlay()
         autoStop = false;
         // A trip plays on into its next recording whatever the list's order;
         // after its last, the list's next recording.
-        LuFileInfoModel *next = modelOf(m_trips->nextInTrip(m_playing[0]->filePath()).path);
+        LuFileInfoModel *next = m_tripSession->nextInTrip(m_playing[0]->filePath());
         if (!next)
             next = LuRecordingNavigator::findNextRecording(m_recordings, m_playing, false);
         if (next) {
@@ -297,7 +299,7 @@ void RovixMainWidget::playSelectFile(const QString &path)
         delete model;
     } else {
         m_recordings.append(model);
-        m_recordingPaths.insert(model->filePath());
+        m_tripSession->add(model);
         chosen = model;
     }
     for (LuFileInfoModel *file : qAsConst(m_recordings))
@@ -468,7 +470,7 @@ void RovixMainWidget::on_horizontalSlider_progress_valueChanged(int value)
         return;
     // While dragging, only within the recording playing.
     const int trip = playingTrip();
-    if (trip >= 0 && m_trips->targetAt(trip, value, m_playing[0]->filePath()).path != m_playing[0]->filePath())
+    if (trip >= 0 && m_tripSession->index().targetAt(trip, value, m_playing[0]->filePath()).path != m_playing[0]->filePath())
         return;
     seekAll(value);
 }

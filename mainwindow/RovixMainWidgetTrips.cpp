@@ -10,11 +10,11 @@
 #include "LuLog.h"
 #include "LuRecorderClock.h"
 #include "LuTripIndex.h"
+#include "LuTripSession.h"
 #include "LuMapPage.h"
 #include "LuTrackStatusBoard.h"
 #include "HWAlertDialog.h"
 #include "LuTripClockDialog.h"
-#include "LuTripClocks.h"
 #include "LuTripListRows.h"
 #include "LuTripOverview.h"
 #include "LuTripRouteExport.h"
@@ -46,10 +46,10 @@ void RovixMainWidget::showTripList()
     paths.reserve(m_recordings.size());
     for (const LuFileInfoModel *file : qAsConst(m_recordings))
         paths << file->filePath();
-    m_trips->rebuild(paths);
+    m_tripSession->rebuild(paths);
     const bool miles = HWDefaultSettings::instance()->speedUnit() == 1;
-    ui->treeView_filelist->setTripRows(
-        LuTripListRows::build(*m_trips, m_recordings, miles, [this](int trip) { return clockOfTrip(trip); }));
+    ui->treeView_filelist->setTripRows(LuTripListRows::build(m_tripSession->index(), m_recordings, miles,
+                                                             [this](int trip) { return clockOfTrip(trip); }));
     // The list changed: what the trip playing needs is read first, what
     // left the list is not read at all.
     ui->treeView_filelist->trackStatusBoard()->retain(QSet<QString>(paths.cbegin(), paths.cend()));
@@ -57,36 +57,31 @@ void RovixMainWidget::showTripList()
         updateTripOverview();
 }
 
+const LuTripIndex &RovixMainWidget::trips() const
+{
+    return m_tripSession->index();
+}
+
 LuRecorderClock RovixMainWidget::clockOfTrip(int trip) const
 {
-    if (trip < 0 || trip >= m_trips->count())
-        return LuRecorderClock();
-    const qint64 correction = HWDefaultSettings::instance()->clockCorrection(m_trips->trip(trip).camera);
     // Only the trip playing reads its files for the clock; the others show
     // what is known of them.
-    return m_tripClocks->clock(*m_trips, trip, [this](const QString &path) { return loadedModel(path); }, correction,
-                               trip == playingTrip());
+    return m_tripSession->clock(trip, trip == playingTrip());
 }
 
 const LuFileInfoModel *RovixMainWidget::loadedModel(const QString &path) const
 {
-    const LuFileInfoModel *model = modelOf(path);
-    return model && model->trackLoaded() ? model : nullptr;
+    return m_tripSession->loadedModel(path);
 }
 
 int RovixMainWidget::playingTrip() const
 {
-    return m_playing[0] ? m_trips->placeOf(m_playing[0]->filePath()).trip : -1;
+    return m_playing[0] ? m_tripSession->tripOf(m_playing[0]->filePath()) : -1;
 }
 
 LuFileInfoModel *RovixMainWidget::modelOf(const QString &path) const
 {
-    if (path.isEmpty())
-        return nullptr;
-    for (LuFileInfoModel *file : m_recordings)
-        if (file->filePath() == path)
-            return file;
-    return nullptr;
+    return m_tripSession->modelOf(path);
 }
 
 void RovixMainWidget::seekTrip(double tripSecond, int trip)
@@ -102,7 +97,7 @@ void RovixMainWidget::seekTrip(double tripSecond, int trip)
         }
         return;
     }
-    const LuTripIndex::Target target = m_trips->targetAt(trip, tripSecond, lead ? lead->filePath() : QString());
+    const LuTripIndex::Target target = m_tripSession->index().targetAt(trip, tripSecond, lead ? lead->filePath() : QString());
     LuFileInfoModel *model = modelOf(target.path);
     if (!model)
         return;
@@ -135,7 +130,7 @@ void RovixMainWidget::setupTripPanel()
     connect(ui->treeView_filelist->trackStatusBoard(), &LuTrackStatusBoard::statusChanged, this,
             [this](const QString &path, const LuTrackStatus &status) {
                 const int trip = playingTrip();
-                if (trip < 0 || m_trips->placeOf(path).trip != trip)
+                if (trip < 0 || m_tripSession->tripOf(path) != trip)
                     return;
                 // The background reader left the track in the cache: taking
                 // it from there is quick.
@@ -157,53 +152,47 @@ void RovixMainWidget::updateTripOverview()
         panel->chart()->clear();
         return;
     }
-    const LuTripIndex::Place place = m_trips->placeOf(m_playing[0]->filePath());
-    const LuTripTimeline &timeline = m_trips->timeline(trip);
     // Tracks the list already knows are in the cache: quick to take.
     LuTrackStatusBoard *board = ui->treeView_filelist->trackStatusBoard();
-    for (const LuTrip::Recording &recording : m_trips->trip(trip).recordings) {
+    for (const LuTrip::Recording &recording : m_tripSession->index().trip(trip).recordings) {
         LuFileInfoModel *model = modelOf(recording.leadPath());
         if (model && !model->trackLoaded() && board->status(model->filePath()).state == LuTrackStatus::Track)
             model->loadTrack();
     }
-    const auto loaded = [this](const QString &path) { return loadedModel(path); };
     const bool mph = HWDefaultSettings::instance()->speedUnit() == 1;
-    const LuRecorderClock clock = clockOfTrip(trip);
+    const bool mapDatum = LuMapPage::usesMapDatum(m_mapType);
+    const LuTripSession::Overview overview = m_tripSession->overview(
+        trip, m_playing[0]->filePath(), m_recordings,
+        [board](const QString &path) {
+            const LuTrackStatus::State state = board->status(path).state;
+            return state == LuTrackStatus::NoTrack || state == LuTrackStatus::Unreadable;
+        },
+        [mapDatum](const LuFileInfoModel &m) { return mapDatum ? m.baiduRouteText() : m.osmRouteText(); });
     LuTripPanel::Trip shown;
-    shown.duration = timeline.seconds();
-    shown.series = LuTripOverview::series(*m_trips, trip, loaded, [board](const QString &path) {
-        const LuTrackStatus::State state = board->status(path).state;
-        return state == LuTrackStatus::NoTrack || state == LuTrackStatus::Unreadable;
-    });
-    shown.events = LuTripOverview::events(*m_trips, trip, shown.series, loaded);
-    shown.clock = clock;
+    shown.duration = overview.duration;
+    shown.series = overview.series;
+    shown.events = overview.events;
+    shown.clock = overview.clock;
     shown.mph = mph;
     shown.unit = speedUnitText();
-    shown.playingFrom = timeline.startOf(place.recording);
-    shown.playingTo = shown.playingFrom + timeline.lengthOf(place.recording);
+    shown.playingFrom = overview.playingFrom;
+    shown.playingTo = overview.playingTo;
     panel->showTrip(shown);
     panel->chart()->setPosition(m_tripSecond);
-    panel->setClockText(clock.format(timeline.clockAt(std::max(0.0, m_tripSecond))));
+    panel->setClockText(
+        overview.clock.format(m_tripSession->index().timeline(trip).clockAt(std::max(0.0, m_tripSecond))));
     m_clockSecond = int(m_tripSecond);
     panel->show();
-    const LuTripOverview::Series &series = shown.series;
 
     // The map: every recording's part, the one playing stronger.
-    if (series.recordings > 1) {
-        const bool mapDatum = LuMapPage::usesMapDatum(m_mapType);
-        const QString parts = LuTripOverview::routeParts(*m_trips, trip, loaded, [mapDatum](const LuFileInfoModel &m) {
-            return mapDatum ? m.baiduRouteText() : m.osmRouteText();
-        });
-        runMapScript(QStringLiteral("initTripLine(%1, %2, '#5298ff')").arg(parts).arg(place.recording));
-    }
+    if (!overview.routeParts.isEmpty())
+        runMapScript(QStringLiteral("initTripLine(%1, %2, '#5298ff')").arg(overview.routeParts).arg(overview.recording));
     // The list's summary of the trip: its zone and distance once known.
-    QList<LuFileInfoModel *> files;
-    for (LuFileInfoModel *file : qAsConst(m_recordings))
-        if (m_trips->placeOf(file->filePath()).trip == trip)
-            files << file;
-    ui->treeView_filelist->updateTripRow(LuTripListRows::describe(*m_trips, trip, files, mph, clock));
+    ui->treeView_filelist->updateTripRow(
+        LuTripListRows::describe(m_tripSession->index(), trip, overview.files, mph, overview.clock));
     // What the trip needs next is read first.
-    ui->treeView_filelist->trackStatusBoard()->prefer(LuTripOverview::nearestFirst(*m_trips, trip, place.recording));
+    ui->treeView_filelist->trackStatusBoard()->prefer(
+        LuTripOverview::nearestFirst(m_tripSession->index(), trip, overview.recording));
 }
 
 void RovixMainWidget::showListMenu(const QPoint &pos)
@@ -215,14 +204,14 @@ void RovixMainWidget::showListMenu(const QPoint &pos)
     int trip = index.data(HWDeviceTreeView::TripRole).isValid() ? index.data(HWDeviceTreeView::TripRole).toInt() : -1;
     auto *file = index.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
     if (file)
-        trip = m_trips->placeOf(file->filePath()).trip;
+        trip = m_tripSession->tripOf(file->filePath());
     if (trip < 0)
         return;
     // The recordings chosen: the files selected in this trip, else the trip.
     QList<LuFileInfoModel *> chosen;
     for (const QModelIndex &selected : list->selectionModel()->selectedIndexes()) {
         auto *model = selected.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
-        if (model && m_trips->placeOf(model->filePath()).trip == trip && !chosen.contains(model))
+        if (model && m_tripSession->tripOf(model->filePath()) == trip && !chosen.contains(model))
             chosen << model;
     }
     QMenu *menu = newMenu(list);
@@ -244,23 +233,20 @@ void RovixMainWidget::showListMenu(const QPoint &pos)
 
 void RovixMainWidget::editTripClock(int trip)
 {
-    if (trip < 0 || trip >= m_trips->count())
+    if (trip < 0 || trip >= m_tripSession->index().count())
         return;
-    const QString camera = m_trips->trip(trip).camera;
-    const LuTripClocks::Sources s =
-        m_tripClocks->sources(*m_trips, trip, [this](const QString &path) { return loadedModel(path); }, true);
+    const QString camera = m_tripSession->cameraOf(trip);
+    const LuTripClocks::Sources s = m_tripSession->clockSources(trip);
     LuTripClockDialog::Sources shown;
     shown.camera = camera;
     shown.recorder = s.recorder;
     shown.creation = s.creation;
     shown.gpsUtc = s.gpsUtc;
     shown.fixSecond = s.fixSecond;
-    const QDateTime start = m_trips->trip(trip).startTime();
+    const QDateTime start = m_tripSession->index().trip(trip).startTime();
     LuTripClockDialog dialog(shown, HWDefaultSettings::instance()->clockCorrection(camera),
                              [this, trip, start](qint64 correction) {
-                                 return m_tripClocks
-                                     ->clock(*m_trips, trip, [this](const QString &path) { return loadedModel(path); },
-                                             correction, true)
+                                 return m_tripSession->clockWith(trip, correction)
                                      .format(start, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                              },
                              this);
@@ -276,33 +262,26 @@ void RovixMainWidget::editTripClock(int trip)
 
 void RovixMainWidget::exportRoute(int trip, const QList<LuFileInfoModel *> &chosen, const QString &format)
 {
-    if (trip < 0 || trip >= m_trips->count())
+    if (trip < 0 || trip >= m_tripSession->index().count())
         return;
     QStringList chosenPaths;
     for (const LuFileInfoModel *model : chosen)
         chosenPaths << model->filePath();
-    const QStringList leads = LuTripRouteExport::leads(*m_trips, trip, chosenPaths);
-    const LuTripRouteExport::Format kind = format == QLatin1String("GPX")   ? LuTripRouteExport::Gpx
-                                           : format == QLatin1String("KML") ? LuTripRouteExport::Kml
-                                                                            : LuTripRouteExport::Csv;
-    const QString suffix = LuTripRouteExport::suffix(kind);
-    // Beside the recordings, where the driver looks for them.
-    const QString suggested =
-        QFileInfo(leads.value(0)).dir().filePath(QFileInfo(leads.value(0)).completeBaseName() + QLatin1Char('.') + suffix);
-    const QString target = QFileDialog::getSaveFileName(this, trText("导出路线"), suggested,
+    const LuTripSession::Route route = m_tripSession->route(trip, chosenPaths, format);
+    const QString suffix = LuTripRouteExport::suffix(route.format);
+    const QString target = QFileDialog::getSaveFileName(this, trText("导出路线"), route.suggestedPath,
                                                         QStringLiteral("%1 (*.%2)").arg(format, suffix));
     takeKeysBack();
     if (target.isEmpty())
         return;
-    const QByteArray bytes =
-        LuTripRouteExport::document(leads, [this](const QString &path) { return modelOf(path); }, kind, clockOfTrip(trip));
+    const QByteArray bytes = m_tripSession->routeDocument(route, clockOfTrip(trip));
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         qCWarning(lcUi) << "RovixMainWidget::exportRoute" << target << out.errorString();
         HWAlertDialog::information(this, trText("导出路线"), trText("无法写入文件：%1").arg(out.errorString()));
         return;
     }
-    qCInfo(lcUi) << "RovixMainWidget::exportRoute" << leads.size() << "recordings to" << target;
+    qCInfo(lcUi) << "RovixMainWidget::exportRoute" << route.leads.size() << "recordings to" << target;
 }
 
 void RovixMainWidget::advanceNearEnd(double seconds)
@@ -319,7 +298,7 @@ void RovixMainWidget::advanceNearEnd(double seconds)
     const double frame = pane->frameInterval();
     if (duration <= 0.0 || frame <= 0.0 || seconds < duration - 1.5 * frame || !pane->settled())
         return;
-    LuFileInfoModel *next = modelOf(m_trips->nextInTrip(lead->filePath()).path);
+    LuFileInfoModel *next = m_tripSession->nextInTrip(lead->filePath());
     if (next)
         requestSwitch(next, "RovixMainWidget::advanceNearEnd");
 }
