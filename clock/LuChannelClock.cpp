@@ -148,7 +148,7 @@ void LuChannelClock::beginStrides()
     m_lead->applyPause(true);
     for (SideState &state : m_sides)
         state.side.pane->applyPause(true);
-    m_strideBase = m_lead->settled() || m_seekTarget < 0.0 ? m_lead->observedPosition() : m_seekTarget;
+    m_strideBase = leadPlace();
     m_strideStartedAt = m_now();
 }
 
@@ -193,15 +193,20 @@ void LuChannelClock::superviseStrides()
     m_strideSentAt = now;
 }
 
+double LuChannelClock::leadPlace() const
+{
+    // A seek still on its way: its position is not known yet, the one
+    // reported belongs to the old place.
+    return m_lead->settled() || m_seekTarget < 0.0 ? m_lead->observedPosition() : m_seekTarget;
+}
+
 void LuChannelClock::realign()
 {
     // The decoders start again each at its own moment; started apart,
     // the panes would play apart.
     if (!m_lead)
         return;
-    // A seek still on its way: its position is not known yet, the one
-    // reported belongs to the old place.
-    const double lead = m_lead->settled() || m_seekTarget < 0.0 ? m_lead->observedPosition() : m_seekTarget;
+    const double lead = leadPlace();
     m_strideEnding = false;
     if (lead >= 0.0)
         seek(lead);

@@ -147,6 +147,8 @@ private:
     void applyLoad();
     void beginStrides();
     void superviseStrides();
+    // Where the lead is, or is going to with a seek not done yet.
+    double leadPlace() const;
     // Every pane at the lead's place again after their decoders restarted.
     void realign();
 
