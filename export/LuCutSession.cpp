@@ -2,6 +2,7 @@
 
 #include "LuAvError.h"
 #include "LuExportLog.h"
+#include "LuMovieEditList.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -223,6 +225,7 @@ LuCutSession::Failure LuCutSession::copy(Input &in, const LuStreamCutter::Segmen
         sought = true;
     }
     std::vector<Packet> buffer;
+    std::vector<Packet> afterOut; // video decoded before the out point, shown after it
     int64_t keyUs = AV_NOPTS_VALUE;
     int64_t keyDts = AV_NOPTS_VALUE;
     bool copying = false;
@@ -247,6 +250,7 @@ LuCutSession::Failure LuCutSession::copy(Input &in, const LuStreamCutter::Segmen
                     if (c.status != Status::Ok)
                         return c;
                 }
+                endBeforeHole(&lastVideoEndUs);
                 if (used && lastVideoEndUs != AV_NOPTS_VALUE)
                     *used = {(keyUs - start) / double(AV_TIME_BASE), (lastVideoEndUs - start) / double(AV_TIME_BASE)};
             }
@@ -318,7 +322,16 @@ LuCutSession::Failure LuCutSession::copy(Input &in, const LuStreamCutter::Segmen
 
         if (tsUs != AV_NOPTS_VALUE && tsUs >= outPoint) {
             const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
-            if (isVideo && av_rescale_q(dts, base, kMicroseconds) >= outPoint)
+            const bool decodedBeforeOut = av_rescale_q(dts, base, kMicroseconds) < outPoint;
+            if (isVideo && decodedBeforeOut && !videoPassed) {
+                // Shown after the out point but decoded before it: a frame
+                // before the out point that comes later in decoding order
+                // may refer to it (B-frames), so it is kept, hidden.
+                afterOut.emplace_back(av_packet_clone(packet.get()));
+                av_packet_unref(packet.get());
+                continue;
+            }
+            if (isVideo)
                 videoPassed = true;
             const bool late = tsUs >= outPoint + kTrailingUs;
             av_packet_unref(packet.get());
@@ -327,6 +340,12 @@ LuCutSession::Failure LuCutSession::copy(Input &in, const LuStreamCutter::Segmen
             continue;
         }
         if (isVideo) {
+            for (Packet &p : afterOut) {
+                const Failure w = write(in, p.get(), false);
+                if (w.status != Status::Ok)
+                    return w;
+            }
+            afterOut.clear();
             const int64_t duration = packet->duration > 0 ? packet->duration
                                                            : av_rescale_q(m_tracks[size_t(in.outputOf[si])].frameDuration,
                                                                           m_output->streams[m_videoOut]->time_base, base);
@@ -342,21 +361,43 @@ LuCutSession::Failure LuCutSession::copy(Input &in, const LuStreamCutter::Segmen
         if (c.status != Status::Ok)
             return c;
     }
-    if (used && keyUs != AV_NOPTS_VALUE)
-        *used = {(keyUs - start) / double(AV_TIME_BASE),
-                 (lastVideoEndUs != AV_NOPTS_VALUE ? lastVideoEndUs - start : keyUs - start) / double(AV_TIME_BASE)};
     // A file whose index promises more than its data holds (cut off by a
     // power loss after the index was written) must not be joined to the
     // next one as if nothing were missing.
-    if (ic->duration != AV_NOPTS_VALUE && lastVideoEndUs != AV_NOPTS_VALUE) {
-        const int64_t expected = std::min(outPoint, containerStart + ic->duration);
-        if (lastVideoEndUs + kShortfallUs < expected)
-            return fail(Status::SourceDamaged, QStringLiteral("%1: damaged, its pictures end at %2 s of %3 s")
-                                                   .arg(segment.path)
-                                                   .arg((lastVideoEndUs - start) / double(AV_TIME_BASE), 0, 'f', 1)
-                                                   .arg(ic->duration / double(AV_TIME_BASE), 0, 'f', 1));
-    }
+    const bool shortfall = ic->duration != AV_NOPTS_VALUE && lastVideoEndUs != AV_NOPTS_VALUE
+                           && lastVideoEndUs + kShortfallUs < std::min(outPoint, containerStart + ic->duration);
+    if (shortfall)
+        endBeforeHole(&lastVideoEndUs);
+    if (used && keyUs != AV_NOPTS_VALUE)
+        *used = {(keyUs - start) / double(AV_TIME_BASE),
+                 (lastVideoEndUs != AV_NOPTS_VALUE ? lastVideoEndUs - start : keyUs - start) / double(AV_TIME_BASE)};
+    if (shortfall)
+        return fail(Status::SourceDamaged, QStringLiteral("%1: damaged, its pictures end at %2 s of %3 s")
+                                               .arg(segment.path)
+                                               .arg((lastVideoEndUs - start) / double(AV_TIME_BASE), 0, 'f', 1)
+                                               .arg(ic->duration / double(AV_TIME_BASE), 0, 'f', 1));
     return {};
+}
+
+void LuCutSession::endBeforeHole(int64_t *lastVideoEndUs)
+{
+    // Damage ends a recording somewhere in decoding order: with B-frames the
+    // last pictures read then leave holes among those shown (a picture shown
+    // after one that never came). The clip ends before the first hole, as a
+    // cut at an out point does.
+    std::vector<int64_t> pts = m_segmentPts;
+    Track &t = m_tracks[size_t(m_videoOut)];
+    if (pts.size() < 2 || t.frameDuration <= 0)
+        return;
+    std::sort(pts.begin(), pts.end());
+    size_t last = 0;
+    while (last + 1 < pts.size() && pts[last + 1] - pts[last] <= t.frameDuration + t.frameDuration / 2)
+        ++last;
+    if (last + 1 == pts.size())
+        return;
+    t.ptsEnd = pts[last] + t.frameDuration;
+    m_hiddenTail = true;
+    *lastVideoEndUs = av_rescale_q(t.ptsEnd + t.shift, m_output->streams[m_videoOut]->time_base, kMicroseconds);
 }
 
 // Lines this segment's timestamps up behind the previous segment's and
@@ -365,11 +406,26 @@ LuCutSession::Failure LuCutSession::commit(Input &in, std::vector<Packet> &buffe
 {
     const AVRational videoIn = in.context->streams[in.video]->time_base;
     const AVRational videoOut = m_output->streams[m_videoOut]->time_base;
-    // The key frame's decoding time goes where the previous video ended.
+    // The key frame's decoding time goes where the previous video ended; the
+    // first key frame is shown at 0, so that a stream with B-frames (decoded
+    // a frame or two before it is shown) starts with a negative decoding
+    // time rather than with an empty stretch before its first picture.
+    int64_t anchor = keyDts;
+    if (m_videoPackets == 0) {
+        for (const Packet &p : buffer)
+            if (p->stream_index == in.video && p->pts != AV_NOPTS_VALUE) {
+                anchor = p->pts;
+                break;
+            }
+    }
     const int64_t videoEnd = m_tracks[size_t(m_videoOut)].dtsEnd;
-    const int64_t keyOut = av_rescale_q(keyDts, videoIn, videoOut);
-    const int64_t keyUs = av_rescale_q(keyDts, videoIn, kMicroseconds);
+    const int64_t keyOut = av_rescale_q(anchor, videoIn, videoOut);
+    const int64_t keyUs = av_rescale_q(anchor, videoIn, kMicroseconds);
     const int64_t endUs = av_rescale_q(videoEnd, videoOut, kMicroseconds);
+    m_segmentPts.clear();
+    if (m_hiddenTail)
+        qCWarning(lcExport) << "LuStreamCutter: a segment follows one cut before its end; the frames kept past that"
+                               " cut as references will be shown";
     for (size_t i = 0; i < m_tracks.size(); ++i) {
         Track &t = m_tracks[i];
         t.inBase = in.context->streams[in.streams[i]]->time_base;
@@ -387,7 +443,7 @@ LuCutSession::Failure LuCutSession::commit(Input &in, std::vector<Packet> &buffe
     return {};
 }
 
-LuCutSession::Failure LuCutSession::write(const Input &in, AVPacket *packet)
+LuCutSession::Failure LuCutSession::write(const Input &in, AVPacket *packet, bool shown)
 {
     const int out = in.outputOf[packet->stream_index];
     Track &t = m_tracks[size_t(out)];
@@ -413,10 +469,17 @@ LuCutSession::Failure LuCutSession::write(const Input &in, AVPacket *packet)
     }
     t.lastDts = packet->dts;
     t.dtsEnd = packet->dts + packet->duration;
-    if (packet->pts != AV_NOPTS_VALUE)
-        t.ptsEnd = std::max(t.ptsEnd, packet->pts + packet->duration);
-    if (out == m_videoOut)
+    if (packet->pts != AV_NOPTS_VALUE) {
+        t.ptsStart = std::min(t.ptsStart, packet->pts);
+        if (shown)
+            t.ptsEnd = std::max(t.ptsEnd, packet->pts + packet->duration);
+    }
+    if (out == m_videoOut) {
         ++m_videoPackets;
+        m_hiddenTail = m_hiddenTail || !shown;
+        if (shown && packet->pts != AV_NOPTS_VALUE)
+            m_segmentPts.push_back(packet->pts);
+    }
     packet->stream_index = out;
     packet->pos = -1;
     const int ret = av_interleaved_write_frame(m_output, packet);
@@ -434,9 +497,12 @@ LuCutSession::Failure LuCutSession::write(const Input &in, AVPacket *packet)
 
 double LuCutSession::duration() const
 {
-    if (m_videoOut < 0 || !m_output)
+    if (m_videoOut < 0 || !m_output || m_videoPackets == 0)
         return 0;
-    return m_tracks[size_t(m_videoOut)].ptsEnd * av_q2d(m_output->streams[m_videoOut]->time_base);
+    // Shown from the first picture on (the muxer's edit list skips a
+    // decoder's delay before it).
+    const Track &t = m_tracks[size_t(m_videoOut)];
+    return std::max<int64_t>(0, t.ptsEnd - t.ptsStart) * av_q2d(m_output->streams[m_videoOut]->time_base);
 }
 
 LuCutSession::Failure LuCutSession::finish()
@@ -447,6 +513,14 @@ LuCutSession::Failure LuCutSession::finish()
         ret = closed;
     if (ret < 0)
         return destinationFailure(m_path, ret);
+    if (m_hiddenTail) {
+        // The frames kept only as references end the clip's presentation
+        // at the out point, not at the last of them.
+        const Track &t = m_tracks[size_t(m_videoOut)];
+        QString error;
+        if (!LuMovieEditList::shortenMediaEdit(m_path, m_videoOut, t.ptsEnd - t.ptsStart, &error))
+            return fail(Status::Failed, QStringLiteral("cannot end the clip at the out point: %1").arg(error));
+    }
     // On the disk before anything refers to it (the manifest, a rename).
     const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {

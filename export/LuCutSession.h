@@ -61,13 +61,18 @@ private:
         int64_t shift = 0; // subtracted from a rescaled input timestamp
         int64_t lastDts = INT64_MIN; // none yet
         int64_t dtsEnd = 0; // the last dts plus its duration, output time base
-        int64_t ptsEnd = 0; // the largest pts plus its duration
+        int64_t ptsStart = INT64_MAX; // the smallest pts written
+        int64_t ptsEnd = 0; // the largest pts plus its duration of a frame shown
         int64_t frameDuration = 0; // for packets that come without one
         QByteArray extradata; // the first file's, before any filter of the muxer
     };
 
     Failure commit(Input &in, std::vector<Packet> &buffer, int64_t keyDts);
-    Failure write(const Input &in, AVPacket *packet);
+    // `shown` false: a frame past the out point kept because others refer to it.
+    Failure write(const Input &in, AVPacket *packet, bool shown = true);
+    // Ends the clip before the first picture missing among those shown of
+    // a damaged recording; `lastVideoEndUs` gets where, in its time.
+    void endBeforeHole(int64_t *lastVideoEndUs);
     bool cancelled() const { return m_cancel && m_cancel->load(); }
 
     QString m_path;
@@ -77,5 +82,7 @@ private:
     std::vector<Track> m_tracks;
     int m_videoOut = -1;
     qint64 m_videoPackets = 0;
+    bool m_hiddenTail = false; // frames written past the out point
+    std::vector<int64_t> m_segmentPts; // of the pictures shown of this recording, output time
     double m_reported = -1;
 };

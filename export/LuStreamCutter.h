@@ -17,8 +17,10 @@
 // picture a player shows first is one the recorder really wrote, and the
 // range actually copied is reported back for the manifest. Frames are cut
 // by presentation time, half-open: a frame at or after the out point is left
-// out. Recorders write no B-frames; a stream with them may lose the few
-// frames just before the out point that refer forward past it.
+// out. Frames shown after the out point but decoded before a frame shown
+// before it (the references of B-frames) are copied too, and the output's
+// edit list ends the presentation at the out point: every frame kept
+// decodes to its own picture.
 //
 // The output's moov box stays at the end: moving it to the front would
 // write every byte a second time.

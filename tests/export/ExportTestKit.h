@@ -49,13 +49,14 @@ inline QByteArray readFile(const QString &path)
 }
 
 // A recorder's file: numbered frames at 30 fps with a key frame every
-// second, a sine tone as AAC when `withAudio`, and the recorder's creation
-// time in the container.
+// second and B-frames between the references (three, pyramid, as the
+// encoder's default), a sine tone as AAC when `withAudio`, and the
+// recorder's creation time in the container.
 inline bool makeRecording(const QString &path, double seconds, bool withAudio = true,
                           const QString &creationTime = QStringLiteral("2024-03-01T08:15:00.000000Z"))
 {
     const QString picture = path + QStringLiteral(".picture.mp4");
-    if (!NumberedFrames::make(picture, seconds))
+    if (!NumberedFrames::make(picture, seconds, 30, NumberedFrames::kWidth, NumberedFrames::kHeight, 3))
         return false;
     QStringList arguments{QStringLiteral("-i"), picture};
     if (withAudio)
@@ -148,8 +149,10 @@ inline QVector<double> videoTimes(const QString &path)
 }
 
 // The pictures of the first video stream that are key frames, counted from
-// 0 in decoding order (the recordings have no B-frames). The encoder places
-// them where it likes within a second: tests ask, never assume.
+// 0 in decoding order, which for key frames that close their group of
+// pictures (as the recordings' do) is also their place in presentation
+// order. The encoder places them where it likes within a second: tests ask,
+// never assume.
 inline QVector<int> keyFrames(const QString &path)
 {
     QVector<int> keys;

@@ -94,7 +94,7 @@ private slots:
         // Continuous timestamps: every picture one frame after the one before.
         const QVector<double> times = videoTimes(path);
         QCOMPARE(times.size(), expected.size());
-        QVERIFY(qAbs(times.first()) < 1e-3);
+        QVERIFY2(qAbs(times.first()) < 1e-3, qPrintable(QStringLiteral("first picture at %1 s").arg(times.first())));
         for (int i = 1; i < times.size(); ++i)
             QVERIFY2(qAbs(times[i] - times[i - 1] - 1.0 / 30) < 1e-3,
                      qPrintable(QStringLiteral("picture %1 at %2 after %3").arg(i).arg(times[i]).arg(times[i - 1])));

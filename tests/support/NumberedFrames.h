@@ -24,7 +24,9 @@ constexpr int kRows = 24;
 // 1, black for 0, the rest of the picture mid grey. Larger pictures carry the
 // same pattern scaled up over a moving test picture, so that they cost a
 // decoder what a camera's picture does.
-inline bool make(const QString &path, double seconds, int fps = 30, int width = kWidth, int height = kHeight)
+// `bFrames`: how many B-frames the encoder may put between references.
+inline bool make(const QString &path, double seconds, int fps = 30, int width = kWidth, int height = kHeight,
+                 int bFrames = 0)
 {
     const QString expression = QStringLiteral("if(lt(Y,%1),255*mod(floor(N/pow(2,floor(X/%2))),2),128)")
                                    .arg(kRows)
@@ -47,7 +49,7 @@ inline bool make(const QString &path, double seconds, int fps = 30, int width = 
     }
     arguments << QStringLiteral("-filter_complex") << filter << QStringLiteral("-c:v") << QStringLiteral("libx264")
               << QStringLiteral("-preset") << QStringLiteral("veryfast") << QStringLiteral("-g")
-              << QStringLiteral("%1").arg(fps) << QStringLiteral("-bf") << QStringLiteral("0") << path;
+              << QStringLiteral("%1").arg(fps) << QStringLiteral("-bf") << QString::number(bFrames) << path;
     return TestClips::runFfmpeg(arguments);
 }
 
