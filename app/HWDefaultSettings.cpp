@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTime>
 #include <QtGlobal>
 
@@ -77,8 +78,14 @@ void HWDefaultSettings::setSpeedUnit(int unit)
 QString HWDefaultSettings::snapDir()
 {
     const QLatin1String key(g_settingKey_snapDir);
-    if (!m_settings->contains(key))
-        store(g_settingKey_snapDir, HWFileManager::instance()->picturesDir());
+    // Earlier builds stored the cache's picture folder here as soon as it was
+    // asked for, a folder no user would look in: that was never a choice.
+    const QString cacheFolder = HWFileManager::instance()->cacheRoot() + QStringLiteral("/Pictures");
+    if (!m_settings->contains(key) || m_settings->value(key).toString() == cacheFolder) {
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        store(g_settingKey_snapDir, pictures.isEmpty() ? HWFileManager::instance()->picturesDir()
+                                                       : pictures + QLatin1Char('/') + QLatin1String(AppConstants::kApplicationName));
+    }
     return m_settings->value(key).toString();
 }
 

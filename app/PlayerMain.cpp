@@ -56,6 +56,7 @@ int playerMain(int argc, char **argv)
 
     const bool sandboxOff = disableWebSandboxForRoot();
     QApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(AppConstants::kProgramVersion));
     if (sandboxOff)
         qCWarning(lcApp) << "playerMain" << "running as root: the map's web engine runs without its sandbox";
     initDraveloResources();

@@ -5,6 +5,7 @@
 
 #include "LuTripSession.h"
 
+#include "AppConstants.h"
 #include "HWDefaultSettings.h"
 #include "LuExportDialog.h"
 #include "LuFileInfoModel.h"
@@ -105,6 +106,7 @@ void RovixMainWidget::showExportDialogSlot()
         m_evidence->prepare(m_tripSession->index(), trip, key, [this](const QString &path) { return modelOf(path); }, clock);
     if (!prepared.error.isEmpty()) {
         qCWarning(lcUi) << "RovixMainWidget::showExportDialogSlot" << prepared.error;
+        notify(trText("无法导出证据：%1").arg(exportProblemText(prepared.error)), true);
         return;
     }
     const LuTripExportRange::Plan &plan = prepared.plan;
@@ -133,7 +135,7 @@ void RovixMainWidget::showExportDialogSlot()
             request.mapPicture = c.map ? mapPicture : QString();
             if (c.sideBySide)
                 request.sideBySide = LuSideBySideEncoder::forExport(request.track, prepared.filmStartUtc, zone);
-            request.programVersion = QCoreApplication::applicationVersion();
+            request.programVersion = QString::fromLatin1(AppConstants::kProgramVersion);
             return request;
         },
         this);

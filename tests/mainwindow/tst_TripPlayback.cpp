@@ -22,12 +22,16 @@
 #include "RovixMainWidgetForm.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <clocale>
@@ -50,6 +54,7 @@ private slots:
     void theBarLandsInTheFourthRecordingAndTheMapShowsAllFive();
     void marksAcrossRecordingsExportEveryChannelThatVerifies();
     void aDamagedFileInTheMiddleIsPassedOver();
+    void aRestartShowsZoneAndDistanceFromTheCache();
 
 private:
     void open();
@@ -137,25 +142,41 @@ void tst_TripPlayback::theListShowsOneTripThatPlaysToItsLastFileWithoutStopping(
     QCOMPARE(leadRecording(), 0);
 
     // Every recording in turn, each with its three channels, and never a
-    // stop in between; then the trip's end stops.
+    // stop in between; then the trip's end pauses on its last picture.
     QTRY_VERIFY_WITH_TIMEOUT(window->form()->widget_display_1->playing(), kWait);
     QList<int> seen{0};
     QElapsedTimer clock;
     clock.start();
-    while (window->playState() != RovixMainWidget::Stopped && clock.elapsed() < 4 * kWait) {
+    int barBefore = 0;
+    while (!window->atListEnd() && clock.elapsed() < 4 * kWait) {
         const int now = leadRecording();
         // No black cover between two recordings: the pictures change in place.
-        if (window->playState() != RovixMainWidget::Stopped)
-            QVERIFY2(!window->form()->widget_display_cover->isVisible(), qPrintable(QString::number(now)));
+        QVERIFY2(!window->form()->widget_display_cover->isVisible(), qPrintable(QString::number(now)));
         if (now >= 0 && now != seen.last()) {
             seen << now;
             QVERIFY(window->secondFile() && window->thirdFile());
             QCOMPARE(window->trips().placeOf(window->thirdFile()->filePath()).recording, now);
         }
+        // The bar and the time go on across every change of recording,
+        // never back to the start.
+        const int bar = window->form()->horizontalSlider_progress->value();
+        QVERIFY2(bar >= barBefore, qPrintable(QStringLiteral("bar at %1 after %2 in recording %3").arg(bar).arg(barBefore).arg(now)));
+        barBefore = bar;
+        if (bar > 0)
+            QVERIFY(!window->form()->label_play_time->text().startsWith(QLatin1String("00:00/")));
         QTest::qWait(20);
     }
     QCOMPARE(seen, QList<int>({0, 1, 2, 3, 4}));
-    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    // The last picture, the route and the chart stay, paused; play starts
+    // the trip again.
+    QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
+    QCOMPARE(leadRecording(), kRecordings - 1);
+    QVERIFY(!window->form()->widget_display_cover->isVisible());
+    QVERIFY(window->form()->widget_trip->isVisible());
+    QVERIFY(window->form()->horizontalSlider_progress->value() >= kRecordings * kSeconds - 1);
+    window->on_pushBtn_play_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), 0, kWait);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
 }
 
 void tst_TripPlayback::theBarLandsInTheFourthRecordingAndTheMapShowsAllFive()
@@ -253,6 +274,12 @@ void tst_TripPlayback::marksAcrossRecordingsExportEveryChannelThatVerifies()
     const int expected = int(std::lround(window->outMark() * 30.0)) + 1;
     QVERIFY2(std::abs(frames - expected) <= 1, qPrintable(QStringLiteral("%1 frames, %2 expected").arg(frames).arg(expected)));
 
+    // The evidence names the program that made it, as the command line's does.
+    QFile manifest(folder + QStringLiteral("/manifest.json"));
+    QVERIFY(manifest.open(QIODevice::ReadOnly));
+    const QJsonObject program = QJsonDocument::fromJson(manifest.readAll()).object().value(QStringLiteral("program")).toObject();
+    QCOMPARE(program.value(QStringLiteral("version")).toString(), QStringLiteral(DRAVELO_VERSION));
+
     const auto verify = [&] {
         QProcess tool;
         tool.start(QStringLiteral(DRAVELO_BINARY_DIR "/dravelo-track"), {QStringLiteral("verify"), folder});
@@ -299,7 +326,7 @@ void tst_TripPlayback::aDamagedFileInTheMiddleIsPassedOver()
     QList<int> seen{0};
     QElapsedTimer clock;
     clock.start();
-    while (window->playState() != RovixMainWidget::Stopped && clock.elapsed() < 4 * kWait) {
+    while (!window->atListEnd() && clock.elapsed() < 4 * kWait) {
         const int now = leadRecording();
         if (now >= 0 && now != seen.last())
             seen << now;
@@ -315,6 +342,30 @@ void tst_TripPlayback::aDamagedFileInTheMiddleIsPassedOver()
              }())));
     for (int i = 1; i < seen.size(); ++i)
         QVERIFY(seen.at(i) > seen.at(i - 1));
+}
+
+// The tracks read once are in the cache: after a restart the trip's row
+// shows its zone and distance at once, without the trip being played.
+void tst_TripPlayback::aRestartShowsZoneAndDistanceFromTheCache()
+{
+    open();
+    HWDeviceTreeView *list = window->form()->treeView_filelist;
+    const auto tripRow = [&] { return list->itemModel()->index(0, 0); };
+    // "… · 5 段录像 · 0.1 mi": the distance comes last once every track is known.
+    const QRegularExpression distance(QStringLiteral(" \\d+\\.\\d (km|mi)$"));
+    const auto detail = [&] { return tripRow().data(HWDeviceTreeView::TripDetailRole).toString(); };
+    const auto title = [&] { return tripRow().data(HWDeviceTreeView::TripTitleRole).toString(); };
+    QTRY_VERIFY2_WITH_TIMEOUT(detail().contains(distance), qPrintable(detail()), 4 * kWait);
+    const QString known = detail();
+    window.reset();
+    window.reset(new RovixMainWidget);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    list = window->form()->treeView_filelist;
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QTRY_VERIFY2_WITH_TIMEOUT(detail() == known, qPrintable(detail()), kWait);
+    QTRY_VERIFY2_WITH_TIMEOUT(title().endsWith(QLatin1String("(UTC+1)")), qPrintable(title()), kWait);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
 }
 
 QTEST_MAIN(tst_TripPlayback)
