@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QTimer>
+
+#include <utility>
 #include <QtDebug>
 
 namespace {
@@ -69,6 +71,8 @@ QStandardItem *HWDeviceTreeView::fileItem(LuFileInfoModel *file, bool withStatus
     // Asking for a status looks at the file and its cache (and queues a
     // read): for ten thousand files, seconds the window would wait.
     showTrackStatus(item, file->filePath(), withStatus ? m_statusBoard->status(file->filePath()) : LuTrackStatus());
+    if (withStatus)
+        m_statusesShown << file->filePath();
     return item;
 }
 
@@ -83,6 +87,7 @@ void HWDeviceTreeView::fillStatuses(int generation)
         if (!file || seen++ < m_statusFilled || done >= StatusSlice)
             return;
         showTrackStatus(item, file->filePath(), m_statusBoard->status(file->filePath()));
+        m_statusesShown << file->filePath();
         ++done;
     };
     for (int row = 0; row < m_model->rowCount() && done < StatusSlice; ++row) {
@@ -94,10 +99,74 @@ void HWDeviceTreeView::fillStatuses(int generation)
     m_statusFilled += done;
     if (done == StatusSlice)
         QTimer::singleShot(0, this, [this, generation] { fillStatuses(generation); });
+    if (!m_statusesShown.isEmpty())
+        emit statusesShown(std::exchange(m_statusesShown, {}));
+}
+
+namespace {
+// The file a row was made for, compared by address and path only: the file
+// may have been deleted since (removed from the list), and a deleted object
+// must not be looked at.
+const LuFileInfoModel *addressOf(const QVariant &v)
+{
+    return v.userType() == qMetaTypeId<LuFileInfoModel *>() ? *static_cast<LuFileInfoModel *const *>(v.constData())
+                                                            : nullptr;
+}
+
+bool rowIsFor(const QStandardItem *item, const LuFileInfoModel *file)
+{
+    return addressOf(item->data(HWDeviceTreeView::FileModelRole)) == file
+           && item->toolTip().startsWith(file->filePath() + QLatin1Char('\n'));
+}
+}
+
+bool HWDeviceTreeView::updateInPlace(const QVector<TripRow> &rows)
+{
+    // The same trips holding the same files in the same order: only their
+    // texts change, and nothing moves under the pointer.
+    int top = 0;
+    QList<QStandardItem *> trips;
+    for (const TripRow &row : rows) {
+        if (row.trip < 0) {
+            for (const LuFileInfoModel *file : row.files) {
+                const QStandardItem *item = m_model->item(top++);
+                if (!item || item->hasChildren() || !rowIsFor(item, file))
+                    return false;
+            }
+            continue;
+        }
+        QStandardItem *item = m_model->item(top++);
+        if (!item || item->data(TripKeyRole).toString() != row.key || item->rowCount() != row.files.size())
+            return false;
+        for (int child = 0; child < row.files.size(); ++child)
+            if (!rowIsFor(item->child(child), row.files.at(child)))
+                return false;
+        trips << item;
+    }
+    if (top != m_model->rowCount())
+        return false;
+    int t = 0;
+    for (const TripRow &row : rows) {
+        if (row.trip < 0)
+            continue;
+        QStandardItem *item = trips.at(t++);
+        item->setData(row.trip, TripRole);
+        item->setData(row.title, TripTitleRole);
+        item->setData(row.detail, TripDetailRole);
+        item->setToolTip(row.title + QLatin1Char('\n') + row.detail);
+    }
+    refreshPlaying();
+    return true;
 }
 
 void HWDeviceTreeView::setTripRows(const QVector<TripRow> &rows)
 {
+    if (m_model->rowCount() > 0 && updateInPlace(rows))
+        return;
+    // The row at the top stays at the top, where it still exists.
+    const QModelIndex topIndex = indexAt(QPoint(1, 1));
+    const QString topTrip = topIndex.data(TripKeyRole).toString();
+    const LuFileInfoModel *topFile = addressOf(topIndex.data(FileModelRole)); // may be gone: never looked at
     // Built apart and handed over whole: the view lays out once.
     auto *root = new QStandardItem;
     int files = 0;
@@ -140,6 +209,28 @@ void HWDeviceTreeView::setTripRows(const QVector<TripRow> &rows)
     if (files > StatusSlice) {
         const int generation = m_statusGeneration;
         QTimer::singleShot(0, this, [this, generation] { fillStatuses(generation); });
+    }
+    if (!m_statusesShown.isEmpty())
+        emit statusesShown(std::exchange(m_statusesShown, {}));
+    refreshPlaying(); // opens the trips that were open
+    if (topFile || !topTrip.isEmpty()) {
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            QStandardItem *item = m_model->item(row);
+            QModelIndex anchor;
+            if (!topTrip.isEmpty() && item->data(TripKeyRole).toString() == topTrip)
+                anchor = item->index();
+            for (int child = 0; !anchor.isValid() && topFile && child < item->rowCount(); ++child)
+                if (addressOf(item->child(child)->data(FileModelRole)) == topFile)
+                    anchor = item->child(child)->index();
+            if (!anchor.isValid() && topFile && addressOf(item->data(FileModelRole)) == topFile)
+                anchor = item->index();
+            if (anchor.isValid()) {
+                if (anchor.parent().isValid() && !isExpanded(anchor.parent()))
+                    anchor = anchor.parent();
+                scrollTo(anchor, QAbstractItemView::PositionAtTop);
+                break;
+            }
+        }
     }
     refreshPlaying();
 }

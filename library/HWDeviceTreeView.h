@@ -6,6 +6,7 @@
 #include <QModelIndex>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTreeView>
 #include <QVector>
 
@@ -72,11 +73,15 @@ public:
 
 signals:
     void willDeleteFileSignal(QModelIndex index);
+    // The track statuses of these files are known now (read from the cache
+    // as their rows were filled in).
+    void statusesShown(const QStringList &filePaths);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    bool updateInPlace(const QVector<TripRow> &rows);
     void showTrackStatus(QStandardItem *item, const QString &filePath, const LuTrackStatus &status);
     void onTrackStatusChanged(const QString &filePath, const LuTrackStatus &status);
     QStandardItem *fileItem(LuFileInfoModel *file, bool withStatus);
@@ -91,6 +96,7 @@ private:
     static constexpr int StatusSlice = 400;
     int m_statusGeneration = 0;
     int m_statusFilled = 0;
+    QStringList m_statusesShown; // since statusesShown() was last emitted
     // Trips the user opened, by key, kept across rebuilds.
     QSet<QString> m_opened;
 };

@@ -2,6 +2,7 @@
 
 #include "LuFileInfoModel.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -128,6 +129,16 @@ LuTrackStatus LuTrackProbe::probe(const QString &filePath)
         s.samples = samples.size();
         s.startTime = samples.first().timeText();
         s.endTime = samples.last().timeText();
+        s.distance = double(file.distance());
+        for (int i = 0; i < samples.size(); ++i) {
+            QDateTime utc = samples.at(i).dateTime();
+            if (samples.at(i).status() == 'A' && utc.isValid()) {
+                utc.setTimeSpec(Qt::UTC);
+                s.firstFixUtc = utc.toString(QStringLiteral("yyyyMMddHHmmss"));
+                s.firstFixSecond = i;
+                break;
+            }
+        }
     }
     keep(trackPath, s);
     return s;

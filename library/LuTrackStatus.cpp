@@ -2,6 +2,9 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
+#include <cmath>
+
 LuTrackStatus LuTrackStatus::unreadable(Reason why)
 {
     LuTrackStatus s;
@@ -19,6 +22,9 @@ QJsonObject LuTrackStatus::toJson() const
         o.insert(QStringLiteral("samples"), samples);
         o.insert(QStringLiteral("startTime"), startTime);
         o.insert(QStringLiteral("endTime"), endTime);
+        o.insert(QStringLiteral("distance"), distance);
+        o.insert(QStringLiteral("firstFixUtc"), firstFixUtc);
+        o.insert(QStringLiteral("firstFixSecond"), firstFixSecond);
     } else if (state == NoTrack) {
         o.insert(QStringLiteral("state"), QStringLiteral("none"));
     }
@@ -31,12 +37,16 @@ LuTrackStatus LuTrackStatus::fromJson(const QJsonObject &json)
     const QString state = json.value(QStringLiteral("state")).toString();
     if (state == QLatin1String("none")) {
         s.state = NoTrack;
-    } else if (state == QLatin1String("track")) {
+    } else if (state == QLatin1String("track") && json.value(QStringLiteral("distance")).isDouble()) {
         s.state = Track;
         s.layout = json.value(QStringLiteral("layout")).toString();
         s.samples = json.value(QStringLiteral("samples")).toInt();
         s.startTime = json.value(QStringLiteral("startTime")).toString();
         s.endTime = json.value(QStringLiteral("endTime")).toString();
+        const double metres = json.value(QStringLiteral("distance")).toDouble();
+        s.distance = std::isfinite(metres) && metres >= 0 ? metres : 0;
+        s.firstFixUtc = json.value(QStringLiteral("firstFixUtc")).toString();
+        s.firstFixSecond = std::max(0, json.value(QStringLiteral("firstFixSecond")).toInt());
     }
     return s;
 }
@@ -44,5 +54,6 @@ LuTrackStatus LuTrackStatus::fromJson(const QJsonObject &json)
 bool LuTrackStatus::operator==(const LuTrackStatus &o) const
 {
     return state == o.state && reason == o.reason && layout == o.layout && samples == o.samples
-        && startTime == o.startTime && endTime == o.endTime;
+        && startTime == o.startTime && endTime == o.endTime && distance == o.distance && firstFixUtc == o.firstFixUtc
+        && firstFixSecond == o.firstFixSecond;
 }

@@ -29,11 +29,17 @@ struct LuTrackStatus {
     int samples = 0;
     QString startTime; // yyyyMMddHHmmss, the recorder's clock
     QString endTime;
+    // What the list shows of a trip before its files are opened: the route's
+    // length, and its first fix for the recorder clock's zone.
+    double distance = 0; // metres
+    QString firstFixUtc; // yyyyMMddHHmmss, empty without a fix
+    int firstFixSecond = 0; // the sample it is in
 
     static LuTrackStatus unreadable(Reason why);
 
     // As kept beside the track in the cache; only Track and NoTrack are kept,
-    // anything else reads back as Pending.
+    // anything else reads back as Pending, and so does a track kept by a
+    // build that did not keep its distance (read again, from the cache).
     QJsonObject toJson() const;
     static LuTrackStatus fromJson(const QJsonObject &json);
 

@@ -32,6 +32,9 @@ public:
 
     // Pending while the recording is being read.
     LuTrackStatus status(const QString &filePath);
+    // Only what status() has found so far: no look at the disk, no read
+    // queued, so that whole lists can be summarised at once.
+    LuTrackStatus knownStatus(const QString &filePath) const { return m_known.value(filePath); }
     // Reads these next, in this order, before anything asked earlier.
     void prefer(const QStringList &filePaths);
     // Forgets the recordings waiting to be read that are not among these.

@@ -26,7 +26,7 @@ QString LuTripListRows::lengthText(double seconds)
 }
 
 QVector<HWDeviceTreeView::TripRow> LuTripListRows::build(const LuTripIndex &index, const QList<LuFileInfoModel *> &files,
-                                                         bool miles, const ClockOf &clockOf)
+                                                         bool miles, const ClockOf &clockOf, const StatusOf &statusOf)
 {
     // The list's own order inside each trip.
     QVector<QList<LuFileInfoModel *>> byTrip(index.count());
@@ -44,7 +44,7 @@ QVector<HWDeviceTreeView::TripRow> LuTripListRows::build(const LuTripIndex &inde
     for (int t = 0; t < index.count(); ++t) {
         if (byTrip[t].isEmpty())
             continue;
-        rows.append(describe(index, t, byTrip[t], miles, clockOf(t)));
+        rows.append(describe(index, t, byTrip[t], miles, clockOf(t), statusOf));
     }
     if (!loose.isEmpty()) {
         HWDeviceTreeView::TripRow row;
@@ -55,7 +55,7 @@ QVector<HWDeviceTreeView::TripRow> LuTripListRows::build(const LuTripIndex &inde
 }
 
 HWDeviceTreeView::TripRow LuTripListRows::describe(const LuTripIndex &index, int t, const QList<LuFileInfoModel *> &files,
-                                                   bool miles, const LuRecorderClock &clock)
+                                                   bool miles, const LuRecorderClock &clock, const StatusOf &statusOf)
 {
     const LuTrip &trip = index.trip(t);
     HWDeviceTreeView::TripRow row;
@@ -77,10 +77,16 @@ HWDeviceTreeView::TripRow LuTripListRows::describe(const LuTripIndex &index, int
         const LuTripIndex::Place place = index.placeOf(file->filePath());
         if (trip.recordings.at(place.recording).leadPath() != file->filePath())
             continue;
-        if (!file->trackLoaded())
-            known = false;
-        else
+        if (file->trackLoaded()) {
             metres += file->distance();
+            continue;
+        }
+        const LuTrackStatus status = statusOf ? statusOf(file->filePath()) : LuTrackStatus();
+        if (status.state == LuTrackStatus::Track)
+            metres += status.distance;
+        else if (status.state == LuTrackStatus::Pending)
+            known = false;
+        // A recording without a track, or that cannot be read, adds nothing.
     }
     if (known)
         parts << (miles ? QStringLiteral("%1 mi").arg(metres / 1609.344, 0, 'f', 1)

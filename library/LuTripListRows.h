@@ -2,6 +2,7 @@
 
 #include "HWDeviceTreeView.h"
 #include "LuRecorderClock.h"
+#include "LuTrackStatus.h"
 
 #include <QList>
 #include <QVector>
@@ -19,13 +20,17 @@ public:
     // The clock of a trip's camera: its correction and zone.
     using ClockOf = std::function<LuRecorderClock(int trip)>;
 
+    // What is known of a file's track without loading it (its distance
+    // kept in the cache).
+    using StatusOf = std::function<LuTrackStatus(const QString &path)>;
+
     // Rows in the index's trip order; files in the list's order within a
     // trip; files of undated trips as rows of their own.
     static QVector<HWDeviceTreeView::TripRow> build(const LuTripIndex &index, const QList<LuFileInfoModel *> &files,
-                                                   bool miles, const ClockOf &clockOf);
+                                                   bool miles, const ClockOf &clockOf, const StatusOf &statusOf = {});
     // The summary of one trip: its title, detail and key.
     static HWDeviceTreeView::TripRow describe(const LuTripIndex &index, int trip, const QList<LuFileInfoModel *> &files,
-                                             bool miles, const LuRecorderClock &clock);
+                                             bool miles, const LuRecorderClock &clock, const StatusOf &statusOf = {});
     // "1:02:03" or "12:03".
     static QString lengthText(double seconds);
 };

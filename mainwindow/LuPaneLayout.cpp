@@ -86,33 +86,25 @@ LuPaneLayout::Panes LuPaneLayout::arrange(const QRect &area, int channelCount, i
     return panes;
 }
 
-int LuPaneLayout::nextArrangement(int channelCount, int arrangement, bool leadKeepsAspect)
+QList<int> LuPaneLayout::arrangements(int channelCount)
 {
-    if (channelCount == 2) {
-        switch (arrangement) {
-        case 1:
-            return 2;
-        case 2:
-            return 3;
-        default:
-            return 1;
-        }
+    switch (channelCount) {
+    case 2:
+        return {1, 2, 3};
+    case 3:
+        return {0, 2, 3, 4};
+    default:
+        return {};
     }
-    if (channelCount == 3) {
-        switch (arrangement) {
-        case 0:
-            // Pane 1 keeping its aspect already shows every channel at its
-            // largest; the single-pane views are reached with it off.
-            return leadKeepsAspect ? 0 : 2;
-        case 2:
-            return 3;
-        case 3:
-            return 4;
-        default:
-            return 0;
-        }
-    }
-    return arrangement;
+}
+
+int LuPaneLayout::nextArrangement(int channelCount, int arrangement)
+{
+    const QList<int> cycle = arrangements(channelCount);
+    if (cycle.isEmpty())
+        return arrangement;
+    const int at = cycle.indexOf(arrangement);
+    return at < 0 ? cycle.first() : cycle.at((at + 1) % cycle.size());
 }
 
 int LuPaneLayout::initialArrangement(int channelCount)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 
 #include <array>
@@ -19,9 +20,13 @@ public:
     // `keepAspect` holds each pane's own keep-aspect flag.
     static Panes arrange(const QRect &area, int channelCount, int arrangement, const std::array<bool, 3> &keepAspect);
 
+    // The arrangements a recording of `channelCount` channels can be shown
+    // in, in the order the pane button (or key P) steps through them: every
+    // channel at once first, then each one alone.
+    static QList<int> arrangements(int channelCount);
     // The arrangement the pane button (or key P) steps to; unchanged when
     // there is nothing to step through.
-    static int nextArrangement(int channelCount, int arrangement, bool leadKeepsAspect);
+    static int nextArrangement(int channelCount, int arrangement);
 
     // The arrangement a recording of `channelCount` channels starts in.
     static int initialArrangement(int channelCount);

@@ -13,12 +13,14 @@
 #include "LuHttpServer.h"
 #include "LuLog.h"
 #include "LuMapPage.h"
+#include "LuNoticeBar.h"
 #include "LuProgressSlider.h"
 #include "LuTitleBar.h"
 #include "LuTripEvidence.h"
 #include "LuTripIndex.h"
 #include "LuTripSession.h"
 #include "LuUpdateNotice.h"
+#include "LuPaneLayout.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QAction>
@@ -42,6 +44,7 @@
 #include <QWebEngineView>
 #include <QtDebug>
 
+#include <algorithm>
 
 namespace {
 const char kAutoStopFalse[] = ".............auto stop is false";
@@ -61,6 +64,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
 {
     initTitleBar();
     ui->setupUi(this);
+    m_notice = new LuNoticeBar(ui->widget_display_cover);
     m_titleBar->raise();
     ui->pushBtn_setting->hide();
 
@@ -144,6 +148,7 @@ void RovixMainWidget::setupPaneConnections()
     connect(lead, &HWPlayWidget::sigUpdateFileAttribute, this, &RovixMainWidget::slotUpdateFileAttribute);
     connect(lead, &HWPlayWidget::updateVideoProgressSignal, this, &RovixMainWidget::updateVideoProgressSlot);
     connect(lead, &HWPlayWidget::playEndSignal, this, &RovixMainWidget::playEndSlot);
+    connect(lead, &HWPlayWidget::playerUnavailableSignal, this, &RovixMainWidget::playerUnavailableSlot);
     for (HWPlayWidget *pane : panes()) {
         // A click on a picture gives it the keys, as in any player.
         pane->setFocusPolicy(Qt::ClickFocus);
@@ -152,6 +157,7 @@ void RovixMainWidget::setupPaneConnections()
         connect(pane, &HWPlayWidget::showCustomMenuSignal, this, &RovixMainWidget::showCustomMenuSlot);
         connect(pane, &HWPlayWidget::playWidgetKeyEventSignal, this, &RovixMainWidget::playWidgetKeyEventSlot);
         connect(pane, &HWPlayWidget::changePipeSignal, this, &RovixMainWidget::on_pushBtn_pipe_clicked);
+        connect(pane, &HWPlayWidget::captureFinishedSignal, this, &RovixMainWidget::captureFinishedSlot);
     }
     connect(ui->treeView_filelist, &HWDeviceTreeView::willDeleteFileSignal, this,
             &RovixMainWidget::willDeleteFileSlot);
@@ -236,52 +242,42 @@ void RovixMainWidget::rebuildFileList()
 
 void RovixMainWidget::openFiles(const QStringList &paths)
 {
-    QStringList supported;
-    for (const QString &path : paths) {
-        if (LuDropFilter::isSupportedPath(path) && QFileInfo(path).isFile())
-            supported << QFileInfo(path).absoluteFilePath();
-        else
-            qCWarning(lcPlayback) << "RovixMainWidget::openFiles" << "not a recording, left out:" << path;
-    }
-    if (supported.isEmpty())
-        return;
-    for (const QString &path : qAsConst(supported))
-        addFilePath(path);
-    rebuildFileList();
-    playSelectFile(supported.first());
+    takeRecordings(paths);
 }
 
 void RovixMainWidget::on_pushBtn_open_dir_clicked()
 {
     HWDefaultSettings *settings = HWDefaultSettings::instance();
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr8("打开文件"), settings->videoDir(),
-                                                            QStringLiteral("*.mp4 *.mov *.ts"));
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, tr8("打开文件"), settings->videoDir(),
+        tr8("录像") + QStringLiteral(" (*.mp4 *.MP4 *.mov *.MOV *.ts *.TS *.avi *.AVI);;") + tr8("所有文件")
+            + QStringLiteral(" (*)"));
     takeKeysBack();
     if (files.isEmpty())
         return;
-    for (const QString &path : files)
-        addFilePath(path);
-    rebuildFileList();
-    playSelectFile(files.first());
-    settings->setVideoDir(QFileInfo(files.first()).absolutePath());
+    if (takeRecordings(files))
+        settings->setVideoDir(QFileInfo(files.first()).absolutePath());
 }
 
 void RovixMainWidget::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!LuDropFilter::supportedPaths(event->mimeData()).isEmpty())
+    // Named as a recording, or holding one: a look at the first few files'
+    // first bytes, never at thousands of them.
+    bool any = !LuDropFilter::supportedPaths(event->mimeData()).isEmpty();
+    const QStringList paths = LuDropFilter::localPaths(event->mimeData());
+    for (int i = 0; !any && i < std::min(int(paths.size()), 16); ++i)
+        any = LuDropFilter::classify(paths.at(i)) == LuDropFilter::Recording;
+    if (any)
         event->acceptProposedAction();
 }
 
 void RovixMainWidget::dropEvent(QDropEvent *event)
 {
-    const QStringList paths = LuDropFilter::supportedPaths(event->mimeData());
+    const QStringList paths = LuDropFilter::localPaths(event->mimeData());
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();
-    for (const QString &path : paths)
-        addFilePath(path);
-    rebuildFileList();
-    playSelectFile(paths.first());
+    takeRecordings(paths);
 }
 
 void RovixMainWidget::willDeleteFileSlot(QModelIndex index)
@@ -348,9 +344,25 @@ void RovixMainWidget::showCustomMenuSlot(void *data)
     menu->addAction(tr8("上一帧"), this, &RovixMainWidget::stepBackwardSlot);
     if (m_playing[1])
         menu->addAction(tr8("通道偏移…"), this, &RovixMainWidget::showChannelOffsetSlot);
+    addArrangementActions(menu);
     addMarkActions(menu);
     menu->addAction(tr8("全屏"), this, &RovixMainWidget::on_pushBtn_fullscreen_clicked);
     menu->exec(QCursor::pos());
+}
+
+void RovixMainWidget::addArrangementActions(QMenu *menu)
+{
+    const QList<int> arrangements = LuPaneLayout::arrangements(m_channelCount);
+    if (arrangements.isEmpty())
+        return;
+    QMenu *sub = menu->addMenu(tr8("画面排列 (P)"));
+    for (const int arrangement : arrangements) {
+        static const char *const kNames[] = {"全部画面", "两个画面并排", "仅画面 1", "仅画面 2", "仅画面 3"};
+        QAction *action = sub->addAction(tr8(kNames[arrangement]), this,
+                                         [this, arrangement] { setArrangementSlot(arrangement); });
+        action->setCheckable(true);
+        action->setChecked(arrangement == m_arrangement);
+    }
 }
 
 // ---- window events -------------------------------------------------------------

@@ -2,10 +2,12 @@
 
 #include "LuBasicWidget.h"
 #include "LuCaptureNamer.h"
+#include "LuTrackStatus.h"
 
 #include <QList>
 #include <QModelIndex>
 #include <QMutex>
+#include <QPair>
 #include <QPointer>
 #include <QRect>
 #include <QSet>
@@ -15,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class HWPlayWidget;
@@ -29,6 +32,7 @@ class LuTripSession;
 struct LuTrackPoint;
 class QMenu;
 class QTimer;
+class LuNoticeBar;
 class RovixMainWidgetForm;
 
 // The player's single top-level window: the recording list and the files
@@ -58,6 +62,8 @@ public:
     LuFileInfoModel *secondFile() const { return m_playing[1]; }
     LuFileInfoModel *thirdFile() const { return m_playing[2]; }
     int playState() const { return m_playState; }
+    // Played to the end of the list: paused on its last picture.
+    bool atListEnd() const { return m_atListEnd; }
     int channelCount() const { return m_channelCount; }
     int arrangement() const { return m_arrangement; }
     bool isFullScreenMode() const { return m_fullScreen; }
@@ -71,6 +77,8 @@ public:
     // The trip playing and the second of it, or -1.
     int playingTrip() const;
     double playingTripSecond() const { return m_tripSecond; }
+    // The note shown over the pictures (where a snapshot went, what failed).
+    const LuNoticeBar *notice() const { return m_notice; }
 
 public slots:
     void on_pushBtn_open_dir_clicked();
@@ -83,6 +91,8 @@ public slots:
     void showCustomMenuSlot(void *data);
     void keepVideoAspectSlot();
     void on_pushBtn_pipe_clicked();
+    // One of LuPaneLayout's arrangements, when the recording playing has it.
+    void setArrangementSlot(int arrangement);
     void on_pushBtn_fullscreen_clicked();
     void onSplitMoved(int pos, int index);
 
@@ -142,6 +152,20 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Says in the window (and the log) what happened: a note, or a problem
+    // the user must act on.
+    void notify(const QString &text, bool problem);
+    // One summary of the files that were not taken, with the reasons.
+    void reportLeftOut(const QList<QPair<QString, int>> &leftOut);
+    // Takes the recordings among `paths`, says what was left out; the first
+    // one taken plays. False when none was taken.
+    bool takeRecordings(const QStringList &paths);
+    void playerUnavailableSlot(const QString &reason);
+    void captureFinishedSlot(const QString &path, bool ok, const QString &error);
+    // Why a recording cannot be played, in the user's language.
+    static QString unplayableReason(const QString &path);
+    // A reason the export's planning gave, in the user's language.
+    static QString exportProblemText(const QString &error);
     void setupShortcuts();
     void setupPaneConnections();
     void setupTitleBarConnections();
@@ -180,6 +204,7 @@ private:
     void setupTripPanel();
     void showListMenu(const QPoint &pos);
     void addMarkActions(QMenu *menu);
+    void addArrangementActions(QMenu *menu);
     void showMarks();
     // A picture of the map with only this route; its path, or empty.
     QString grabRangeMap(const QVector<LuTrackPoint> &track);
@@ -189,6 +214,10 @@ private:
     void exportRoute(int trip, const QList<LuFileInfoModel *> &chosen, const QString &format);
     const LuFileInfoModel *loadedModel(const QString &path) const;
     void updateTripOverview();
+    void scheduleTripRowUpdate(int trip);
+    void updateTripRows();
+    // What the list's background reader knows of a file's track.
+    std::function<LuTrackStatus(const QString &)> statusOf() const;
     LuRecorderClock clockOfTrip(int trip) const;
     // Stays the same across rebuilds of the list: its first file.
     QString tripKeyOf(int trip) const;
@@ -234,6 +263,19 @@ private:
     std::unique_ptr<LuTripSession> m_tripSession;
     double m_tripSecond = -1.0;
     int m_clockSecond = -1;
+    QSet<int> m_tripRowsToUpdate; // trips whose tracks became known
+    LuNoticeBar *m_notice = nullptr;
+    bool m_playerProblemShown = false;
+    // The pictures of the snapshot on its way: how many are still to come,
+    // the folder, and those that failed.
+    int m_shotsPending = 0;
+    QString m_shotFolder;
+    QStringList m_shotFailures;
+    // The file the user chose to play: if it cannot be played, the window
+    // says so instead of passing on to another one.
+    QPointer<LuFileInfoModel> m_chosenFile;
+    // Paused on the last picture of the list's last recording.
+    bool m_atListEnd = false;
     // The export marks and this session's snapshots.
     std::unique_ptr<LuTripEvidence> m_evidence;
     QPointer<LuExportDialog> m_exportDialog;

@@ -23,6 +23,9 @@
 #include <QMutexLocker>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+
 QString RovixMainWidget::formatPlayTime(int seconds)
 {
     const int h = seconds / 3600;
@@ -47,7 +50,8 @@ void RovixMainWidget::updateVideoProgressSlot(float seconds)
     // The bar and the time cover the whole trip; the dashboard its file.
     const double tripSecond = m_tripSession->index().tripSecond(lead->filePath(), seconds);
     m_tripSecond = tripSecond;
-    const int shown = tripSecond >= 0.0 ? int(tripSecond + 0.5) : s;
+    // Whole seconds gone, as the recorder's clock beside it counts them.
+    const int shown = int(std::floor(std::max(0.0, tripSecond >= 0.0 ? tripSecond : double(seconds))));
     const int length = ui->horizontalSlider_progress->maximum();
     ui->label_play_time->setText(QStringLiteral("%1/%2").arg(formatPlayTime(shown), formatPlayTime(length)));
     if (!sliderPressed)

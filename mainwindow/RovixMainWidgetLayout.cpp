@@ -106,7 +106,14 @@ void RovixMainWidget::on_pushBtn_pipe_clicked()
 {
     if (m_playState == Stopped || m_channelCount == 1)
         return;
-    m_arrangement = LuPaneLayout::nextArrangement(m_channelCount, m_arrangement, ui->widget_display_1->isKeepRatio());
+    setArrangementSlot(LuPaneLayout::nextArrangement(m_channelCount, m_arrangement));
+}
+
+void RovixMainWidget::setArrangementSlot(int arrangement)
+{
+    if (m_playState == Stopped || !LuPaneLayout::arrangements(m_channelCount).contains(arrangement))
+        return;
+    m_arrangement = arrangement;
     layoutWindow();
 }
 

@@ -90,6 +90,11 @@ void RovixMainWidget::slotLoadError()
 void RovixMainWidget::mapLoadFinishedSlot(bool ok)
 {
     qCDebug(lcMap) << "RovixMainWidget::mapLoadFinishedSlot" << ok;
+    if (!ok) {
+        qCWarning(lcMap) << "RovixMainWidget::mapLoadFinishedSlot" << "cannot load" << ui->webview->url();
+        notify(QCoreApplication::translate("RovixMainWidget", "地图页面无法加载，路线和位置暂不显示。详情见日志。"), true);
+        return;
+    }
     drawRoute();
 }
 

@@ -18,6 +18,7 @@
 #include "LuTripIndex.h"
 #include "RovixMainWidgetForm.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -36,6 +37,7 @@ void RovixMainWidget::autoPlayFile(LuFileInfoModel *model, double startSeconds)
 {
     if (!model)
         return;
+    m_atListEnd = false;
     startMap();
     QMutexLocker lock(&playMutex);
     m_playing = LuRecordingNavigator::chooseChannels(model);
@@ -77,6 +79,7 @@ void RovixMainWidget::autoPlayFile(LuFileInfoModel *model, double startSeconds)
 
 void RovixMainWidget::stopPlay()
 {
+    m_atListEnd = false;
     if (m_playState == Stopped)
         return;
     qCDebug(lcPlayback) << "RovixMainWidget::stopPlay" << ui->widget_display_cover->geometry();
@@ -160,6 +163,9 @@ void RovixMainWidget::doExit()
 
 void RovixMainWidget::playStartSlot()
 {
+    // The file the user chose plays: any later failure is another file's.
+    if (m_playing[0] == m_chosenFile)
+        m_chosenFile = nullptr;
     ui->widget_display_cover->hide();
     qCDebug(lcPlayback) << "RovixMainWidget::playStartSlot" << ui->widget_display_cover->geometry();
 }
@@ -196,28 +202,53 @@ void RovixMainWidget::onStopPlay()
     // was replaced, arrives here too. A file that fails to play never reports
     // a duration, and ends the same way as one played through.
     const bool leadEnded = m_playing[0] && leadPane->endedByItself() && (autoStop || leadPane->lastEndWasError());
-    if (leadEnded) {
-        qCDebug(lcPlayback) << "RovixMainWidget::onStopPlay" << m_playing[0]->fileName() << kAutoStopFalse;
-        autoStop = false;
-        // A trip plays on into its next recording whatever the list's order;
-        // after its last, the list's next recording.
-        LuFileInfoModel *next = m_tripSession->nextInTrip(m_playing[0]->filePath());
-        if (!next)
-            next = LuRecordingNavigator::findNextRecording(m_recordings, m_playing, false);
-        if (next) {
-            requestSwitch(next, "RovixMainWidget::onStopPlay");
-        } else {
+    if (!leadEnded)
+        return;
+    qCDebug(lcPlayback) << "RovixMainWidget::onStopPlay" << m_playing[0]->fileName() << kAutoStopFalse;
+    autoStop = false;
+    const bool failed = leadPane->lastEndWasError();
+    if (failed) {
+        const QString name = m_playing[0]->fileName();
+        const QString why = unplayableReason(m_playing[0]->filePath());
+        if (m_playing[0] == m_chosenFile) {
+            // What the user asked for cannot play: said, and nothing else
+            // starts in its place.
+            m_chosenFile = nullptr;
+            notify(QCoreApplication::translate("RovixMainWidget", "无法播放 %1：%2").arg(name, why), true);
             stopPlay();
-            if (m_fullScreen)
-                leaveFullScreen();
+            return;
         }
+        notify(QCoreApplication::translate("RovixMainWidget", "已跳过无法播放的 %1：%2").arg(name, why), false);
     }
+    // A trip plays on into its next recording whatever the list's order;
+    // after its last, the list's next recording.
+    LuFileInfoModel *next = m_tripSession->nextInTrip(m_playing[0]->filePath());
+    if (!next)
+        next = LuRecordingNavigator::findNextRecording(m_recordings, m_playing, false);
+    if (next) {
+        requestSwitch(next, "RovixMainWidget::onStopPlay");
+        return;
+    }
+    if (m_fullScreen)
+        leaveFullScreen();
+    if (failed) {
+        stopPlay();
+        return;
+    }
+    // The end of the list: the last picture, the route and the chart stay,
+    // paused there; play starts the recording (or trip) again.
+    pausePlayback();
+    m_atListEnd = true;
 }
 
 void RovixMainWidget::requestSwitch(LuFileInfoModel *target, const char *who, double startSeconds)
 {
     qCDebug(lcPlayback) << who << kAutoStopFalse;
     autoStop = false;
+    // Within a trip the bar, the time and the dashboard go on from where
+    // they are: the next recording's first reports replace them.
+    const int trip = m_playing[0] ? m_tripSession->tripOf(m_playing[0]->filePath()) : -1;
+    const bool sameTrip = target && trip >= 0 && m_tripSession->tripOf(target->filePath()) == trip;
     // No stop in between: every pane keeps its last picture until the next
     // file's first one replaces it, so that all channels change together
     // and without a gap. The end libmpv reports for each replaced file is
@@ -230,7 +261,8 @@ void RovixMainWidget::requestSwitch(LuFileInfoModel *target, const char *who, do
                 file->setPlayingMark(false);
         m_playing = {{nullptr, nullptr, nullptr}};
     }
-    resetDashboard();
+    if (!sameTrip)
+        resetDashboard();
     if (!target)
         return;
     runMapScript(QStringLiteral("clearGPSLine()"));
@@ -272,6 +304,7 @@ void RovixMainWidget::on_treeView_filelist_doubleClicked(QModelIndex index)
     auto *model = index.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
     if (!model || model == m_playing[0] || !m_recordings.contains(model))
         return;
+    m_chosenFile = model;
     if (!m_playing[0]) {
         qCDebug(lcPlayback) << "RovixMainWidget::on_treeView_filelist_doubleClicked" << kAutoStopFalse;
         autoStop = false;
@@ -321,10 +354,15 @@ void RovixMainWidget::on_pushBtn_play_clicked()
         ui->pushBtn_play->setChecked(false);
         return;
     }
-    if (m_playState == Playing)
+    if (m_playState == Playing) {
         pausePlayback();
-    else
+    } else if (m_atListEnd) {
+        m_atListEnd = false;
+        seekAll(0.0);
         resumePlayback();
+    } else {
+        resumePlayback();
+    }
 }
 
 void RovixMainWidget::on_pushBtn_stop_clicked()
@@ -427,8 +465,17 @@ void RovixMainWidget::on_pushBtn_capture_clicked()
     HWDefaultSettings *settings = HWDefaultSettings::instance();
     const QString folder = settings->snapDir();
     int number = LuCaptureNamer::firstNumber(settings->lastCaptureIndex(), folder);
-    if (!QDir().mkpath(folder))
+    if (!QDir().mkpath(folder)) {
         qCWarning(lcPlayback) << "RovixMainWidget::on_pushBtn_capture_clicked" << "cannot create" << folder;
+        notify(QCoreApplication::translate("RovixMainWidget", "拍照失败：无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder)),
+               true);
+        return;
+    }
+    m_shotFolder = folder;
+    m_shotFailures.clear();
+    m_shotsPending = 0;
+    for (const LuFileInfoModel *file : m_playing)
+        m_shotsPending += file ? 1 : 0;
     const auto all = panes();
     for (int i = 0; i < 3; ++i) {
         LuFileInfoModel *file = m_playing[i];

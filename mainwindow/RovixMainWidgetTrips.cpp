@@ -29,9 +29,11 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSaveFile>
+#include <QTimer>
 #include <QtDebug>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 QString trText(const char *text, int n = -1)
@@ -49,7 +51,7 @@ void RovixMainWidget::showTripList()
     m_tripSession->rebuild(paths);
     const bool miles = HWDefaultSettings::instance()->speedUnit() == 1;
     ui->treeView_filelist->setTripRows(LuTripListRows::build(m_tripSession->index(), m_recordings, miles,
-                                                             [this](int trip) { return clockOfTrip(trip); }));
+                                                             [this](int trip) { return clockOfTrip(trip); }, statusOf()));
     // The list changed: what the trip playing needs is read first, what
     // left the list is not read at all.
     ui->treeView_filelist->trackStatusBoard()->retain(QSet<QString>(paths.cbegin(), paths.cend()));
@@ -127,10 +129,22 @@ void RovixMainWidget::setupTripPanel()
     ui->treeView_filelist->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->treeView_filelist, &QWidget::customContextMenuRequested, this, &RovixMainWidget::showListMenu);
     connect(ui->widget_trip, &LuTripPanel::seekRequested, this, [this](double second) { seekTrip(second); });
-    connect(ui->treeView_filelist->trackStatusBoard(), &LuTrackStatusBoard::statusChanged, this,
+    LuTrackStatusBoard *board = ui->treeView_filelist->trackStatusBoard();
+    m_tripSession->setKnownTracks([board](const QString &path) { return board->knownStatus(path); });
+    connect(ui->treeView_filelist, &HWDeviceTreeView::statusesShown, this, [this](const QStringList &paths) {
+        for (const QString &path : paths) {
+            const int trip = m_tripSession->tripOf(path);
+            if (trip >= 0)
+                scheduleTripRowUpdate(trip);
+        }
+    });
+    connect(board, &LuTrackStatusBoard::statusChanged, this,
             [this](const QString &path, const LuTrackStatus &status) {
                 const int trip = playingTrip();
-                if (trip < 0 || m_tripSession->tripOf(path) != trip)
+                const int of = m_tripSession->tripOf(path);
+                if (of >= 0 && of != trip)
+                    scheduleTripRowUpdate(of);
+                if (trip < 0 || of != trip)
                     return;
                 // The background reader left the track in the cache: taking
                 // it from there is quick.
@@ -139,6 +153,37 @@ void RovixMainWidget::setupTripPanel()
                         model->loadTrack();
                 updateTripOverview();
             });
+}
+
+void RovixMainWidget::scheduleTripRowUpdate(int trip)
+{
+    // Statuses arrive one file after the other: the rows they change are
+    // described again together, a little later.
+    const bool first = m_tripRowsToUpdate.isEmpty();
+    m_tripRowsToUpdate.insert(trip);
+    if (first)
+        QTimer::singleShot(200, this, &RovixMainWidget::updateTripRows);
+}
+
+void RovixMainWidget::updateTripRows()
+{
+    const QSet<int> trips = std::exchange(m_tripRowsToUpdate, {});
+    QHash<int, QList<LuFileInfoModel *>> files;
+    for (LuFileInfoModel *file : qAsConst(m_recordings)) {
+        const int trip = m_tripSession->tripOf(file->filePath());
+        if (trips.contains(trip))
+            files[trip].append(file);
+    }
+    const bool mph = HWDefaultSettings::instance()->speedUnit() == 1;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        ui->treeView_filelist->updateTripRow(
+            LuTripListRows::describe(m_tripSession->index(), it.key(), it.value(), mph, clockOfTrip(it.key()), statusOf()));
+}
+
+std::function<LuTrackStatus(const QString &)> RovixMainWidget::statusOf() const
+{
+    LuTrackStatusBoard *board = ui->treeView_filelist->trackStatusBoard();
+    return [board](const QString &path) { return board->knownStatus(path); };
 }
 
 void RovixMainWidget::updateTripOverview()
@@ -189,7 +234,7 @@ void RovixMainWidget::updateTripOverview()
         runMapScript(QStringLiteral("initTripLine(%1, %2, '#5298ff')").arg(overview.routeParts).arg(overview.recording));
     // The list's summary of the trip: its zone and distance once known.
     ui->treeView_filelist->updateTripRow(
-        LuTripListRows::describe(m_tripSession->index(), trip, overview.files, mph, overview.clock));
+        LuTripListRows::describe(m_tripSession->index(), trip, overview.files, mph, overview.clock, statusOf()));
     // What the trip needs next is read first.
     ui->treeView_filelist->trackStatusBoard()->prefer(
         LuTripOverview::nearestFirst(m_tripSession->index(), trip, overview.recording));

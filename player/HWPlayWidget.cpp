@@ -32,6 +32,8 @@ HWPlayWidget::HWPlayWidget(QWidget *parent)
     connect(label, &PlayLabel::sigPlaybackRestart, this, &HWPlayWidget::slotPlaybackRestart);
     connect(label, &PlayLabel::sigCommandReplay, this, &HWPlayWidget::slogCommandReplay);
     connect(label, &PlayLabel::sigUpdateFileAttribute, this, &HWPlayWidget::slotUpdateFileAttribute);
+    connect(label, &PlayLabel::sigPlayerUnavailable, this, &HWPlayWidget::playerUnavailableSignal);
+    connect(label, &PlayLabel::sigShotFinished, this, &HWPlayWidget::captureFinishedSignal);
     ui->widget_zoom->hide();
 
     // Over the picture, which libmpv draws in a native window of its own:

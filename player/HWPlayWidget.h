@@ -81,6 +81,8 @@ signals:
     void playEndSignal();
     void playStartSignal();
     void sigUpdateFileAttribute(int64_t filesize, int width, int height);
+    void playerUnavailableSignal(const QString &reason);
+    void captureFinishedSignal(const QString &path, bool written, const QString &error);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;

@@ -2,19 +2,35 @@
 
 #include "LuLog.h"
 
+#include <QByteArray>
 #include <QtDebug>
 
 #include <dlfcn.h>
 
 namespace {
+const char *g_soname = DRAVELO_MPV_SONAME;
+QByteArray g_loadError;
+
 template <typename Function>
 bool resolve(void *library, const char *name, Function &target)
 {
     target = reinterpret_cast<Function>(dlsym(library, name));
-    if (!target)
+    if (!target) {
         qCWarning(lcPlayer) << "LuMpvLibrary" << "libmpv lacks" << name;
+        g_loadError = QByteArray(g_soname) + " lacks " + name;
+    }
     return target != nullptr;
 }
+}
+
+const char *LuMpvLibrary::loadError()
+{
+    return g_loadError.constData();
+}
+
+void LuMpvLibrary::openInstead(const char *soname)
+{
+    g_soname = soname;
 }
 
 const LuMpvLibrary *LuMpvLibrary::instance()
@@ -32,9 +48,10 @@ const LuMpvLibrary *LuMpvLibrary::instance()
 
 bool LuMpvLibrary::load()
 {
-    void *library = dlopen(DRAVELO_MPV_SONAME, RTLD_NOW | RTLD_LOCAL);
+    void *library = dlopen(g_soname, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        qCWarning(lcPlayer) << "LuMpvLibrary" << "cannot open" << DRAVELO_MPV_SONAME << dlerror();
+        g_loadError = dlerror();
+        qCWarning(lcPlayer) << "LuMpvLibrary" << "cannot open" << g_soname << g_loadError;
         return false;
     }
     const bool complete = resolve(library, "mpv_create", create) && resolve(library, "mpv_initialize", initialize)

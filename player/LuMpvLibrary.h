@@ -11,6 +11,11 @@ public:
     // The loaded library, or nullptr (logged once) when it cannot be opened
     // or lacks a call; nothing then plays, but the program runs.
     static const LuMpvLibrary *instance();
+    // Why instance() is null, for the user and the log; empty otherwise.
+    static const char *loadError();
+    // The library opened instead of the one the build found: a test's way
+    // to see the program without a working libmpv. Only before instance().
+    static void openInstead(const char *soname);
 
     decltype(&::mpv_create) create = nullptr;
     decltype(&::mpv_initialize) initialize = nullptr;

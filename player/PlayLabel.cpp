@@ -4,6 +4,7 @@
 #include "LuMpvLibrary.h"
 #include "MpvNames.h"
 
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QMetaType>
 #include <QtDebug>
@@ -62,6 +63,8 @@ bool PlayLabel::ensurePlayer()
     if (!handle) {
         qCWarning(lcPlayer) << "PlayLabel::ensurePlayer" << "can't create mpv instance";
         m_terminated = true;
+        const QString why = api ? QStringLiteral("mpv_create failed") : QString::fromLocal8Bit(LuMpvLibrary::loadError());
+        emit sigPlayerUnavailable(why);
         return false;
     }
 
@@ -88,6 +91,7 @@ bool PlayLabel::ensurePlayer()
         mpvApi().terminateDestroy(handle);
         qCWarning(lcPlayer) << "PlayLabel::ensurePlayer" << "mpv failed to initialize";
         m_terminated = true;
+        emit sigPlayerUnavailable(QStringLiteral("mpv_initialize failed"));
         return false;
     }
     mpv = handle;
@@ -301,8 +305,10 @@ void PlayLabel::setDecoderLoad(bool keyFramesOnly, bool noDeblocking)
 
 void PlayLabel::shotImage(QString filepath)
 {
-    if (!ensurePlayer())
+    if (!ensurePlayer()) {
+        emit sigShotFinished(filepath, false, QStringLiteral("no player"));
         return;
+    }
     const QByteArray utf8 = filepath.toUtf8();
     const uint64_t id = m_nextReplyId++;
     m_pendingShots.insert(id, filepath);
@@ -337,8 +343,15 @@ bool PlayLabel::handleEvent(const mpv_event &event)
             }
         }
         const QString shot = m_pendingShots.take(event.reply_userdata);
-        if (!shot.isEmpty() && event.error < 0)
-            qCWarning(lcPlayer) << "PlayLabel::shotImage" << "picture not written:" << shot << mpvApi().errorString(event.error);
+        if (!shot.isEmpty()) {
+            // libmpv may report success for a picture it could not write.
+            const bool written = event.error >= 0 && QFileInfo(shot).size() > 0;
+            const QString error = event.error < 0 ? QString::fromUtf8(mpvApi().errorString(event.error))
+                                                  : written ? QString() : QStringLiteral("nothing written");
+            if (!written)
+                qCWarning(lcPlayer) << "PlayLabel::shotImage" << "picture not written:" << shot << error;
+            emit sigShotFinished(shot, written, error);
+        }
         emit sigCommandReplay();
         break;
     }

@@ -66,6 +66,10 @@ signals:
     void sigPlayFinish();
     void sigPlaybackRestart();
     void sigCommandReplay();
+    // libmpv cannot be opened or started: nothing will play.
+    void sigPlayerUnavailable(const QString &reason);
+    // A picture asked for with shotImage() is on the disk, or is not.
+    void sigShotFinished(const QString &path, bool written, const QString &error);
 
 public slots:
     void on_file_close();

@@ -18,8 +18,18 @@ LuTripClocks::Sources LuTripClocks::sources(const LuTripIndex &index, int trip, 
     // The first fix of the trip, in the first recording whose track has one.
     for (const LuTrip::Recording &recording : t.recordings) {
         const LuFileInfoModel *model = modelOf(recording.leadPath());
-        if (!model || !model->trackLoaded())
-            continue;
+        if (!model || !model->trackLoaded()) {
+            // The list knows the fixes of tracks in the cache before any is
+            // opened.
+            const FirstFix fix = m_firstFixOf ? m_firstFixOf(recording.leadPath()) : FirstFix();
+            if (!fix.utc.isValid())
+                continue;
+            found.gpsUtc = fix.utc;
+            found.fixSecond = fix.second;
+            found.recorder = recording.startTime();
+            found.file = recording.leadPath();
+            break;
+        }
         const QVector<LuGPSModel> &samples = model->samples();
         for (int i = 0; i < samples.size(); ++i) {
             if (samples.at(i).status() != 'A')

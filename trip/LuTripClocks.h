@@ -3,8 +3,11 @@
 #include "LuRecorderClock.h"
 #include "LuTripOverview.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
+
+#include <functional>
 
 class LuTripIndex;
 
@@ -24,6 +27,15 @@ public:
         QString file;
     };
 
+    // A recording's first fix as known without its track loaded (kept
+    // beside the track in the cache): its UTC time and the second it is in.
+    struct FirstFix {
+        QDateTime utc;
+        double second = 0;
+    };
+    using FirstFixOf = std::function<FirstFix(const QString &path)>;
+    void setKnownFixes(FirstFixOf firstFixOf) { m_firstFixOf = std::move(firstFixOf); }
+
     // `readFiles` false: only what is known already (the list asks for
     // hundreds of trips at once and must not read their files).
     Sources sources(const LuTripIndex &index, int trip, const LuTripOverview::ModelOf &modelOf, bool readFiles);
@@ -32,4 +44,5 @@ public:
 
 private:
     QHash<QString, Sources> m_known;
+    FirstFixOf m_firstFixOf;
 };

@@ -4,6 +4,7 @@
 #include "LuFileInfoModel.h"
 #include "LuTripIndex.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -56,6 +57,20 @@ LuFileInfoModel *LuTripSession::nextInTrip(const QString &path) const
 QString LuTripSession::cameraOf(int trip) const
 {
     return trip >= 0 && trip < m_index->count() ? m_index->trip(trip).camera : QString();
+}
+
+void LuTripSession::setKnownTracks(std::function<LuTrackStatus(const QString &)> statusOf)
+{
+    m_clocks->setKnownFixes([statusOf = std::move(statusOf)](const QString &path) {
+        LuTripClocks::FirstFix fix;
+        const LuTrackStatus status = statusOf(path);
+        if (status.state != LuTrackStatus::Track || status.firstFixUtc.isEmpty())
+            return fix;
+        fix.utc = QDateTime::fromString(status.firstFixUtc, QStringLiteral("yyyyMMddHHmmss"));
+        fix.utc.setTimeSpec(Qt::UTC);
+        fix.second = status.firstFixSecond;
+        return fix;
+    });
 }
 
 LuRecorderClock LuTripSession::clock(int trip, bool readFiles) const

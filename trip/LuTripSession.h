@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LuRecorderClock.h"
+#include "LuTrackStatus.h"
 #include "LuTripClocks.h"
 #include "LuTripOverview.h"
 #include "LuTripRouteExport.h"
@@ -36,6 +37,10 @@ public:
     LuFileInfoModel *modelOf(const QString &path) const { return m_models.value(path); }
     // The file only once its track is loaded.
     const LuFileInfoModel *loadedModel(const QString &path) const;
+
+    // What is known of a file's track without loading it (the list's
+    // background reader): the clocks take the first fix from there.
+    void setKnownTracks(std::function<LuTrackStatus(const QString &)> statusOf);
 
     // The trips of `paths` (the list's files, in its order).
     void rebuild(const QStringList &paths);

@@ -199,6 +199,122 @@
         <source>%1 – %2，时长 %3，%4 路，%5 段录像</source>
         <translation>%1 – %2, length %3, %4 channels, %5 recordings</translation>
     </message>
+    <message>
+        <source>画面排列 (P)</source>
+        <translation>Arrangement (P)</translation>
+    </message>
+    <message>
+        <source>全部画面</source>
+        <translation>All pictures</translation>
+    </message>
+    <message>
+        <source>两个画面并排</source>
+        <translation>Two pictures side by side</translation>
+    </message>
+    <message>
+        <source>仅画面 1</source>
+        <translation>Picture 1 only</translation>
+    </message>
+    <message>
+        <source>仅画面 2</source>
+        <translation>Picture 2 only</translation>
+    </message>
+    <message>
+        <source>仅画面 3</source>
+        <translation>Picture 3 only</translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation>Recordings</translation>
+    </message>
+    <message>
+        <source>所有文件</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>不存在</source>
+        <translation>not found</translation>
+    </message>
+    <message>
+        <source>不是录像</source>
+        <translation>not a recording</translation>
+    </message>
+    <message>
+        <source>%1 个文件未加入：%2</source>
+        <translation>%1 files not added: %2</translation>
+    </message>
+    <message>
+        <source>无法启动视频播放组件 (libmpv)，录像无法播放。请重新安装本程序。详情：%1</source>
+        <translation>The video player component (libmpv) cannot be started, so recordings cannot play. Please reinstall the program. Details: %1</translation>
+    </message>
+    <message>
+        <source>文件已不存在</source>
+        <translation>the file is gone</translation>
+    </message>
+    <message>
+        <source>不是视频文件</source>
+        <translation>it is not a video file</translation>
+    </message>
+    <message>
+        <source>文件已损坏（录制时可能断电）</source>
+        <translation>the file is damaged (perhaps a power loss while recording)</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>播放器无法解码此文件</source>
+        <translation>the player cannot decode it</translation>
+    </message>
+    <message>
+        <source>已拍照，保存在 %1</source>
+        <translation>Snapshot saved in %1</translation>
+    </message>
+    <message>
+        <source>拍照失败：无法写入 %1（%2）</source>
+        <translation>Snapshot failed: %1 cannot be written (%2)</translation>
+    </message>
+    <message>
+        <source>此行程没有标记范围：请用 I 和 O 设置入点和出点。</source>
+        <translation>This trip has no marked range: set the in and out marks with I and O.</translation>
+    </message>
+    <message>
+        <source>出点必须在入点之后。</source>
+        <translation>The out mark must come after the in mark.</translation>
+    </message>
+    <message>
+        <source>标记的范围内没有录像。</source>
+        <translation>The marked range holds no recording.</translation>
+    </message>
+    <message>
+        <source>范围内有一段录像缺少主通道的文件。</source>
+        <translation>A recording in the range lacks its main channel's file.</translation>
+    </message>
+    <message>
+        <source>此行程已不在列表中。</source>
+        <translation>This trip is no longer in the list.</translation>
+    </message>
+    <message>
+        <source>无法导出证据：%1</source>
+        <translation>Cannot export evidence: %1</translation>
+    </message>
+    <message>
+        <source>地图页面无法加载，路线和位置暂不显示。详情见日志。</source>
+        <translation>The map page cannot be loaded: the route and position are not shown. The log has the details.</translation>
+    </message>
+    <message>
+        <source>拍照失败：无法创建文件夹 %1</source>
+        <translation>Snapshot failed: the folder %1 cannot be created</translation>
+    </message>
+    <message>
+        <source>无法播放 %1：%2</source>
+        <translation>Cannot play %1: %2</translation>
+    </message>
+    <message>
+        <source>已跳过无法播放的 %1：%2</source>
+        <translation>Passed over %1, which cannot be played: %2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>

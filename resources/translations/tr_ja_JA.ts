@@ -199,6 +199,122 @@
         <source>%1 – %2，时长 %3，%4 路，%5 段录像</source>
         <translation>%1 – %2、長さ %3、%4 チャンネル、%5 本の録画</translation>
     </message>
+    <message>
+        <source>画面排列 (P)</source>
+        <translation>画面の配置 (P)</translation>
+    </message>
+    <message>
+        <source>全部画面</source>
+        <translation>すべての画面</translation>
+    </message>
+    <message>
+        <source>两个画面并排</source>
+        <translation>2画面を並べる</translation>
+    </message>
+    <message>
+        <source>仅画面 1</source>
+        <translation>画面 1 のみ</translation>
+    </message>
+    <message>
+        <source>仅画面 2</source>
+        <translation>画面 2 のみ</translation>
+    </message>
+    <message>
+        <source>仅画面 3</source>
+        <translation>画面 3 のみ</translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation>録画</translation>
+    </message>
+    <message>
+        <source>所有文件</source>
+        <translation>すべてのファイル</translation>
+    </message>
+    <message>
+        <source>不存在</source>
+        <translation>見つかりません</translation>
+    </message>
+    <message>
+        <source>不是录像</source>
+        <translation>録画ではありません</translation>
+    </message>
+    <message>
+        <source>%1 个文件未加入：%2</source>
+        <translation>%1 件のファイルを追加できませんでした：%2</translation>
+    </message>
+    <message>
+        <source>无法启动视频播放组件 (libmpv)，录像无法播放。请重新安装本程序。详情：%1</source>
+        <translation>動画再生コンポーネント (libmpv) を起動できないため、録画を再生できません。プログラムを再インストールしてください。詳細：%1</translation>
+    </message>
+    <message>
+        <source>文件已不存在</source>
+        <translation>ファイルがありません</translation>
+    </message>
+    <message>
+        <source>不是视频文件</source>
+        <translation>動画ファイルではありません</translation>
+    </message>
+    <message>
+        <source>文件已损坏（录制时可能断电）</source>
+        <translation>ファイルが破損しています（録画中の電源断の可能性）</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>ファイルを読み取れません</translation>
+    </message>
+    <message>
+        <source>播放器无法解码此文件</source>
+        <translation>プレーヤーがデコードできません</translation>
+    </message>
+    <message>
+        <source>已拍照，保存在 %1</source>
+        <translation>スナップショットを %1 に保存しました</translation>
+    </message>
+    <message>
+        <source>拍照失败：无法写入 %1（%2）</source>
+        <translation>スナップショットに失敗しました：%1 に書き込めません（%2）</translation>
+    </message>
+    <message>
+        <source>此行程没有标记范围：请用 I 和 O 设置入点和出点。</source>
+        <translation>この行程には範囲がありません：I と O で開始点と終了点を設定してください。</translation>
+    </message>
+    <message>
+        <source>出点必须在入点之后。</source>
+        <translation>終了点は開始点より後にしてください。</translation>
+    </message>
+    <message>
+        <source>标记的范围内没有录像。</source>
+        <translation>指定範囲に録画がありません。</translation>
+    </message>
+    <message>
+        <source>范围内有一段录像缺少主通道的文件。</source>
+        <translation>範囲内の録画にメインチャンネルのファイルがありません。</translation>
+    </message>
+    <message>
+        <source>此行程已不在列表中。</source>
+        <translation>この行程はもう一覧にありません。</translation>
+    </message>
+    <message>
+        <source>无法导出证据：%1</source>
+        <translation>証拠をエクスポートできません：%1</translation>
+    </message>
+    <message>
+        <source>地图页面无法加载，路线和位置暂不显示。详情见日志。</source>
+        <translation>地図ページを読み込めません。ルートと位置は表示されません。詳細はログを参照してください。</translation>
+    </message>
+    <message>
+        <source>拍照失败：无法创建文件夹 %1</source>
+        <translation>スナップショットに失敗しました：フォルダー %1 を作成できません</translation>
+    </message>
+    <message>
+        <source>无法播放 %1：%2</source>
+        <translation>%1 を再生できません：%2</translation>
+    </message>
+    <message>
+        <source>已跳过无法播放的 %1：%2</source>
+        <translation>再生できない %1 をスキップしました：%2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>

@@ -203,6 +203,122 @@
         <source>%1 – %2，时长 %3，%4 路，%5 段录像</source>
         <translation>%1 – %2, длительность %3, каналов: %4, записей: %5</translation>
     </message>
+    <message>
+        <source>画面排列 (P)</source>
+        <translation>Расположение (P)</translation>
+    </message>
+    <message>
+        <source>全部画面</source>
+        <translation>Все изображения</translation>
+    </message>
+    <message>
+        <source>两个画面并排</source>
+        <translation>Два изображения рядом</translation>
+    </message>
+    <message>
+        <source>仅画面 1</source>
+        <translation>Только изображение 1</translation>
+    </message>
+    <message>
+        <source>仅画面 2</source>
+        <translation>Только изображение 2</translation>
+    </message>
+    <message>
+        <source>仅画面 3</source>
+        <translation>Только изображение 3</translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation>Записи</translation>
+    </message>
+    <message>
+        <source>所有文件</source>
+        <translation>Все файлы</translation>
+    </message>
+    <message>
+        <source>不存在</source>
+        <translation>не найден</translation>
+    </message>
+    <message>
+        <source>不是录像</source>
+        <translation>не запись</translation>
+    </message>
+    <message>
+        <source>%1 个文件未加入：%2</source>
+        <translation>Не добавлено файлов: %1 — %2</translation>
+    </message>
+    <message>
+        <source>无法启动视频播放组件 (libmpv)，录像无法播放。请重新安装本程序。详情：%1</source>
+        <translation>Не удаётся запустить видеокомпонент (libmpv), записи не воспроизводятся. Переустановите программу. Подробности: %1</translation>
+    </message>
+    <message>
+        <source>文件已不存在</source>
+        <translation>файла больше нет</translation>
+    </message>
+    <message>
+        <source>不是视频文件</source>
+        <translation>это не видеофайл</translation>
+    </message>
+    <message>
+        <source>文件已损坏（录制时可能断电）</source>
+        <translation>файл повреждён (возможно, пропало питание при записи)</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>файл не читается</translation>
+    </message>
+    <message>
+        <source>播放器无法解码此文件</source>
+        <translation>проигрыватель не может его декодировать</translation>
+    </message>
+    <message>
+        <source>已拍照，保存在 %1</source>
+        <translation>Снимок сохранён в %1</translation>
+    </message>
+    <message>
+        <source>拍照失败：无法写入 %1（%2）</source>
+        <translation>Снимок не сделан: нельзя записать в %1 (%2)</translation>
+    </message>
+    <message>
+        <source>此行程没有标记范围：请用 I 和 O 设置入点和出点。</source>
+        <translation>В этой поездке нет отмеченного отрезка: задайте начало и конец клавишами I и O.</translation>
+    </message>
+    <message>
+        <source>出点必须在入点之后。</source>
+        <translation>Конец должен быть после начала.</translation>
+    </message>
+    <message>
+        <source>标记的范围内没有录像。</source>
+        <translation>В отмеченном отрезке нет записей.</translation>
+    </message>
+    <message>
+        <source>范围内有一段录像缺少主通道的文件。</source>
+        <translation>У записи в отрезке нет файла основного канала.</translation>
+    </message>
+    <message>
+        <source>此行程已不在列表中。</source>
+        <translation>Этой поездки больше нет в списке.</translation>
+    </message>
+    <message>
+        <source>无法导出证据：%1</source>
+        <translation>Не удаётся экспортировать доказательства: %1</translation>
+    </message>
+    <message>
+        <source>地图页面无法加载，路线和位置暂不显示。详情见日志。</source>
+        <translation>Страница карты не загружается: маршрут и положение не показаны. Подробности в журнале.</translation>
+    </message>
+    <message>
+        <source>拍照失败：无法创建文件夹 %1</source>
+        <translation>Снимок не сделан: нельзя создать папку %1</translation>
+    </message>
+    <message>
+        <source>无法播放 %1：%2</source>
+        <translation>Не удаётся воспроизвести %1: %2</translation>
+    </message>
+    <message>
+        <source>已跳过无法播放的 %1：%2</source>
+        <translation>Пропущен файл %1, его нельзя воспроизвести: %2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>

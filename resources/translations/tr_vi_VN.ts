@@ -203,6 +203,122 @@
         <source>%1 – %2，时长 %3，%4 路，%5 段录像</source>
         <translation>%1 – %2, dài %3, %4 kênh, %5 đoạn ghi</translation>
     </message>
+    <message>
+        <source>画面排列 (P)</source>
+        <translation>Bố cục (P)</translation>
+    </message>
+    <message>
+        <source>全部画面</source>
+        <translation>Tất cả hình</translation>
+    </message>
+    <message>
+        <source>两个画面并排</source>
+        <translation>Hai hình cạnh nhau</translation>
+    </message>
+    <message>
+        <source>仅画面 1</source>
+        <translation>Chỉ hình 1</translation>
+    </message>
+    <message>
+        <source>仅画面 2</source>
+        <translation>Chỉ hình 2</translation>
+    </message>
+    <message>
+        <source>仅画面 3</source>
+        <translation>Chỉ hình 3</translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation>Bản ghi</translation>
+    </message>
+    <message>
+        <source>所有文件</source>
+        <translation>Tất cả tệp</translation>
+    </message>
+    <message>
+        <source>不存在</source>
+        <translation>không tồn tại</translation>
+    </message>
+    <message>
+        <source>不是录像</source>
+        <translation>không phải bản ghi</translation>
+    </message>
+    <message>
+        <source>%1 个文件未加入：%2</source>
+        <translation>%1 tệp không được thêm: %2</translation>
+    </message>
+    <message>
+        <source>无法启动视频播放组件 (libmpv)，录像无法播放。请重新安装本程序。详情：%1</source>
+        <translation>Không thể khởi động thành phần phát video (libmpv), không phát được bản ghi. Hãy cài đặt lại chương trình. Chi tiết: %1</translation>
+    </message>
+    <message>
+        <source>文件已不存在</source>
+        <translation>tệp không còn nữa</translation>
+    </message>
+    <message>
+        <source>不是视频文件</source>
+        <translation>không phải tệp video</translation>
+    </message>
+    <message>
+        <source>文件已损坏（录制时可能断电）</source>
+        <translation>tệp bị hỏng (có thể mất điện khi ghi)</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>không đọc được tệp</translation>
+    </message>
+    <message>
+        <source>播放器无法解码此文件</source>
+        <translation>trình phát không giải mã được</translation>
+    </message>
+    <message>
+        <source>已拍照，保存在 %1</source>
+        <translation>Đã lưu ảnh chụp vào %1</translation>
+    </message>
+    <message>
+        <source>拍照失败：无法写入 %1（%2）</source>
+        <translation>Chụp ảnh thất bại: không ghi được vào %1 (%2)</translation>
+    </message>
+    <message>
+        <source>此行程没有标记范围：请用 I 和 O 设置入点和出点。</source>
+        <translation>Chuyến đi này chưa có đoạn đánh dấu: đặt điểm vào và ra bằng I và O.</translation>
+    </message>
+    <message>
+        <source>出点必须在入点之后。</source>
+        <translation>Điểm ra phải sau điểm vào.</translation>
+    </message>
+    <message>
+        <source>标记的范围内没有录像。</source>
+        <translation>Đoạn đánh dấu không có bản ghi nào.</translation>
+    </message>
+    <message>
+        <source>范围内有一段录像缺少主通道的文件。</source>
+        <translation>Một bản ghi trong đoạn thiếu tệp kênh chính.</translation>
+    </message>
+    <message>
+        <source>此行程已不在列表中。</source>
+        <translation>Chuyến đi này không còn trong danh sách.</translation>
+    </message>
+    <message>
+        <source>无法导出证据：%1</source>
+        <translation>Không thể xuất bằng chứng: %1</translation>
+    </message>
+    <message>
+        <source>地图页面无法加载，路线和位置暂不显示。详情见日志。</source>
+        <translation>Không tải được trang bản đồ: lộ trình và vị trí không hiển thị. Chi tiết trong nhật ký.</translation>
+    </message>
+    <message>
+        <source>拍照失败：无法创建文件夹 %1</source>
+        <translation>Chụp ảnh thất bại: không tạo được thư mục %1</translation>
+    </message>
+    <message>
+        <source>无法播放 %1：%2</source>
+        <translation>Không thể phát %1: %2</translation>
+    </message>
+    <message>
+        <source>已跳过无法播放的 %1：%2</source>
+        <translation>Đã bỏ qua %1 vì không phát được: %2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>

@@ -86,15 +86,19 @@ private slots:
         QCOMPARE(s->speedUnit(), 1);
     }
 
+    // The desktop's picture folder, where users look for pictures; the
+    // cache's folder that earlier builds stored unasked is no choice and
+    // moves there too; a folder the user chose stays.
     void snapDirDefaultsToThePicturesFolder()
     {
         HWDefaultSettings *s = HWDefaultSettings::instance();
-        const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-            + QStringLiteral("/dravelo-player/Pictures");
-        QDir(expected).removeRecursively();
+        const QString expected = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+            + QStringLiteral("/Dravelo Player");
         QCOMPARE(s->snapDir(), expected);
-        QVERIFY(QFileInfo(expected).isDir());
         QCOMPARE(onDisk(g_settingKey_snapDir).toString(), expected);
+        s->setSnapDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                      + QStringLiteral("/dravelo-player/Pictures"));
+        QCOMPARE(s->snapDir(), expected);
         s->setSnapDir(QStringLiteral("/somewhere/else"));
         QCOMPARE(s->snapDir(), QStringLiteral("/somewhere/else"));
     }

@@ -119,6 +119,52 @@ private slots:
         QVERIFY2(view.viewport()->rect().contains(row), "row 40 is not visible");
     }
 
+    // The same trips again (a length measured, a zone found): their texts
+    // change in place and nothing moves under the pointer; trips grouped
+    // anew keep the row that was at the top there.
+    void tripRowsUpdateInPlace()
+    {
+        HWDeviceTreeView view;
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVector<HWDeviceTreeView::TripRow> rows;
+        for (int t = 0; t < 20; ++t) {
+            HWDeviceTreeView::TripRow row;
+            row.trip = t;
+            row.key = QStringLiteral("cam@%1").arg(t);
+            row.title = QStringLiteral("trip %1").arg(t);
+            row.files = files(3, QStringLiteral("trip%1").arg(t));
+            rows << row;
+        }
+        view.setTripRows(rows);
+        const QModelIndex sixth = view.itemModel()->index(5, 0);
+        view.scrollTo(sixth, QAbstractItemView::PositionAtTop);
+        QCOMPARE(view.indexAt(QPoint(1, 1)), sixth);
+        const QRect before = view.visualRect(sixth);
+        QStandardItem *item = view.itemModel()->item(5);
+        QSignalSpy resets(view.itemModel(), &QAbstractItemModel::modelReset);
+
+        rows[5].title = QStringLiteral("trip 5 (UTC+1)");
+        rows[5].detail = QStringLiteral("0:30 · 1.2 km");
+        view.setTripRows(rows);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(view.itemModel()->item(5), item);
+        QCOMPARE(view.visualRect(view.itemModel()->index(5, 0)), before);
+        QCOMPARE(item->data(HWDeviceTreeView::TripTitleRole).toString(), QStringLiteral("trip 5 (UTC+1)"));
+        QCOMPARE(item->data(HWDeviceTreeView::TripDetailRole).toString(), QStringLiteral("0:30 · 1.2 km"));
+
+        // Two trips joined into one: the list is built anew, the sixth
+        // trip still at the top.
+        rows[0].files += rows[1].files;
+        rows.remove(1);
+        for (int t = 0; t < rows.size(); ++t)
+            rows[t].trip = t;
+        view.setTripRows(rows);
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(view.indexAt(QPoint(1, 1)).data(HWDeviceTreeView::TripKeyRole).toString(), QStringLiteral("cam@5"));
+    }
+
     void deleteButtonAndSelection()
     {
         HWDeviceTreeView view;

@@ -160,9 +160,10 @@ void tst_Dashboard::positionsChooseSamplesAndFillTheLabels()
     QCOMPARE(text(ui()->label_max_speed), QStringLiteral("55 KM/H"));
 
     // 2.5 s is sample 3, without a fix: no position, no speed, and its 50
-    // knots do not count for the maximum.
+    // knots do not count for the maximum. The time shows the whole seconds
+    // gone, as the recorder's clock does.
     window->updateVideoProgressSlot(2.5f);
-    QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:03/00:06"));
+    QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:02/00:06"));
     QCOMPARE(text(ui()->label_lat), QStringLiteral("00.000000"));
     QCOMPARE(text(ui()->label_lng), QStringLiteral("000.000000"));
     QCOMPARE(text(ui()->label_speed_value), QString());
@@ -174,7 +175,7 @@ void tst_Dashboard::positionsChooseSamplesAndFillTheLabels()
 
     // Past the end of the track the texts stay as they were (but the time).
     window->updateVideoProgressSlot(5.6f);
-    QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:06/00:06"));
+    QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:05/00:06"));
     QCOMPARE(text(ui()->label_lat), QStringLiteral("00.000000"));
     QCOMPARE(text(ui()->label_max_speed), QStringLiteral("55 KM/H"));
 

@@ -1,6 +1,9 @@
 #include "LuDropFilter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
@@ -43,6 +46,36 @@ private slots:
                       QUrl::fromLocalFile(QStringLiteral("/tmp/trip/a.mp4"))});
         QCOMPARE(LuDropFilter::supportedPaths(&data), (QStringList{"/tmp/trip/b.MOV", "/tmp/trip/a.mp4"}));
         QCOMPARE(LuDropFilter::supportedPaths(nullptr), QStringList());
+    }
+
+    // Files are taken by their names, or by what they hold when the name does
+    // not tell; what is left out says why.
+    void sortsByNameAndContent()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        // A movie's boxes: its type, then its index.
+        const QByteArray movie = QByteArray::fromHex("00000010") + "ftypisom" + QByteArray(4, '\0')
+                                 + QByteArray::fromHex("00000008") + "moov";
+        write(QStringLiteral("renamed.avi"), movie);
+        write(QStringLiteral("noextension"), movie);
+        write(QStringLiteral("notes.avi"), "a text, no video");
+        write(QStringLiteral("cut-short.MP4"), "by its name, played or passed over");
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.mp4")));
+        const QStringList given{dir.filePath(QStringLiteral("renamed.avi")), dir.filePath(QStringLiteral("notes.avi")),
+                                dir.filePath(QStringLiteral("gone.mp4")), dir.filePath(QStringLiteral("noextension")),
+                                dir.filePath(QStringLiteral("folder.mp4")), dir.filePath(QStringLiteral("cut-short.MP4"))};
+        const LuDropFilter::Sorted sorted = LuDropFilter::sort(given);
+        QCOMPARE(sorted.recordings, (QStringList{given[0], given[3], given[5]}));
+        QCOMPARE(sorted.leftOut.size(), 3);
+        QCOMPARE(sorted.leftOut[0], qMakePair(given[1], LuDropFilter::NotARecording));
+        QCOMPARE(sorted.leftOut[1], qMakePair(given[2], LuDropFilter::Missing));
+        QCOMPARE(sorted.leftOut[2], qMakePair(given[4], LuDropFilter::NotARecording));
     }
 };
 

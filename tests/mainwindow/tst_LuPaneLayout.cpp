@@ -80,21 +80,18 @@ private slots:
     void nextArrangement_data()
     {
         QTest::addColumn<int>("channels");
-        QTest::addColumn<bool>("leadKeeps");
         QTest::addColumn<QList<int>>("steps");
-        QTest::newRow("two channels cycle 1-2-3") << 2 << true << QList<int>{1, 2, 3, 1};
-        QTest::newRow("three channels cycle 0-2-3-4") << 3 << false << QList<int>{0, 2, 3, 4, 0};
-        QTest::newRow("three channels, pane 1 keeping aspect, stay in 0") << 3 << true << QList<int>{0, 0};
-        QTest::newRow("three channels keeping, from a single pane") << 3 << true << QList<int>{2, 3, 4, 0, 0};
-        QTest::newRow("one channel never changes") << 1 << false << QList<int>{2, 2};
+        QTest::newRow("two channels cycle 1-2-3") << 2 << QList<int>{1, 2, 3, 1};
+        QTest::newRow("three channels cycle 0-2-3-4") << 3 << QList<int>{0, 2, 3, 4, 0};
+        QTest::newRow("three channels, from an arrangement of two") << 3 << QList<int>{1, 0};
+        QTest::newRow("one channel never changes") << 1 << QList<int>{2, 2};
     }
     void nextArrangement()
     {
         QFETCH(int, channels);
-        QFETCH(bool, leadKeeps);
         QFETCH(QList<int>, steps);
         for (int i = 0; i + 1 < steps.size(); ++i)
-            QCOMPARE(LuPaneLayout::nextArrangement(channels, steps[i], leadKeeps), steps[i + 1]);
+            QCOMPARE(LuPaneLayout::nextArrangement(channels, steps[i]), steps[i + 1]);
     }
 
     void initialArrangement()

@@ -3,6 +3,8 @@
 // broken file passed over.
 #include "RovixMainWidget.h"
 
+#include "LuNoticeBar.h"
+
 #include "DraveloMaps.h"
 #include "DraveloResources.h"
 #include "HWDefaultSettings.h"
@@ -65,6 +67,7 @@ private slots:
     void fullScreenRoundTripKeepsAllChannelsDrawing();
     void arrangementButtonAndKeys();
     void menuAndDropRefusal();
+    void openingSaysWhatIsLeftOut();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -275,16 +278,15 @@ void tst_RovixMainWidget::nextPreviousWrapAndAutoAdvanceDoesNot()
     QCOMPARE(window->secondFile()->fileName(), QStringLiteral("T2_B.MP4"));
     QCOMPARE(window->thirdFile()->fileName(), QStringLiteral("T2_A.MP4"));
 
-    // Played through: the end of the last recording stops and stays stopped.
-    QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Stopped), kWait);
-    QVERIFY(!window->leadFile());
+    // Played through: the end of the last recording pauses on its last
+    // picture and stays there, the dashboard as it was.
+    QTRY_VERIFY_WITH_TIMEOUT(window->atListEnd(), kWait);
     QTest::qWait(1500);
-    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
-    QVERIFY(window->form()->widget_display_cover->isVisible());
-    QVERIFY(!window->form()->pushBtn_play->isEnabled());
-    window->on_pushBtn_nextFrame_clicked();
-    window->on_pushBtn_lastFrame_clicked();
-    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
+    QCOMPARE(leadName(), QStringLiteral("T2_C.MP4"));
+    QVERIFY(!window->form()->widget_display_cover->isVisible());
+    QVERIFY(window->form()->pushBtn_play->isEnabled());
+    QVERIFY(window->form()->label_play_time->text() != QLatin1String("00:00/00:00"));
 
     // From the first recording, its end advances to the second by itself.
     window->playSelectFile(path(QStringLiteral("T1_A.MP4")));
@@ -320,6 +322,9 @@ void tst_RovixMainWidget::captureWritesOnePicturePerChannel()
     for (const QString &name : first)
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(shots + "/" + name).size() > 0, kWait);
     QCOMPARE(HWDefaultSettings::instance()->lastCaptureIndex(), 3);
+    // The window says where they went.
+    QTRY_VERIFY_WITH_TIMEOUT(window->notice()->isVisible() && window->notice()->text().contains(shots), kWait);
+    QCOMPARE(int(window->notice()->kind()), int(LuNoticeBar::Note));
     // A picture already there under the next name is never overwritten.
     QVERIFY(TestClips::writeText(shots + QStringLiteral("/T1_A_004.jpg"), "keep me"));
     window->on_pushBtn_capture_clicked();
@@ -330,14 +335,20 @@ void tst_RovixMainWidget::captureWritesOnePicturePerChannel()
     QCOMPARE(kept.readAll(), QByteArray("keep me"));
     QCOMPARE(HWDefaultSettings::instance()->lastCaptureIndex(), 7);
 
-    // A folder that cannot exist: each picture libmpv fails to write is
-    // named in the log, and the counter still moves on.
+    // A folder that cannot exist: the window says so at once, in the
+    // user's language, and no picture is asked for.
     const QString blocked = path(QStringLiteral("clip.mp4")) + QStringLiteral("/shots");
     HWDefaultSettings::instance()->setSnapDir(blocked);
     QuietLog::clear();
     window->on_pushBtn_capture_clicked();
-    QTRY_COMPARE_WITH_TIMEOUT(QuietLog::count(QStringLiteral("picture not written")), 3, kWait);
     QVERIFY(QuietLog::contains(QStringLiteral("cannot create")));
+    QVERIFY(window->notice()->isVisible());
+    QCOMPARE(int(window->notice()->kind()), int(LuNoticeBar::Problem));
+    QCOMPARE(window->notice()->text(),
+             QCoreApplication::translate("RovixMainWidget", "拍照失败：无法创建文件夹 %1").arg(blocked));
+    QTest::qWait(500);
+    QCOMPARE(QuietLog::count(QStringLiteral("picture not written")), 0);
+    QCOMPARE(HWDefaultSettings::instance()->lastCaptureIndex(), 7);
     HWDefaultSettings::instance()->setSnapDir(shots);
 
     window->on_pushBtn_stop_clicked();
@@ -405,6 +416,17 @@ void tst_RovixMainWidget::brokenFilesArePassedOver()
     // Asked for directly, a broken file also moves on.
     window->playSelectFile(path(QStringLiteral("s2.MP4")));
     QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("s3.MP4"), kWait);
+
+    // Double-clicked, it is what the user wants: the window says why it
+    // cannot play, and nothing else starts in its place.
+    window->on_treeView_filelist_doubleClicked(indexOf(QStringLiteral("s2.MP4")));
+    QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Stopped), kWait);
+    QVERIFY(window->notice()->isVisible());
+    QCOMPARE(int(window->notice()->kind()), int(LuNoticeBar::Problem));
+    QVERIFY2(window->notice()->text().contains(QLatin1String("s2.MP4")), qPrintable(window->notice()->text()));
+    QTest::qWait(1500);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QVERIFY(!window->leadFile());
 }
 
 void tst_RovixMainWidget::fullScreenRoundTripKeepsAllChannelsDrawing()
@@ -457,17 +479,25 @@ void tst_RovixMainWidget::fullScreenRoundTripKeepsAllChannelsDrawing()
 
 void tst_RovixMainWidget::arrangementButtonAndKeys()
 {
-    HWDefaultSettings::instance()->setKeepOriginalSize(false);
-    window.reset(new RovixMainWidget);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    drop(kTrip);
-    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
-    QCOMPARE(window->arrangement(), 0);
-    const QList<int> cycle{2, 3, 4, 0};
-    for (int expected : cycle) {
-        QTest::keyClick(window.get(), Qt::Key_P);
-        QCOMPARE(window->arrangement(), expected);
+    // P steps through every arrangement whether the pictures keep their
+    // aspect (as they do at first) or not, from the window and from a pane.
+    for (const bool keepAspect : {true, false}) {
+        HWDefaultSettings::instance()->setKeepOriginalSize(keepAspect);
+        window.reset(new RovixMainWidget);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        drop(kTrip);
+        QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+        QCOMPARE(window->arrangement(), 0);
+        const QList<int> cycle{2, 3, 4, 0};
+        for (int expected : cycle) {
+            QTest::keyClick(window.get(), Qt::Key_P);
+            QCOMPARE(window->arrangement(), expected);
+        }
+        QTest::keyClick(pane(0), Qt::Key_P);
+        QCOMPARE(window->arrangement(), 2);
+        window->setArrangementSlot(0);
+        QCOMPARE(window->arrangement(), 0);
     }
     QTest::keyClick(window.get(), Qt::Key_P);
     QCOMPARE(window->arrangement(), 2);
@@ -512,7 +542,8 @@ void tst_RovixMainWidget::menuAndDropRefusal()
     // never leave it open.
     QStringList texts;
     QList<bool> enabled;
-    QTimer::singleShot(300, [this, &texts, &enabled] {
+    QStringList arrangements;
+    QTimer::singleShot(300, [this, &texts, &enabled, &arrangements] {
         auto *menu = pane(0)->findChild<QMenu *>();
         if (!menu)
             return;
@@ -520,23 +551,52 @@ void tst_RovixMainWidget::menuAndDropRefusal()
             if (!action->isSeparator()) {
                 texts << action->text();
                 enabled << action->isEnabled();
+                if (action->menu())
+                    for (QAction *entry : action->menu()->actions())
+                        arrangements << entry->text() + (entry->isChecked() ? QStringLiteral(" *") : QString());
             }
         menu->setActiveAction(menu->actions().at(1));
         QTest::keyClick(menu, Qt::Key_Return);
     });
     window->showCustomMenuSlot(pane(0));
-    QCOMPARE(texts.size(), 12);
+    QCOMPARE(texts.size(), 13);
     QCOMPARE(texts.at(2), QCoreApplication::translate("RovixMainWidget", "铺满屏幕"));
     // Frame steps, the nudge of the side channels of this recording, and
     // the marks of an export: nothing to clear or export before both are set.
     QCOMPARE(texts.at(4), QCoreApplication::translate("RovixMainWidget", "下一帧"));
     QCOMPARE(texts.at(5), QCoreApplication::translate("RovixMainWidget", "上一帧"));
     QCOMPARE(texts.at(6), QCoreApplication::translate("RovixMainWidget", "通道偏移…"));
-    QCOMPARE(texts.at(7), QCoreApplication::translate("RovixMainWidget", "设置入点 (I)"));
-    QCOMPARE(texts.at(8), QCoreApplication::translate("RovixMainWidget", "设置出点 (O)"));
-    QCOMPARE(texts.at(10), QCoreApplication::translate("RovixMainWidget", "导出证据…"));
-    QCOMPARE(enabled.mid(7, 4), QList<bool>({true, true, false, false}));
+    // The arrangements of three channels, the one shown checked.
+    QCOMPARE(texts.at(7), QCoreApplication::translate("RovixMainWidget", "画面排列 (P)"));
+    const auto tr = [](const char *source) { return QCoreApplication::translate("RovixMainWidget", source); };
+    QCOMPARE(arrangements, (QStringList{tr("全部画面") + QStringLiteral(" *"), tr("仅画面 1"), tr("仅画面 2"), tr("仅画面 3")}));
+    QCOMPARE(texts.at(8), QCoreApplication::translate("RovixMainWidget", "设置入点 (I)"));
+    QCOMPARE(texts.at(9), QCoreApplication::translate("RovixMainWidget", "设置出点 (O)"));
+    QCOMPARE(texts.at(11), QCoreApplication::translate("RovixMainWidget", "导出证据…"));
+    QCOMPARE(enabled.mid(8, 4), QList<bool>({true, true, false, false}));
     QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+}
+
+// A recording is taken by what it holds whatever its name; what is left
+// out is said once, with the reasons, in the user's language.
+void tst_RovixMainWidget::openingSaysWhatIsLeftOut()
+{
+    const QString renamed = path(QStringLiteral("renamed.avi"));
+    QFile::remove(renamed);
+    QVERIFY(QFile::copy(path(QStringLiteral("clip.mp4")), renamed));
+    QVERIFY(TestClips::writeText(path(QStringLiteral("notes.txt")), "a note"));
+    window->openFiles({path(QStringLiteral("notes.txt")), renamed, path(QStringLiteral("missing.mp4"))});
+    QCOMPARE(leadName(), QStringLiteral("renamed.avi"));
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    QVERIFY(window->notice()->isVisible());
+    QCOMPARE(int(window->notice()->kind()), int(LuNoticeBar::Problem));
+    const QString said = window->notice()->text();
+    QCOMPARE(window->notice()->history().size(), 1);
+    for (const QString &part : {QStringLiteral("2"), QStringLiteral("notes.txt"), QStringLiteral("missing.mp4"),
+                                QCoreApplication::translate("RovixMainWidget", "不存在"),
+                                QCoreApplication::translate("RovixMainWidget", "不是录像")})
+        QVERIFY2(said.contains(part), qPrintable(said));
+    QCOMPARE(window->recordings().size(), 1);
 }
 
 QTEST_MAIN(tst_RovixMainWidget)
