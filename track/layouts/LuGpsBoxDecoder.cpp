@@ -106,7 +106,7 @@ int LuGpsBoxDecoder::readGpsIndexBox(const LuVideoFile &file, const LuBox &gpsBo
         r.applyZeroPositionRule();
         // Before the jump filter: a record off the globe would become the
         // reference that later fixes are measured against.
-        if (!r.inRange())
+        if (!r.positionInRange())
             continue;
         writer.write(LuTrackLine::TwoDigitYear, filter.pass(r).toFix());
     }

@@ -33,8 +33,9 @@ struct LuRmcInfo {
     // 0, the status becomes 'V' and both coordinates 0.
     void applyZeroPositionRule();
 
-    // Positions, speed and course where a fix can lie (LuFixRange).
-    bool inRange() const;
+    // Both positions where a fix can lie (LuFixRange); speed and course
+    // are the line writer's.
+    bool positionInRange() const;
 
     // The values of the track line (floats widened to double).
     LuTrackFix toFix() const;
