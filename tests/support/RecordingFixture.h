@@ -115,6 +115,7 @@ struct FreeGpsOptions {
     qint64 recordDistance = -1;
     qint64 mdatMinimumSize = 0; // pad "mdat" to at least this size
     QByteArray moreTracks; // boxes placed in "moov" after the audio track
+    bool fullYear = false; // the year as 2021 instead of 21
 };
 // freeGPS style: records at a fixed distance after each audio chunk.
 Image freeGpsRecording(const QVector<Fix> &fixes, const FreeGpsOptions &options = FreeGpsOptions());

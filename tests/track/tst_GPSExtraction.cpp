@@ -444,19 +444,28 @@ private slots:
     }
 
     // ---- freeGPS -------------------------------------------------------------------
+    // Some recorders store the whole year (2021) where most store the years
+    // after 2000: the same lines, G values included, from the same decoder.
     void freeGps_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("mov") << "FREE.MOV";
-        QTest::newRow("mp4 falls back to freeGPS") << "FREE.MP4";
-        QTest::newRow("unknown name") << "FREE.AVI";
+        QTest::addColumn<bool>("fullYear");
+        QTest::newRow("mov") << "FREE.MOV" << false;
+        QTest::newRow("mp4 falls back to freeGPS") << "FREE.MP4" << false;
+        QTest::newRow("unknown name") << "FREE.AVI" << false;
+        QTest::newRow("mov, year 2021") << "FREE.MOV" << true;
+        QTest::newRow("mp4 falls back to freeGPS, year 2021") << "FREE.MP4" << true;
     }
     void freeGps()
     {
         QFETCH(QString, name);
+        QFETCH(bool, fullYear);
         const QVector<Fix> fixes = drive(10);
-        const Result r = extract(freeGpsRecording(fixes), name);
+        FreeGpsOptions o;
+        o.fullYear = fullYear;
+        const Result r = extract(freeGpsRecording(fixes, o), name);
         QCOMPARE(r.code, 0);
+        QCOMPARE(QByteArray(lastTrackLayout()), QByteArray("freegps-audio"));
         QCOMPARE(r.track, linesOf(fixes));
         QCOMPARE(r.haisi, 0);
     }

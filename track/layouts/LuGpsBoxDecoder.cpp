@@ -99,8 +99,7 @@ int LuGpsBoxDecoder::readGpsIndexBox(const LuVideoFile &file, const LuBox &gpsBo
             rmc = record;
         }
         LuRmcInfo r = LuRmcInfo::fromBytes(rmc);
-        if (r.year > 1000)
-            r.year %= 1000;
+        r.foldFullYear();
         if (!isStatus(uchar(r.status)))
             continue;
         r.applyZeroPositionRule();
