@@ -592,10 +592,11 @@ QByteArray freeGpsBlock(FreeGpsForm form, const Fix &f)
     return QByteArray();
 }
 
-Image freeGpsIndexRecording(const QVector<QByteArray> &blocks)
+Image freeGpsIndexRecording(const QVector<QByteArray> &blocks, const QByteArray &beforeMdat)
 {
     Image img;
     img.append(ftyp());
+    img.append(beforeMdat);
     const qint64 mdatAt = img.size();
     QByteArray index = be32(1) + be32(quint32(blocks.size()));
     qint64 at = mdatAt + 8 + 1024;

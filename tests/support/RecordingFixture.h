@@ -197,8 +197,9 @@ enum class FreeGpsForm {
 // One block of the form for the fix (status 'V' gives a no-fix block where
 // the form has one). Speeds: knots in `fix`, written in each form's unit.
 QByteArray freeGpsBlock(FreeGpsForm form, const Fix &fix);
-// Blocks 4096 bytes apart in "mdat", a "gps " index of (position, size) in "moov".
-Image freeGpsIndexRecording(const QVector<QByteArray> &blocks);
+// Blocks 4096 bytes apart in "mdat", a "gps " index of (position, size) in
+// "moov"; `beforeMdat`: top-level boxes between "ftyp" and "mdat".
+Image freeGpsIndexRecording(const QVector<QByteArray> &blocks, const QByteArray &beforeMdat = QByteArray());
 
 // ---- the other "gps0"/"gsen" layouts ------------------------------------------
 // Top-level "gps0" of 32-byte records (speed in whole km/h, course in steps
