@@ -41,30 +41,42 @@ int run(int (*decoder)(const char *), const char *videoPath)
     return decoder(videoPath);
 }
 
-// The player's own decoders for one container kind (1 MP4, 0 MOV, 2 a
-// transport stream), after the two it tries for every kind.
-LuTrackLayouts::Layout kindDecoders(const char *videoPath, int kind)
+// The player's own decoders after the two it tries for every kind.
+enum OwnDecoder {
+    GpsIndexOrHaisi = 1,
+    FreeGpsAudio = 2,
+    TsPackets = 4,
+};
+
+// Those the player runs for one container kind (1 MP4, 0 MOV, 2 a transport
+// stream); none for another.
+int ownDecodersOf(int kind)
 {
     switch (kind) {
     case 1:
+        return GpsIndexOrHaisi | FreeGpsAudio;
+    case 0:
+        return FreeGpsAudio;
+    case 2:
+        return TsPackets;
+    default:
+        return 0;
+    }
+}
+
+// `decoders` (OwnDecoder bits) in the player's order.
+LuTrackLayouts::Layout ownDecoders(const char *videoPath, int decoders)
+{
+    if (decoders & GpsIndexOrHaisi) {
         if (found(run(&LuGpsBoxDecoder::procGpsBoxVideoFile, videoPath)))
             return LuExtractionState::haisiFlag() ? LuTrackLayouts::Haisi : LuTrackLayouts::GpsIndex;
         // An "_haisi" track without a line has not given the track.
         LuExtractionState::setHaisiFlag(false);
-        if (found(run(&LuFreeGpsDecoder::procFreeGpsVideoFile, videoPath)))
-            return LuTrackLayouts::FreeGps;
-        break;
-    case 0:
-        if (found(run(&LuFreeGpsDecoder::procFreeGpsVideoFile, videoPath)))
-            return LuTrackLayouts::FreeGps;
-        break;
-    case 2:
-        if (found(run(&LuTsDecoder::procTsVideoFile, videoPath)))
-            return LuTrackLayouts::TransportStream;
-        break;
-    default:
-        break;
     }
+    if ((decoders & FreeGpsAudio) && found(run(&LuFreeGpsDecoder::procFreeGpsVideoFile, videoPath)))
+        return LuTrackLayouts::FreeGps;
+    if ((decoders & TsPackets) && found(run(&LuTsDecoder::procTsVideoFile, videoPath)))
+        return LuTrackLayouts::TransportStream;
     return LuTrackLayouts::None;
 }
 
@@ -75,13 +87,14 @@ LuTrackLayouts::Layout firstDecoders(const char *videoPath, int kind)
         return LuTrackLayouts::Trailer;
     if (found(run(&LuGps0Decoder::procGps0VideoFile, videoPath)))
         return LuTrackLayouts::Gps0;
-    return kindDecoders(videoPath, kind);
+    return ownDecoders(videoPath, ownDecodersOf(kind));
 }
 
-// The kind the file's bytes show, whatever its name: a transport stream by
-// its sync bytes (packets of 188 bytes, or 192 with a time code first), an
-// MP4 or MOV file by its first box (a "qt  " brand, or no "ftyp" at all,
-// is MOV); -1 for neither.
+// The kind the file's bytes show, whatever its name: a transport stream (2)
+// by its sync bytes (packets of 188 bytes, or 192 with a time code first),
+// an MP4 or MOV file by its first box. Both are one box structure, and the
+// player's MP4 decoders read every box layout it knows, its MOV one
+// included: a box file is 1 whatever its brand. -1 for neither.
 int kindOfContent(const char *videoPath)
 {
     LuVideoFile file(videoPath);
@@ -93,11 +106,9 @@ int kindOfContent(const char *videoPath)
         return 2;
     if (n < 12)
         return -1;
-    if (std::memcmp(head + 4, "ftyp", 4) == 0)
-        return std::memcmp(head + 8, "qt  ", 4) == 0 ? 0 : 1;
-    for (const char *type : {"moov", "mdat", "free", "skip", "wide"})
+    for (const char *type : {"ftyp", "moov", "mdat", "free", "skip", "wide"})
         if (std::memcmp(head + 4, type, 4) == 0)
-            return 0;
+            return 1;
     return -1;
 }
 
@@ -150,18 +161,14 @@ int extractGPSInfo(const char *videoPath, const char *trackPath, int kind)
         return -1;
 
     LuTrackLayouts::Layout layout = firstDecoders(videoPath, kind);
-    // A name that says one container for a file that holds another (a
-    // transport stream saved as .mp4): the player's own decoder of the real
-    // one, before the later layouts, so that the track comes out as it would
-    // under the right name.
-    // MP4 and MOV are one box structure: a MOV name on an MP4 file is no
-    // other container (and the player reads the "gps " index only under MP4
-    // names).
-    if (layout == LuTrackLayouts::None) {
-        const int real = kindOfContent(videoPath);
-        if (real >= 0 && (real == 2) != (kind == 2))
-            layout = kindDecoders(videoPath, real);
-    }
+    // A name that does not say what the file holds (a transport stream saved
+    // as .mp4, an MP4 saved as .ts, a "gps " index or an "_haisi" track in a
+    // file named .mov): the player's own decoders of the real container that
+    // the name left out, before the later layouts. The track then comes out
+    // as it would under the right name; a later layout would read the same
+    // records without their G values.
+    if (layout == LuTrackLayouts::None)
+        layout = ownDecoders(videoPath, ownDecodersOf(kindOfContent(videoPath)) & ~ownDecodersOf(kind));
     if (layout == LuTrackLayouts::None)
         layout = otherDecoders(videoPath);
     g_layout = layout;

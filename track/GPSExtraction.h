@@ -7,6 +7,8 @@
 // track then freeGPS, freeGPS, or transport stream) and writes the first track
 // found to trackPath, one track line per record, in the C numeric convention
 // whatever the locale. kind: 1 = MP4, 0 = MOV or unknown, 2 = transport stream.
+// Then the same decoders of the container the file's bytes show (the MP4 ones
+// for any box file) that the kind left out.
 // Only when none of these finds a track are the further layouts of
 // LuTrackLayouts tried, whatever the kind. A decoder that wrote no line has
 // found no track: the next one is tried.

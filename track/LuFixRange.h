@@ -1,10 +1,15 @@
 #pragma once
 
-// Where a fix can lie. A value outside comes from a damaged or misread
+// Where a fix can lie. A position outside comes from a damaged or misread
 // record: written into a track line it would break the route of the whole
-// file on the map (an infinite latitude, a 300-digit number, a speed of
-// 1e27 knots). Decoders drop such records as they drop a broken time; the
-// line writer and the track reader check again.
+// file on the map (an infinite latitude, a 300-digit number). Decoders drop
+// such records as they drop a broken time; the line writer and the track
+// reader check again.
+// A speed or a course says nothing about the position beside it, so it never
+// costs the fix: one no vehicle has (a misread float of 1e27 knots) is
+// written and read as 0, any other as the record holds it, negative ones
+// too (some recorders sign the course, a standing car's speed can dip below
+// 0), as the track lines have always carried them.
 // Plain C++: the extraction runs without Qt Core.
 class LuFixRange
 {
@@ -12,14 +17,18 @@ public:
     // Faster than anything a camera records from; a misread float or
     // double is far beyond it.
     static constexpr double MaxSpeedKnots = 2000.0;
+    static constexpr double MaxCourse = 360.0;
 
     // Signed decimal degrees.
     static bool latitude(double degrees) { return degrees >= -90.0 && degrees <= 90.0; }
     static bool longitude(double degrees) { return degrees >= -180.0 && degrees <= 180.0; }
-    // NaN fails every comparison, so these also refuse it; infinities are
-    // outside the bounds.
-    static bool speedKnots(double knots) { return knots >= 0.0 && knots <= MaxSpeedKnots; }
-    static bool course(double degrees) { return degrees >= 0.0 && degrees <= 360.0; }
+    // Either sign. NaN fails every comparison, so these also refuse it;
+    // infinities are outside the bounds.
+    static bool speedKnots(double knots) { return knots >= -MaxSpeedKnots && knots <= MaxSpeedKnots; }
+    static bool course(double degrees) { return degrees >= -MaxCourse && degrees <= MaxCourse; }
+    // What a track line holds for the value: itself, or 0 outside.
+    static double speedOrZero(double knots) { return speedKnots(knots) ? knots : 0.0; }
+    static double courseOrZero(double degrees) { return course(degrees) ? degrees : 0.0; }
 
     // The unsigned ddmm.mmmm (dddmm.mmmm) form of a track line's position
     // field, within `maxDegrees`.

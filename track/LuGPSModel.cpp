@@ -82,14 +82,17 @@ LuGPSModel::LuGPSModel(const char *line)
     china->convert_wgs84_to_gcj02(m_mapLongitude, m_mapLatitude, m_mapLongitude, m_mapLatitude);
     china->convert_gcj02_to_bd09(m_mapLongitude, m_mapLatitude, m_mapLongitude, m_mapLatitude);
 
+    // As the extraction writes them now: a speed or course no vehicle has
+    // (older builds wrote 1e27 knots) is 0, the position kept.
+    m_speedKnots = static_cast<float>(LuFixRange::speedOrZero(m_speedKnots));
+    m_course = static_cast<float>(LuFixRange::courseOrZero(m_course));
     m_speedKmh = static_cast<float>(static_cast<double>(m_speedKnots) * 1.852);
     m_speedMph = static_cast<float>(static_cast<double>(m_speedKnots) * 1.150779);
 }
 
 bool LuGPSModel::inRange() const
 {
-    return LuFixRange::position(m_wgsLatitude, m_wgsLongitude) && LuFixRange::speedKnots(m_speedKnots)
-        && LuFixRange::course(m_course);
+    return LuFixRange::position(m_wgsLatitude, m_wgsLongitude);
 }
 
 LuGPSModel LuGPSModel::withoutFix() const

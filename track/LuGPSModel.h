@@ -19,10 +19,10 @@ public:
     // and G values after it. Such a byte reads as 'N', 'E' (or 'V').
     LuGPSModel(const char *line, int length);
 
-    // Whether the line's position, speed and course lie where a fix can
-    // (LuFixRange). Tracks cached by older builds may hold lines with an
-    // infinite latitude or a speed of 1e27 knots; one such line would break
-    // the whole route, so readers take no fix from them.
+    // Whether the line's position lies where a fix can (LuFixRange). Tracks
+    // cached by older builds may hold lines with an infinite latitude; one
+    // such line would break the whole route, so readers take no fix from
+    // them. A speed or course beyond LuFixRange is read as 0.
     bool inRange() const;
     // The same second without a fix (status 'V', every number 0, the time
     // kept): what a reader keeps in place of a line out of range, so that

@@ -39,7 +39,8 @@ public:
         }
         return n;
     }
-    // [-]digits, or digits.decimals; its value through `value`.
+    // Digits, with `decimals` of them after a point when above 0, led by a
+    // minus sign when `sign` allows one; its value through `value`.
     bool number(int decimals, bool sign, double &value)
     {
         const char *start = m_p;
@@ -67,7 +68,7 @@ bool LuTrackGrammar::matches(const char *line, size_t length)
     double latitude, longitude, speed, course, g;
     if (!c.letter() || c.digits(14) != 14 || !c.literal(",") || !c.number(6, false, latitude) || !c.literal(",") ||
         !c.letter() || !c.literal(",") || !c.number(6, false, longitude) || !c.literal(",") || !c.letter() ||
-        !c.literal(",") || !c.number(2, false, speed) || !c.literal(",") || !c.number(2, false, course))
+        !c.literal(",") || !c.number(2, true, speed) || !c.literal(",") || !c.number(2, true, course))
         return false;
     for (int i = 0; i < 3; ++i)
         if (!c.literal(",") || !c.number(0, true, g) || g < -2147483648.0 || g > 2147483647.0)

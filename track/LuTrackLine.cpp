@@ -149,8 +149,7 @@ bool LuTrackLine::inRange(Style style, const LuTrackFix &fix)
     for (int v : {fix.month, fix.day, fix.hour, fix.minute, fix.second})
         if (v < 0 || v > 99)
             return false;
-    return LuFixRange::nmea(fix.latitude, 90.0) && LuFixRange::nmea(fix.longitude, 180.0)
-        && LuFixRange::speedKnots(fix.speedKnots) && LuFixRange::course(fix.course);
+    return LuFixRange::nmea(fix.latitude, 90.0) && LuFixRange::nmea(fix.longitude, 180.0);
 }
 
 void LuTrackFix::setEpochTime(long long seconds)

@@ -66,9 +66,10 @@ public:
     static constexpr int MaxLength = 2048;
     static int format(Style style, const LuTrackFix &fix, char *buffer);
 
-    // Whether the fix fits the grammar: every time field within its digits,
-    // positions, speed and course finite and where a fix can lie
-    // (LuFixRange). The writer refuses any other fix.
+    // Whether the fix gives a line: every time field within its digits, the
+    // position finite and where a fix can lie (LuFixRange). The writer
+    // refuses any other fix; speed and course never refuse one (it writes
+    // those outside LuFixRange as 0).
     static bool inRange(Style style, const LuTrackFix &fix);
 
     // The letters as written: `letter` itself when it is an ASCII letter,

@@ -1,6 +1,7 @@
 #include "LuTrackWriter.h"
 
 #include "LuExtractionState.h"
+#include "LuFixRange.h"
 
 LuTrackWriter::~LuTrackWriter()
 {
@@ -38,10 +39,14 @@ void LuTrackWriter::openOnFirstLine()
 void LuTrackWriter::write(LuTrackLine::Style style, const LuTrackFix &fix)
 {
     // The second guard behind the decoders' own: whatever a record held, no
-    // line leaves the grammar. A refused fix is no line at all, so a decoder
-    // whose every record is refused has found no track.
+    // line leaves the grammar. A fix refused for its position or time is no
+    // line at all, so a decoder whose every record is refused has found no
+    // track; an odd speed or course is only written as 0.
     if (!LuTrackLine::inRange(style, fix))
         return;
+    LuTrackFix held = fix;
+    held.speedKnots = LuFixRange::speedOrZero(fix.speedKnots);
+    held.course = LuFixRange::courseOrZero(fix.course);
     if (m_lazy) {
         m_lazy = false;
         if (!open()) {
@@ -52,7 +57,7 @@ void LuTrackWriter::write(LuTrackLine::Style style, const LuTrackFix &fix)
     if (!m_file)
         return;
     char line[LuTrackLine::MaxLength];
-    const size_t length = size_t(LuTrackLine::format(style, fix, line));
+    const size_t length = size_t(LuTrackLine::format(style, held, line));
     if (std::fwrite(line, 1, length, m_file) != length)
         m_failed = true;
     if (m_lines < 0x7fffffff)

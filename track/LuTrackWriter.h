@@ -22,7 +22,8 @@ public:
     // truncated) only with the first line, so a decoder that finds no line
     // leaves the file as it was. Failing to create it fails close().
     void openOnFirstLine();
-    // Writes nothing for a fix outside LuTrackLine::inRange().
+    // Writes nothing for a fix outside LuTrackLine::inRange(); a speed or
+    // course outside LuFixRange as 0.
     void write(LuTrackLine::Style style, const LuTrackFix &fix);
     int lines() const { return m_lines; }
     // Flushes and closes; false when any write failed (disk full, ...).

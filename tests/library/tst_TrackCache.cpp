@@ -201,9 +201,10 @@ private slots:
     }
 
     // Older builds wrote lines such as an infinite latitude or a speed of
-    // 1e27 knots; each keeps its second, as no fix, so that the route and
-    // the statistics hold only the real fixes and later lines stay on their
-    // seconds of video.
+    // 1e27 knots. A line off the globe keeps its second, as no fix, so that
+    // the route holds only the real fixes and later lines stay on their
+    // seconds of video; one whose speed alone is absurd keeps its fix, at 0
+    // knots, as the extraction now writes it.
     void linesOutOfRangeFromOlderCaches()
     {
         const QString path = video(QStringLiteral("o"), QStringLiteral("odd.mp4"), 10);
@@ -219,13 +220,15 @@ private slots:
                                    QStringLiteral("20210611123457")};
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(m.samples().at(i).timeText(), times.at(i));
-            QCOMPARE(m.samples().at(i).status(), i == 0 || i == 4 ? 'A' : 'V');
+            QCOMPARE(m.samples().at(i).status(), i == 1 || i == 3 ? 'V' : 'A');
         }
         QCOMPARE(m.samples().at(1).latitude(), 0.0);
         QCOMPARE(m.samples().at(1).gsensorRawX(), 0);
+        QCOMPARE(m.samples().at(2).speedKnots(), 0.0f);
         QCOMPARE(m.maxSpeed(), 40.0f);
-        QCOMPARE(m.googleRouteText(), QStringLiteral("[%1,%2]").arg(LuGPSModel(kLineA1).wgsPointText(),
-                                                                    LuGPSModel(kLineA2).wgsPointText()));
+        QCOMPARE(m.googleRouteText(), QStringLiteral("[%1,%2,%3]").arg(LuGPSModel(kLineA1).wgsPointText(),
+                                                                       LuGPSModel(fast.constData()).wgsPointText(),
+                                                                       LuGPSModel(kLineA2).wgsPointText()));
     }
 
     void loadsOnlyOnce()

@@ -283,7 +283,10 @@ Image freeGpsRecording(const QVector<Fix> &fixes, const FreeGpsOptions &o)
     qint64 c = o.firstChunk;
     for (const Fix &f : fixes) {
         chunks.append(quint32(c));
-        img.place(c + distance, be32(16 + 112) + "free" + "GPS " + be32(0) + oldRecord(f));
+        Fix stored = f;
+        if (o.fullYear)
+            stored.year += 2000;
+        img.place(c + distance, be32(16 + 112) + "free" + "GPS " + be32(0) + oldRecord(stored));
         c += o.spacing;
     }
     const qint64 mdatSize = qMax(img.size() - mdatAt, o.mdatMinimumSize);
@@ -589,10 +592,11 @@ QByteArray freeGpsBlock(FreeGpsForm form, const Fix &f)
     return QByteArray();
 }
 
-Image freeGpsIndexRecording(const QVector<QByteArray> &blocks)
+Image freeGpsIndexRecording(const QVector<QByteArray> &blocks, const QByteArray &beforeMdat)
 {
     Image img;
     img.append(ftyp());
+    img.append(beforeMdat);
     const qint64 mdatAt = img.size();
     QByteArray index = be32(1) + be32(quint32(blocks.size()));
     qint64 at = mdatAt + 8 + 1024;

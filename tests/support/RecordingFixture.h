@@ -115,6 +115,7 @@ struct FreeGpsOptions {
     qint64 recordDistance = -1;
     qint64 mdatMinimumSize = 0; // pad "mdat" to at least this size
     QByteArray moreTracks; // boxes placed in "moov" after the audio track
+    bool fullYear = false; // the year as 2021 instead of 21
 };
 // freeGPS style: records at a fixed distance after each audio chunk.
 Image freeGpsRecording(const QVector<Fix> &fixes, const FreeGpsOptions &options = FreeGpsOptions());
@@ -196,8 +197,9 @@ enum class FreeGpsForm {
 // One block of the form for the fix (status 'V' gives a no-fix block where
 // the form has one). Speeds: knots in `fix`, written in each form's unit.
 QByteArray freeGpsBlock(FreeGpsForm form, const Fix &fix);
-// Blocks 4096 bytes apart in "mdat", a "gps " index of (position, size) in "moov".
-Image freeGpsIndexRecording(const QVector<QByteArray> &blocks);
+// Blocks 4096 bytes apart in "mdat", a "gps " index of (position, size) in
+// "moov"; `beforeMdat`: top-level boxes between "ftyp" and "mdat".
+Image freeGpsIndexRecording(const QVector<QByteArray> &blocks, const QByteArray &beforeMdat = QByteArray());
 
 // ---- the other "gps0"/"gsen" layouts ------------------------------------------
 // Top-level "gps0" of 32-byte records (speed in whole km/h, course in steps

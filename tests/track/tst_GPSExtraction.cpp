@@ -351,16 +351,6 @@ private slots:
         QCOMPARE(r.track, linesOf(fixes));
     }
 
-    void gpsBoxOnlyForMp4Kind()
-    {
-        // A MOV name gives kind 0: the player's freeGPS decoder only, which
-        // finds nothing here; the track then comes from the decoder of the
-        // other freeGPS forms, which reads these blocks whatever the name.
-        const Result r = extract(gpsBoxRecording(drive(3)), QStringLiteral("index.mov"));
-        QCOMPARE(r.code, 0);
-        QCOMPARE(QByteArray(lastTrackLayout()), QByteArray("freegps-index"));
-    }
-
     void gpsBoxSkipsRecordsWithOtherStatus()
     {
         QVector<Fix> fixes = drive(3);
@@ -438,25 +428,29 @@ private slots:
         QCOMPARE(lines(r.track).size(), 1); // the lines already written stay
     }
 
-    void haisiOnlyForMp4Kind()
-    {
-        QCOMPARE(extract(haisiRecording({HaisiFix()}), QStringLiteral("x.mov")).code, -1);
-    }
-
     // ---- freeGPS -------------------------------------------------------------------
+    // Some recorders store the whole year (2021) where most store the years
+    // after 2000: the same lines, G values included, from the same decoder.
     void freeGps_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("mov") << "FREE.MOV";
-        QTest::newRow("mp4 falls back to freeGPS") << "FREE.MP4";
-        QTest::newRow("unknown name") << "FREE.AVI";
+        QTest::addColumn<bool>("fullYear");
+        QTest::newRow("mov") << "FREE.MOV" << false;
+        QTest::newRow("mp4 falls back to freeGPS") << "FREE.MP4" << false;
+        QTest::newRow("unknown name") << "FREE.AVI" << false;
+        QTest::newRow("mov, year 2021") << "FREE.MOV" << true;
+        QTest::newRow("mp4 falls back to freeGPS, year 2021") << "FREE.MP4" << true;
     }
     void freeGps()
     {
         QFETCH(QString, name);
+        QFETCH(bool, fullYear);
         const QVector<Fix> fixes = drive(10);
-        const Result r = extract(freeGpsRecording(fixes), name);
+        FreeGpsOptions o;
+        o.fullYear = fullYear;
+        const Result r = extract(freeGpsRecording(fixes, o), name);
         QCOMPARE(r.code, 0);
+        QCOMPARE(QByteArray(lastTrackLayout()), QByteArray("freegps-audio"));
         QCOMPARE(r.track, linesOf(fixes));
         QCOMPARE(r.haisi, 0);
     }
@@ -676,6 +670,21 @@ private slots:
             << gpsBoxRecording(fixes, newLayout).bytes() << "d.mp4" << "d.ts" << QByteArray("gps-index");
         QTest::newRow("MOV freeGPS named .ts") << freeGpsRecording(fixes).bytes() << "e.mov" << "e.ts"
                                               << QByteArray("freegps-audio");
+        // The player takes a "gps " index or a "_haisi" track from MP4 names
+        // only; a box file of another name is read by what it holds, not by
+        // a later decoder that leaves the G values out.
+        QTest::newRow("MP4 gps index named .mov")
+            << gpsBoxRecording(fixes).bytes() << "f.mp4" << "f.mov" << QByteArray("gps-index");
+        QTest::newRow("MP4 gps index of 80-byte records named .mov")
+            << gpsBoxRecording(fixes, newLayout).bytes() << "g.MP4" << "g.MOV" << QByteArray("gps-index");
+        QTest::newRow("MP4 gps index without a known name")
+            << gpsBoxRecording(fixes).bytes() << "h.mp4" << "h.avi" << QByteArray("gps-index");
+        QTest::newRow("MOV-branded gps index named .mov")
+            << gpsBoxRecording(fixes).bytes().replace(8, 4, "qt  ") << "i.mp4" << "i.mov" << QByteArray("gps-index");
+        HaisiFix second;
+        second.second = 57;
+        QTest::newRow("MP4 _haisi track named .mov")
+            << haisiRecording({HaisiFix(), second}).bytes() << "j_haisi.mp4" << "j_haisi.mov" << QByteArray("haisi");
     }
 
     void misnamedContainers()
@@ -691,6 +700,7 @@ private slots:
         QCOMPARE(wrong.code, 0);
         QCOMPARE(QByteArray(lastTrackLayout()), layout);
         QCOMPARE(wrong.track, right.track);
+        QCOMPARE(wrong.haisi, right.haisi);
     }
 
     // ---- locale, large files, huge values ------------------------------------------

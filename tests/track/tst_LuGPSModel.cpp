@@ -211,6 +211,48 @@ private slots:
             QCOMPARE(LuGPSModel(line.constData()).gsensorRawZ(), 0);
     }
 
+    // A speed or course is no reason to lose a position: the extraction
+    // writes a negative one as the record holds it, and tracks cached by
+    // older builds may hold one no vehicle has (9.25e27 knots), read as 0.
+    // Only a position off the globe takes the fix.
+    void oddSpeedOrCourse_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("inRange");
+        QTest::addColumn<float>("knots");
+        QTest::addColumn<float>("course");
+        const QByteArray example = "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024";
+        auto with = [&](const char *speed, const char *course) {
+            return QByteArray(example).replace(",30.00,90.50,", QByteArray(",") + speed + ',' + course + ',');
+        };
+        QTest::newRow("as written") << example << true << 30.0f << 90.5f;
+        QTest::newRow("a standing car's -0.50 knots") << with("-0.50", "90.50") << true << -0.5f << 90.5f;
+        QTest::newRow("signed course -45") << with("30.00", "-45.00") << true << 30.0f << -45.0f;
+        QTest::newRow("-2000 knots, -360 degrees") << with("-2000.00", "-360.00") << true << -2000.0f << -360.0f;
+        QTest::newRow("9.25e27 knots") << with("9250000000000000000000000000.00", "90.50") << true << 0.0f << 90.5f;
+        QTest::newRow("2000.01 knots") << with("2000.01", "90.50") << true << 0.0f << 90.5f;
+        QTest::newRow("course 720") << with("30.00", "720.00") << true << 30.0f << 0.0f;
+        QTest::newRow("infinite speed, course not a number") << with("inf", "nan") << true << 0.0f << 0.0f;
+        QTest::newRow("latitude off the globe")
+            << QByteArray(example).replace("3958.123456", "9100.000000") << false << 30.0f << 90.5f;
+    }
+
+    void oddSpeedOrCourse()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, inRange);
+        QFETCH(float, knots);
+        QFETCH(float, course);
+        const LuGPSModel s(line.constData(), line.size());
+        QCOMPARE(s.inRange(), inRange);
+        QCOMPARE(s.speedKnots(), knots);
+        QCOMPARE(s.speedKmh(), float(double(knots) * 1.852));
+        QCOMPARE(s.course(), course);
+        QCOMPARE(s.status(), 'A');
+        if (inRange)
+            QCOMPARE(s.wgsPointText(), QStringLiteral("{lng:116.390946,lat:39.968724}"));
+    }
+
     void nmeaDegreesRoundToEightDecimalsFirst_data()
     {
         QTest::addColumn<double>("nmea");

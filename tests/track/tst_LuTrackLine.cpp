@@ -1,9 +1,11 @@
 #include "CommaLocale.h"
+#include "LuExtractionState.h"
 #include "LuGPSModel.h"
 #include "LuNumberText.h"
 #include "LuPrintSink.h"
 #include "LuTrackGrammar.h"
 #include "LuTrackLine.h"
+#include "LuTrackWriter.h"
 
 #include <QtTest>
 
@@ -233,38 +235,52 @@ private slots:
 
     // The writer's own guard and the strict judge the fuzz targets apply
     // agree, case by case: what the writer lets through is on the grammar.
+    // Only a position or a time off the line refuses the fix; a speed or a
+    // course no vehicle has is written as 0, any other as it is, sign and all.
+    // The fix goes through the track writer into a file, as a decoder's does.
     void writerRefusesWhatLiesOutOfRange_data()
     {
         QTest::addColumn<int>("style");
         QTest::addColumn<QString>("field");
         QTest::addColumn<double>("value");
         QTest::addColumn<bool>("written");
+        QTest::addColumn<QByteArray>("speedCourse"); // as written
         const double inf = std::numeric_limits<double>::infinity();
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const int two = LuTrackLine::TwoDigitYear, four = LuTrackLine::FourDigitYear, ts = LuTrackLine::TransportStream;
-        QTest::newRow("the example") << two << "none" << 0.0 << true;
-        QTest::newRow("transport stream") << ts << "none" << 0.0 << true;
-        QTest::newRow("latitude 90") << two << "latitude" << 9000.0 << true;
-        QTest::newRow("latitude 89 60.6") << two << "latitude" << 8960.6 << false;
-        QTest::newRow("latitude 1e300") << two << "latitude" << 1e300 << false;
-        QTest::newRow("latitude -inf") << two << "latitude" << -inf << false;
-        QTest::newRow("latitude negative") << two << "latitude" << -3958.0 << false;
-        QTest::newRow("longitude 180") << two << "longitude" << 18000.0 << true;
-        QTest::newRow("longitude 180 0.5") << two << "longitude" << 18000.5 << false;
-        QTest::newRow("longitude nan") << two << "longitude" << nan << false;
-        QTest::newRow("speed 0") << two << "speed" << 0.0 << true;
-        QTest::newRow("speed 2000") << two << "speed" << 2000.0 << true;
-        QTest::newRow("speed 9.25e27") << two << "speed" << 9.25e27 << false;
-        QTest::newRow("speed -1") << two << "speed" << -1.0 << false;
-        QTest::newRow("course 360") << two << "course" << 360.0 << true;
-        QTest::newRow("course 361") << two << "course" << 361.0 << false;
-        QTest::newRow("course nan") << two << "course" << nan << false;
-        QTest::newRow("year 99 after 20") << two << "year" << 99.0 << true;
-        QTest::newRow("year 2021 after 20") << two << "year" << 2021.0 << false;
-        QTest::newRow("year 2021") << four << "year" << 2021.0 << true;
-        QTest::newRow("year 10000") << four << "year" << 10000.0 << false;
-        QTest::newRow("month 100") << four << "month" << 100.0 << false;
-        QTest::newRow("second -1") << four << "second" << -1.0 << false;
+        const QByteArray as = "30.00,90.50";
+        QTest::newRow("the example") << two << "none" << 0.0 << true << as;
+        QTest::newRow("transport stream") << ts << "none" << 0.0 << true << as;
+        QTest::newRow("latitude 90") << two << "latitude" << 9000.0 << true << as;
+        QTest::newRow("latitude 89 60.6") << two << "latitude" << 8960.6 << false << as;
+        QTest::newRow("latitude 1e300") << two << "latitude" << 1e300 << false << as;
+        QTest::newRow("latitude -inf") << two << "latitude" << -inf << false << as;
+        QTest::newRow("latitude negative") << two << "latitude" << -3958.0 << false << as;
+        QTest::newRow("longitude 180") << two << "longitude" << 18000.0 << true << as;
+        QTest::newRow("longitude 180 0.5") << two << "longitude" << 18000.5 << false << as;
+        QTest::newRow("longitude nan") << two << "longitude" << nan << false << as;
+        QTest::newRow("speed 0") << two << "speed" << 0.0 << true << QByteArray("0.00,90.50");
+        QTest::newRow("speed 2000") << two << "speed" << 2000.0 << true << QByteArray("2000.00,90.50");
+        QTest::newRow("speed 2000.01") << two << "speed" << 2000.01 << true << QByteArray("0.00,90.50");
+        QTest::newRow("speed 9.25e27") << two << "speed" << 9.25e27 << true << QByteArray("0.00,90.50");
+        QTest::newRow("speed -1") << two << "speed" << -1.0 << true << QByteArray("-1.00,90.50");
+        QTest::newRow("speed -0.001") << two << "speed" << -0.001 << true << QByteArray("-0.00,90.50");
+        QTest::newRow("speed -2000") << two << "speed" << -2000.0 << true << QByteArray("-2000.00,90.50");
+        QTest::newRow("speed -3e38") << two << "speed" << -3e38 << true << QByteArray("0.00,90.50");
+        QTest::newRow("speed nan") << four << "speed" << nan << true << QByteArray("0.00,90.50");
+        QTest::newRow("speed inf") << ts << "speed" << inf << true << QByteArray("0.00,90.50");
+        QTest::newRow("course 360") << two << "course" << 360.0 << true << QByteArray("30.00,360.00");
+        QTest::newRow("course 361") << two << "course" << 361.0 << true << QByteArray("30.00,0.00");
+        QTest::newRow("course -45") << two << "course" << -45.0 << true << QByteArray("30.00,-45.00");
+        QTest::newRow("course -360") << two << "course" << -360.0 << true << QByteArray("30.00,-360.00");
+        QTest::newRow("course -1e300") << two << "course" << -1e300 << true << QByteArray("30.00,0.00");
+        QTest::newRow("course nan") << two << "course" << nan << true << QByteArray("30.00,0.00");
+        QTest::newRow("year 99 after 20") << two << "year" << 99.0 << true << as;
+        QTest::newRow("year 2021 after 20") << two << "year" << 2021.0 << false << as;
+        QTest::newRow("year 2021") << four << "year" << 2021.0 << true << as;
+        QTest::newRow("year 10000") << four << "year" << 10000.0 << false << as;
+        QTest::newRow("month 100") << four << "month" << 100.0 << false << as;
+        QTest::newRow("second -1") << four << "second" << -1.0 << false << as;
     }
 
     void writerRefusesWhatLiesOutOfRange()
@@ -273,6 +289,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(double, value);
         QFETCH(bool, written);
+        QFETCH(QByteArray, speedCourse);
         LuTrackFix f = beijingFix(style == LuTrackLine::FourDigitYear ? 2021 : 21);
         if (field == QLatin1String("latitude"))
             f.latitude = value;
@@ -290,9 +307,37 @@ private slots:
             f.second = int(value);
         const auto s = LuTrackLine::Style(style);
         QCOMPARE(LuTrackLine::inRange(s, f), written);
-        QByteArray line = LuTrackLine::format(s, f);
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("track.txt")));
+        LuExtractionState::setTrackPath(path.constData());
+        LuTrackWriter writer;
+        QVERIFY(writer.open());
+        writer.write(s, f);
+        QVERIFY(writer.close());
+        QCOMPARE(writer.lines(), written ? 1 : 0);
+        QFile file(QFile::decodeName(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray line = file.readAll();
+        if (!written) {
+            QCOMPARE(line, QByteArray());
+            // The refused fix is off the grammar.
+            line = LuTrackLine::format(s, f);
+            line.chop(1);
+            QVERIFY(!LuTrackGrammar::matches(line.constData(), size_t(line.size())));
+            return;
+        }
+        QVERIFY(line.endsWith('\n'));
         line.chop(1);
-        QCOMPARE(LuTrackGrammar::matches(line.constData(), size_t(line.size())), written);
+        QVERIFY2(LuTrackGrammar::matches(line.constData(), size_t(line.size())), line.constData());
+        QVERIFY2(line.contains(",E," + speedCourse + ",12,-3,1024"), line.constData());
+        // The reader takes the fix as written: an odd speed or course keeps
+        // its position.
+        const LuGPSModel sample(line.constData(), line.size());
+        QVERIFY(sample.inRange());
+        QCOMPARE(sample.status(), 'A');
+        const LuGPSModel example(LuTrackLine::format(s, beijingFix(f.year)).constData());
+        if (field == QLatin1String("speed") || field == QLatin1String("course"))
+            QCOMPARE(sample.wgsPointText(), example.wgsPointText());
     }
 
     void grammarRefusesMalformedLines_data()
@@ -310,6 +355,10 @@ private slots:
         QTest::newRow("carriage return") << good + "\r";
         QTest::newRow("control character") << QByteArray(good).replace('N', '\x01');
         QTest::newRow("empty") << QByteArray();
+        QTest::newRow("speed beyond any vehicle") << QByteArray(good).replace(",30.00,", ",9250000000000000000000000000.00,");
+        QTest::newRow("course of two turns") << QByteArray(good).replace(",90.50,", ",-720.00,");
+        QTest::newRow("speed signed twice") << QByteArray(good).replace(",30.00,", ",--30.00,");
+        QTest::newRow("course with a plus sign") << QByteArray(good).replace(",90.50,", ",+90.50,");
     }
 
     void grammarRefusesMalformedLines()

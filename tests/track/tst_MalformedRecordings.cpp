@@ -234,35 +234,61 @@ private slots:
         QVERIFY(!o.track.contains("nan") && !o.track.contains("inf"));
     }
 
-    // A record whose position lies off the globe, or whose speed or course
-    // no vehicle reaches, gives no line (as a broken time gives none), in
-    // every layout: one such line breaks the route of the whole file.
+    // A record whose position lies off the globe gives no line (as a broken
+    // time gives none), in every layout: one such line breaks the route of
+    // the whole file. A speed or course is no reason to lose a position: one
+    // no vehicle reaches is written as 0, any other as the record holds it,
+    // negative ones too (a course signed from a negative numerator, the
+    // noise of a standing car).
     void valuesOutOfRange_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("lines");
+        // The speed and course fields of the middle line, after its
+        // longitude letter; empty when the middle record gives no line.
+        QTest::addColumn<QByteArray>("speedCourse");
 
         const QVector<Fix> farNorth = withMiddle([](Fix &f) { f.latitude = 1e30f; });
         const QVector<Fix> pastDateLine = withMiddle([](Fix &f) { f.longitude = 18100.5f; });
         const QVector<Fix> sixtyMinutes = withMiddle([](Fix &f) { f.latitude = 8999.0f; });
         const QVector<Fix> fast = withMiddle([](Fix &f) { f.speed = 9.25e27f; });
         const QVector<Fix> backwards = withMiddle([](Fix &f) { f.speed = -5.0f; });
+        const QVector<Fix> creeping = withMiddle([](Fix &f) { f.speed = -0.5f; });
         const QVector<Fix> spun = withMiddle([](Fix &f) { f.course = 720.0f; });
-        QTest::newRow("gps0, latitude 1e30") << gps0Recording(farNorth).bytes() << 0 << 2;
-        QTest::newRow("gps0, longitude 181 degrees") << gps0Recording(pastDateLine).bytes() << 0 << 2;
-        QTest::newRow("gps0, latitude 89 degrees 99 minutes") << gps0Recording(sixtyMinutes).bytes() << 0 << 2;
+        const QVector<Fix> westward = withMiddle([](Fix &f) { f.course = -90.0f; });
+        QTest::newRow("gps0, latitude 1e30") << gps0Recording(farNorth).bytes() << 0 << 2 << QByteArray();
+        QTest::newRow("gps0, longitude 181 degrees") << gps0Recording(pastDateLine).bytes() << 0 << 2 << QByteArray();
+        QTest::newRow("gps0, latitude 89 degrees 99 minutes")
+            << gps0Recording(sixtyMinutes).bytes() << 0 << 2 << QByteArray();
+        QTest::newRow("gps0, course -90") << gps0Recording(westward).bytes() << 0 << 3 << QByteArray("19.44,-90.00");
         GpsBoxOptions newLayout;
         newLayout.newLayout = true;
-        QTest::newRow("gps index, speed 9.25e27 knots") << gpsBoxRecording(fast, newLayout).bytes() << 1 << 2;
-        QTest::newRow("gps index, negative speed") << gpsBoxRecording(backwards, newLayout).bytes() << 1 << 2;
-        QTest::newRow("freeGPS, course 720") << freeGpsRecording(spun).bytes() << 0 << 2;
-        QTest::newRow("ts, latitude 1e30") << tsRecording(farNorth).bytes() << 2 << 2;
+        QTest::newRow("gps index, speed 9.25e27 knots")
+            << gpsBoxRecording(fast, newLayout).bytes() << 1 << 3 << QByteArray("0.00,0.00");
+        QTest::newRow("gps index, negative speed")
+            << gpsBoxRecording(backwards, newLayout).bytes() << 1 << 3 << QByteArray("-5.00,0.00");
+        QTest::newRow("freeGPS, course 720") << freeGpsRecording(spun).bytes() << 0 << 3 << QByteArray("19.44,0.00");
+        QTest::newRow("freeGPS, small negative speed")
+            << freeGpsRecording(creeping).bytes() << 0 << 3 << QByteArray("-0.50,0.00");
+        QTest::newRow("ts, latitude 1e30") << tsRecording(farNorth).bytes() << 2 << 2 << QByteArray();
+        QTest::newRow("ts, speed 9.25e27 knots") << tsRecording(fast).bytes() << 2 << 3 << QByteArray("0.00,0.00");
+        HaisiFix west;
+        west.second = 57;
+        west.courseNum = -450; // -45 degrees
+        HaisiFix racing;
+        racing.second = 57;
+        racing.speedNum = INT_MAX;
+        racing.speedDen = 1;
+        QTest::newRow("716-byte record, negative course numerator")
+            << haisiRecording({HaisiFix(), west, HaisiFix()}).bytes() << 1 << 3 << QByteArray("30.00,-45.00");
+        QTest::newRow("716-byte record, 2147483647 knots")
+            << haisiRecording({HaisiFix(), racing, HaisiFix()}).bytes() << 1 << 3 << QByteArray("0.00,90.50");
         const Fix f;
         QTest::newRow("trailer, 1e30 km/h")
             << trailerRecording({trailerText(f, 50, 0, 0, 0), trailerText(f, 1e30, 0, 0, 0), trailerText(f, 50, 0, 0, 0)})
                    .bytes()
-            << 1 << 2;
+            << 1 << 3 << QByteArray("0.00,0.00");
 
         // camm: the sample that fuzzing found, a latitude of -1.16e308 (the
         // conversion to degrees and minutes overflowed to "inf"), and
@@ -275,9 +301,9 @@ private slots:
         auto camm = [](const QVector<QByteArray> &samples) {
             return metadataTrackRecording("camm", "camm", samples, QByteArray(), false, 3706000000u).bytes();
         };
-        QTest::newRow("camm, latitude -1.16e308") << camm({six, tiny, six}) << 1 << 2;
-        QTest::newRow("camm, speed 9.25e27 knots") << camm({six, speeding, six}) << 1 << 2;
-        QTest::newRow("camm, every sample off the globe") << camm({tiny, tiny}) << 1 << 0;
+        QTest::newRow("camm, latitude -1.16e308") << camm({six, tiny, six}) << 1 << 2 << QByteArray();
+        QTest::newRow("camm, speed 9.25e27 knots") << camm({six, speeding, six}) << 1 << 3 << QByteArray("0.00,");
+        QTest::newRow("camm, every sample off the globe") << camm({tiny, tiny}) << 1 << 0 << QByteArray();
     }
 
     void valuesOutOfRange()
@@ -285,13 +311,21 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, kind);
         QFETCH(int, lines);
+        QFETCH(QByteArray, speedCourse);
         const Outcome o = run(bytes, kind);
         QCOMPARE(o.code, lines > 0 ? 0 : -1);
         QByteArray track = o.track;
         QCOMPARE(int(track.count('\n')), lines);
         track.chop(1);
-        for (const QByteArray &line : track.split('\n'))
+        const QList<QByteArray> all = track.split('\n');
+        for (const QByteArray &line : all)
             QVERIFY2(lines == 0 || LuTrackGrammar::matches(line.constData(), size_t(line.size())), line.constData());
+        if (speedCourse.isEmpty())
+            return;
+        // The middle fix kept whole: its status, a position, the odd field as written.
+        const QByteArray middle = all.value(1);
+        QVERIFY2(middle.startsWith('A'), middle.constData());
+        QVERIFY2(middle.contains(",E," + speedCourse), middle.constData());
     }
 
     // Every prefix of a valid recording of each layout: a recording cut short

@@ -120,6 +120,15 @@ QVector<Fix> varied(int count)
     return fixes;
 }
 
+// A top-level box the player's own walk of a box file stops at. Its "gps "
+// index decoder, which takes the 80- and 112-byte forms whatever the file's
+// name, then finds nothing, and the blocks are left to the decoder of the
+// other freeGPS forms.
+QByteArray walkStop()
+{
+    return box("free", QByteArray(8, '\0'));
+}
+
 // 30 fixes, the middle ten south and west.
 QVector<Fix> crossing()
 {
@@ -549,7 +558,7 @@ private slots:
         QVector<QByteArray> blocks;
         for (const Fix &f : fixes)
             blocks.append(freeGpsBlock(FreeGpsForm(form), f));
-        const Result r = extract(freeGpsIndexRecording(blocks), QStringLiteral("blocks.MOV"));
+        const Result r = extract(freeGpsIndexRecording(blocks, walkStop()), QStringLiteral("blocks.MOV"));
         QCOMPARE(r.code, 0);
         QCOMPARE(r.layout, QByteArray("freegps-index"));
         QCOMPARE(lines(r.track).size(), fixes.size());
@@ -572,26 +581,33 @@ private slots:
     {
         QFETCH(int, form);
         QFETCH(QByteArray, g);
-        const Result r = extract(freeGpsIndexRecording({freeGpsBlock(FreeGpsForm(form), Fix())}), QStringLiteral("g.mov"));
+        const Result r =
+            extract(freeGpsIndexRecording({freeGpsBlock(FreeGpsForm(form), Fix())}, walkStop()), QStringLiteral("g.mov"));
         QCOMPARE(r.code, 0);
+        QCOMPARE(r.layout, QByteArray("freegps-index"));
         QVERIFY2(r.track.endsWith(g), r.track.constData());
     }
 
-    void playerRecordsBehindTheIndexByName()
+    void playerRecordsBehindTheIndexWhateverTheName()
     {
-        // The player's own 112-byte records: an MP4 name takes the player's
-        // decoder, any other name the new one; the same track either way.
+        // The player's own 112-byte records: its index decoder reads them
+        // under any name, G values included. Where its walk stops before the
+        // index, the decoder of the other forms gives the same fixes.
         const QVector<Fix> fixes = drive(6);
         QVector<QByteArray> blocks;
         for (const Fix &f : fixes)
             blocks.append(be32(16 + 112) + "freeGPS " + be32(0) + oldRecord(f));
         const Result mp4 = extract(freeGpsIndexRecording(blocks), QStringLiteral("own.MP4"));
         const Result mov = extract(freeGpsIndexRecording(blocks), QStringLiteral("own.MOV"));
+        const Result other = extract(freeGpsIndexRecording(blocks, walkStop()), QStringLiteral("own.MOV"));
         QCOMPARE(mp4.layout, QByteArray("gps-index"));
-        QCOMPARE(mov.layout, QByteArray("freegps-index"));
-        QCOMPARE(lines(mov.track).size(), lines(mp4.track).size());
+        QCOMPARE(mov.layout, QByteArray("gps-index"));
+        QCOMPARE(mov.track, mp4.track);
+        QVERIFY(mp4.track.contains(",12,-3,1024\n"));
+        QCOMPARE(other.layout, QByteArray("freegps-index"));
+        QCOMPARE(lines(other.track).size(), lines(mp4.track).size());
         for (int i = 0; i < fixes.size(); ++i) {
-            const LuGPSModel a(lines(mp4.track)[i].constData()), b(lines(mov.track)[i].constData());
+            const LuGPSModel a(lines(mp4.track)[i].constData()), b(lines(other.track)[i].constData());
             QCOMPARE(a.wgsPointText(), b.wgsPointText());
             QCOMPARE(a.dateTime(), b.dateTime());
             QCOMPARE(a.speedKnots(), b.speedKnots());
@@ -604,7 +620,7 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("lines");
         const QByteArray block = freeGpsBlock(FreeGpsForm::Record112, Fix());
-        const QByteArray file = freeGpsIndexRecording({block, block}).bytes();
+        const QByteArray file = freeGpsIndexRecording({block, block}, walkStop()).bytes();
         const int entries = file.lastIndexOf("gps ") + 4 + 8;
         auto entry = [&](int i, quint32 at, quint32 size) {
             QByteArray b = file;
@@ -620,21 +636,23 @@ private slots:
         QTest::newRow("block size 0") << entry(1, quint32(file.lastIndexOf("freeGPS") - 4), 0) << 0 << 1;
         QTest::newRow("index without its header") << ftyp() + box("moov", box("gps ", QByteArray(6, '\0'))) << -1 << 0;
         QTest::newRow("block without the signature")
-            << freeGpsIndexRecording({QByteArray(block).replace(4, 8, "freeGPX ")}).bytes() << -1 << 0;
+            << freeGpsIndexRecording({QByteArray(block).replace(4, 8, "freeGPX ")}, walkStop()).bytes() << -1 << 0;
         QByteArray masked = freeGpsBlock(FreeGpsForm::MaskedText, Fix());
-        QTest::newRow("masked text cut short") << freeGpsIndexRecording({masked.left(60)}).bytes() << -1 << 0;
+        QTest::newRow("masked text cut short")
+            << freeGpsIndexRecording({masked.left(60)}, walkStop()).bytes() << -1 << 0;
         masked[18 + 40] = char('x' ^ 0xaa);
-        QTest::newRow("masked text with a letter in the latitude") << freeGpsIndexRecording({masked}).bytes() << -1 << 0;
+        QTest::newRow("masked text with a letter in the latitude")
+            << freeGpsIndexRecording({masked}, walkStop()).bytes() << -1 << 0;
         QByteArray noDate = freeGpsBlock(FreeGpsForm::Record112, Fix());
         noDate[72] = 'V';
         noDate.replace(64, 4, le32(13));
-        QTest::newRow("no-fix record with month 13") << freeGpsIndexRecording({noDate}).bytes() << -1 << 0;
+        QTest::newRow("no-fix record with month 13") << freeGpsIndexRecording({noDate}, walkStop()).bytes() << -1 << 0;
         QByteArray nan = freeGpsBlock(FreeGpsForm::Record80, Fix());
         nan.replace(0x2c, 8, QByteArray("\0\0\xc0\x7f\0\0\x80\x7f", 8));
-        QTest::newRow("not-a-number positions") << freeGpsIndexRecording({nan}).bytes() << 0 << 1;
+        QTest::newRow("not-a-number positions") << freeGpsIndexRecording({nan}, walkStop()).bytes() << 0 << 1;
     }
-    // A MOV name: the player's own index decoder (MP4 names) would read the
-    // 112-byte records first.
+    // Behind a box the player's own walk stops at: its index decoder would
+    // read the 112-byte records first, whatever the name.
     void malformedFreeGpsIndexes() { malformed(QStringLiteral("bad.mov")); }
 
     // ---- freeGPS blocks that no index points at ------------------------------------

@@ -94,6 +94,7 @@ int LuFreeGpsDecoder::readFreeGpsChunks(const LuVideoFile &file, const LuBox &st
         LuRmcInfo r = LuRmcInfo::fromBytes(rec + 32);
         if (!(r.year >= 1 && r.year <= 2999 && r.month >= 1 && r.month <= 12))
             continue;
+        r.foldFullYear();
         r.applyZeroPositionRule();
         writer.write(LuTrackLine::TwoDigitYear, r.toFix());
     }

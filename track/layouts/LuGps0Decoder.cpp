@@ -32,7 +32,7 @@ int decodeGps0(const LuVideoFile &file, const LuBox &box)
         r.applyZeroPositionRule();
         // Before the jump filter: a record off the globe would become the
         // reference that later fixes are measured against.
-        if (!r.inRange())
+        if (!r.positionInRange())
             continue;
         writer.write(LuTrackLine::TwoDigitYear, filter.pass(r).toFix());
     }

@@ -99,14 +99,13 @@ int LuGpsBoxDecoder::readGpsIndexBox(const LuVideoFile &file, const LuBox &gpsBo
             rmc = record;
         }
         LuRmcInfo r = LuRmcInfo::fromBytes(rmc);
-        if (r.year > 1000)
-            r.year %= 1000;
+        r.foldFullYear();
         if (!isStatus(uchar(r.status)))
             continue;
         r.applyZeroPositionRule();
         // Before the jump filter: a record off the globe would become the
         // reference that later fixes are measured against.
-        if (!r.inRange())
+        if (!r.positionInRange())
             continue;
         writer.write(LuTrackLine::TwoDigitYear, filter.pass(r).toFix());
     }

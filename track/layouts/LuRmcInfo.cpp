@@ -43,10 +43,9 @@ void LuRmcInfo::applyZeroPositionRule()
     }
 }
 
-bool LuRmcInfo::inRange() const
+bool LuRmcInfo::positionInRange() const
 {
-    return LuFixRange::nmea(latitude, 90.0) && LuFixRange::nmea(longitude, 180.0) && LuFixRange::speedKnots(speed)
-        && LuFixRange::course(course);
+    return LuFixRange::nmea(latitude, 90.0) && LuFixRange::nmea(longitude, 180.0);
 }
 
 LuTrackFix LuRmcInfo::toFix() const

@@ -29,12 +29,22 @@ struct LuRmcInfo {
 
     static LuRmcInfo fromBytes(const uchar *record);
 
+    // Most recorders store the years after 2000 (21), some the whole year
+    // (2021): a year past 1000 becomes its last three digits, so that both
+    // give the same line.
+    void foldFullYear()
+    {
+        if (year > 1000)
+            year %= 1000;
+    }
+
     // When the status is not 'V' and the latitude or the longitude is exactly
     // 0, the status becomes 'V' and both coordinates 0.
     void applyZeroPositionRule();
 
-    // Positions, speed and course where a fix can lie (LuFixRange).
-    bool inRange() const;
+    // Both positions where a fix can lie (LuFixRange); speed and course
+    // are the line writer's.
+    bool positionInRange() const;
 
     // The values of the track line (floats widened to double).
     LuTrackFix toFix() const;
