@@ -271,6 +271,32 @@ private slots:
         QVERIFY(m_dialog->destinationProblem().contains(folder));
     }
 
+    // A recording cut short by a power loss is passed over: the export
+    // succeeds, and says which it skipped and where that is written down.
+    void aSkippedRecordingIsSaidAfterSuccess()
+    {
+        const QString damaged = m_dir.filePath(QStringLiteral("card/2024_0301_081504_002A.MP4"));
+        QVERIFY(TestClips::makeTruncatedCopy(m_front.first(), damaged));
+        m_change = [&](LuEvidenceExport::Request &r) {
+            r.channels[0].files << damaged;
+            r.to = 6;
+        };
+        setLanguage(4);
+        const QString folder = m_dir.filePath(QStringLiteral("skipped"));
+        QVERIFY(open(folder));
+        m_dialog->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->outcome().isEmpty(), 60000);
+        QVERIFY2(m_dialog->succeeded(), qPrintable(m_dialog->outcome()));
+        QCOMPARE(m_dialog->outcome(), QStringLiteral("Đã xuất vào %1").arg(folder));
+        auto *details = child<QLabel>("label_detail");
+        QVERIFY(details->isVisible());
+        const QStringList lines = plain(details).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), QStringLiteral("Đã bỏ qua bản ghi bị hỏng: 1 (xem manifest.json)"));
+        QVERIFY2(lines.last().contains(QFileInfo(damaged).fileName()), qPrintable(lines.last()));
+        QVERIFY(child<QPushButton>("pushButton_openFolder")->isVisible());
+    }
+
     // Each way an export fails: the reason and what to do, in the user's
     // words; the job's own message below it and in the log.
     void aFailureSaysWhatToDo_data()
