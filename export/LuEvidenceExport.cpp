@@ -28,6 +28,24 @@ namespace {
 // and a key frame's worth of pictures before the in point.
 constexpr double kSizeMargin = 1.05;
 constexpr qint64 kSpareBytes = 4 << 20;
+// Decoding every channel, scaling and encoding the pictures again takes
+// about as long as reading, cutting and hashing eight times the channels'
+// bytes: the side-by-side film's share of the progress.
+constexpr qint64 kFilmWeight = 8;
+
+QString textOf(LuEvidenceExport::Stage stage, const QString &subject)
+{
+    switch (stage) {
+    case LuEvidenceExport::Reading: return QStringLiteral("reading %1").arg(subject);
+    case LuEvidenceExport::Cutting: return QStringLiteral("cutting %1").arg(subject);
+    case LuEvidenceExport::Hashing: return QStringLiteral("hashing %1").arg(subject);
+    case LuEvidenceExport::HashingOriginals: return QStringLiteral("hashing the originals");
+    case LuEvidenceExport::Writing: return QStringLiteral("writing %1").arg(subject);
+    case LuEvidenceExport::Copying: return QStringLiteral("copying %1").arg(subject);
+    case LuEvidenceExport::MakingFilm: return QStringLiteral("making the side-by-side film");
+    }
+    return subject;
+}
 
 QString reasonOf(LuEvidenceExport::Status status)
 {
@@ -94,7 +112,8 @@ void LuEvidenceExport::run()
     m_damaged.clear();
     m_written.clear();
     m_createdFolders.clear();
-    m_done = m_total = 0;
+    m_done = m_total = m_filmBytes = 0;
+    m_stageShown = false;
     // Names in the manifest are relative to the folder, whatever the
     // working directory.
     if (!m_request.destination.isEmpty())
@@ -133,7 +152,7 @@ void LuEvidenceExport::run()
         hashing.wait();
     } else {
         do
-            advance(0, QStringLiteral("hashing the originals"));
+            advance(0, HashingOriginals);
         while (hashing.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
     }
     ok = ok && recordOriginals(channels, hashes);
@@ -149,6 +168,7 @@ void LuEvidenceExport::run()
     m_total = std::max(m_total, m_done + m_hashed);
     emit progress(m_total, m_total, m_message);
     emit finished(ok, m_message);
+    emit ended(m_status, m_message, m_damaged);
 }
 
 bool LuEvidenceExport::prepare(QVector<Planned> &channels)
@@ -162,7 +182,7 @@ bool LuEvidenceExport::prepare(QVector<Planned> &channels)
         planned.name = c.name;
         bool fitsMp4 = true;
         for (const QString &path : c.files) {
-            emit progress(0, 0, QStringLiteral("reading %1").arg(QFileInfo(path).fileName()));
+            report(0, 0, Reading, QFileInfo(path).fileName());
             const LuMediaProbe::Info info = LuMediaProbe::probe(path);
             if (info.status == LuMediaProbe::Missing)
                 return failWith(SourceMissing, info.error);
@@ -236,8 +256,10 @@ bool LuEvidenceExport::prepare(QVector<Planned> &channels)
     if (storage.isValid() && storage.bytesAvailable() < needed)
         return failWith(DiskFull, QStringLiteral("%1 has %2 free, the export needs about %3")
                                       .arg(r.destination, megabytes(storage.bytesAvailable()), megabytes(needed)));
-    // Reading and hashing every original, cutting and hashing every output.
-    m_total = originalBytes + 2 * cutBytes;
+    // Reading and hashing every original, cutting and hashing every output,
+    // and the film.
+    m_filmBytes = r.sideBySide && r.includeVideo ? kFilmWeight * cutBytes : 0;
+    m_total = originalBytes + 2 * cutBytes + m_filmBytes;
     return true;
 }
 
@@ -301,7 +323,6 @@ bool LuEvidenceExport::writePart(Planned &channel, const QVector<int> &pieces, i
     for (const int index : pieces.mid(0, segments.size()))
         bytes += channel.sizes[channel.pieces[index].file];
     bytes = std::min(bytes, channel.estimate);
-    const QString text = QStringLiteral("cutting %1").arg(channel.name);
 
     LuStreamCutter cutter;
     cutter.setCancelFlag(&m_cancel);
@@ -311,7 +332,7 @@ bool LuEvidenceExport::writePart(Planned &channel, const QVector<int> &pieces, i
                                                       .arg(m_request.from)
                                                       .arg(m_request.to));
     cutter.setProgress([&](double done) {
-        advance(start + qint64(bytes * std::min(1.0, seconds > 0 ? done / seconds : 1.0)) - m_done, text);
+        advance(start + qint64(bytes * std::min(1.0, seconds > 0 ? done / seconds : 1.0)) - m_done, Cutting, channel.name);
     });
     m_written.append(temporary); // removed on failure whether or not it exists
     const LuStreamCutter::Result r = cutter.cut(segments, temporary, channel.container);
@@ -357,7 +378,7 @@ bool LuEvidenceExport::exportTrack()
     const QString name = QStringLiteral("%1 s to %2 s").arg(m_request.from).arg(m_request.to);
     for (const auto &format : {qMakePair(LuExportTrackWriter::Gpx, QStringLiteral("track.gpx")),
                                qMakePair(LuExportTrackWriter::Csv, QStringLiteral("track.csv"))}) {
-        advance(0, QStringLiteral("writing %1").arg(format.second));
+        advance(0, Writing, format.second);
         const QString path = QDir(m_request.destination).filePath(format.second);
         m_written << LuPartialFile::temporaryFor(path) << path;
         const LuPartialFile::Outcome written =
@@ -374,7 +395,7 @@ bool LuEvidenceExport::exportSnapshots()
 {
     if (!m_request.mapPicture.isEmpty()) {
         const QString path = QDir(m_request.destination).filePath(QStringLiteral("map.png"));
-        advance(0, QStringLiteral("copying map.png"));
+        advance(0, Copying, QFileInfo(path).fileName());
         m_written << LuPartialFile::temporaryFor(path) << path;
         const LuPartialFile::Outcome copied = LuPartialFile::copy(m_request.mapPicture, path);
         if (!copied.ok()) {
@@ -400,7 +421,7 @@ bool LuEvidenceExport::exportSnapshots()
         if (taken.contains(name))
             name = QStringLiteral("%1-%2").arg(i + 1).arg(name);
         taken.insert(name);
-        advance(0, QStringLiteral("copying %1").arg(name));
+        advance(0, Copying, name);
         const QString path = folder.filePath(name);
         m_written << LuPartialFile::temporaryFor(path) << path;
         const LuPartialFile::Outcome copied = LuPartialFile::copy(source, path);
@@ -423,17 +444,25 @@ bool LuEvidenceExport::exportFilm(const QVector<Planned> &channels)
     for (const Planned &channel : channels)
         if (!channel.firstPart.isEmpty())
             film.append({channel.firstPart, channel.firstPartStart});
-    if (film.isEmpty())
+    if (film.isEmpty()) {
+        // No channel was cut: the film's share goes, and the bar moves on.
+        m_total = std::max(m_done + m_hashed, m_total - m_filmBytes);
         return true;
-    advance(0, QStringLiteral("making the side-by-side film"));
+    }
+    const qint64 start = m_done;
+    const auto made = [&](double fraction) {
+        advance(start + qint64(m_filmBytes * qBound(0.0, fraction, 1.0)) - m_done, MakingFilm);
+    };
+    made(0);
     const QString path = QDir(m_request.destination).filePath(QStringLiteral("side-by-side.mp4"));
     const QString temporary = LuPartialFile::temporaryFor(path);
     m_written.append(temporary);
-    const QString error = m_request.sideBySide(film, temporary, &m_cancel);
+    const QString error = m_request.sideBySide(film, temporary, &m_cancel, made);
     if (m_cancel)
         return failWith(Cancelled, QString());
     if (!error.isEmpty())
         return failWith(error.contains(QLatin1String("disk is full")) ? DiskFull : Failed, error);
+    made(1);
     return publish(temporary, path) && record(path, QStringLiteral("film"), QString());
 }
 
@@ -471,7 +500,7 @@ bool LuEvidenceExport::writeManifest()
 {
     if (m_cancel)
         return failWith(Cancelled, QString());
-    advance(0, QStringLiteral("writing %1").arg(LuExportManifest::FileName));
+    advance(0, Writing, LuExportManifest::FileName);
     m_manifest.programName = m_request.programName;
     m_manifest.programVersion = m_request.programVersion;
     m_manifest.exportedAt = QDateTime::currentDateTimeUtc();
@@ -496,10 +525,9 @@ bool LuEvidenceExport::publish(const QString &temporary, const QString &finalPat
 bool LuEvidenceExport::record(const QString &path, const QString &kind, const QString &channel)
 {
     const QString name = QDir(m_request.destination).relativeFilePath(path);
-    const QString text = QStringLiteral("hashing %1").arg(name);
     const qint64 start = m_done;
     const LuSha256::Result hash =
-        LuSha256::ofFile(path, &m_cancel, [&](qint64 bytes) { advance(start + bytes - m_done, text); });
+        LuSha256::ofFile(path, &m_cancel, [&](qint64 bytes) { advance(start + bytes - m_done, Hashing, name); });
     if (hash.cancelled)
         return failWith(Cancelled, QString());
     if (!hash.ok)
@@ -534,10 +562,21 @@ void LuEvidenceExport::rollBack()
     m_manifest = LuExportManifest();
 }
 
-void LuEvidenceExport::advance(qint64 bytes, const QString &text)
+void LuEvidenceExport::advance(qint64 bytes, Stage stage, const QString &subject)
 {
     m_done += std::max<qint64>(0, bytes);
     // Estimates of the cuts' sizes may fall short; the bar never runs back.
     m_total = std::max(m_total, m_done + m_hashed);
-    emit progress(m_done + m_hashed, m_total, text);
+    report(m_done + m_hashed, m_total, stage, subject);
+}
+
+void LuEvidenceExport::report(qint64 done, qint64 total, Stage stage, const QString &subject)
+{
+    if (!m_stageShown || stage != m_stage || subject != m_subject) {
+        m_stage = stage;
+        m_subject = subject;
+        m_stageShown = true;
+        emit stageChanged(stage, subject);
+    }
+    emit progress(done, total, textOf(stage, subject));
 }

@@ -49,6 +49,20 @@ public:
         NothingToExport, // the range covers no readable recording
         Failed,
     };
+    Q_ENUM(Status)
+
+    // What the job is at, for an interface that words it in its own
+    // language; progress() says the same in English.
+    enum Stage {
+        Reading, // subject: a recording's file name
+        Cutting, // subject: the channel's name
+        Hashing, // subject: an exported file, relative to the folder
+        HashingOriginals,
+        Writing, // subject: the file's name
+        Copying, // subject: the file's name
+        MakingFilm,
+    };
+    Q_ENUM(Stage)
 
     struct Channel {
         QString name; // "front", "rear", "interior": the output's name
@@ -60,11 +74,14 @@ public:
         QString path;
         double start = 0;
     };
+    // Told now and then, on the thread that makes the film, how much of it
+    // is made: 0 to 1.
+    using FilmProgress = std::function<void(double fraction)>;
     // Makes the film of `channels` side by side into `output`; answers an
     // error text, empty when done. The film needs Qt Gui, which this class
     // does without: LuSideBySideEncoder::forExport() makes one.
     using FilmMaker = std::function<QString(const QVector<FilmChannel> &channels, const QString &output,
-                                            const std::atomic_bool *cancel)>;
+                                            const std::atomic_bool *cancel, const FilmProgress &progress)>;
 
     struct Request {
         QVector<Channel> channels;
@@ -108,7 +125,12 @@ public slots:
 
 signals:
     void progress(qint64 done, qint64 total, const QString &text);
+    // When the stage or its subject changes, before the progress() it brings.
+    void stageChanged(LuEvidenceExport::Stage stage, const QString &subject);
     void finished(bool ok, const QString &message);
+    // Right after finished(): how it ended, and the damaged recordings
+    // skipped (each with its reason).
+    void ended(LuEvidenceExport::Status status, const QString &message, const QStringList &damaged);
 
 private:
     struct Planned;
@@ -125,7 +147,8 @@ private:
     bool failWith(Status status, const QString &message);
     bool failWithErrno(int error, const QString &message);
     void rollBack();
-    void advance(qint64 bytes, const QString &text);
+    void advance(qint64 bytes, Stage stage, const QString &subject = QString());
+    void report(qint64 done, qint64 total, Stage stage, const QString &subject);
 
     Request m_request;
     std::atomic_bool m_cancel{false};
@@ -140,4 +163,8 @@ private:
     qint64 m_done = 0; // bytes of the steps on the job's own thread
     std::atomic<qint64> m_hashed{0}; // bytes of the originals hashed beside them
     qint64 m_total = 0;
+    qint64 m_filmBytes = 0; // the side-by-side film's share of m_total
+    Stage m_stage = Reading;
+    QString m_subject;
+    bool m_stageShown = false;
 };

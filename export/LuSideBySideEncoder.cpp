@@ -394,7 +394,8 @@ LuEvidenceExport::FilmMaker LuSideBySideEncoder::forExport(const QVector<LuTrack
                                                            int paneHeight)
 {
     return [track, trackStartUtc, utcOffset, paneHeight](const QVector<LuEvidenceExport::FilmChannel> &channels,
-                                              const QString &output, const std::atomic_bool *cancel) {
+                                                         const QString &output, const std::atomic_bool *cancel,
+                                                         const LuEvidenceExport::FilmProgress &progress) {
         double first = channels.first().start;
         for (const LuEvidenceExport::FilmChannel &c : channels)
             first = std::min(first, c.start);
@@ -403,11 +404,21 @@ LuEvidenceExport::FilmMaker LuSideBySideEncoder::forExport(const QVector<LuTrack
             inputs.append({c.path, c.start - first});
         LuSideBySideEncoder encoder;
         encoder.setCancelFlag(cancel);
-        // Never larger than the recordings: a 1080p channel is halved.
-        LuPaneDecoder probe;
-        QString error;
-        if (probe.open(channels.first().path, &error))
-            encoder.setPaneHeight(std::min(paneHeight, probe.height()));
+        // The film's length as encode() finds it, until the last channel
+        // ends, to tell the progress as a share of it.
+        double length = 0;
+        for (int i = 0; i < inputs.size(); ++i) {
+            LuPaneDecoder probe;
+            QString error;
+            if (!probe.open(inputs[i].path, &error))
+                continue;
+            length = std::max(length, inputs[i].offset + probe.duration());
+            // Never larger than the recordings: a 1080p channel is halved.
+            if (i == 0)
+                encoder.setPaneHeight(std::min(paneHeight, probe.height()));
+        }
+        if (progress && length > 0)
+            encoder.setProgress([&progress, length](double seconds) { progress(std::min(1.0, seconds / length)); });
         if (trackStartUtc.isValid())
             encoder.setCaption(trackCaption(track, trackStartUtc.addMSecs(qint64(first * 1000)), utcOffset));
         const Result r = encoder.encode(inputs, output);

@@ -63,7 +63,8 @@ public:
                                                        std::optional<int> utcOffset = std::nullopt);
     // The evidence export's film maker: channels at their offsets, panes of
     // at most `paneHeight` lines, the caption from the track whose UTC time
-    // at the timeline's 0 is `trackStartUtc` (none when invalid).
+    // at the timeline's 0 is `trackStartUtc` (none when invalid). Its
+    // progress is the share of the film's length written.
     static LuEvidenceExport::FilmMaker forExport(const QVector<LuTrackPoint> &track, const QDateTime &trackStartUtc,
                                                  std::optional<int> utcOffset = std::nullopt, int paneHeight = 540);
 

@@ -4,20 +4,153 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QTemporaryFile>
 #include <QThread>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 QString tr8(const char *source)
 {
     return LuExportDialog::tr(source);
+}
+
+// A text as a label shows it: free to wrap after each separator of a path,
+// and inside any run without a space or separator that is longer than a
+// line could be, so that a long path wraps inside the dialog instead of
+// widening it past the screen.
+QString breakable(const QString &text)
+{
+    constexpr int kLongestRun = 24;
+    const QChar wrap(0x200b);
+    QString shown;
+    shown.reserve(text.size() + text.size() / 8);
+    int run = 0;
+    for (const QChar c : text) {
+        if (run == kLongestRun) {
+            shown += wrap;
+            run = 0;
+        }
+        shown += c;
+        if (c == QLatin1Char('/')) {
+            shown += wrap;
+            run = 0;
+        } else {
+            run = c.isSpace() ? 0 : run + 1;
+        }
+    }
+    return shown;
+}
+
+// One text of the dialog's own, with the path it names if any: its plain
+// form is what outcome() answers, its shown form may wrap inside the path.
+struct Said {
+    const char *source = nullptr; // none: nothing to say
+    QString path; // null: the text names none
+
+    QString plain() const { return with(path); }
+    QString shown() const { return with(breakable(path)); }
+
+private:
+    QString with(const QString &shownPath) const
+    {
+        if (!source)
+            return QString();
+        return path.isNull() ? tr8(source) : tr8(source).arg(shownPath);
+    }
+};
+
+// Why `folder` cannot take an export, or nothing. The export makes a folder
+// that is missing, so then the nearest one that is there must be writable;
+// one that is there must be empty, as the export goes into a folder of its
+// own. Permissions alone do not tell (a read-only mount, an administrator,
+// a network share): a file is made there and removed.
+Said problemOf(const QString &folder)
+{
+    if (folder.isEmpty())
+        return {QT_TRANSLATE_NOOP("LuExportDialog", "请选择导出的文件夹。"), QString()};
+    const QString wanted = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString existing = wanted;
+    while (!QFileInfo::exists(existing) && QFileInfo(existing).path() != existing)
+        existing = QFileInfo(existing).path();
+    const QFileInfo there(existing);
+    if (!there.isDir())
+        return {QT_TRANSLATE_NOOP("LuExportDialog", "“%1”是文件，不是文件夹。请选择其他位置。"), existing};
+    if (existing == wanted && !QDir(existing).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return {QT_TRANSLATE_NOOP("LuExportDialog", "“%1”中已有文件。每次导出都需要一个新的或空的文件夹。"), existing};
+    QTemporaryFile probe(QDir(existing).filePath(QStringLiteral(".dravelo-export-probe-XXXXXX")));
+    if (!there.isWritable() || !probe.open())
+        return {QT_TRANSLATE_NOOP("LuExportDialog", "无法在“%1”中写入（只读或没有权限）。请选择其他文件夹。"), existing};
+    return {};
+}
+
+QString stageText(LuEvidenceExport::Stage stage, const QString &subject)
+{
+    switch (stage) {
+    case LuEvidenceExport::Reading:
+        return tr8("正在读取 %1").arg(subject);
+    case LuEvidenceExport::Cutting: {
+        // The recorder's channels by name, as the player's other windows
+        // call them; any other is the video.
+        static const struct {
+            const char *channel;
+            const char *text;
+        } kCuts[] = {{"front", QT_TRANSLATE_NOOP("LuExportDialog", "正在剪切前路视频")},
+                     {"rear", QT_TRANSLATE_NOOP("LuExportDialog", "正在剪切后路视频")},
+                     {"interior", QT_TRANSLATE_NOOP("LuExportDialog", "正在剪切车内视频")}};
+        for (const auto &cut : kCuts)
+            if (subject == QLatin1String(cut.channel))
+                return tr8(cut.text);
+        return tr8("正在剪切视频");
+    }
+    case LuEvidenceExport::Hashing:
+        return tr8("正在计算 %1 的校验值").arg(subject);
+    case LuEvidenceExport::HashingOriginals:
+        return tr8("正在计算原始录像的校验值");
+    case LuEvidenceExport::Writing:
+        return tr8("正在写入 %1").arg(subject);
+    case LuEvidenceExport::Copying:
+        return tr8("正在复制 %1").arg(subject);
+    case LuEvidenceExport::MakingFilm:
+        return tr8("正在制作并排视频");
+    }
+    return subject;
+}
+
+// What a failed export says, with what to do about it.
+const char *failureText(LuEvidenceExport::Status status)
+{
+    static const struct {
+        LuEvidenceExport::Status status;
+        const char *text;
+    } kFailures[] = {
+        {LuEvidenceExport::Cancelled, QT_TRANSLATE_NOOP("LuExportDialog", "已取消")},
+        {LuEvidenceExport::BadRequest,
+         QT_TRANSLATE_NOOP("LuExportDialog", "无法按所选内容导出。请选择一个新的或空的文件夹，并检查标记的范围。")},
+        {LuEvidenceExport::SourceMissing,
+         QT_TRANSLATE_NOOP("LuExportDialog", "找不到某个录像文件。请插回存储卡或恢复该文件后重试。")},
+        {LuEvidenceExport::SourceUnreadable, QT_TRANSLATE_NOOP("LuExportDialog", "某个录像无法读取。请检查存储卡后重试。")},
+        {LuEvidenceExport::DestinationNotWritable,
+         QT_TRANSLATE_NOOP("LuExportDialog", "无法写入导出的文件夹。请选择其他文件夹。")},
+        {LuEvidenceExport::DiskFull, QT_TRANSLATE_NOOP("LuExportDialog", "磁盘空间不足。请释放空间或选择其他文件夹。")},
+        {LuEvidenceExport::NothingToExport,
+         QT_TRANSLATE_NOOP("LuExportDialog", "此范围内没有可读取的录像。请标记其他范围。")},
+    };
+    for (const auto &failure : kFailures)
+        if (failure.status == status)
+            return failure.text;
+    return QT_TRANSLATE_NOOP("LuExportDialog", "导出失败。详情见下方，也已写入日志。");
 }
 }
 
@@ -31,8 +164,12 @@ LuExportDialog::LuExportDialog(const QString &rangeText, const QString &destinat
     , m_track(new QCheckBox(tr8("轨迹（GPX 和 CSV）"), this))
     , m_snapshots(new QCheckBox(tr8("此范围内拍的照片"), this))
     , m_map(new QCheckBox(tr8("此范围路线的地图图片"), this))
+    , m_destinationProblem(new QLabel(this))
+    , m_checkLater(new QTimer(this))
     , m_progress(new QProgressBar(this))
     , m_status(new QLabel(this))
+    , m_detail(new QLabel(this))
+    , m_openFolder(new QPushButton(tr8("打开文件夹"), this))
     , m_start(new QPushButton(tr8("导出"), this))
     , m_cancel(new QPushButton(tr8("关闭"), this))
 {
@@ -42,10 +179,12 @@ LuExportDialog::LuExportDialog(const QString &rangeText, const QString &destinat
                   + QStringLiteral("QLineEdit { color: rgb(220,220,220); background: rgb(58,58,58);"
                                    " border: 1px solid rgb(90,90,90); padding: 2px; }"
                                    "QCheckBox { color: rgb(220,220,220); }"
-                                   "QProgressBar { color: rgb(220,220,220); border: 1px solid rgb(90,90,90);"
-                                   " text-align: center; }"
+                                   "QLabel#label_destinationProblem { color: rgb(255,170,80); }"
+                                   "QLabel#label_detail { color: rgb(160,160,160); }"
+                                   "QPushButton:disabled { color: rgb(120,120,120); border-color: rgb(70,70,70); }"
+                                   "QProgressBar { color: rgb(220,220,220); background: rgb(58,58,58);"
+                                   " border: 1px solid rgb(90,90,90); text-align: center; }"
                                    "QProgressBar::chunk { background: rgb(47,179,255); }"));
-    setMinimumWidth(520);
     auto *layout = new QVBoxLayout(this);
     auto *range = new QLabel(rangeText, this);
     range->setObjectName(QStringLiteral("label_range"));
@@ -65,6 +204,16 @@ LuExportDialog::LuExportDialog(const QString &rangeText, const QString &destinat
     });
     where->addWidget(browse);
     layout->addLayout(where);
+    m_destinationProblem->setObjectName(QStringLiteral("label_destinationProblem"));
+    m_destinationProblem->setWordWrap(true);
+    m_destinationProblem->hide();
+    layout->addWidget(m_destinationProblem);
+    // Looked at once typing pauses, not in every folder a half-typed path
+    // passes through.
+    m_checkLater->setSingleShot(true);
+    m_checkLater->setInterval(250);
+    connect(m_checkLater, &QTimer::timeout, this, &LuExportDialog::checkDestination);
+    connect(m_destination, &QLineEdit::textChanged, m_checkLater, qOverload<>(&QTimer::start));
 
     const struct {
         QCheckBox *box;
@@ -92,7 +241,22 @@ LuExportDialog::LuExportDialog(const QString &rangeText, const QString &destinat
     m_status->setObjectName(QStringLiteral("label_status"));
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
+    m_detail->setObjectName(QStringLiteral("label_detail"));
+    m_detail->setWordWrap(true);
+    QFont small = m_detail->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_detail->setFont(small);
+    m_detail->hide();
+    layout->addWidget(m_detail);
 
+    // Open folder beside the box, which would show it again whenever it
+    // lays its buttons out.
+    auto *row = new QHBoxLayout;
+    m_openFolder->setObjectName(QStringLiteral("pushButton_openFolder"));
+    m_openFolder->hide();
+    connect(m_openFolder, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_exportedTo)); });
+    row->addWidget(m_openFolder);
     auto *buttons = new QDialogButtonBox(this);
     m_start->setObjectName(QStringLiteral("pushButton_start"));
     m_cancel->setObjectName(QStringLiteral("pushButton_cancel"));
@@ -100,7 +264,9 @@ LuExportDialog::LuExportDialog(const QString &rangeText, const QString &destinat
     buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
     connect(m_start, &QPushButton::clicked, this, &LuExportDialog::start);
     connect(m_cancel, &QPushButton::clicked, this, &LuExportDialog::cancelOrClose);
-    layout->addWidget(buttons);
+    row->addWidget(buttons, 1);
+    layout->addLayout(row);
+    checkDestination();
 }
 
 LuExportDialog::~LuExportDialog()
@@ -128,6 +294,7 @@ void LuExportDialog::setChoices(const Choices &c)
     m_track->setChecked(c.track);
     m_snapshots->setChecked(c.snapshots);
     m_map->setChecked(c.map);
+    checkDestination();
 }
 
 bool LuExportDialog::isRunning() const
@@ -139,30 +306,36 @@ void LuExportDialog::start()
 {
     if (isRunning())
         return;
-    const Choices c = choices();
-    if (c.destination.isEmpty()) {
-        m_status->setText(tr8("请选择导出的文件夹。"));
+    checkDestination();
+    if (!m_problem.isEmpty())
         return;
-    }
+    const Choices c = choices();
     stopWorker();
     m_outcome.clear();
     m_succeeded = false;
+    m_cancelling = false;
+    m_exportedTo = QFileInfo(c.destination).absoluteFilePath();
     const LuEvidenceExport::Request request = m_requestFor(c);
     m_thread = new QThread(this);
     auto *job = new LuEvidenceExport(request);
     job->moveToThread(m_thread);
     m_job = job;
     connect(m_thread, &QThread::started, job, &LuEvidenceExport::run);
-    connect(job, &LuEvidenceExport::progress, this, &LuExportDialog::onProgress, Qt::QueuedConnection);
-    connect(job, &LuEvidenceExport::finished, this, &LuExportDialog::onFinished, Qt::QueuedConnection);
+    connect(job, &LuEvidenceExport::progress, this,
+            [this](qint64 done, qint64 total, const QString &) { onProgress(done, total); }, Qt::QueuedConnection);
+    connect(job, &LuEvidenceExport::stageChanged, this, &LuExportDialog::onStageChanged, Qt::QueuedConnection);
+    connect(job, &LuEvidenceExport::ended, this, &LuExportDialog::onEnded, Qt::QueuedConnection);
     connect(job, &LuEvidenceExport::finished, m_thread, &QThread::quit);
     connect(m_thread, &QThread::finished, job, &QObject::deleteLater);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_destination, m_channels, m_sideBySide, m_track, m_snapshots, m_map, m_start})
-        w->setEnabled(false);
+    setEditable(false);
     m_cancel->setText(tr8("取消"));
+    m_openFolder->hide();
+    m_detail->clear();
+    m_detail->hide();
     m_progress->setValue(0);
     m_progress->show();
     m_status->setText(tr8("正在导出…"));
+    fitText();
     m_thread->start();
 }
 
@@ -171,6 +344,7 @@ void LuExportDialog::cancelOrClose()
     if (isRunning()) {
         if (m_job)
             m_job->cancel();
+        m_cancelling = true;
         m_status->setText(tr8("正在取消…"));
         return;
     }
@@ -193,25 +367,94 @@ void LuExportDialog::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void LuExportDialog::onProgress(qint64 done, qint64 total, const QString &text)
+void LuExportDialog::onProgress(qint64 done, qint64 total)
 {
     if (total > 0)
         m_progress->setValue(int(qBound<qint64>(0, done * 1000 / total, 1000)));
-    if (!text.isEmpty())
-        m_status->setText(text);
 }
 
-void LuExportDialog::onFinished(bool ok, const QString &message)
+void LuExportDialog::onStageChanged(LuEvidenceExport::Stage stage, const QString &subject)
 {
+    // "Cancelling" stays until the job has stopped.
+    if (!m_cancelling)
+        m_status->setText(breakable(stageText(stage, subject)));
+}
+
+void LuExportDialog::onEnded(LuEvidenceExport::Status status, const QString &message, const QStringList &damaged)
+{
+    const bool ok = status == LuEvidenceExport::Ok;
     m_succeeded = ok;
-    m_outcome = ok ? tr8("已导出到 %1").arg(choices().destination) : tr8("导出失败：%1").arg(message);
-    m_status->setText(m_outcome);
+    const Said said{ok ? QT_TRANSLATE_NOOP("LuExportDialog", "已导出到 %1") : failureText(status),
+                    ok ? m_exportedTo : QString()};
+    m_outcome = said.plain();
+    m_status->setText(said.shown());
+    // The job's own words, for whoever looks into it: the reason of a
+    // failure, or the recordings passed over as damaged.
+    QString detail;
+    if (!ok && status != LuEvidenceExport::Cancelled)
+        detail = message;
+    else if (ok && !damaged.isEmpty())
+        detail = tr8("已跳过损坏的录像：%1 个（见 manifest.json）").arg(damaged.size()) + QLatin1Char('\n')
+                 + damaged.join(QLatin1Char('\n'));
+    m_detail->setText(breakable(detail));
+    m_detail->setVisible(!detail.isEmpty());
     if (ok)
         m_progress->setValue(1000);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_destination, m_channels, m_sideBySide, m_track, m_snapshots, m_map, m_start})
-        w->setEnabled(true);
+    m_openFolder->setVisible(ok);
     m_cancel->setText(tr8("关闭"));
+    m_cancelling = false;
+    setEditable(true);
+    fitText();
     emit exportFinished(ok, message);
+}
+
+void LuExportDialog::checkDestination()
+{
+    m_checkLater->stop();
+    const Said problem = problemOf(m_destination->text().trimmed());
+    m_problem = problem.plain();
+    m_destinationProblem->setText(problem.shown());
+    m_destinationProblem->setVisible(!m_problem.isEmpty());
+    m_start->setEnabled(m_problem.isEmpty() && m_editable);
+    fitText();
+}
+
+void LuExportDialog::setEditable(bool editable)
+{
+    m_editable = editable;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_destination, m_channels, m_sideBySide, m_track, m_snapshots, m_map})
+        w->setEnabled(editable);
+    if (editable)
+        checkDestination(); // the export may have filled it
+    else
+        m_start->setEnabled(false);
+}
+
+void LuExportDialog::fitText()
+{
+    // A window's minimum follows its layout's, which knows nothing of
+    // wrapped lines: the height they need at the width the dialog has is
+    // its least, and it grows to it rather than cutting lines off.
+    if (!isVisible())
+        return;
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    setMinimumHeight(needed);
+    if (height() < needed)
+        resize(width(), needed);
+}
+
+void LuExportDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fitText();
+}
+
+void LuExportDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        fitText();
 }
 
 void LuExportDialog::stopWorker()

@@ -13,10 +13,15 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QThread;
+class QTimer;
 
 // The evidence export of the marked range: where to, and what besides the
 // channels; then the export itself on a worker thread, with its progress,
 // Cancel, and what came of it. The caller turns the choices into a request.
+// Everything the export says is put in the user's language here; the job's
+// own English message of a failure goes to the log and to a line of detail.
+// A destination that cannot take an export is said as it is typed, and
+// Export waits for one that can.
 class LuExportDialog : public QDialog
 {
     Q_OBJECT
@@ -42,6 +47,8 @@ public:
     // What the last export came to: empty while none has ended.
     QString outcome() const { return m_outcome; }
     bool succeeded() const { return m_succeeded; }
+    // Why the destination shown cannot take an export; empty when it can.
+    QString destinationProblem() const { return m_problem; }
 
 public slots:
     // Starts the export with the choices shown.
@@ -54,11 +61,17 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void reject() override;
 
 private:
-    void onProgress(qint64 done, qint64 total, const QString &text);
-    void onFinished(bool ok, const QString &message);
+    void onProgress(qint64 done, qint64 total);
+    void onStageChanged(LuEvidenceExport::Stage stage, const QString &subject);
+    void onEnded(LuEvidenceExport::Status status, const QString &message, const QStringList &damaged);
+    void checkDestination();
+    void setEditable(bool editable);
+    void fitText();
     void stopWorker();
 
     RequestFor m_requestFor;
@@ -68,12 +81,20 @@ private:
     QCheckBox *m_track;
     QCheckBox *m_snapshots;
     QCheckBox *m_map;
+    QLabel *m_destinationProblem;
+    QTimer *m_checkLater;
     QProgressBar *m_progress;
     QLabel *m_status;
+    QLabel *m_detail;
+    QPushButton *m_openFolder;
     QPushButton *m_start;
     QPushButton *m_cancel;
     QThread *m_thread = nullptr;
     QPointer<LuEvidenceExport> m_job;
     QString m_outcome;
+    QString m_problem;
+    QString m_exportedTo;
     bool m_succeeded = false;
+    bool m_cancelling = false;
+    bool m_editable = true; // no export running
 };

@@ -670,8 +670,96 @@
         <translation>Exported to %1</translation>
     </message>
     <message>
-        <source>导出失败：%1</source>
-        <translation>Export failed: %1</translation>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>“%1”是文件，不是文件夹。请选择其他位置。</source>
+        <translation>“%1” is a file, not a folder. Choose another place.</translation>
+    </message>
+    <message>
+        <source>“%1”中已有文件。每次导出都需要一个新的或空的文件夹。</source>
+        <translation>“%1” already holds files. Each export needs a new or empty folder.</translation>
+    </message>
+    <message>
+        <source>无法在“%1”中写入（只读或没有权限）。请选择其他文件夹。</source>
+        <translation>Cannot write in “%1” (read-only or no permission). Choose another folder.</translation>
+    </message>
+    <message>
+        <source>正在读取 %1</source>
+        <translation>Reading %1</translation>
+    </message>
+    <message>
+        <source>正在剪切前路视频</source>
+        <translation>Cutting the front video</translation>
+    </message>
+    <message>
+        <source>正在剪切后路视频</source>
+        <translation>Cutting the rear video</translation>
+    </message>
+    <message>
+        <source>正在剪切车内视频</source>
+        <translation>Cutting the interior video</translation>
+    </message>
+    <message>
+        <source>正在剪切视频</source>
+        <translation>Cutting the video</translation>
+    </message>
+    <message>
+        <source>正在计算 %1 的校验值</source>
+        <translation>Computing the checksum of %1</translation>
+    </message>
+    <message>
+        <source>正在计算原始录像的校验值</source>
+        <translation>Computing the checksums of the original recordings</translation>
+    </message>
+    <message>
+        <source>正在写入 %1</source>
+        <translation>Writing %1</translation>
+    </message>
+    <message>
+        <source>正在复制 %1</source>
+        <translation>Copying %1</translation>
+    </message>
+    <message>
+        <source>正在制作并排视频</source>
+        <translation>Making the side-by-side video</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>无法按所选内容导出。请选择一个新的或空的文件夹，并检查标记的范围。</source>
+        <translation>Cannot export as chosen. Choose a new or empty folder and check the marked range.</translation>
+    </message>
+    <message>
+        <source>找不到某个录像文件。请插回存储卡或恢复该文件后重试。</source>
+        <translation>A recording is missing. Put the memory card back or restore the file, then try again.</translation>
+    </message>
+    <message>
+        <source>某个录像无法读取。请检查存储卡后重试。</source>
+        <translation>A recording cannot be read. Check the memory card, then try again.</translation>
+    </message>
+    <message>
+        <source>无法写入导出的文件夹。请选择其他文件夹。</source>
+        <translation>The export folder cannot be written to. Choose another folder.</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足。请释放空间或选择其他文件夹。</source>
+        <translation>The disk is full. Free up some space or choose another folder.</translation>
+    </message>
+    <message>
+        <source>此范围内没有可读取的录像。请标记其他范围。</source>
+        <translation>No readable recording covers this range. Mark another range.</translation>
+    </message>
+    <message>
+        <source>导出失败。详情见下方，也已写入日志。</source>
+        <translation>The export failed. The details are below and in the log.</translation>
+    </message>
+    <message>
+        <source>已跳过损坏的录像：%1 个（见 manifest.json）</source>
+        <translation>Damaged recordings skipped: %1 (listed in manifest.json)</translation>
     </message>
 </context>
 <context>

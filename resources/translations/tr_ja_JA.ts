@@ -663,8 +663,96 @@
         <translation>%1 に書き出しました</translation>
     </message>
     <message>
-        <source>导出失败：%1</source>
-        <translation>書き出しに失敗しました：%1</translation>
+        <source>打开文件夹</source>
+        <translation>フォルダーを開く</translation>
+    </message>
+    <message>
+        <source>“%1”是文件，不是文件夹。请选择其他位置。</source>
+        <translation>「%1」はフォルダーではなくファイルです。別の場所を選んでください。</translation>
+    </message>
+    <message>
+        <source>“%1”中已有文件。每次导出都需要一个新的或空的文件夹。</source>
+        <translation>「%1」にはすでにファイルがあります。書き出しごとに新しいか空のフォルダーが必要です。</translation>
+    </message>
+    <message>
+        <source>无法在“%1”中写入（只读或没有权限）。请选择其他文件夹。</source>
+        <translation>「%1」に書き込めません（読み取り専用か権限がありません）。別のフォルダーを選んでください。</translation>
+    </message>
+    <message>
+        <source>正在读取 %1</source>
+        <translation>%1 を読み込み中</translation>
+    </message>
+    <message>
+        <source>正在剪切前路视频</source>
+        <translation>フロントの映像を切り出し中</translation>
+    </message>
+    <message>
+        <source>正在剪切后路视频</source>
+        <translation>リアの映像を切り出し中</translation>
+    </message>
+    <message>
+        <source>正在剪切车内视频</source>
+        <translation>車内の映像を切り出し中</translation>
+    </message>
+    <message>
+        <source>正在剪切视频</source>
+        <translation>映像を切り出し中</translation>
+    </message>
+    <message>
+        <source>正在计算 %1 的校验值</source>
+        <translation>%1 のチェックサムを計算中</translation>
+    </message>
+    <message>
+        <source>正在计算原始录像的校验值</source>
+        <translation>元の録画のチェックサムを計算中</translation>
+    </message>
+    <message>
+        <source>正在写入 %1</source>
+        <translation>%1 を書き込み中</translation>
+    </message>
+    <message>
+        <source>正在复制 %1</source>
+        <translation>%1 をコピー中</translation>
+    </message>
+    <message>
+        <source>正在制作并排视频</source>
+        <translation>並べた映像を作成中</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>キャンセルしました</translation>
+    </message>
+    <message>
+        <source>无法按所选内容导出。请选择一个新的或空的文件夹，并检查标记的范围。</source>
+        <translation>選んだ内容では書き出せません。新しいか空のフォルダーを選び、マークした範囲を確認してください。</translation>
+    </message>
+    <message>
+        <source>找不到某个录像文件。请插回存储卡或恢复该文件后重试。</source>
+        <translation>録画ファイルが見つかりません。メモリーカードを挿し直すかファイルを戻してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>某个录像无法读取。请检查存储卡后重试。</source>
+        <translation>録画を読み込めません。メモリーカードを確認してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>无法写入导出的文件夹。请选择其他文件夹。</source>
+        <translation>書き出し先のフォルダーに書き込めません。別のフォルダーを選んでください。</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足。请释放空间或选择其他文件夹。</source>
+        <translation>ディスクの空きが足りません。空きを増やすか、別のフォルダーを選んでください。</translation>
+    </message>
+    <message>
+        <source>此范围内没有可读取的录像。请标记其他范围。</source>
+        <translation>この範囲に読み込める録画がありません。別の範囲をマークしてください。</translation>
+    </message>
+    <message>
+        <source>导出失败。详情见下方，也已写入日志。</source>
+        <translation>書き出しに失敗しました。詳細は下記とログにあります。</translation>
+    </message>
+    <message>
+        <source>已跳过损坏的录像：%1 个（见 manifest.json）</source>
+        <translation>破損した録画をスキップしました：%1 件（manifest.json に記載）</translation>
     </message>
 </context>
 <context>

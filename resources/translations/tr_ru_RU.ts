@@ -689,8 +689,96 @@
         <translation>Экспортировано в %1</translation>
     </message>
     <message>
-        <source>导出失败：%1</source>
-        <translation>Экспорт не удался: %1</translation>
+        <source>打开文件夹</source>
+        <translation>Открыть папку</translation>
+    </message>
+    <message>
+        <source>“%1”是文件，不是文件夹。请选择其他位置。</source>
+        <translation>«%1» — это файл, а не папка. Выберите другое место.</translation>
+    </message>
+    <message>
+        <source>“%1”中已有文件。每次导出都需要一个新的或空的文件夹。</source>
+        <translation>В «%1» уже есть файлы. Для каждого экспорта нужна новая или пустая папка.</translation>
+    </message>
+    <message>
+        <source>无法在“%1”中写入（只读或没有权限）。请选择其他文件夹。</source>
+        <translation>Нельзя записать в «%1» (только чтение или нет прав). Выберите другую папку.</translation>
+    </message>
+    <message>
+        <source>正在读取 %1</source>
+        <translation>Чтение %1</translation>
+    </message>
+    <message>
+        <source>正在剪切前路视频</source>
+        <translation>Нарезка видео передней камеры</translation>
+    </message>
+    <message>
+        <source>正在剪切后路视频</source>
+        <translation>Нарезка видео задней камеры</translation>
+    </message>
+    <message>
+        <source>正在剪切车内视频</source>
+        <translation>Нарезка видео камеры салона</translation>
+    </message>
+    <message>
+        <source>正在剪切视频</source>
+        <translation>Нарезка видео</translation>
+    </message>
+    <message>
+        <source>正在计算 %1 的校验值</source>
+        <translation>Вычисление контрольной суммы %1</translation>
+    </message>
+    <message>
+        <source>正在计算原始录像的校验值</source>
+        <translation>Вычисление контрольных сумм исходных записей</translation>
+    </message>
+    <message>
+        <source>正在写入 %1</source>
+        <translation>Запись %1</translation>
+    </message>
+    <message>
+        <source>正在复制 %1</source>
+        <translation>Копирование %1</translation>
+    </message>
+    <message>
+        <source>正在制作并排视频</source>
+        <translation>Создание видео с камерами рядом</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Отменено</translation>
+    </message>
+    <message>
+        <source>无法按所选内容导出。请选择一个新的或空的文件夹，并检查标记的范围。</source>
+        <translation>Экспорт с выбранными параметрами невозможен. Выберите новую или пустую папку и проверьте отмеченный отрезок.</translation>
+    </message>
+    <message>
+        <source>找不到某个录像文件。请插回存储卡或恢复该文件后重试。</source>
+        <translation>Не найдена запись. Вставьте карту памяти обратно или восстановите файл и повторите попытку.</translation>
+    </message>
+    <message>
+        <source>某个录像无法读取。请检查存储卡后重试。</source>
+        <translation>Не удаётся прочитать запись. Проверьте карту памяти и повторите попытку.</translation>
+    </message>
+    <message>
+        <source>无法写入导出的文件夹。请选择其他文件夹。</source>
+        <translation>Нельзя записать в папку экспорта. Выберите другую папку.</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足。请释放空间或选择其他文件夹。</source>
+        <translation>На диске не хватает места. Освободите место или выберите другую папку.</translation>
+    </message>
+    <message>
+        <source>此范围内没有可读取的录像。请标记其他范围。</source>
+        <translation>В этом отрезке нет читаемых записей. Отметьте другой отрезок.</translation>
+    </message>
+    <message>
+        <source>导出失败。详情见下方，也已写入日志。</source>
+        <translation>Экспорт не удался. Подробности ниже и в журнале.</translation>
+    </message>
+    <message>
+        <source>已跳过损坏的录像：%1 个（见 manifest.json）</source>
+        <translation>Пропущено повреждённых записей: %1 (см. manifest.json)</translation>
     </message>
 </context>
 <context>

@@ -683,8 +683,96 @@
         <translation>Đã xuất vào %1</translation>
     </message>
     <message>
-        <source>导出失败：%1</source>
-        <translation>Xuất thất bại: %1</translation>
+        <source>打开文件夹</source>
+        <translation>Mở thư mục</translation>
+    </message>
+    <message>
+        <source>“%1”是文件，不是文件夹。请选择其他位置。</source>
+        <translation>“%1” là tệp, không phải thư mục. Hãy chọn nơi khác.</translation>
+    </message>
+    <message>
+        <source>“%1”中已有文件。每次导出都需要一个新的或空的文件夹。</source>
+        <translation>“%1” đã có tệp. Mỗi lần xuất cần một thư mục mới hoặc trống.</translation>
+    </message>
+    <message>
+        <source>无法在“%1”中写入（只读或没有权限）。请选择其他文件夹。</source>
+        <translation>Không thể ghi vào “%1” (chỉ đọc hoặc không có quyền). Hãy chọn thư mục khác.</translation>
+    </message>
+    <message>
+        <source>正在读取 %1</source>
+        <translation>Đang đọc %1</translation>
+    </message>
+    <message>
+        <source>正在剪切前路视频</source>
+        <translation>Đang cắt video camera trước</translation>
+    </message>
+    <message>
+        <source>正在剪切后路视频</source>
+        <translation>Đang cắt video camera sau</translation>
+    </message>
+    <message>
+        <source>正在剪切车内视频</source>
+        <translation>Đang cắt video camera trong xe</translation>
+    </message>
+    <message>
+        <source>正在剪切视频</source>
+        <translation>Đang cắt video</translation>
+    </message>
+    <message>
+        <source>正在计算 %1 的校验值</source>
+        <translation>Đang tính mã kiểm tra của %1</translation>
+    </message>
+    <message>
+        <source>正在计算原始录像的校验值</source>
+        <translation>Đang tính mã kiểm tra của các bản ghi gốc</translation>
+    </message>
+    <message>
+        <source>正在写入 %1</source>
+        <translation>Đang ghi %1</translation>
+    </message>
+    <message>
+        <source>正在复制 %1</source>
+        <translation>Đang sao chép %1</translation>
+    </message>
+    <message>
+        <source>正在制作并排视频</source>
+        <translation>Đang tạo video ghép song song</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Đã hủy</translation>
+    </message>
+    <message>
+        <source>无法按所选内容导出。请选择一个新的或空的文件夹，并检查标记的范围。</source>
+        <translation>Không thể xuất theo lựa chọn này. Hãy chọn một thư mục mới hoặc trống và kiểm tra đoạn đã đánh dấu.</translation>
+    </message>
+    <message>
+        <source>找不到某个录像文件。请插回存储卡或恢复该文件后重试。</source>
+        <translation>Không tìm thấy một bản ghi. Hãy cắm lại thẻ nhớ hoặc khôi phục tệp rồi thử lại.</translation>
+    </message>
+    <message>
+        <source>某个录像无法读取。请检查存储卡后重试。</source>
+        <translation>Không đọc được một bản ghi. Hãy kiểm tra thẻ nhớ rồi thử lại.</translation>
+    </message>
+    <message>
+        <source>无法写入导出的文件夹。请选择其他文件夹。</source>
+        <translation>Không thể ghi vào thư mục xuất. Hãy chọn thư mục khác.</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足。请释放空间或选择其他文件夹。</source>
+        <translation>Ổ đĩa đã đầy. Hãy giải phóng dung lượng hoặc chọn thư mục khác.</translation>
+    </message>
+    <message>
+        <source>此范围内没有可读取的录像。请标记其他范围。</source>
+        <translation>Trong đoạn này không có bản ghi đọc được. Hãy đánh dấu đoạn khác.</translation>
+    </message>
+    <message>
+        <source>导出失败。详情见下方，也已写入日志。</source>
+        <translation>Xuất thất bại. Chi tiết ở bên dưới và trong nhật ký.</translation>
+    </message>
+    <message>
+        <source>已跳过损坏的录像：%1 个（见 manifest.json）</source>
+        <translation>Đã bỏ qua bản ghi bị hỏng: %1 (xem manifest.json)</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <atomic>
+
 using namespace ExportTestKit;
 
 namespace {
@@ -92,19 +94,52 @@ private slots:
         const QString folder = m_dir.filePath(QStringLiteral("complete"));
         LuEvidenceExport job(request(folder));
         QSignalSpy finished(&job, &LuEvidenceExport::finished);
+        QSignalSpy ended(&job, &LuEvidenceExport::ended);
         QVector<qint64> done;
         qint64 total = 0;
-        connect(&job, &LuEvidenceExport::progress, this, [&](qint64 d, qint64 t, const QString &) {
+        // Each step as the interface words it, and as the English texts
+        // change: one stage for every change of text.
+        QStringList stages;
+        int textChanges = 0;
+        QString lastText;
+        connect(&job, &LuEvidenceExport::stageChanged, this, [&](LuEvidenceExport::Stage stage, const QString &subject) {
+            stages << QStringLiteral("%1 %2").arg(QLatin1String(QMetaEnum::fromType<LuEvidenceExport::Stage>().valueToKey(stage)),
+                                                  subject).trimmed();
+        });
+        connect(&job, &LuEvidenceExport::progress, this, [&](qint64 d, qint64 t, const QString &text) {
             if (t > 0) {
                 done << d;
                 total = t;
             }
+            textChanges += text != lastText;
+            lastText = text;
         });
         job.run();
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.first().at(0).toBool(), true);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().at(0).value<LuEvidenceExport::Status>(), LuEvidenceExport::Ok);
+        QCOMPARE(ended.first().at(1).toString(), job.message());
         QVERIFY(std::is_sorted(done.begin(), done.end()));
         QCOMPARE(done.last(), total);
+        QCOMPARE(stages, (QStringList{QStringLiteral("Reading 2024_0301_081500_001A.MP4"),
+                                      QStringLiteral("Reading 2024_0301_081510_002A.MP4"),
+                                      QStringLiteral("Reading 2024_0301_081501_001B.MP4"),
+                                      QStringLiteral("Reading 2024_0301_081511_002B.MP4"),
+                                      QStringLiteral("Cutting front"),
+                                      QStringLiteral("Hashing front.mp4"),
+                                      QStringLiteral("Cutting rear"),
+                                      QStringLiteral("Hashing rear.mp4"),
+                                      QStringLiteral("Writing track.gpx"),
+                                      QStringLiteral("Hashing track.gpx"),
+                                      QStringLiteral("Writing track.csv"),
+                                      QStringLiteral("Hashing track.csv"),
+                                      QStringLiteral("Copying snap.jpg"),
+                                      QStringLiteral("Hashing snapshots/snap.jpg"),
+                                      QStringLiteral("HashingOriginals"),
+                                      QStringLiteral("Writing manifest.json")}));
+        // The last text is the outcome, not a step.
+        QCOMPARE(textChanges, stages.size() + 1);
 
         QCOMPARE(filesIn(folder), (QStringList{QStringLiteral("front.mp4"), QStringLiteral("manifest.json"),
                                                QStringLiteral("rear.mp4"), QStringLiteral("snapshots/snap.jpg"),
@@ -300,9 +335,13 @@ private slots:
         r.channels = {{QStringLiteral("front"), {m_front[1], m_damaged, after}}};
         r.includeTrack = r.includeSnapshots = false;
         LuEvidenceExport job(r);
+        QSignalSpy ended(&job, &LuEvidenceExport::ended);
         job.run();
         QCOMPARE(int(job.status()), int(LuEvidenceExport::Ok));
         QVERIFY(job.message().contains(QFileInfo(m_damaged).fileName()));
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().at(2).toStringList().size(), 1);
+        QVERIFY(ended.first().at(2).toStringList().first().contains(QFileInfo(m_damaged).fileName()));
         QCOMPARE(filesIn(folder), (QStringList{QStringLiteral("front-1.mp4"), QStringLiteral("front-2.mp4"),
                                                QStringLiteral("manifest.json")}));
         QCOMPARE(frameNumbers(folder + QStringLiteral("/front-1.mp4")).numbers, sequence(keyAtOrBefore(150), 299));
@@ -360,6 +399,7 @@ private slots:
             r.from = 100, r.to = 120;
         LuEvidenceExport job(r);
         QSignalSpy finished(&job, &LuEvidenceExport::finished);
+        QSignalSpy ended(&job, &LuEvidenceExport::ended);
         QStringList seen;
         connect(&job, &LuEvidenceExport::progress, this, [&](qint64, qint64, const QString &text) {
             if (failure == QLatin1String("fills up") && !seen.contains(text) && text == QLatin1String("cutting front")) {
@@ -381,6 +421,9 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.first().at(0).toBool(), false);
         QCOMPARE(finished.first().at(1).toString(), job.message());
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(int(ended.first().at(0).value<LuEvidenceExport::Status>()), status);
+        QCOMPARE(ended.first().at(1).toString(), job.message());
         if (failure == QLatin1String("cancel rear"))
             QVERIFY(seen.contains(QStringLiteral("hashing front.mp4")));
         QCOMPARE(filesIn(folder), QStringList());
@@ -398,6 +441,43 @@ private slots:
         QVERIFY(job.message().contains(QLatin1String("not empty")));
         QCOMPARE(filesIn(scratch.path()), QStringList{QStringLiteral("front.mp4")});
         QCOMPARE(readFile(scratch.filePath(QStringLiteral("front.mp4"))), QByteArray("older export"));
+    }
+
+    // The side-by-side film is the slowest step: the bar moves through it
+    // as the film is made, and is full only when everything is.
+    void theFilmHasItsShareOfTheBar()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("film"));
+        LuEvidenceExport::Request r = request(folder);
+        const QVector<double> shares{0.25, 0.5, 0.75};
+        r.sideBySide = [&](const QVector<LuEvidenceExport::FilmChannel> &, const QString &output, const std::atomic_bool *,
+                           const LuEvidenceExport::FilmProgress &progress) {
+            for (const double share : shares)
+                progress(share);
+            return TestClips::writeText(output, "film") ? QString() : QStringLiteral("cannot write");
+        };
+        LuEvidenceExport job(r);
+        bool filming = false;
+        QVector<double> during; // the bar's share while the film is made
+        qint64 done = 0, total = 0;
+        connect(&job, &LuEvidenceExport::stageChanged, this,
+                [&](LuEvidenceExport::Stage stage, const QString &) { filming = stage == LuEvidenceExport::MakingFilm; });
+        connect(&job, &LuEvidenceExport::progress, this, [&](qint64 d, qint64 t, const QString &) {
+            done = d;
+            total = t;
+            if (filming)
+                during << double(d) / t;
+        });
+        job.run();
+        QVERIFY2(job.status() == LuEvidenceExport::Ok, qPrintable(job.message()));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/side-by-side.mp4")));
+        // Its start, each share reported, and its end.
+        QCOMPARE(during.size(), shares.size() + 2);
+        for (int i = 1; i < during.size(); ++i)
+            QVERIFY2(during[i] > during[i - 1] + 0.05, qPrintable(QStringLiteral("%1 after %2").arg(during[i]).arg(during[i - 1])));
+        QVERIFY2(during.first() < 0.5, qPrintable(QString::number(during.first())));
+        QVERIFY2(during.last() < 1, qPrintable(QString::number(during.last())));
+        QCOMPARE(done, total);
     }
 
     // Moved to a worker thread as the interface runs it.

@@ -154,8 +154,23 @@ private slots:
         request.track = {{kStart.addSecs(1), 48.1, 11.5, 30, 0}};
         request.sideBySide = LuSideBySideEncoder::forExport(request.track, kStart);
         LuEvidenceExport job(request);
+        // The bar moves on while the film is encoded, a second at a time.
+        bool filming = false;
+        QVector<qint64> during;
+        connect(&job, &LuEvidenceExport::stageChanged, this,
+                [&](LuEvidenceExport::Stage stage, const QString &) { filming = stage == LuEvidenceExport::MakingFilm; });
+        connect(&job, &LuEvidenceExport::progress, this, [&](qint64 done, qint64 total, const QString &) {
+            if (filming && total > 0)
+                during << done * 1000 / total;
+        });
         job.run();
         QVERIFY2(job.status() == LuEvidenceExport::Ok, qPrintable(job.message()));
+        during.erase(std::unique(during.begin(), during.end()), during.end());
+        QStringList seen;
+        for (const qint64 permille : qAsConst(during))
+            seen << QString::number(permille);
+        QVERIFY2(during.size() >= 3 && std::is_sorted(during.begin(), during.end()) && during.last() < 1000,
+                 qPrintable(seen.join(QLatin1Char(' '))));
         const QString film = request.destination + QStringLiteral("/side-by-side.mp4");
         QVERIFY(std::any_of(job.manifest().exported.begin(), job.manifest().exported.end(),
                             [](const LuExportManifest::Exported &e) {
