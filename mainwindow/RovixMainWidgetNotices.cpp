@@ -39,7 +39,8 @@ void RovixMainWidget::reportLeftOut(const QList<QPair<QString, int>> &leftOut)
         return;
     QStringList named;
     for (const auto &file : leftOut) {
-        qCWarning(lcPlayback) << "RovixMainWidget::reportLeftOut" << file.first << file.second;
+        qCWarning(lcPlayback) << "RovixMainWidget::openFiles" << "not a recording, left out:" << file.first
+                              << (file.second == LuDropFilter::Missing ? "(no such file)" : "(not a video)");
         if (named.size() == kNamesShown)
             continue;
         const QString why = file.second == LuDropFilter::Missing ? trText("不存在") : trText("不是录像");

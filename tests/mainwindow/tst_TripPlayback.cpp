@@ -18,6 +18,7 @@
 #include "LuTripPanel.h"
 #include "LuCoverWidget.h"
 #include "LuExportDialog.h"
+#include "LuNoticeBar.h"
 #include "QuietLog.h"
 #include "RovixMainWidgetForm.h"
 
@@ -232,6 +233,13 @@ void tst_TripPlayback::marksAcrossRecordingsExportEveryChannelThatVerifies()
     QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->maximum(), kRecordings * kSeconds, kWait);
     QTest::keyClick(window.get(), Qt::Key_Space);
     HWPlayWidget *lead = window->form()->widget_display_1;
+    // Asked for before any mark is set: no dialog, and the window says why.
+    window->showExportDialogSlot();
+    QVERIFY(!window->exportDialog());
+    QVERIFY(window->notice()->isVisible() && window->notice()->kind() == LuNoticeBar::Problem);
+    QVERIFY2(window->notice()->text().contains(
+                 QCoreApplication::translate("RovixMainWidget", "此行程没有标记范围：请用 I 和 O 设置入点和出点。")),
+             qPrintable(window->notice()->text()));
     const auto markAt = [&](double fraction, Qt::Key key, int recording, double inFile) {
         window->posChangedSlot(fraction);
         QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), recording, kWait);
