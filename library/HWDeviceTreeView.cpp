@@ -167,8 +167,12 @@ void HWDeviceTreeView::setTripRows(const QVector<TripRow> &rows)
     const QModelIndex topIndex = indexAt(QPoint(1, 1));
     const QString topTrip = topIndex.data(TripKeyRole).toString();
     const LuFileInfoModel *topFile = addressOf(topIndex.data(FileModelRole)); // may be gone: never looked at
-    // Built apart and handed over whole: the view lays out once.
+    // Built apart and handed over whole: the view lays out once. The files
+    // of a trip are added once their trip is in the model: items handed to
+    // the model together with children of their own leave those children
+    // without a model (and so without a valid index).
     auto *root = new QStandardItem;
+    QVector<QPair<QStandardItem *, QList<QStandardItem *>>> tripFiles;
     int files = 0;
     const auto fileItem = [&](LuFileInfoModel *file) { return this->fileItem(file, files++ < StatusSlice); };
     for (const TripRow &row : rows) {
@@ -187,7 +191,7 @@ void HWDeviceTreeView::setTripRows(const QVector<TripRow> &rows)
         children.reserve(row.files.size());
         for (LuFileInfoModel *file : row.files)
             children.append(fileItem(file));
-        trip->appendRows(children);
+        tripFiles.append({trip, children});
         root->appendRow(trip);
     }
     m_model->clear();
@@ -195,6 +199,8 @@ void HWDeviceTreeView::setTripRows(const QVector<TripRow> &rows)
     const QList<QStandardItem *> top = root->takeColumn(0);
     delete root;
     m_model->invisibleRootItem()->appendRows(top);
+    for (const auto &trip : qAsConst(tripFiles))
+        trip.first->appendRows(trip.second);
     for (int row = 0; row < m_model->rowCount(); ++row) {
         QStandardItem *item = m_model->item(row);
         if (item->hasChildren()) {
@@ -261,8 +267,14 @@ void HWDeviceTreeView::refreshPlaying()
                 playing = item->index();
         }
     }
-    if (playing.isValid() && !viewport()->rect().contains(visualRect(playing)))
-        scrollTo(playing);
+    if (playing.isValid()) {
+        // Rows opened or marked just now: their places and the scroll range
+        // must be known before asking whether the row is in sight.
+        executeDelayedItemsLayout();
+        updateGeometries();
+        if (!viewport()->rect().contains(visualRect(playing)))
+            scrollTo(playing);
+    }
     viewport()->update();
 }
 

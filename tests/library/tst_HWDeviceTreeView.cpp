@@ -8,6 +8,7 @@
 #include "QuietLog.h"
 #include "RecordingFixture.h"
 
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -163,6 +164,33 @@ private slots:
         view.setTripRows(rows);
         QCOMPARE(resets.count(), 1);
         QCOMPARE(view.indexAt(QPoint(1, 1)).data(HWDeviceTreeView::TripKeyRole).toString(), QStringLiteral("cam@5"));
+    }
+
+    // As a trip plays on, the rows of the recording playing stay in view.
+    void aTripPlayingOnKeepsItsRowsInView()
+    {
+        HWDeviceTreeView view;
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        HWDeviceTreeView::TripRow row;
+        row.trip = 0;
+        row.key = QStringLiteral("cam@0");
+        row.title = QStringLiteral("trip");
+        row.files = files(12, QStringLiteral("ongoing"));
+        row.files.first()->setPlayingMark(true);
+        view.setTripRows({row});
+        QVERIFY(view.isExpanded(view.itemModel()->index(0, 0)));
+        for (int playing = 1; playing < row.files.size(); ++playing) {
+            row.files.at(playing - 1)->setPlayingMark(false);
+            row.files.at(playing)->setPlayingMark(true);
+            view.refreshPlaying();
+            const QRect shown = view.visualRect(view.itemModel()->index(playing, 0, view.itemModel()->index(0, 0)));
+            QVERIFY2(view.viewport()->rect().contains(shown),
+                     qPrintable(QStringLiteral("%1: %2,%3 %4x%5 in %6x%7, scrolled %8").arg(playing).arg(shown.x()).arg(shown.y())
+                                    .arg(shown.width()).arg(shown.height()).arg(view.viewport()->width())
+                                    .arg(view.viewport()->height()).arg(view.verticalScrollBar()->value())));
+        }
     }
 
     void deleteButtonAndSelection()
