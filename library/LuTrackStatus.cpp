@@ -2,6 +2,9 @@
 
 #include <QJsonValue>
 
+#include <cmath>
+#include <limits>
+
 LuTrackStatus LuTrackStatus::unreadable(Reason why)
 {
     LuTrackStatus s;
@@ -32,9 +35,17 @@ LuTrackStatus LuTrackStatus::fromJson(const QJsonObject &json)
     if (state == QLatin1String("none")) {
         s.state = NoTrack;
     } else if (state == QLatin1String("track")) {
+        // The prober keeps a track's status only with its count of points,
+        // one or more. Any other count was not written by it (an edit, a
+        // damaged cache): not known, so that the recording is read again.
+        const QJsonValue count = json.value(QStringLiteral("samples"));
+        const double points = count.toDouble();
+        if (!count.isDouble() || !(points >= 1 && points <= std::numeric_limits<int>::max())
+            || points != std::floor(points))
+            return s;
         s.state = Track;
         s.layout = json.value(QStringLiteral("layout")).toString();
-        s.samples = json.value(QStringLiteral("samples")).toInt();
+        s.samples = int(points);
         s.startTime = json.value(QStringLiteral("startTime")).toString();
         s.endTime = json.value(QStringLiteral("endTime")).toString();
     }

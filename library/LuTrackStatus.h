@@ -33,7 +33,8 @@ struct LuTrackStatus {
     static LuTrackStatus unreadable(Reason why);
 
     // As kept beside the track in the cache; only Track and NoTrack are kept,
-    // anything else reads back as Pending.
+    // anything else reads back as Pending (a track's status too, when its
+    // count of points is not a whole number from 1 up).
     QJsonObject toJson() const;
     static LuTrackStatus fromJson(const QJsonObject &json);
 
