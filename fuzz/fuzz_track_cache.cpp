@@ -56,10 +56,9 @@ void checkTrack(const LuFileInfoModel &m, const QByteArray &bytes, bool fine)
         fuzzFailure("a cached track not loaded");
     if (m.gsensorResolution() != fine)
         fuzzFailure("the G scale of the other layout");
-    // Text mode drops carriage returns: a last line of nothing else is none.
-    QByteArray last = bytes.mid(bytes.lastIndexOf('\n') + 1);
-    last.replace('\r', QByteArray());
-    const int lines = bytes.count('\n') + (last.isEmpty() ? 0 : 1);
+    // Every line a sample, an empty one or a last one without its line end
+    // too ("\r\n" is one line end, a lone "\r" is text).
+    const int lines = bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1);
     if (m.samples().size() != lines)
         fuzzFailure("samples and lines differ in number",
                     QStringLiteral("%1 samples, %2 lines").arg(m.samples().size()).arg(lines));
