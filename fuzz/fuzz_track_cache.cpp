@@ -57,9 +57,12 @@ void checkTrack(const LuFileInfoModel &m, const QByteArray &bytes, bool fine)
     if (m.gsensorResolution() != fine)
         fuzzFailure("the G scale of the other layout");
     // Every line a sample, an empty one or a last one without its line end
-    // too ("\r\n" is one line end, a lone "\r" is text).
-    const int lines = bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1);
-    if (m.samples().size() != lines)
+    // too ("\r\n" is one line end). Qt's text mode reads a last line of
+    // carriage returns alone as one line or as none, by how it was buffered.
+    const QByteArray tail = bytes.mid(bytes.lastIndexOf('\n') + 1);
+    const int lines = bytes.count('\n') + (tail.isEmpty() ? 0 : 1);
+    const bool bareTail = !tail.isEmpty() && tail.count('\r') == tail.size();
+    if (m.samples().size() != lines && !(bareTail && m.samples().size() == lines - 1))
         fuzzFailure("samples and lines differ in number",
                     QStringLiteral("%1 samples, %2 lines").arg(m.samples().size()).arg(lines));
     for (const LuGPSModel &s : m.samples()) {
