@@ -21,7 +21,7 @@ void debugLogMessageHandler(QtMsgType type, const QMessageLogContext &context, c
     // libmpv and other threads log too: one record at a time, never interleaved.
     static QMutex mutex;
     QMutexLocker lock(&mutex);
-    QFile file(QLatin1String(AppConstants::kLogFileName));
+    QFile file(QString::fromLatin1(AppConstants::kLogFileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     QTextStream stream(&file);

@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <cmath>
+
 const QString LuExportManifest::FileName = QStringLiteral("manifest.json");
 
 namespace {
@@ -25,6 +27,40 @@ QByteArray contentDigest(QJsonObject object)
     return LuSha256::ofBytes(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+// The numbers of a manifest as an export writes them. Anyone may edit the
+// file (and recompute its digest): a figure no export writes is named in
+// `outOfRange` and not taken, so that nothing converts or compares a size
+// of 1e300 as if it were one.
+class Numbers
+{
+public:
+    // Whole bytes up to 2^53, where every whole double is exact; -1 otherwise.
+    qint64 bytes(const QJsonValue &value, const QString &what)
+    {
+        const double d = value.toDouble(-1);
+        if (value.isDouble() && d >= 0 && d <= kMaxBytes && d == std::floor(d))
+            return qint64(d);
+        outOfRange.append(what);
+        return -1;
+    }
+    // Seconds of a recording or a trip: no more than some thirty years
+    // either way; 0 otherwise.
+    double seconds(const QJsonValue &value, const QString &what)
+    {
+        const double d = value.toDouble();
+        if (value.isDouble() && std::abs(d) <= kMaxSeconds)
+            return d;
+        outOfRange.append(what);
+        return 0;
+    }
+
+    QStringList outOfRange;
+
+private:
+    static constexpr double kMaxBytes = 9007199254740992.0;
+    static constexpr double kMaxSeconds = 1e9;
+};
+
 using Check = LuExportManifest::Check;
 
 // Compares one file with what the manifest says of it.
@@ -35,6 +71,11 @@ Check checkFile(const QString &name, const QString &path, qint64 size, const QBy
     const QFileInfo info(path);
     if (!info.isFile()) {
         check.outcome = Check::Missing;
+        return check;
+    }
+    if (size < 0) {
+        check.outcome = Check::SizeDiffers;
+        check.detail = QStringLiteral("the manifest gives no valid size, file %1 bytes").arg(info.size());
         return check;
     }
     if (info.size() != size) {
@@ -96,7 +137,8 @@ QByteArray LuExportManifest::toJson() const
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-bool LuExportManifest::fromJson(const QByteArray &json, LuExportManifest *manifest, bool *edited, QString *error)
+bool LuExportManifest::fromJson(const QByteArray &json, LuExportManifest *manifest, bool *edited, QString *error,
+                                QStringList *outOfRange)
 {
     QJsonParseError parse;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parse);
@@ -109,11 +151,16 @@ bool LuExportManifest::fromJson(const QByteArray &json, LuExportManifest *manife
         *error = QStringLiteral("not an export manifest");
         return false;
     }
-    if (root.value(QStringLiteral("formatVersion")).toInt() > kFormatVersion) {
-        *error = QStringLiteral("written in a newer format (%1)").arg(root.value(QStringLiteral("formatVersion")).toInt());
+    Numbers numbers;
+    // A newer writer is told apart from a number no writer puts there.
+    const QJsonValue version = root.value(QStringLiteral("formatVersion"));
+    const double versionNumber = version.toDouble();
+    if (version.isDouble() && versionNumber > kFormatVersion) {
+        *error = QStringLiteral("written in a newer format (%1)").arg(versionNumber);
         return false;
     }
-    *edited = root.value(kDigestKey).toString().toLatin1() != contentDigest(root);
+    if (versionNumber != kFormatVersion)
+        numbers.outOfRange.append(QStringLiteral("formatVersion"));
 
     LuExportManifest m;
     const QJsonObject program = root.value(QStringLiteral("program")).toObject();
@@ -121,16 +168,25 @@ bool LuExportManifest::fromJson(const QByteArray &json, LuExportManifest *manife
     m.programVersion = program.value(QStringLiteral("version")).toString();
     m.exportedAt = QDateTime::fromString(root.value(QStringLiteral("exportedAt")).toString(), Qt::ISODate);
     const QJsonObject range = root.value(QStringLiteral("range")).toObject();
-    m.rangeFrom = range.value(QStringLiteral("from")).toDouble();
-    m.rangeTo = range.value(QStringLiteral("to")).toDouble();
+    m.rangeFrom = numbers.seconds(range.value(QStringLiteral("from")), QStringLiteral("range from"));
+    m.rangeTo = numbers.seconds(range.value(QStringLiteral("to")), QStringLiteral("range to"));
+    // No export is asked for a range that does not start at 0 or later and
+    // end after it starts.
+    if (m.rangeFrom < 0 || !(m.rangeTo > m.rangeFrom)) {
+        numbers.outOfRange.append(QStringLiteral("range"));
+        m.rangeFrom = m.rangeTo = 0;
+    }
     m.timeOffsets = root.value(QStringLiteral("timeOffsets"));
     for (const QJsonValue &v : root.value(QStringLiteral("originals")).toArray()) {
         const QJsonObject o = v.toObject();
-        m.originals.append({o.value(QStringLiteral("name")).toString(), o.value(QStringLiteral("path")).toString(),
-                            qint64(o.value(QStringLiteral("size")).toDouble()),
+        const QString name = o.value(QStringLiteral("name")).toString();
+        const QString what = QStringLiteral("original %1 ").arg(name);
+        m.originals.append({name, o.value(QStringLiteral("path")).toString(),
+                            numbers.bytes(o.value(QStringLiteral("size")), what + QStringLiteral("size")),
                             o.value(QStringLiteral("sha256")).toString().toLatin1(),
-                            o.value(QStringLiteral("channel")).toString(), o.value(QStringLiteral("from")).toDouble(),
-                            o.value(QStringLiteral("to")).toDouble(),
+                            o.value(QStringLiteral("channel")).toString(),
+                            numbers.seconds(o.value(QStringLiteral("from")), what + QStringLiteral("from")),
+                            numbers.seconds(o.value(QStringLiteral("to")), what + QStringLiteral("to")),
                             o.value(QStringLiteral("status")).toString() == QLatin1String("damaged"),
                             o.value(QStringLiteral("note")).toString()});
     }
@@ -142,10 +198,13 @@ bool LuExportManifest::fromJson(const QByteArray &json, LuExportManifest *manife
             *error = QStringLiteral("lists a file outside its folder: %1").arg(name);
             return false;
         }
-        m.exported.append({name, qint64(e.value(QStringLiteral("size")).toDouble()),
+        m.exported.append({name, numbers.bytes(e.value(QStringLiteral("size")), name + QStringLiteral(" size")),
                            e.value(QStringLiteral("sha256")).toString().toLatin1(),
                            e.value(QStringLiteral("kind")).toString(), e.value(QStringLiteral("channel")).toString()});
     }
+    *edited = !numbers.outOfRange.isEmpty() || root.value(kDigestKey).toString().toLatin1() != contentDigest(root);
+    if (outOfRange)
+        *outOfRange = numbers.outOfRange;
     *manifest = m;
     return true;
 }
@@ -186,7 +245,8 @@ LuExportManifest::Verification LuExportManifest::verify(const QString &folder, c
     LuExportManifest manifest;
     bool edited = false;
     QString error;
-    if (!fromJson(file.readAll(), &manifest, &edited, &error)) {
+    QStringList outOfRange;
+    if (!fromJson(file.readAll(), &manifest, &edited, &error, &outOfRange)) {
         v.error = QStringLiteral("%1: %2").arg(file.fileName(), error);
         return v;
     }
@@ -196,8 +256,13 @@ LuExportManifest::Verification LuExportManifest::verify(const QString &folder, c
         if (report)
             report(c);
     };
-    if (edited)
-        add({FileName, file.fileName(), false, Check::Edited, QStringLiteral("its content digest does not match")});
+    if (edited) {
+        // A figure no export writes says more than the digest.
+        const QString why = outOfRange.isEmpty()
+                                ? QStringLiteral("its content digest does not match")
+                                : QStringLiteral("out of range: %1").arg(outOfRange.join(QStringLiteral(", ")));
+        add({FileName, file.fileName(), false, Check::Edited, why});
+    }
 
     QSet<QString> listed{QDir::cleanPath(dir.absoluteFilePath(FileName))};
     for (const Exported &e : manifest.exported) {

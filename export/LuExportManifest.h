@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <atomic>
@@ -65,8 +66,14 @@ public:
 
     QByteArray toJson() const;
     // False with `error` when the text is no manifest; `edited` tells
-    // whether its content digest is missing or does not match.
-    static bool fromJson(const QByteArray &json, LuExportManifest *manifest, bool *edited, QString *error);
+    // whether its content digest is missing or does not match, or it holds
+    // a number no export writes (a size that is no whole count of bytes up
+    // to 2^53, seconds beyond some thirty years, a range that does not run
+    // forwards from 0 or later, a format version other than this one's).
+    // Such numbers are named in `outOfRange` and not taken: a size reads
+    // as -1, which no file matches, and seconds as 0.
+    static bool fromJson(const QByteArray &json, LuExportManifest *manifest, bool *edited, QString *error,
+                         QStringList *outOfRange = nullptr);
 
     // One line of a verification.
     struct Check {

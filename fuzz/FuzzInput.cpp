@@ -5,6 +5,10 @@
 #include "LuPrintSink.h"
 #include "LuTrackGrammar.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -72,9 +76,34 @@ void silenceDiagnostics()
 {
     LuPrintSink::setTarget(LuPrintSink::Drop);
     qInstallMessageHandler(dropMessage);
+    // Tracing off, so that no message is even put together.
+    QLoggingCategory::setFilterRules(QStringLiteral("dravelo.*.debug=false"));
     // A fixed time zone: the C library then stops looking at the system's
     // zone file for every date a track line gives.
     ::setenv("TZ", "UTC", 1);
+}
+
+QString scratchFolder()
+{
+    static QString folder;
+    if (folder.isEmpty()) {
+        const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        QByteArray pattern = QFile::encodeName(base + QStringLiteral("/dravelo-fuzz.XXXXXX"));
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        folder = QFile::decodeName(pattern);
+        std::atexit([] { QDir(folder).removeRecursively(); });
+    }
+    return folder;
+}
+
+void fuzzFailure(const char *what, const QString &detail)
+{
+    std::fprintf(stderr, "property failed: %s%s%s\n", what, detail.isEmpty() ? "" : ": ",
+                 detail.toLocal8Bit().constData());
+    std::abort();
 }
 
 void fuzzExtraction(const uint8_t *data, size_t size, int kind)
@@ -91,13 +120,11 @@ void fuzzExtraction(const uint8_t *data, size_t size, int kind)
     // Every line whole and on the grammar, its values where a fix can lie:
     // one infinite or 300-digit latitude breaks the route of the whole file.
     if (!track.endsWith('\n'))
-        std::abort();
+        fuzzFailure("the track ends inside a line");
     track.chop(1);
     for (const QByteArray &line : track.split('\n')) {
-        if (!LuTrackGrammar::matches(line.constData(), size_t(line.size()))) {
-            std::fprintf(stderr, "off the grammar: %s\n", line.constData());
-            std::abort();
-        }
+        if (!LuTrackGrammar::matches(line.constData(), size_t(line.size())))
+            fuzzFailure("off the grammar", QString::fromLatin1(line));
         const LuGPSModel sample(line.constData(), line.size());
         (void)sample.dateTime();
     }

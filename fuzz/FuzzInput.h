@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,13 @@ private:
 // Drops the core's printf diagnostics and Qt's log messages: printing them
 // would cost more than the decoding.
 void silenceDiagnostics();
+
+// A folder of the process's own for the targets that read files by path:
+// in memory where the system offers it (/dev/shm), removed at exit.
+QString scratchFolder();
+
+// Stops the run on a property that does not hold; libFuzzer keeps the input.
+[[noreturn]] void fuzzFailure(const char *what, const QString &detail = QString());
 
 // Runs one extraction of the input as `kind` and reads every line of the
 // track back through the track line reader.

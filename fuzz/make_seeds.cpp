@@ -1,15 +1,21 @@
 // Writes the seed corpora of the fuzz targets: small recordings in every
-// layout made by the fixture writer, and sample track lines.
+// layout made by the fixture writer, sample track lines, export manifests,
+// container headers that give a length, card listings and cached tracks.
 //   make_seeds OUTPUT_FOLDER   (creates OUTPUT_FOLDER/<target>/...)
+#include "LuTrackStatus.h"
+#include "ManifestFixture.h"
+#include "MediaHeaderFixture.h"
 #include "RecordingFixture.h"
 #include "../tests/track/TsStreamFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 
 #include <cstdio>
 
 using namespace Fixture;
+using namespace MediaHeaderFixture;
 
 namespace {
 bool save(const QString &folder, const QString &name, const QByteArray &bytes)
@@ -141,6 +147,78 @@ int main(int argc, char **argv)
     ok = save(lines, "south_west", "A20210611123456,3958.123456,S,11623.456789,W,30.00,90.50,12,-3,1024\n") && ok;
     static const char NulLetters[] = "V20210611123456,0.000000,\0,0.000000,\0,0.00,0.00,512,-256,1024\n";
     ok = save(lines, "nul_letters", QByteArray(NulLetters, int(sizeof NulLetters) - 1)) && ok;
+
+    // The manifests an export writes for ManifestFixture's files.
+    const QString manifests = out + QStringLiteral("/fuzz_manifest");
+    ok = save(manifests, "written", ManifestFixture::manifest().toJson()) && ok;
+    ok = save(manifests, "damaged_original", ManifestFixture::manifest(true).toJson()) && ok;
+
+    // Lengths from movie and track headers and from stream clocks.
+    const QString lengths = out + QStringLiteral("/fuzz_media_duration");
+    const quint64 start = 126000;
+    const QList<QPair<QString, QByteArray>> headers = {
+        {"mvhd_v0", movie(box("mvhd", timeHeader(0, 1000, 61500)))},
+        {"mvhd_v1", movie(box("mvhd", timeHeader(1, 90000, 90000ull * 125)))},
+        {"longest_track", movie(box("mvhd", timeHeader(0, 0, 100)) + trackWithLength(600, 18000)
+                                + trackWithLength(48000, 1512000))},
+        {"ts_pts", ptsPacket(start) + filler(3) + ptsPacket(start + 3600) + filler(3)
+                       + ptsPacket(start + 90000 * 10 - 3600) + filler(3) + ptsPacket(start + 90000 * 10 - 7200)},
+        {"ts_wrap", ptsPacket((1ull << 33) - 90000) + filler(3) + ptsPacket((1ull << 33) - 86400) + filler(3)
+                        + ptsPacket(82800) + filler(3) + ptsPacket(86400)},
+        {"ts_pcr", pcrPacket(900000) + filler(3) + pcrPacket(900000 + 90000 * 42)},
+        {"ts_192", ptsPacket(start, 192) + ptsPacket(start + 3000, 192) + ptsPacket(start + 90000 * 5 - 3000, 192)
+                       + ptsPacket(start + 90000 * 5 - 6000, 192)},
+        {"ts_gps", tsRecording(fixes, 1).bytes()},
+    };
+    for (const auto &h : headers)
+        ok = save(lengths, h.first, h.second) && ok;
+
+    // Card listings: names in each stamp form, channels, sequences and
+    // lengths, two cameras in one folder, names without a stamp.
+    const QString names = out + QStringLiteral("/fuzz_recording_names");
+    ok = save(names, "card",
+              "/media/card/DCIM/2024_0131_101500_001A.MP4\t60\n"
+              "/media/card/DCIM/2024_0131_101501_001B.MP4\t60\n"
+              "/media/card/DCIM/2024_0131_101500_001C.MP4\n"
+              "/media/card/DCIM/2024_0131_101600_002A.MP4\t59.5\n"
+              "/media/card/DCIM/2024_0131_101705_003A.MP4\t180\n"
+              "/media/card/DCIM/2024_0131_101000_004A.MP4\t60\n")
+         && ok;
+    ok = save(names, "forms",
+              "/c/20261212_101500_A.MP4\t10\n"
+              "/c/20261212_101510_B.MP4\t10\n"
+              "/c/NO20240131-101502-000123F.MP4\t60\n"
+              "/c/FILE210611-123456F.MP4\n"
+              "/c/2021_0101_120000_00.MOV\t60\n"
+              "/c/2021_0101_120000_01_b.MOV\t60\n"
+              "/c/2021_0101_120000_02_c.MOV\n"
+              "/c/clip.mp4\t30\n"
+              "/c/REC0001A.MP4\n")
+         && ok;
+
+    // Cached tracks: lines as the decoders write them, one without a fix,
+    // a line of the chunk-record layout's G scale; and cached statuses.
+    const QString caches = out + QStringLiteral("/fuzz_track_cache");
+    QByteArray cached;
+    for (const Fix &f : fixes)
+        cached += trackLine(f);
+    ok = save(caches, "track", cached) && ok;
+    ok = save(caches, "without_fix",
+              "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024\r\n"
+              "V20210611123458,0.000000,N,0.000000,E,0.00,0.00,0,0,0\r\n"
+              "A20210611123510,3958.143456,S,11623.476789,W,20.00,92.00,512,-256,1024\n")
+         && ok;
+    LuTrackStatus status;
+    status.state = LuTrackStatus::Track;
+    status.layout = QStringLiteral("gps0");
+    status.samples = 4;
+    status.startTime = QStringLiteral("20210611123456");
+    status.endTime = QStringLiteral("20210611123459");
+    ok = save(caches, "status_track", QJsonDocument(status.toJson()).toJson(QJsonDocument::Compact)) && ok;
+    status = LuTrackStatus();
+    status.state = LuTrackStatus::NoTrack;
+    ok = save(caches, "status_none", QJsonDocument(status.toJson()).toJson(QJsonDocument::Compact)) && ok;
+
     if (!ok) {
         std::fprintf(stderr, "make_seeds: cannot write to %s\n", argv[1]);
         return 1;

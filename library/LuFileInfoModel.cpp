@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 struct ChannelName {
@@ -53,6 +54,23 @@ QString haisiVariant(const QString &trackPath)
     if (dot >= 0)
         path.insert(dot, QLatin1String("_haisi"));
     return path;
+}
+
+// A recorder's sequence number: plain decimal digits, within int. Anything
+// else (a sign, a space, a number past the range) counts as none, 0.
+int sequenceNumber(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    qint64 n = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        n = n * 10 + (c.unicode() - '0');
+        if (n > std::numeric_limits<int>::max())
+            return 0;
+    }
+    return int(n);
 }
 
 bool nonEmptyFile(const QString &path)
@@ -119,10 +137,11 @@ QStringList LuFileInfoModel::getBackPath(const QString &filePath, int &channel)
 
     QStringList candidates;
     if (parts.size() == 4) {
-        bool isNumber = false;
-        int seq = lastPart.left(lastPart.size() - own.size()).toInt(&isNumber, 10);
-        if (!isNumber)
-            seq = 0;
+        const int seq = sequenceNumber(lastPart.left(lastPart.size() - own.size()));
+        // The neighbours' numbers stay in what a sequence can be: the last
+        // has no next, the first no previous.
+        const int firstSeq = seq - qMin(seq, 2);
+        const int lastSeq = seq + qMin(std::numeric_limits<int>::max() - seq, 2);
         const QDateTime t = QDateTime::fromString(head, kStampFormat);
         const QString before1 = t.addSecs(-1).toString(kStampFormat);
         const QString before2 = t.addSecs(-2).toString(kStampFormat);
@@ -132,8 +151,9 @@ QStringList LuFileInfoModel::getBackPath(const QString &filePath, int &channel)
         const QString stamps[] = {before1, before2, head, after1, after2};
         candidates.reserve(50);
         for (const QString &suffix : others) {
-            for (int n = seq - 2; n <= seq + 2; ++n) {
-                const QString number = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+            // Counted from the first, so that nothing steps past the last.
+            for (int k = 0; k <= lastSeq - firstSeq; ++k) {
+                const QString number = QStringLiteral("%1").arg(firstSeq + k, 3, 10, QLatin1Char('0'));
                 for (const QString &stamp : stamps)
                     candidates << folder + stamp + number + suffix;
             }

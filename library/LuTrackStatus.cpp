@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 LuTrackStatus LuTrackStatus::unreadable(Reason why)
 {
@@ -37,10 +38,19 @@ LuTrackStatus LuTrackStatus::fromJson(const QJsonObject &json)
     const QString state = json.value(QStringLiteral("state")).toString();
     if (state == QLatin1String("none")) {
         s.state = NoTrack;
-    } else if (state == QLatin1String("track") && json.value(QStringLiteral("distance")).isDouble()) {
+    } else if (state == QLatin1String("track")) {
+        // The prober keeps a track's status only with its count of points,
+        // one or more, and its distance. Any other count was not written by
+        // it (an edit, a damaged cache), and a status without a distance by
+        // an earlier build: not known, so that the recording is read again.
+        const QJsonValue count = json.value(QStringLiteral("samples"));
+        const double points = count.toDouble();
+        if (!count.isDouble() || !(points >= 1 && points <= std::numeric_limits<int>::max())
+            || points != std::floor(points) || !json.value(QStringLiteral("distance")).isDouble())
+            return s;
         s.state = Track;
         s.layout = json.value(QStringLiteral("layout")).toString();
-        s.samples = json.value(QStringLiteral("samples")).toInt();
+        s.samples = int(points);
         s.startTime = json.value(QStringLiteral("startTime")).toString();
         s.endTime = json.value(QStringLiteral("endTime")).toString();
         const double metres = json.value(QStringLiteral("distance")).toDouble();

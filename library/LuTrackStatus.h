@@ -38,8 +38,9 @@ struct LuTrackStatus {
     static LuTrackStatus unreadable(Reason why);
 
     // As kept beside the track in the cache; only Track and NoTrack are kept,
-    // anything else reads back as Pending, and so does a track kept by a
-    // build that did not keep its distance (read again, from the cache).
+    // anything else reads back as Pending (a track's status too, when its
+    // count of points is not a whole number from 1 up, or when a build that
+    // did not keep its distance wrote it: read again, from the cache).
     QJsonObject toJson() const;
     static LuTrackStatus fromJson(const QJsonObject &json);
 

@@ -95,6 +95,10 @@ private slots:
         QTest::newRow("manifest edited") << "edit" << 1
                                          << "manifest.json: edited after the export (its content digest does not match)";
         QTest::newRow("manifest broken") << "break" << 2 << "";
+        // A size no export writes is never converted or compared: the
+        // manifest is reported edited, and the file's size as differing.
+        QTest::newRow("size out of range") << "size" << 1
+                                           << "manifest.json: edited after the export (out of range: front.mp4 size)";
     }
     void verify()
     {
@@ -113,6 +117,13 @@ private slots:
             QVERIFY(TestClips::writeText(manifest, readFile(manifest).replace("\"to\": 15.5", "\"to\": 16")));
         } else if (change == QLatin1String("break")) {
             QVERIFY(TestClips::writeText(manifest, readFile(manifest).left(200)));
+        } else if (change == QLatin1String("size")) {
+            // Members are written in key order: the exported files, front first.
+            QString text = QString::fromUtf8(readFile(manifest));
+            const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("\"size\": \\d+")).match(text);
+            QVERIFY(size.hasMatch());
+            text.replace(size.capturedStart(), size.capturedLength(), QStringLiteral("\"size\": 1e300"));
+            QVERIFY(TestClips::writeText(manifest, text.toUtf8()));
         }
         const Run r = tool({QStringLiteral("verify"), folder});
         QCOMPARE(r.exitCode, exitCode);
@@ -122,7 +133,7 @@ private slots:
             QVERIFY2(r.err.startsWith("dravelo-track: ") && r.err.contains("manifest.json"), r.err.constData());
             return;
         }
-        QCOMPARE(lines.size(), exitCode == 0 ? 11 : 11 + (change == QLatin1String("edit") ? 1 : 0));
+        QCOMPARE(lines.size(), exitCode == 0 ? 11 : 11 + (change == QLatin1String("flip") ? 0 : 1));
         QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
     }
 

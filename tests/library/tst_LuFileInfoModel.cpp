@@ -109,15 +109,58 @@ private slots:
         QCOMPARE(channel, 2);
         QCOMPARE(rear.at(10), QStringLiteral("/DCIM/2021_0101_120000_005A.MP4"));
 
-        // Stamps cross midnight and the year like real clocks.
+        // Stamps cross midnight and the year like real clocks (sequence 1:
+        // the numbers 0 to 3, five stamps each).
         const QStringList midnight =
             LuFileInfoModel::getBackPath(QStringLiteral("/DCIM/2021_1231_235959_001A.MP4"), channel);
-        QCOMPARE(midnight.at(13), QStringLiteral("/DCIM/2022_0101_000000_001B.MP4"));
-        // Sequence numbers below 1 are still formed; "00.MOV" carries no number.
+        QCOMPARE(midnight.at(8), QStringLiteral("/DCIM/2022_0101_000000_001B.MP4"));
+        // "00.MOV" carries no number: sequence 0, which has no previous.
         const QStringList zero = LuFileInfoModel::getBackPath(QStringLiteral("/DCIM/2021_0101_120000_00.MOV"), channel);
         QCOMPARE(channel, 1);
-        QCOMPARE(zero.size(), 50);
-        QCOMPARE(zero.at(12), QStringLiteral("/DCIM/2021_0101_120000_00001_b.MOV"));
+        QCOMPARE(zero.size(), 30);
+        QCOMPARE(zero.at(2), QStringLiteral("/DCIM/2021_0101_120000_00001_b.MOV"));
+    }
+
+    // The sequence numbers of the sibling candidates never leave what a
+    // sequence can be: the largest has no next, 0 no previous, and a number
+    // past int (or not plain digits) counts as none.
+    void sequenceAtTheLimits_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("last");
+        QTest::newRow("largest") << "2147483647" << qint64(2147483645) << qint64(2147483647);
+        QTest::newRow("one below the largest") << "2147483646" << qint64(2147483644) << qint64(2147483647);
+        QTest::newRow("past int") << "2147483648" << qint64(0) << qint64(2);
+        QTest::newRow("twenty digits") << "99999999999999999999" << qint64(0) << qint64(2);
+        QTest::newRow("zero") << "000" << qint64(0) << qint64(2);
+        QTest::newRow("one") << "001" << qint64(0) << qint64(3);
+        QTest::newRow("signed") << "-2147483648" << qint64(0) << qint64(2);
+        QTest::newRow("ordinary") << "005" << qint64(3) << qint64(7);
+    }
+
+    void sequenceAtTheLimits()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(qint64, first);
+        QFETCH(qint64, last);
+        int channel = 0;
+        const QString head = QStringLiteral("/DCIM/2021_0101_120000_");
+        const QStringList c = LuFileInfoModel::getBackPath(head + sequence + QStringLiteral("A.MP4"), channel);
+        QCOMPARE(channel, 1);
+        // Five stamps per number and two sibling channels.
+        QCOMPARE(c.size(), int(last - first + 1) * 10);
+        QSet<qint64> numbers;
+        for (const QString &candidate : c) {
+            QVERIFY2(candidate.endsWith(QLatin1String("B.MP4")) || candidate.endsWith(QLatin1String("C.MP4")),
+                     qPrintable(candidate));
+            const QString digits = candidate.mid(head.size(), candidate.size() - head.size() - 5);
+            bool ok = false;
+            const qint64 n = digits.toLongLong(&ok);
+            QVERIFY2(ok && n >= first && n <= last, qPrintable(candidate));
+            numbers.insert(n);
+        }
+        QCOMPARE(numbers.size(), int(last - first + 1));
     }
 
     void plainCandidates_data()

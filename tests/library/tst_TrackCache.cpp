@@ -2,6 +2,7 @@
 #include "LuChinaLocation.h"
 #include "LuFileInfoModel.h"
 #include "LuPrintSink.h"
+#include "LuTrackProbe.h"
 #include "QuietLog.h"
 #include "RecordingFixture.h"
 
@@ -288,6 +289,52 @@ private slots:
         m.loadTrack();
         QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
         QCOMPARE(leftovers(), QStringList());
+    }
+
+    // The status kept beside a track is trusted only as the prober writes
+    // it: a track's count of points is a whole number from 1; anything else
+    // (edited, damaged) reads as not known, and the recording is read again.
+    void cachedStatus_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("samples");
+        const int track = LuTrackStatus::Track;
+        const int pending = LuTrackStatus::Pending;
+        QTest::newRow("as written")
+            << QByteArray("{\"distance\":1234.5,\"firstFixSecond\":2,\"firstFixUtc\":\"20261212091502\",\"layout\":\"gps0\","
+                          "\"samples\":4,\"state\":\"track\"}")
+            << track << 4;
+        // Kept by a build that knew no distance: read again, from the cache.
+        QTest::newRow("without its distance") << QByteArray("{\"layout\":\"gps0\",\"samples\":4,\"state\":\"track\"}")
+                                              << pending << 0;
+        QTest::newRow("no track") << QByteArray("{\"state\":\"none\"}") << int(LuTrackStatus::NoTrack) << 0;
+        QTest::newRow("count missing") << QByteArray("{\"layout\":\"gps0\",\"state\":\"track\"}") << pending << 0;
+        QTest::newRow("count 0") << QByteArray("{\"samples\":0,\"state\":\"track\"}") << pending << 0;
+        QTest::newRow("count below 0") << QByteArray("{\"samples\":-5,\"state\":\"track\"}") << pending << 0;
+        QTest::newRow("count 1e300") << QByteArray("{\"samples\":1e300,\"state\":\"track\"}") << pending << 0;
+        QTest::newRow("count past int") << QByteArray("{\"samples\":2147483648,\"state\":\"track\"}") << pending << 0;
+        QTest::newRow("count with a fraction") << QByteArray("{\"samples\":2.5,\"state\":\"track\"}") << pending << 0;
+        QTest::newRow("count as text") << QByteArray("{\"samples\":\"4\",\"state\":\"track\"}") << pending << 0;
+        QTest::newRow("unknown state") << QByteArray("{\"samples\":4,\"state\":\"tracks\"}") << pending << 0;
+        QTest::newRow("no JSON") << QByteArray("A20210611123456,3958.1") << pending << 0;
+    }
+    void cachedStatus()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(int, state);
+        QFETCH(int, samples);
+        const QString path = video(QStringLiteral("s"), QStringLiteral("status.mp4"), 10);
+        writeFile(LuTrackProbe::statusPath(LuFileInfoModel(QStringLiteral("status.mp4"), path).trackPath()), json);
+        const LuTrackStatus status = LuTrackProbe::known(path);
+        QCOMPARE(int(status.state), state);
+        QCOMPARE(status.samples, samples);
+        if (state == LuTrackStatus::Track) {
+            QCOMPARE(status.layout, QStringLiteral("gps0"));
+            QCOMPARE(status.distance, 1234.5);
+            QCOMPARE(status.firstFixUtc, QStringLiteral("20261212091502"));
+            QCOMPARE(status.firstFixSecond, 2);
+        }
     }
 
     void emptyTrackFileIsRebuilt()

@@ -1,16 +1,17 @@
 // Durations read from container headers: real files made by ffmpeg, held
 // against ffprobe's reading, and headers broken one defect a row.
 #include "LuMediaDuration.h"
+#include "MediaHeaderFixture.h"
 #include "RecordingFixture.h"
 #include "TestClips.h"
 #include "TripTestSupport.h"
-#include "../track/TsStreamFixture.h"
 
 #include <QtTest>
 
 #include <optional>
 
 using namespace Fixture;
+using namespace MediaHeaderFixture;
 
 namespace {
 // ffprobe's idea of the file's length, the reference.
@@ -25,58 +26,6 @@ double probedSeconds(const QString &path)
     bool ok = false;
     const double s = probe.readAllStandardOutput().trimmed().toDouble(&ok);
     return ok ? s : -1.0;
-}
-
-// "mvhd" or "mdhd" payload: version and flags, two times, scale, duration.
-QByteArray timeHeader(int version, quint32 scale, quint64 duration)
-{
-    if (version == 1)
-        return be32(0x01000000) + be64(0) + be64(0) + be32(scale) + be64(duration) + QByteArray(80, '\0');
-    return be32(0) + be32(0) + be32(0) + be32(scale) + be32(quint32(duration)) + QByteArray(80, '\0');
-}
-
-QByteArray trackWithLength(quint32 scale, quint64 duration)
-{
-    return box("trak", box("tkhd", QByteArray(84, '\0')) + box("mdia", box("mdhd", timeHeader(0, scale, duration))));
-}
-
-QByteArray movie(const QByteArray &moovPayload)
-{
-    return ftyp() + box("mdat", QByteArray(64, '\0')) + box("moov", moovPayload);
-}
-
-// A packet of the video stream whose PES starts with this presentation time.
-QByteArray ptsPacket(quint64 pts, int packetBytes = 188)
-{
-    QByteArray time(5, '\0');
-    time[0] = char(0x21 | ((pts >> 29) & 0x0e));
-    time[1] = char((pts >> 22) & 0xff);
-    time[2] = char(((pts >> 14) & 0xfe) | 1);
-    time[3] = char((pts >> 7) & 0xff);
-    time[4] = char(((pts << 1) & 0xfe) | 1);
-    const QByteArray pes = QByteArray("\x00\x00\x01\xe0\x00\x00\x80\x80\x05", 9) + time;
-    return TsFixture::packet(0x101, pes, true, packetBytes);
-}
-
-// A packet of the program clock (PCR) only.
-QByteArray pcrPacket(quint64 base)
-{
-    QByteArray field(7, '\0');
-    field[0] = char(0x10);
-    field[1] = char((base >> 25) & 0xff);
-    field[2] = char((base >> 17) & 0xff);
-    field[3] = char((base >> 9) & 0xff);
-    field[4] = char((base >> 1) & 0xff);
-    field[5] = char(((base & 1) << 7) | 0x7e);
-    return TsFixture::packet(0x100, QByteArray(), false, 188, field);
-}
-
-QByteArray filler(int count)
-{
-    QByteArray b;
-    for (int i = 0; i < count; ++i)
-        b += TsFixture::packet(0x1fff, QByteArray(), false);
-    return b;
 }
 }
 
