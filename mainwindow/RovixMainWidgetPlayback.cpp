@@ -163,9 +163,6 @@ void RovixMainWidget::doExit()
 
 void RovixMainWidget::playStartSlot()
 {
-    // The file the user chose plays: any later failure is another file's.
-    if (m_playing[0] == m_chosenFile)
-        m_chosenFile = nullptr;
     ui->widget_display_cover->hide();
     qCDebug(lcPlayback) << "RovixMainWidget::playStartSlot" << ui->widget_display_cover->geometry();
 }
@@ -176,6 +173,10 @@ void RovixMainWidget::updateVideoDurationSlot(float duration)
     if (!lead)
         return;
     autoStop = true;
+    // The file the user chose plays (one that cannot play never reports its
+    // length): any later failure is another file's.
+    if (lead == m_chosenFile)
+        m_chosenFile = nullptr;
     lead->setDuration(duration);
     // The player's own measure of the file may differ from its header's.
     if (m_tripSession->index().setLength(lead->filePath(), duration))
