@@ -128,9 +128,10 @@ void RovixMainWidget::keepVideoAspectSlot()
 
 void RovixMainWidget::on_pushBtn_fullscreen_clicked()
 {
+    // Paused pictures are looked at full screen too.
     if (m_fullScreen)
         leaveFullScreen();
-    else if (m_playState == Playing)
+    else if (m_playState != Stopped)
         enterFullScreen();
 }
 

@@ -442,8 +442,14 @@ void tst_RovixMainWidget::fullScreenRoundTripKeepsAllChannelsDrawing()
     QVERIFY(keys && (pane(2)->isAncestorOf(keys) || keys == pane(2)));
     QTest::keyClick(keys, Qt::Key_Space);
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
-    window->on_pushBtn_fullscreen_clicked(); // paused: full screen is refused
+    // Paused pictures go full screen too, and come back where they were.
+    const QRect paused = window->geometry();
+    window->on_pushBtn_fullscreen_clicked();
+    QVERIFY(window->isFullScreenMode());
+    QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
+    window->on_pushBtn_fullscreen_clicked();
     QVERIFY(!window->isFullScreenMode());
+    QCOMPARE(window->geometry(), paused);
     window->on_pushBtn_play_clicked();
 
     // The keys are where a loaded map page left them.
@@ -601,3 +607,4 @@ void tst_RovixMainWidget::openingSaysWhatIsLeftOut()
 
 QTEST_MAIN(tst_RovixMainWidget)
 #include "tst_RovixMainWidget.moc"
+
