@@ -75,6 +75,22 @@ void HWDefaultSettings::setSpeedUnit(int unit)
     store(g_settingKey_speedUnit, unit);
 }
 
+QRect HWDefaultSettings::windowRect() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_windowRect)).toRect();
+}
+
+bool HWDefaultSettings::windowMaximised() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_windowMaximised), false).toBool();
+}
+
+void HWDefaultSettings::setWindowPlacement(const QRect &normal, bool maximised)
+{
+    m_settings->setValue(QLatin1String(g_settingKey_windowRect), normal);
+    store(g_settingKey_windowMaximised, maximised);
+}
+
 QString HWDefaultSettings::snapDir()
 {
     const QLatin1String key(g_settingKey_snapDir);

@@ -200,6 +200,7 @@ int playerMain(int argc, char **argv)
     LuFontFallback::install(language);
 
     auto *window = new RovixMainWidget;
+    window->restorePlacement();
     window->show();
     // Files named on the command line (a file manager's "Open with"), here
     // or at a later start, are taken like a drop: added, and the first one

@@ -397,6 +397,7 @@ void RovixMainWidget::shutdownPlayers()
 
 void RovixMainWidget::willCloseSlot()
 {
+    savePlacement();
     doExit();
     shutdownPlayers();
     QCoreApplication::exit(0);
@@ -405,6 +406,7 @@ void RovixMainWidget::willCloseSlot()
 void RovixMainWidget::closeEvent(QCloseEvent *event)
 {
     qCDebug(lcPlayback) << "RovixMainWidget::closeEvent";
+    savePlacement();
     doExit();
     // libmpv must let go of the panes' windows before they are destroyed.
     shutdownPlayers();

@@ -78,6 +78,9 @@ public:
     // The trip playing and the second of it, or -1.
     int playingTrip() const;
     double playingTripSecond() const { return m_tripSecond; }
+    // Where the window was at the last close, moved onto a screen that
+    // exists now; maximised again if it was.
+    void restorePlacement();
     // The note shown over the pictures (where a snapshot went, what failed).
     const LuNoticeBar *notice() const { return m_notice; }
 
@@ -203,6 +206,7 @@ private:
     void seekTripBy(double seconds);
     void seekTripClamped(double tripSecond);
     void showShortcuts();
+    void savePlacement();
     LuFileInfoModel *modelOf(const QString &path) const;
     // Plays a second of the trip playing (or of `trip`): a seek within the
     // recording playing, a switch to another one.

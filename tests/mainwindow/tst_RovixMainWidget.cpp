@@ -68,6 +68,7 @@ private slots:
     void arrangementButtonAndKeys();
     void menuAndDropRefusal();
     void openingSaysWhatIsLeftOut();
+    void placementIsKeptBetweenStarts();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -608,3 +609,32 @@ void tst_RovixMainWidget::openingSaysWhatIsLeftOut()
 QTEST_MAIN(tst_RovixMainWidget)
 #include "tst_RovixMainWidget.moc"
 
+// Place, size and the maximised state come back at the next start; a place
+// on a screen that is gone comes back onto the one there is.
+void tst_RovixMainWidget::placementIsKeptBetweenStarts()
+{
+    const QRect moved(60, 40, 1400, 800);
+    window->setGeometry(moved);
+    window->close(); // as the window system closes it
+    window.reset(new RovixMainWidget);
+    window->restorePlacement();
+    QCOMPARE(window->geometry(), moved);
+    QVERIFY(!window->titleBar()->windowIsMaximised());
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->titleBar()->onButtonMaxClicked();
+    QVERIFY(window->titleBar()->windowIsMaximised());
+    window->close();
+    window.reset(new RovixMainWidget);
+    window->restorePlacement();
+    QVERIFY(window->titleBar()->windowIsMaximised());
+    window->titleBar()->onButtonRestoreClicked();
+    QCOMPARE(window->geometry(), moved);
+
+    HWDefaultSettings::instance()->setWindowPlacement(QRect(5000, 3000, 1300, 760), false);
+    window.reset(new RovixMainWidget);
+    window->restorePlacement();
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(window->geometry()));
+    QCOMPARE(window->size(), QSize(1300, 760));
+}
