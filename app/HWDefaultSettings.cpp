@@ -5,6 +5,7 @@
 #include "Translation.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTime>
@@ -38,7 +39,7 @@ int HWDefaultSettings::language() const
     if (stored.isValid())
         return stored.toInt();
     const int desktop = desktopLanguage();
-    return desktop >= 0 ? desktop : 3;
+    return desktop >= 0 ? desktop : 1;
 }
 
 void HWDefaultSettings::setLanguage(int language)
@@ -61,18 +62,33 @@ void HWDefaultSettings::setMapType(int mapType)
 
 int HWDefaultSettings::speedUnit()
 {
-    const QLatin1String key(g_settingKey_speedUnit);
-    if (!m_settings->contains(key)) {
-        const int unit = language() == 2 ? 0 : 1;
-        setSpeedUnit(unit);
-        return unit;
-    }
-    return m_settings->value(key).toInt();
+    // Until the user chooses, the desktop's units; like the language, never
+    // stored unasked.
+    const QVariant stored = m_settings->value(QLatin1String(g_settingKey_speedUnit));
+    if (stored.isValid())
+        return stored.toInt();
+    return speedUnitForLocale(QLocale::system());
 }
 
 void HWDefaultSettings::setSpeedUnit(int unit)
 {
     store(g_settingKey_speedUnit, unit);
+}
+
+QRect HWDefaultSettings::windowRect() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_windowRect)).toRect();
+}
+
+bool HWDefaultSettings::windowMaximised() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_windowMaximised), false).toBool();
+}
+
+void HWDefaultSettings::setWindowPlacement(const QRect &normal, bool maximised)
+{
+    m_settings->setValue(QLatin1String(g_settingKey_windowRect), normal);
+    store(g_settingKey_windowMaximised, maximised);
 }
 
 QString HWDefaultSettings::snapDir()

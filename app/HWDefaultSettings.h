@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QRect>
 #include <QStringList>
 
 class QSettings;
@@ -12,6 +13,8 @@ constexpr const char g_settingKey_speedUnit[] = "g_settingKey_speedUnit";
 constexpr const char g_settingKey_snapDir[] = "g_settingKey_snapDir";
 constexpr const char g_settingKey_videoDir[] = "g_settingKey_videoDir";
 constexpr const char g_settingKey_volume[] = "g_settingKey_volume";
+constexpr const char g_settingKey_windowRect[] = "g_settingKey_windowRect";
+constexpr const char g_settingKey_windowMaximised[] = "g_settingKey_windowMaximised";
 constexpr const char g_settingKey_keepOriginalSize[] = "g_settingKey_keepOriginalSize";
 constexpr const char g_settingKey_last_filelist[] = "g_settingKey_last_filelist";
 constexpr const char g_settingKey_last_capture_index[] = "g_settingKey_last_capture_index";
@@ -41,6 +44,12 @@ public:
     void setMapType(int mapType);
     int speedUnit();
     void setSpeedUnit(int unit);
+
+    // The window's normal place and size at the last close (empty: never
+    // kept), and whether it was maximised over them.
+    QRect windowRect() const;
+    bool windowMaximised() const;
+    void setWindowPlacement(const QRect &normal, bool maximised);
     QString snapDir();
     void setSnapDir(const QString &dir);
     QString videoDir() const;

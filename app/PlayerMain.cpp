@@ -9,19 +9,24 @@
 #include "LuFontFallback.h"
 #include "LuLog.h"
 #include "LuPrintSink.h"
+#include "LuSingleInstance.h"
 #include "RovixMainWidget.h"
 #include "Translation.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDate>
 #include <QFile>
 #include <QtDebug>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -44,10 +49,113 @@ bool askedForVerbose(int argc, char **argv)
             return true;
     return false;
 }
+
+struct Options {
+    bool newWindow = false;
+    QStringList files;
+};
+
+// False with `error` set for an option the player does not know.
+bool parseOptions(QCommandLineParser &parser, const QStringList &arguments, Options &options, QString &error)
+{
+    // "-platform xcb" is one option of the application object, not eight.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral("Plays dash camera recordings with their GPS track and map."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(QCommandLineOption(QStringLiteral("verbose"),
+                                       QStringLiteral("Show every subsystem's diagnostics on the terminal.")));
+    const QCommandLineOption newWindow(QStringLiteral("new-window"),
+                                       QStringLiteral("Open a window of its own even when one is already open."));
+    parser.addOption(newWindow);
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Recordings to add and play."),
+                                 QStringLiteral("[FILE...]"));
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    options.newWindow = parser.isSet(newWindow);
+    // Absolute, so that a window running elsewhere finds them too.
+    options.files.clear();
+    for (const QString &file : parser.positionalArguments())
+        options.files << QFileInfo(file).absoluteFilePath();
+    return true;
+}
+
+// Options the application object takes for itself (-platform offscreen,
+// -style, ...) wait for it; the others are refused at once, also where no
+// display is.
+QStringList refusedOptions(const QStringList &unknown)
+{
+    static const QStringList own = {
+        QStringLiteral("platform"),   QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),     QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("reverse"),          QStringLiteral("session"),
+        QStringLiteral("display"),    QStringLiteral("geometry"),           QStringLiteral("style"),
+        QStringLiteral("stylesheet"), QStringLiteral("widgetcount"),        QStringLiteral("name"),
+        QStringLiteral("title"),      QStringLiteral("visual"),             QStringLiteral("sync"),
+        QStringLiteral("nograb"),     QStringLiteral("dograb"),
+    };
+    QStringList refused;
+    for (const QString &name : unknown)
+        if (!own.contains(name))
+            refused << name;
+    return refused;
+}
+
+QStringList rawArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// --help and --version answer without a display; everything else needs the
+// application object, which first takes its own options (-platform, ...).
+// Returns an exit code, or -1 to go on.
+int answerWithoutWindow(QCommandLineParser &parser, bool parsed, const QString &error, int &argc, char **argv)
+{
+    if (!parsed) {
+        std::fprintf(stderr, "dravelo-player: %s\nTry 'dravelo-player --help' for more information.\n",
+                     qPrintable(error));
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        // The help text reads the program's name from the application object.
+        std::unique_ptr<QCoreApplication> core;
+        if (!QCoreApplication::instance())
+            core = std::make_unique<QCoreApplication>(argc, argv);
+        QString help = parser.helpText();
+        help.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")), QStringLiteral("Usage: dravelo-player"));
+        std::fputs(qPrintable(help), stdout);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", AppConstants::kExecutableName, AppConstants::kProgramVersion);
+        return 0;
+    }
+    return -1;
+}
 }
 
 int playerMain(int argc, char **argv)
 {
+    Options options;
+    {
+        QCommandLineParser early;
+        QString error;
+        const bool parsed = parseOptions(early, rawArguments(argc, argv), options, error);
+        const QStringList unknown = refusedOptions(early.unknownOptionNames());
+        if (parsed || !unknown.isEmpty()) {
+            if (!parsed)
+                error = QStringLiteral("Unknown option '%1'.").arg(unknown.join(QStringLiteral("', '")));
+            const int code = answerWithoutWindow(early, parsed, error, argc, argv);
+            if (code >= 0)
+                return code;
+        }
+    }
+
     const bool toFile = QFile::exists(QLatin1String(AppConstants::kLogFileName));
     if (toFile)
         qInstallMessageHandler(debugLogMessageHandler);
@@ -57,6 +165,20 @@ int playerMain(int argc, char **argv)
     const bool sandboxOff = disableWebSandboxForRoot();
     QApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(AppConstants::kProgramVersion));
+    {
+        QCommandLineParser parser;
+        QString error;
+        const bool parsed = parseOptions(parser, application.arguments(), options, error);
+        const int code = answerWithoutWindow(parser, parsed, error, argc, argv);
+        if (code >= 0)
+            return code;
+    }
+    LuSingleInstance instance(LuSingleInstance::defaultName());
+    if (!options.newWindow) {
+        if (instance.handOver(options.files))
+            return 0;
+        instance.listen();
+    }
     if (sandboxOff)
         qCWarning(lcApp) << "playerMain" << "running as root: the map's web engine runs without its sandbox";
     initDraveloResources();
@@ -78,13 +200,21 @@ int playerMain(int argc, char **argv)
     LuFontFallback::install(language);
 
     auto *window = new RovixMainWidget;
+    window->restorePlacement();
     window->show();
-    // Files named on the command line (a file manager's "Open with") are
-    // taken like a drop: added, and the first one played.
-    QStringList operands = application.arguments().mid(1);
-    operands.removeAll(QLatin1String(kVerbose));
-    if (!operands.isEmpty())
-        window->openFiles(operands);
+    // Files named on the command line (a file manager's "Open with"), here
+    // or at a later start, are taken like a drop: added, and the first one
+    // played.
+    if (!options.files.isEmpty())
+        window->openFiles(options.files);
+    QObject::connect(&instance, &LuSingleInstance::filesReceived, window, [window](const QStringList &files) {
+        if (!files.isEmpty())
+            window->openFiles(files);
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+    });
     const int code = application.exec();
     delete window;
     return code;

@@ -59,3 +59,8 @@ int desktopLanguage()
 {
     return languageForUiLanguages(QLocale::system().uiLanguages());
 }
+
+int speedUnitForLocale(const QLocale &locale)
+{
+    return locale.measurementSystem() == QLocale::MetricSystem ? 0 : 1;
+}

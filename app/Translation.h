@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLocale;
 class QTranslator;
 
 // The program's single translator; installed once at start, reloaded in place.
@@ -23,3 +24,7 @@ QStringList languageNames();
 int languageForUiLanguages(const QStringList &uiLanguages);
 // The same for this desktop.
 int desktopLanguage();
+
+// The speed unit a locale's drivers read (0 km/h, 1 mph): miles where the
+// locale measures in imperial units.
+int speedUnitForLocale(const QLocale &locale);

@@ -378,31 +378,15 @@ void RovixMainWidget::changeEvent(QEvent *event)
 
 void RovixMainWidget::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
+    if (event->key() == Qt::Key_Escape) {
         if (m_fullScreen)
             leaveFullScreen();
-        break;
-    case Qt::Key_Space:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Period:
-    case Qt::Key_Comma:
-    case Qt::Key_I:
-    case Qt::Key_O:
-        // The window holds the keys while a switch hides the pictures: the
-        // same keys do the same there.
-        playWidgetKeyEventSlot(event->key());
-        break;
-    case Qt::Key_P:
-        on_pushBtn_pipe_clicked();
-        break;
-    default:
-        LuBasicWidget::keyPressEvent(event);
-        break;
+        return;
     }
+    // The window holds the keys while a switch hides the pictures: the same
+    // keys do the same there.
+    if (!runKey(HWPlayWidget::keyCombination(event)))
+        LuBasicWidget::keyPressEvent(event);
 }
 
 void RovixMainWidget::shutdownPlayers()
@@ -413,6 +397,7 @@ void RovixMainWidget::shutdownPlayers()
 
 void RovixMainWidget::willCloseSlot()
 {
+    savePlacement();
     doExit();
     shutdownPlayers();
     QCoreApplication::exit(0);
@@ -421,6 +406,7 @@ void RovixMainWidget::willCloseSlot()
 void RovixMainWidget::closeEvent(QCloseEvent *event)
 {
     qCDebug(lcPlayback) << "RovixMainWidget::closeEvent";
+    savePlacement();
     doExit();
     // libmpv must let go of the panes' windows before they are destroyed.
     shutdownPlayers();

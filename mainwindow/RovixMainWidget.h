@@ -34,6 +34,7 @@ class QMenu;
 class QTimer;
 class LuNoticeBar;
 class RovixMainWidgetForm;
+class LuShortcutOverlay;
 
 // The player's single top-level window: the recording list and the files
 // entering it, the three video panes and their arrangement, playback across
@@ -77,6 +78,9 @@ public:
     // The trip playing and the second of it, or -1.
     int playingTrip() const;
     double playingTripSecond() const { return m_tripSecond; }
+    // Where the window was at the last close, moved onto a screen that
+    // exists now; maximised again if it was.
+    void restorePlacement();
     // The note shown over the pictures (where a snapshot went, what failed).
     const LuNoticeBar *notice() const { return m_notice; }
 
@@ -194,6 +198,15 @@ private:
     void resumePlayback();
     void setPlaybackControlsEnabled(bool enabled);
     void requestSwitch(LuFileInfoModel *target, const char *who, double startSeconds = 0.0);
+    void switchKeepingPause(LuFileInfoModel *target, const char *who, double startSeconds = 0.0);
+    // The keys of the window and of the pictures (HWPlayWidget::keyCombination);
+    // false for one the window has no use for.
+    bool runKey(int combination);
+    // Seeks within the trip playing, kept inside it.
+    void seekTripBy(double seconds);
+    void seekTripClamped(double tripSecond);
+    void showShortcuts();
+    void savePlacement();
     LuFileInfoModel *modelOf(const QString &path) const;
     // Plays a second of the trip playing (or of `trip`): a seek within the
     // recording playing, a switch to another one.
@@ -245,6 +258,8 @@ private:
     float m_maxSpeed = 0;
 
     int m_playState = Stopped;
+    LuShortcutOverlay *m_shortcuts = nullptr;
+    static constexpr int kVolumeStep = 10;
     bool autoStop = true;
     bool sliderPressed = false;
     int savedVolume = 0;

@@ -9,6 +9,7 @@
 #include "LuLog.h"
 #include "LuPaneLayout.h"
 #include "LuTitleBar.h"
+#include "LuWindowPlacement.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QGridLayout>
@@ -51,6 +52,37 @@ void RovixMainWidget::startEnginesWhenOnScreen(int attempt)
         for (HWPlayWidget *pane : panes())
             pane->startPlayer();
     });
+}
+
+void RovixMainWidget::restorePlacement()
+{
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    QVector<QRect> screens;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary)
+        screens << primary->availableGeometry();
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen != primary)
+            screens << screen->availableGeometry();
+    const QRect placed = LuWindowPlacement::onScreens(settings->windowRect(), screens);
+    qCDebug(lcUi) << "RovixMainWidget::restorePlacement" << settings->windowRect() << "->" << placed;
+    if (!placed.isEmpty())
+        setGeometry(placed);
+    if (settings->windowMaximised())
+        m_titleBar->onButtonMaxClicked();
+}
+
+void RovixMainWidget::savePlacement()
+{
+    const bool maximised = m_titleBar->windowIsMaximised();
+    QRect normal = m_fullScreen ? m_restoreRect : geometry();
+    if (maximised) {
+        QPoint point;
+        QSize size;
+        m_titleBar->getRestoreInfo(point, size);
+        normal = QRect(point, size);
+    }
+    HWDefaultSettings::instance()->setWindowPlacement(normal, maximised);
 }
 
 void RovixMainWidget::onSplitMoved(int pos, int index)
@@ -128,9 +160,10 @@ void RovixMainWidget::keepVideoAspectSlot()
 
 void RovixMainWidget::on_pushBtn_fullscreen_clicked()
 {
+    // Paused pictures are looked at full screen too.
     if (m_fullScreen)
         leaveFullScreen();
-    else if (m_playState == Playing)
+    else if (m_playState != Stopped)
         enterFullScreen();
 }
 

@@ -14,6 +14,7 @@
 #include "LuLog.h"
 #include "LuProgressSlider.h"
 #include "LuRecordingNavigator.h"
+#include "LuShortcutOverlay.h"
 #include "LuTripEvidence.h"
 #include "LuTripIndex.h"
 #include "RovixMainWidgetForm.h"
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QtDebug>
+
+#include <algorithm>
 
 namespace {
 const char kAutoStopFalse[] = ".............auto stop is false";
@@ -282,7 +285,16 @@ void RovixMainWidget::on_pushBtn_lastFrame_clicked()
     LuFileInfoModel *target = LuRecordingNavigator::findPreviousRecording(m_recordings, m_playing);
     if (!target)
         return;
-    requestSwitch(target, "RovixMainWidget::on_pushBtn_lastFrame_clicked");
+    switchKeepingPause(target, "RovixMainWidget::on_pushBtn_lastFrame_clicked");
+}
+
+void RovixMainWidget::switchKeepingPause(LuFileInfoModel *target, const char *who, double startSeconds)
+{
+    // Paused stays paused, into whichever recording the step lands.
+    const bool paused = m_playState == Paused;
+    requestSwitch(target, who, startSeconds);
+    if (paused)
+        pausePlayback();
 }
 
 void RovixMainWidget::on_pushBtn_nextFrame_clicked()
@@ -292,7 +304,7 @@ void RovixMainWidget::on_pushBtn_nextFrame_clicked()
     LuFileInfoModel *target = LuRecordingNavigator::findNextRecording(m_recordings, m_playing, true);
     if (!target)
         return;
-    requestSwitch(target, "RovixMainWidget::on_pushBtn_nextFrame_clicked");
+    switchKeepingPause(target, "RovixMainWidget::on_pushBtn_nextFrame_clicked");
 }
 
 void RovixMainWidget::on_treeView_filelist_doubleClicked(QModelIndex index)
@@ -530,21 +542,48 @@ void RovixMainWidget::posChangedSlot(double fraction)
 
 void RovixMainWidget::playWidgetKeyEventSlot(int key)
 {
-    switch (key) {
+    runKey(key);
+}
+
+bool RovixMainWidget::runKey(int combination)
+{
+    const int modifiers = combination & int(Qt::KeyboardModifierMask);
+    if (modifiers & ~int(Qt::ShiftModifier))
+        return false;
+    const bool shift = modifiers != 0;
+    switch (combination & ~int(Qt::KeyboardModifierMask)) {
     case Qt::Key_Space:
         on_pushBtn_play_clicked();
         break;
     case Qt::Key_Left:
-        on_pushBtn_lastFrame_clicked();
+        if (shift)
+            seekTripBy(-5);
+        else
+            on_pushBtn_lastFrame_clicked();
         break;
     case Qt::Key_Right:
-        on_pushBtn_nextFrame_clicked();
+        if (shift)
+            seekTripBy(5);
+        else
+            on_pushBtn_nextFrame_clicked();
         break;
     case Qt::Key_Down:
-        on_pushBtn_zoom_in_clicked();
+        if (shift)
+            seekTripBy(-60);
+        else
+            on_pushBtn_zoom_in_clicked();
         break;
     case Qt::Key_Up:
-        on_pushBtn_zoom_out_clicked();
+        if (shift)
+            seekTripBy(60);
+        else
+            on_pushBtn_zoom_out_clicked();
+        break;
+    case Qt::Key_Home:
+        seekTripClamped(0);
+        break;
+    case Qt::Key_End:
+        seekTripClamped(ui->horizontalSlider_progress->maximum());
         break;
     case Qt::Key_Period:
         stepForwardSlot();
@@ -558,7 +597,51 @@ void RovixMainWidget::playWidgetKeyEventSlot(int key)
     case Qt::Key_O:
         setOutMarkSlot();
         break;
-    default:
+    case Qt::Key_P:
+        on_pushBtn_pipe_clicked();
         break;
+    case Qt::Key_M:
+        ui->pushBtn_mute->click();
+        break;
+    case Qt::Key_9:
+        ui->horizontalSlider_volume->setValue(ui->horizontalSlider_volume->value() - kVolumeStep);
+        break;
+    case Qt::Key_0:
+        ui->horizontalSlider_volume->setValue(ui->horizontalSlider_volume->value() + kVolumeStep);
+        break;
+    case Qt::Key_F:
+        on_pushBtn_fullscreen_clicked();
+        break;
+    case Qt::Key_Question:
+    case Qt::Key_F1:
+        showShortcuts();
+        break;
+    default:
+        return false;
     }
+    return true;
+}
+
+void RovixMainWidget::seekTripBy(double seconds)
+{
+    // A file in no trip has no trip second: its own seconds on the bar.
+    const double now = m_tripSecond >= 0.0 ? m_tripSecond : double(ui->horizontalSlider_progress->value());
+    seekTripClamped(now + seconds);
+}
+
+void RovixMainWidget::seekTripClamped(double tripSecond)
+{
+    if (!m_playing[0])
+        return;
+    // The last second rather than the very end, so that the trip's last
+    // picture stays to be looked at instead of the trip ending at once.
+    const double last = std::max(0.0, double(ui->horizontalSlider_progress->maximum()) - 1.0);
+    seekTrip(std::clamp(tripSecond, 0.0, last));
+}
+
+void RovixMainWidget::showShortcuts()
+{
+    if (!m_shortcuts)
+        m_shortcuts = new LuShortcutOverlay(this);
+    m_shortcuts->popUp();
 }

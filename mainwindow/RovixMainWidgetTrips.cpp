@@ -117,11 +117,7 @@ void RovixMainWidget::seekTrip(double tripSecond, int trip)
         ui->treeView_filelist->refreshPlaying();
         return;
     }
-    // A seek while paused stays paused, into whichever recording it lands.
-    const bool paused = m_playState == Paused;
-    requestSwitch(model, "RovixMainWidget::seekTrip", target.seconds);
-    if (paused)
-        pausePlayback();
+    switchKeepingPause(model, "RovixMainWidget::seekTrip", target.seconds);
 }
 
 void RovixMainWidget::setupTripPanel()

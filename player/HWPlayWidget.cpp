@@ -274,24 +274,30 @@ void HWPlayWidget::wheelEvent(QWheelEvent *event)
         on_pushBtn_zoomMin_clicked();
 }
 
+int HWPlayWidget::keyCombination(const QKeyEvent *event)
+{
+    Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // Shift makes the long steps of the arrows; on other keys it only picks
+    // the character ('?' on most layouts) and means nothing more.
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        break;
+    default:
+        modifiers &= ~Qt::ShiftModifier;
+        break;
+    }
+    return event->key() | int(modifiers);
+}
+
 void HWPlayWidget::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     qCDebug(lcPlayer) << "key is" << key;
     switch (key) {
-    case Qt::Key_Space:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        emit playWidgetKeyEventSignal(key);
-        break;
-    case Qt::Key_Period:
-    case Qt::Key_Comma:
-    case Qt::Key_I:
-    case Qt::Key_O:
-        emit playWidgetKeyEventSignal(key);
-        break;
     case Qt::Key_P:
         emit changePipeSignal();
         break;
@@ -299,7 +305,15 @@ void HWPlayWidget::keyPressEvent(QKeyEvent *event)
         if (isFullscreen)
             emit enterFullscreenSignal();
         break;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+        // Only what they are held with counts.
+        break;
     default:
+        // The window decides: the same keys do the same wherever the focus is.
+        emit playWidgetKeyEventSignal(keyCombination(event));
         break;
     }
 }

@@ -21,6 +21,8 @@ class HWPlayWidget : public QWidget, public LuChannelPane
     Q_OBJECT
 
 public:
+    // The key and the modifiers that change its meaning, as one int.
+    static int keyCombination(const QKeyEvent *event);
     explicit HWPlayWidget(QWidget *parent = nullptr);
     ~HWPlayWidget() override;
 
@@ -74,6 +76,7 @@ public:
 signals:
     void showCustomMenuSignal(void *data);
     void enterFullscreenSignal();
+    // A key with its Shift, Control, Alt or Meta (see keyCombination()).
     void playWidgetKeyEventSignal(int key);
     void changePipeSignal();
     void updateVideoDurationSignal(float duration);

@@ -42,6 +42,8 @@ public:
     // The window operations both frameless bases share.
     void maximiseWindow(QWidget *window);
     void restoreWindow(QWidget *window);
+    // The maximised state is only recorded in which of the two buttons shows.
+    bool windowIsMaximised() const;
     // Connects the bar's window signals to the slots of the same names
     // (without "signal") that every frameless base has.
     void connectWindow(QObject *window);
@@ -70,9 +72,6 @@ protected:
 private:
     void buildLayout();
     void applyStyle();
-    // The maximised state is only recorded in which of the two buttons shows.
-    bool windowIsMaximised() const;
-
     QPushButton *m_buttonMenu;
     QLabel *m_titleIcon;
     QLabel *m_titleContent;

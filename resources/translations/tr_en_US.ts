@@ -788,4 +788,67 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>LuShortcutOverlay</name>
+    <message>
+        <source>快捷键</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>播放/暂停</source>
+        <translation>Play / pause</translation>
+    </message>
+    <message>
+        <source>上一个/下一个录像</source>
+        <translation>Previous / next recording</translation>
+    </message>
+    <message>
+        <source>后退/前进 5 秒</source>
+        <translation>Back / forward 5 s</translation>
+    </message>
+    <message>
+        <source>后退/前进 60 秒</source>
+        <translation>Back / forward 60 s</translation>
+    </message>
+    <message>
+        <source>行程的开头/结尾</source>
+        <translation>Start / end of the trip</translation>
+    </message>
+    <message>
+        <source>下一帧/上一帧</source>
+        <translation>One frame forward / back</translation>
+    </message>
+    <message>
+        <source>放大/缩小画面</source>
+        <translation>Zoom in / out</translation>
+    </message>
+    <message>
+        <source>静音开/关</source>
+        <translation>Mute on / off</translation>
+    </message>
+    <message>
+        <source>音量减小/增大</source>
+        <translation>Volume down / up</translation>
+    </message>
+    <message>
+        <source>全屏开/关</source>
+        <translation>Full screen on / off</translation>
+    </message>
+    <message>
+        <source>退出全屏</source>
+        <translation>Leave full screen</translation>
+    </message>
+    <message>
+        <source>下一个画面布局</source>
+        <translation>Next arrangement of the panes</translation>
+    </message>
+    <message>
+        <source>导出的入点/出点</source>
+        <translation>In / out mark of an export</translation>
+    </message>
+    <message>
+        <source>快捷键一览</source>
+        <translation>This list of keys</translation>
+    </message>
+</context>
 </TS>

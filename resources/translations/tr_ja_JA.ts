@@ -780,4 +780,67 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>LuShortcutOverlay</name>
+    <message>
+        <source>快捷键</source>
+        <translation>キーボードショートカット</translation>
+    </message>
+    <message>
+        <source>播放/暂停</source>
+        <translation>再生 / 一時停止</translation>
+    </message>
+    <message>
+        <source>上一个/下一个录像</source>
+        <translation>前 / 次の録画</translation>
+    </message>
+    <message>
+        <source>后退/前进 5 秒</source>
+        <translation>5 秒戻る / 進む</translation>
+    </message>
+    <message>
+        <source>后退/前进 60 秒</source>
+        <translation>60 秒戻る / 進む</translation>
+    </message>
+    <message>
+        <source>行程的开头/结尾</source>
+        <translation>トリップの先頭 / 末尾</translation>
+    </message>
+    <message>
+        <source>下一帧/上一帧</source>
+        <translation>1 コマ進む / 戻る</translation>
+    </message>
+    <message>
+        <source>放大/缩小画面</source>
+        <translation>拡大 / 縮小</translation>
+    </message>
+    <message>
+        <source>静音开/关</source>
+        <translation>ミュート オン / オフ</translation>
+    </message>
+    <message>
+        <source>音量减小/增大</source>
+        <translation>音量を下げる / 上げる</translation>
+    </message>
+    <message>
+        <source>全屏开/关</source>
+        <translation>全画面 オン / オフ</translation>
+    </message>
+    <message>
+        <source>退出全屏</source>
+        <translation>全画面を終了</translation>
+    </message>
+    <message>
+        <source>下一个画面布局</source>
+        <translation>次の画面配置</translation>
+    </message>
+    <message>
+        <source>导出的入点/出点</source>
+        <translation>書き出しの開始 / 終了マーク</translation>
+    </message>
+    <message>
+        <source>快捷键一览</source>
+        <translation>このキー一覧</translation>
+    </message>
+</context>
 </TS>

@@ -808,4 +808,67 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>LuShortcutOverlay</name>
+    <message>
+        <source>快捷键</source>
+        <translation>Сочетания клавиш</translation>
+    </message>
+    <message>
+        <source>播放/暂停</source>
+        <translation>Воспроизведение / пауза</translation>
+    </message>
+    <message>
+        <source>上一个/下一个录像</source>
+        <translation>Предыдущая / следующая запись</translation>
+    </message>
+    <message>
+        <source>后退/前进 5 秒</source>
+        <translation>Назад / вперёд на 5 с</translation>
+    </message>
+    <message>
+        <source>后退/前进 60 秒</source>
+        <translation>Назад / вперёд на 60 с</translation>
+    </message>
+    <message>
+        <source>行程的开头/结尾</source>
+        <translation>Начало / конец поездки</translation>
+    </message>
+    <message>
+        <source>下一帧/上一帧</source>
+        <translation>Кадр вперёд / назад</translation>
+    </message>
+    <message>
+        <source>放大/缩小画面</source>
+        <translation>Увеличить / уменьшить</translation>
+    </message>
+    <message>
+        <source>静音开/关</source>
+        <translation>Звук выкл. / вкл.</translation>
+    </message>
+    <message>
+        <source>音量减小/增大</source>
+        <translation>Громкость тише / громче</translation>
+    </message>
+    <message>
+        <source>全屏开/关</source>
+        <translation>Полный экран вкл. / выкл.</translation>
+    </message>
+    <message>
+        <source>退出全屏</source>
+        <translation>Выйти из полного экрана</translation>
+    </message>
+    <message>
+        <source>下一个画面布局</source>
+        <translation>Следующая раскладка окон</translation>
+    </message>
+    <message>
+        <source>导出的入点/出点</source>
+        <translation>Метка начала / конца экспорта</translation>
+    </message>
+    <message>
+        <source>快捷键一览</source>
+        <translation>Этот список клавиш</translation>
+    </message>
+</context>
 </TS>

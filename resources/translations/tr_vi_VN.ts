@@ -800,4 +800,67 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>LuShortcutOverlay</name>
+    <message>
+        <source>快捷键</source>
+        <translation>Phím tắt</translation>
+    </message>
+    <message>
+        <source>播放/暂停</source>
+        <translation>Phát / tạm dừng</translation>
+    </message>
+    <message>
+        <source>上一个/下一个录像</source>
+        <translation>Đoạn ghi trước / sau</translation>
+    </message>
+    <message>
+        <source>后退/前进 5 秒</source>
+        <translation>Lùi / tới 5 giây</translation>
+    </message>
+    <message>
+        <source>后退/前进 60 秒</source>
+        <translation>Lùi / tới 60 giây</translation>
+    </message>
+    <message>
+        <source>行程的开头/结尾</source>
+        <translation>Đầu / cuối chuyến đi</translation>
+    </message>
+    <message>
+        <source>下一帧/上一帧</source>
+        <translation>Tới / lùi một khung hình</translation>
+    </message>
+    <message>
+        <source>放大/缩小画面</source>
+        <translation>Phóng to / thu nhỏ</translation>
+    </message>
+    <message>
+        <source>静音开/关</source>
+        <translation>Tắt / bật tiếng</translation>
+    </message>
+    <message>
+        <source>音量减小/增大</source>
+        <translation>Giảm / tăng âm lượng</translation>
+    </message>
+    <message>
+        <source>全屏开/关</source>
+        <translation>Bật / tắt toàn màn hình</translation>
+    </message>
+    <message>
+        <source>退出全屏</source>
+        <translation>Thoát toàn màn hình</translation>
+    </message>
+    <message>
+        <source>下一个画面布局</source>
+        <translation>Bố cục khung hình tiếp theo</translation>
+    </message>
+    <message>
+        <source>导出的入点/出点</source>
+        <translation>Điểm đầu / cuối khi xuất</translation>
+    </message>
+    <message>
+        <source>快捷键一览</source>
+        <translation>Danh sách phím này</translation>
+    </message>
+</context>
 </TS>

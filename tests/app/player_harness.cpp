@@ -1,5 +1,6 @@
 // Runs the player's real start-up, then does what DRAVELO_HARNESS asks and
 // closes every top-level window, so the process ends through the normal path.
+#include "HWDefaultSettings.h"
 #include "PlayerMain.h"
 
 #include <QApplication>
@@ -44,6 +45,7 @@ void onApplicationCreated()
             }
             // Which translation the start-up installed.
             std::printf("translated: %s\n", qPrintable(QCoreApplication::translate("HWAlertDialog", "Cancel")));
+            std::printf("speed unit: %s\n", HWDefaultSettings::instance()->speedUnit() == 1 ? "mph" : "km/h");
             std::fflush(stdout);
             for (QWidget *w : QApplication::topLevelWidgets())
                 w->close();

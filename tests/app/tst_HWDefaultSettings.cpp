@@ -1,4 +1,5 @@
 #include "HWDefaultSettings.h"
+#include "Translation.h"
 #include "HWFileManager.h"
 
 #include <QtTest>
@@ -37,8 +38,11 @@ private slots:
     void freshStoreDefaults()
     {
         HWDefaultSettings *s = HWDefaultSettings::instance();
-        QCOMPARE(s->language(), 3);
+        // The test's desktop (C locale): none of the five languages, metric.
+        QCOMPARE(s->language(), 1);
         QVERIFY(!onDisk(g_settingKey_language).isValid());
+        QCOMPARE(s->speedUnit(), 0);
+        QVERIFY(!onDisk(g_settingKey_speedUnit).isValid());
         QCOMPARE(s->videoDir(), QString());
         QCOMPARE(s->volume(), 100);
         QCOMPARE(s->keepOriginalSize(), true);
@@ -51,39 +55,42 @@ private slots:
             QVERIFY2(!onDisk(key).isValid(), key);
     }
 
+    // The map follows the language; the speed unit follows the desktop's
+    // locale, not the language, and is not stored until chosen.
     void languageDependentDefaults_data()
     {
         QTest::addColumn<QVariant>("language");
         QTest::addColumn<int>("mapType");
-        QTest::addColumn<int>("speedUnit");
-        QTest::newRow("never chosen (Russian)") << QVariant() << 0 << 1;
-        QTest::newRow("Simplified Chinese") << QVariant(2) << 1 << 0;
-        QTest::newRow("English") << QVariant(1) << 0 << 1;
-        QTest::newRow("Japanese") << QVariant(0) << 0 << 1;
+        QTest::newRow("never chosen (English)") << QVariant() << 0;
+        QTest::newRow("Simplified Chinese") << QVariant(2) << 1;
+        QTest::newRow("English") << QVariant(1) << 0;
+        QTest::newRow("Japanese") << QVariant(0) << 0;
     }
 
     void languageDependentDefaults()
     {
         QFETCH(QVariant, language);
         QFETCH(int, mapType);
-        QFETCH(int, speedUnit);
         HWDefaultSettings *s = HWDefaultSettings::instance();
         if (language.isValid())
             s->setLanguage(language.toInt());
         QCOMPARE(s->mapType(), mapType);
         QCOMPARE(onDisk(g_settingKey_mapType).toInt(), mapType);
-        QCOMPARE(s->speedUnit(), speedUnit);
-        QCOMPARE(onDisk(g_settingKey_speedUnit).toInt(), speedUnit);
+        QCOMPARE(s->speedUnit(), speedUnitForLocale(QLocale::system()));
+        QVERIFY(!onDisk(g_settingKey_speedUnit).isValid());
     }
 
     void storedValuesWinOverLanguageDefaults()
     {
         HWDefaultSettings *s = HWDefaultSettings::instance();
         QCOMPARE(s->mapType(), 0);
-        QCOMPARE(s->speedUnit(), 1);
+        s->setSpeedUnit(1);
         s->setLanguage(2);
         QCOMPARE(s->mapType(), 0);
         QCOMPARE(s->speedUnit(), 1);
+        s->setSpeedUnit(0);
+        QCOMPARE(s->speedUnit(), 0);
+        QCOMPARE(onDisk(g_settingKey_speedUnit).toInt(), 0);
     }
 
     // The desktop's picture folder, where users look for pictures; the
@@ -158,7 +165,7 @@ private slots:
         s->setLastFileList({QStringLiteral("/v/a.mp4")});
         s->resetPreferences();
 
-        QCOMPARE(s->language(), 3);
+        QCOMPARE(s->language(), 1);
         QCOMPARE(s->volume(), 100);
         QCOMPARE(s->videoDir(), QString());
         QCOMPARE(s->keepOriginalSize(), true);

@@ -144,6 +144,104 @@ private slots:
             QVERIFY2(categories.contains(expected), qPrintable(QStringList(categories.values()).join(QLatin1Char(' '))));
     }
 
+    // Options are answered and never taken as file names; --help and
+    // --version need no window.
+    void optionsAreAnswered_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("stdoutHas");
+        QTest::addColumn<QStringList>("stderrHas");
+        const QString player = QStringLiteral(PLAYER_BINARY);
+        const QString demo = QStringLiteral(DEMO_TRIP);
+        QTest::newRow("version") << player << QStringList{QStringLiteral("--version")} << 0
+                                 << QStringList{QStringLiteral("dravelo-player 1.21.0713\n")} << QStringList();
+        QTest::newRow("help") << player << QStringList{QStringLiteral("--help")} << 0
+                              << QStringList{QStringLiteral("Usage: dravelo-player"), QStringLiteral("--new-window"),
+                                             QStringLiteral("--verbose"), QStringLiteral("--version"),
+                                             QStringLiteral("FILE")}
+                              << QStringList();
+        QTest::newRow("unknown option before a file")
+            << player << QStringList{QStringLiteral("--bogus"), QStringLiteral("R_A.MP4")} << 2 << QStringList()
+            << QStringList{QStringLiteral("bogus"), QStringLiteral("--help")};
+        QTest::newRow("unknown short option") << player << QStringList{QStringLiteral("-z")} << 2 << QStringList()
+                                              << QStringList{QStringLiteral("'z'")};
+        QTest::newRow("demo trip help") << demo << QStringList{QStringLiteral("--help")} << 0
+                                        << QStringList{QStringLiteral("usage: dravelo-demo-trip FOLDER")} << QStringList();
+        QTest::newRow("demo trip unknown option") << demo << QStringList{QStringLiteral("--folder")} << 2 << QStringList()
+                                                  << QStringList{QStringLiteral("usage: dravelo-demo-trip")};
+    }
+
+    void optionsAreAnswered()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, stdoutHas);
+        QFETCH(QStringList, stderrHas);
+        QTemporaryDir here;
+        QProcess process;
+        process.setWorkingDirectory(here.path());
+        process.start(program, arguments);
+        QVERIFY(process.waitForFinished(kWait));
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == exitCode, qPrintable(out + err));
+        for (const QString &text : stdoutHas)
+            QVERIFY2(out.contains(text), qPrintable(out));
+        for (const QString &text : stderrHas)
+            QVERIFY2(err.contains(text), qPrintable(err));
+        // Nothing was made of the option: no folder, no settings.
+        QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A second start (a file manager's "Open with") hands its files to the
+    // window that runs and ends; --new-window opens a window of its own.
+    void secondStartHandsItsFilesToTheFirst()
+    {
+        QVERIFY(TestClips::writeText(work + QStringLiteral("/debuglog.txt"), QByteArray()));
+        QProcess first;
+        first.setWorkingDirectory(work);
+        first.start(QStringLiteral(PLAYER_BINARY), {dir.filePath(QStringLiteral("R_A.MP4"))});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(readLog().contains("RovixMainWidget::RovixMainWidget"), kWait);
+        // A recording the first one has never seen, named relative to where
+        // the second one starts.
+        QVERIFY(QFile::copy(dir.filePath(QStringLiteral("clip.mp4")), dir.filePath(QStringLiteral("H_A.MP4"))));
+        const QByteArray handed = "RovixMainWidget::addFilePath \"" + dir.filePath(QStringLiteral("H_A.MP4")).toUtf8();
+        QVERIFY(!readLog().contains(handed));
+        QProcess second;
+        second.setWorkingDirectory(dir.path());
+        second.start(QStringLiteral(PLAYER_BINARY), {QStringLiteral("H_A.MP4")});
+        QVERIFY(second.waitForFinished(kWait));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(readLog().contains(handed), kWait);
+        QCOMPARE(readLog().count("RovixMainWidget::RovixMainWidget"), 1);
+
+        QProcess forced;
+        forced.setWorkingDirectory(work);
+        forced.start(QStringLiteral(PLAYER_BINARY), {QStringLiteral("--new-window")});
+        QVERIFY(forced.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(readLog().count("RovixMainWidget::RovixMainWidget"), 2, kWait);
+        QCOMPARE(forced.state(), QProcess::Running);
+
+        const auto running = [&] {
+            return int(first.state() != QProcess::NotRunning) + int(forced.state() != QProcess::NotRunning);
+        };
+        for (int left = 2; left > 0; --left) {
+            WindowSystem::CloseRequest closeWindow(kTitle);
+            QTRY_VERIFY_WITH_TIMEOUT(closeWindow(), kWait);
+            QTRY_COMPARE_WITH_TIMEOUT(running(), left - 1, kWait);
+        }
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(forced.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(forced.exitCode(), 0);
+    }
+
 private:
     QByteArray readLog() const
     {

@@ -164,7 +164,7 @@ private slots:
     }
 
     // Nothing stored: the desktop's language when it is one of the five, else
-    // Russian; a stored choice wins over the desktop's. Only the user's own
+    // English; a stored choice wins over the desktop's. Only the user's own
     // choice is ever stored.
     void startLoadsTheStoredLanguage_data()
     {
@@ -172,7 +172,7 @@ private slots:
         QTest::addColumn<QString>("desktop");
         QTest::addColumn<QByteArray>("loadResult");
         QTest::addColumn<QString>("cancel");
-        QTest::newRow("nothing stored: Russian") << QVariant() << QString() << QByteArray("true") << QStringLiteral("Отмена");
+        QTest::newRow("nothing stored: English") << QVariant() << QString() << QByteArray("true") << QStringLiteral("Cancel");
         QTest::newRow("0 Japanese") << QVariant(0) << QString() << QByteArray("true") << QStringLiteral("キャンセル");
         QTest::newRow("2 Chinese: source texts") << QVariant(2) << QString() << QByteArray("false") << QStringLiteral("Cancel");
         QTest::newRow("4 Vietnamese") << QVariant(4) << QString() << QByteArray("true") << QStringLiteral("Hủy");
@@ -185,12 +185,48 @@ private slots:
             << QVariant() << "zh_CN.UTF-8" << QByteArray("false") << QStringLiteral("Cancel");
         QTest::newRow("nothing stored, English desktop")
             << QVariant() << "en_GB.UTF-8" << QByteArray("true") << QStringLiteral("Cancel");
-        QTest::newRow("nothing stored, German desktop: Russian")
-            << QVariant() << "de_DE.UTF-8" << QByteArray("true") << QStringLiteral("Отмена");
-        QTest::newRow("nothing stored, Taiwanese desktop: Russian")
-            << QVariant() << "zh_TW.UTF-8" << QByteArray("true") << QStringLiteral("Отмена");
+        QTest::newRow("nothing stored, German desktop: English")
+            << QVariant() << "de_DE.UTF-8" << QByteArray("true") << QStringLiteral("Cancel");
+        QTest::newRow("nothing stored, Taiwanese desktop: English")
+            << QVariant() << "zh_TW.UTF-8" << QByteArray("true") << QStringLiteral("Cancel");
         QTest::newRow("Vietnamese stored, Japanese desktop")
             << QVariant(4) << "ja_JP.UTF-8" << QByteArray("true") << QStringLiteral("Hủy");
+    }
+
+    // A new user's first start: the interface's language and the speed unit
+    // from the desktop's locale, neither stored; a stored unit wins.
+    void desktopDecidesLanguageAndUnit_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QByteArray>("unit");
+        QTest::newRow("C") << "C.UTF-8" << QStringLiteral("Cancel") << QByteArray("km/h");
+        QTest::newRow("de_DE") << "de_DE.UTF-8" << QStringLiteral("Cancel") << QByteArray("km/h");
+        QTest::newRow("en_US") << "en_US.UTF-8" << QStringLiteral("Cancel") << QByteArray("mph");
+        QTest::newRow("ja_JP") << "ja_JP.UTF-8" << QStringLiteral("キャンセル") << QByteArray("km/h");
+        QTest::newRow("ru_RU") << "ru_RU.UTF-8" << QStringLiteral("Отмена") << QByteArray("km/h");
+        QTest::newRow("zh_CN: source texts") << "zh_CN.UTF-8" << QStringLiteral("Cancel") << QByteArray("km/h");
+        QTest::newRow("zh_TW") << "zh_TW.UTF-8" << QStringLiteral("Cancel") << QByteArray("km/h");
+        QTest::newRow("vi_VN") << "vi_VN.UTF-8" << QStringLiteral("Hủy") << QByteArray("km/h");
+    }
+
+    void desktopDecidesLanguageAndUnit()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QString, cancel);
+        QFETCH(QByteArray, unit);
+        Installation inst;
+        const Run run = inst.start(QByteArray(), desktop);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.stdoutText.contains("translated: " + cancel.toUtf8() + "\n"), run.stdoutText.constData());
+        QVERIFY2(run.stdoutText.contains("speed unit: " + unit + "\n"), run.stdoutText.constData());
+        QVERIFY(!inst.settings()->contains(QStringLiteral("g_settingKey_language")));
+        QVERIFY(!inst.settings()->contains(QStringLiteral("g_settingKey_speedUnit")));
+        // The user's choice outlives the desktop's.
+        const QByteArray other = unit == "mph" ? "km/h" : "mph";
+        inst.settings()->setValue(QStringLiteral("g_settingKey_speedUnit"), other == "mph" ? 1 : 0);
+        QVERIFY2(inst.start(QByteArray(), desktop).stdoutText.contains("speed unit: " + other + "\n"),
+                 "stored unit lost");
     }
 
     void startLoadsTheStoredLanguage()

@@ -211,6 +211,25 @@ private slots:
         QCOMPARE(languageForUiLanguages(uiLanguages), index);
     }
 
+    void desktopUnits_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("unit"); // 0 km/h, 1 mph
+        QTest::newRow("United States") << QStringLiteral("en_US") << 1;
+        QTest::newRow("United Kingdom") << QStringLiteral("en_GB") << 1;
+        QTest::newRow("Australia") << QStringLiteral("en_AU") << 0;
+        QTest::newRow("Germany") << QStringLiteral("de_DE") << 0;
+        QTest::newRow("China") << QStringLiteral("zh_CN") << 0;
+        QTest::newRow("the C locale") << QStringLiteral("C") << 0;
+    }
+
+    void desktopUnits()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, unit);
+        QCOMPARE(speedUnitForLocale(QLocale(locale)), unit);
+    }
+
     void languageSwitchAtRunTimeRetranslates()
     {
         QApplication::installTranslator(appTranslator());

@@ -68,6 +68,7 @@ private slots:
     void arrangementButtonAndKeys();
     void menuAndDropRefusal();
     void openingSaysWhatIsLeftOut();
+    void placementIsKeptBetweenStarts();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -442,8 +443,14 @@ void tst_RovixMainWidget::fullScreenRoundTripKeepsAllChannelsDrawing()
     QVERIFY(keys && (pane(2)->isAncestorOf(keys) || keys == pane(2)));
     QTest::keyClick(keys, Qt::Key_Space);
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
-    window->on_pushBtn_fullscreen_clicked(); // paused: full screen is refused
+    // Paused pictures go full screen too, and come back where they were.
+    const QRect paused = window->geometry();
+    window->on_pushBtn_fullscreen_clicked();
+    QVERIFY(window->isFullScreenMode());
+    QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
+    window->on_pushBtn_fullscreen_clicked();
     QVERIFY(!window->isFullScreenMode());
+    QCOMPARE(window->geometry(), paused);
     window->on_pushBtn_play_clicked();
 
     // The keys are where a loaded map page left them.
@@ -601,3 +608,33 @@ void tst_RovixMainWidget::openingSaysWhatIsLeftOut()
 
 QTEST_MAIN(tst_RovixMainWidget)
 #include "tst_RovixMainWidget.moc"
+
+// Place, size and the maximised state come back at the next start; a place
+// on a screen that is gone comes back onto the one there is.
+void tst_RovixMainWidget::placementIsKeptBetweenStarts()
+{
+    const QRect moved(60, 40, 1400, 800);
+    window->setGeometry(moved);
+    window->close(); // as the window system closes it
+    window.reset(new RovixMainWidget);
+    window->restorePlacement();
+    QCOMPARE(window->geometry(), moved);
+    QVERIFY(!window->titleBar()->windowIsMaximised());
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->titleBar()->onButtonMaxClicked();
+    QVERIFY(window->titleBar()->windowIsMaximised());
+    window->close();
+    window.reset(new RovixMainWidget);
+    window->restorePlacement();
+    QVERIFY(window->titleBar()->windowIsMaximised());
+    window->titleBar()->onButtonRestoreClicked();
+    QCOMPARE(window->geometry(), moved);
+
+    HWDefaultSettings::instance()->setWindowPlacement(QRect(5000, 3000, 1300, 760), false);
+    window.reset(new RovixMainWidget);
+    window->restorePlacement();
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(window->geometry()));
+    QCOMPARE(window->size(), QSize(1300, 760));
+}

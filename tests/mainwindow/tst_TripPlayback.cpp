@@ -19,13 +19,17 @@
 #include "LuCoverWidget.h"
 #include "LuExportDialog.h"
 #include "LuNoticeBar.h"
+#include "LuShortcutOverlay.h"
 #include "QuietLog.h"
+#include "Translation.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QPushButton>
+#include <QSlider>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -56,6 +60,8 @@ private slots:
     void marksAcrossRecordingsExportEveryChannelThatVerifies();
     void aDamagedFileInTheMiddleIsPassedOver();
     void aRestartShowsZoneAndDistanceFromTheCache();
+    void seekKeysMoveWithinTheTripAndKeepThePause();
+    void soundFullScreenAndKeyListKeys();
 
 private:
     void open();
@@ -378,3 +384,114 @@ void tst_TripPlayback::aRestartShowsZoneAndDistanceFromTheCache()
 
 QTEST_MAIN(tst_TripPlayback)
 #include "tst_TripPlayback.moc"
+
+// The seek keys move within the whole trip, across its recordings, whether
+// the window or a picture has the keys; paused stays paused, also when
+// Left / Right change the recording.
+void tst_TripPlayback::seekKeysMoveWithinTheTripAndKeepThePause()
+{
+    open();
+    QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->maximum(), kRecordings * kSeconds, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Playing), kWait);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
+
+    QWidget *frame = window.get();
+    QWidget *picture = window->form()->widget_display_1;
+    const double last = kRecordings * kSeconds - 1; // End keeps the last picture
+    struct Step {
+        const char *what;
+        QWidget *keys;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        double tripSecond;
+        int recording;
+    };
+    const Step steps[] = {
+        {"End", frame, Qt::Key_End, Qt::NoModifier, last, 4},
+        {"Home", picture, Qt::Key_Home, Qt::NoModifier, 0, 0},
+        {"+5 s", frame, Qt::Key_Right, Qt::ShiftModifier, 5, 2},
+        {"+5 s past the end stops at the last second", picture, Qt::Key_Right, Qt::ShiftModifier, last, 4},
+        {"-5 s", picture, Qt::Key_Left, Qt::ShiftModifier, last - 5, 2},
+        {"-60 s stops at the start", frame, Qt::Key_Down, Qt::ShiftModifier, 0, 0},
+        {"+60 s stops at the last second", picture, Qt::Key_Up, Qt::ShiftModifier, last, 4},
+        {"Home again", frame, Qt::Key_Home, Qt::NoModifier, 0, 0},
+        {"next recording", frame, Qt::Key_Right, Qt::NoModifier, kSeconds, 1},
+        {"previous recording", picture, Qt::Key_Left, Qt::NoModifier, 0, 0},
+    };
+    for (const Step &step : steps) {
+        QTest::keyClick(step.keys, Qt::Key(step.key), step.modifiers);
+        QTRY_VERIFY2_WITH_TIMEOUT(leadRecording() == step.recording
+                                      && std::abs(window->playingTripSecond() - step.tripSecond) < 0.3,
+                                  qPrintable(QStringLiteral("%1: recording %2 at %3 s")
+                                                 .arg(QLatin1String(step.what))
+                                                 .arg(leadRecording())
+                                                 .arg(window->playingTripSecond())),
+                                  kWait);
+        QVERIFY2(window->playState() == int(RovixMainWidget::Paused), step.what);
+    }
+}
+
+// Mute, volume, full screen and the list of keys, from the window and from
+// a picture; full screen while paused too.
+void tst_TripPlayback::soundFullScreenAndKeyListKeys()
+{
+    open();
+    QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Playing), kWait);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
+    HWPlayWidget *picture = window->form()->widget_display_1;
+    QSlider *volume = window->form()->horizontalSlider_volume;
+    QCOMPARE(volume->value(), 100);
+
+    QTest::keyClick(window.get(), Qt::Key_9);
+    QTest::keyClick(picture, Qt::Key_9);
+    QCOMPARE(volume->value(), 80);
+    QCOMPARE(HWDefaultSettings::instance()->volume(), 80);
+    QTest::keyClick(picture, Qt::Key_0);
+    QCOMPARE(volume->value(), 90);
+    QTest::keyClick(window.get(), Qt::Key_M);
+    QCOMPARE(volume->value(), 0);
+    QVERIFY(window->form()->pushBtn_mute->isChecked());
+    QTest::keyClick(picture, Qt::Key_M);
+    QCOMPARE(volume->value(), 90);
+    QVERIFY(!window->form()->pushBtn_mute->isChecked());
+
+    const QRect before = window->geometry();
+    QTest::keyClick(window.get(), Qt::Key_F);
+    QVERIFY(window->isFullScreenMode());
+    QTest::keyClick(picture, Qt::Key_F);
+    QVERIFY(!window->isFullScreenMode());
+    QCOMPARE(window->geometry(), before);
+    QTest::mouseDClick(picture, Qt::LeftButton);
+    QVERIFY(window->isFullScreenMode());
+    QTest::keyClick(picture, Qt::Key_Escape);
+    QVERIFY(!window->isFullScreenMode());
+    QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
+
+    // '?' comes with Shift on most keyboards.
+    QTest::keyClick(picture, Qt::Key_Question, Qt::ShiftModifier);
+    auto *list = window->findChild<LuShortcutOverlay *>();
+    QVERIFY(list && list->isVisible());
+    for (const char *keys : {"Shift+Left", "Home / End", "9 / 0", "? / F1", "M", "F"})
+        QVERIFY2(list->text().contains(QLatin1String(keys)), keys);
+    QCOMPARE(LuShortcutOverlay::rows().size(), 14);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(!list->isVisible());
+    QVERIFY(!window->isFullScreenMode());
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    QVERIFY(list->isVisible());
+    QTest::mouseClick(list, Qt::LeftButton);
+    QVERIFY(!list->isVisible());
+
+    // Every row in each of the translated languages.
+    const QStringList sources = LuShortcutOverlay::rows();
+    QCoreApplication::installTranslator(appTranslator());
+    for (int language : {0, 1, 3, 4}) {
+        ::loadTranslation(language);
+        const QStringList rows = LuShortcutOverlay::rows();
+        for (int i = 0; i < rows.size(); ++i)
+            QVERIFY2(rows.at(i) != sources.at(i), qPrintable(QString::number(language) + QLatin1Char(' ') + rows.at(i)));
+    }
+    QCoreApplication::removeTranslator(appTranslator());
+}

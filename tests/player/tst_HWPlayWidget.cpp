@@ -217,32 +217,49 @@ void tst_HWPlayWidget::wheelStepsTheZoom()
     QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), zoomAfter);
 }
 
+// The pane keeps P and Escape; every other key goes to the window with the
+// modifiers that change its meaning, so that the window's keys work alike
+// wherever the focus is.
 void tst_HWPlayWidget::keys_data()
 {
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("fullscreen");
     QTest::addColumn<int>("keySignals");
+    QTest::addColumn<int>("forwarded");
     QTest::addColumn<int>("pipeSignals");
     QTest::addColumn<int>("fullscreenSignals");
 
-    QTest::newRow("space") << int(Qt::Key_Space) << false << 1 << 0 << 0;
-    QTest::newRow("left") << int(Qt::Key_Left) << false << 1 << 0 << 0;
-    QTest::newRow("up") << int(Qt::Key_Up) << false << 1 << 0 << 0;
-    QTest::newRow("right") << int(Qt::Key_Right) << false << 1 << 0 << 0;
-    QTest::newRow("down") << int(Qt::Key_Down) << true << 1 << 0 << 0;
-    QTest::newRow("P in a window") << int(Qt::Key_P) << false << 0 << 1 << 0;
-    QTest::newRow("P in full screen") << int(Qt::Key_P) << true << 0 << 1 << 0;
-    QTest::newRow("Escape in a window") << int(Qt::Key_Escape) << false << 0 << 0 << 0;
-    QTest::newRow("Escape in full screen") << int(Qt::Key_Escape) << true << 0 << 0 << 1;
-    QTest::newRow("other key") << int(Qt::Key_A) << true << 0 << 0 << 0;
-    QTest::newRow("Return") << int(Qt::Key_Return) << false << 0 << 0 << 0;
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("space") << int(Qt::Key_Space) << none << false << 1 << int(Qt::Key_Space) << 0 << 0;
+    QTest::newRow("left") << int(Qt::Key_Left) << none << false << 1 << int(Qt::Key_Left) << 0 << 0;
+    QTest::newRow("up") << int(Qt::Key_Up) << none << false << 1 << int(Qt::Key_Up) << 0 << 0;
+    QTest::newRow("right") << int(Qt::Key_Right) << none << false << 1 << int(Qt::Key_Right) << 0 << 0;
+    QTest::newRow("down") << int(Qt::Key_Down) << none << true << 1 << int(Qt::Key_Down) << 0 << 0;
+    QTest::newRow("Shift+Left keeps its Shift") << int(Qt::Key_Left) << shift << false << 1
+                                                << (int(Qt::Key_Left) | shift) << 0 << 0;
+    QTest::newRow("Shift+Up keeps its Shift") << int(Qt::Key_Up) << shift << true << 1 << (int(Qt::Key_Up) | shift)
+                                              << 0 << 0;
+    QTest::newRow("? typed with Shift") << int(Qt::Key_Question) << shift << false << 1 << int(Qt::Key_Question) << 0
+                                        << 0;
+    QTest::newRow("Control+Home keeps its Control")
+        << int(Qt::Key_Home) << int(Qt::ControlModifier) << false << 1 << (int(Qt::Key_Home) | int(Qt::ControlModifier))
+        << 0 << 0;
+    QTest::newRow("P in a window") << int(Qt::Key_P) << none << false << 0 << 0 << 1 << 0;
+    QTest::newRow("P in full screen") << int(Qt::Key_P) << none << true << 0 << 0 << 1 << 0;
+    QTest::newRow("Escape in a window") << int(Qt::Key_Escape) << none << false << 0 << 0 << 0 << 0;
+    QTest::newRow("Escape in full screen") << int(Qt::Key_Escape) << none << true << 0 << 0 << 0 << 1;
+    QTest::newRow("other key: the window decides") << int(Qt::Key_A) << none << true << 1 << int(Qt::Key_A) << 0 << 0;
 }
 
 void tst_HWPlayWidget::keys()
 {
     QFETCH(int, key);
+    QFETCH(int, modifiers);
     QFETCH(bool, fullscreen);
     QFETCH(int, keySignals);
+    QFETCH(int, forwarded);
     QFETCH(int, pipeSignals);
     QFETCH(int, fullscreenSignals);
 
@@ -252,10 +269,10 @@ void tst_HWPlayWidget::keys()
     pane->isFullscreen = fullscreen;
 
     // The surface holds the focus; its keys reach the pane.
-    QTest::keyClick(pane->surface(), Qt::Key(key));
+    QTest::keyClick(pane->surface(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(keyEvents.count(), keySignals);
     if (keySignals)
-        QCOMPARE(keyEvents.at(0).at(0).toInt(), key);
+        QCOMPARE(keyEvents.at(0).at(0).toInt(), forwarded);
     QCOMPARE(pipe.count(), pipeSignals);
     QCOMPARE(enterFullscreen.count(), fullscreenSignals);
 }

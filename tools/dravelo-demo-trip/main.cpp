@@ -157,14 +157,21 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    bool ok = args.size() >= 2 && args.size() <= 4;
+    static const char usage[] = "usage: dravelo-demo-trip FOLDER [RECORDINGS [SECONDS]]\n"
+                                "Writes a demo trip of front, rear and interior recordings into FOLDER.\n";
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    // An option is never a folder name: a typo must not leave a folder behind.
+    bool ok = args.size() >= 2 && args.size() <= 4 && !args.at(1).startsWith(QLatin1Char('-'));
     if (ok && args.size() >= 3)
         g_recordings = args.at(2).toInt(&ok);
     if (ok && args.size() >= 4)
         g_seconds = args.at(3).toInt(&ok);
     // The names stay within one hour from 10:15.
     if (!ok || g_recordings < 1 || g_seconds < 1 || g_recordings * g_seconds > 45 * 60) {
-        std::fprintf(stderr, "usage: dravelo-demo-trip FOLDER [RECORDINGS [SECONDS]]\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     QDir folder(args.at(1));
