@@ -176,10 +176,6 @@ void RovixMainWidget::updateVideoDurationSlot(float duration)
     if (!lead)
         return;
     autoStop = true;
-    // The file the user chose plays (one that cannot play never reports its
-    // length): any later failure is another file's.
-    if (lead == m_chosenFile)
-        m_chosenFile = nullptr;
     lead->setDuration(duration);
     // The player's own measure of the file may differ from its header's.
     if (m_tripSession->index().setLength(lead->filePath(), duration))
@@ -249,6 +245,10 @@ void RovixMainWidget::requestSwitch(LuFileInfoModel *target, const char *who, do
 {
     qCDebug(lcPlayback) << who << kAutoStopFalse;
     autoStop = false;
+    // Anything else played now (the next recording, a seek into another) is
+    // no longer what the user chose.
+    if (target != m_chosenFile)
+        m_chosenFile = nullptr;
     // Within a trip the bar, the time and the dashboard go on from where
     // they are: the next recording's first reports replace them.
     const int trip = m_playing[0] ? m_tripSession->tripOf(m_playing[0]->filePath()) : -1;
@@ -330,6 +330,7 @@ void RovixMainWidget::on_treeView_filelist_doubleClicked(QModelIndex index)
 
 void RovixMainWidget::playSelectFile(const QString &path)
 {
+    m_chosenFile = nullptr;
     qCDebug(lcPlayback) << "RovixMainWidget::playSelectFile" << kAutoStopFalse;
     autoStop = false;
     stopPlay();
