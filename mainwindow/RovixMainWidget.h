@@ -159,17 +159,11 @@ private:
     // Says in the window (and the log) what happened: a note, or a problem
     // the user must act on.
     void notify(const QString &text, bool problem);
-    // One summary of the files that were not taken, with the reasons.
-    void reportLeftOut(const QList<QPair<QString, int>> &leftOut);
     // Takes the recordings among `paths`, says what was left out; the first
     // one taken plays. False when none was taken.
     bool takeRecordings(const QStringList &paths);
     void playerUnavailableSlot(const QString &reason);
     void captureFinishedSlot(const QString &path, bool ok, const QString &error);
-    // Why a recording cannot be played, in the user's language.
-    static QString unplayableReason(const QString &path);
-    // A reason the export's planning gave, in the user's language.
-    static QString exportProblemText(const QString &error);
     void setupShortcuts();
     void setupPaneConnections();
     void setupTitleBarConnections();

@@ -10,6 +10,7 @@
 #include "LuExportDialog.h"
 #include "LuFileInfoModel.h"
 #include "LuLog.h"
+#include "LuNoticeTexts.h"
 #include "LuProgressSlider.h"
 #include "LuRecorderClock.h"
 #include "LuSideBySideEncoder.h"
@@ -106,7 +107,7 @@ void RovixMainWidget::showExportDialogSlot()
         m_evidence->prepare(m_tripSession->index(), trip, key, [this](const QString &path) { return modelOf(path); }, clock);
     if (!prepared.error.isEmpty()) {
         qCWarning(lcUi) << "RovixMainWidget::showExportDialogSlot" << prepared.error;
-        notify(trText("无法导出证据：%1").arg(exportProblemText(prepared.error)), true);
+        notify(trText("无法导出证据：%1").arg(LuNoticeTexts::exportProblem(prepared.error)), true);
         return;
     }
     const LuTripExportRange::Plan &plan = prepared.plan;

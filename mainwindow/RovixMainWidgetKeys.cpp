@@ -1,0 +1,87 @@
+// The keys of RovixMainWidget, the same whether the window or a picture has
+// them: what each does, seeks within the trip, and the list of them all.
+#include "RovixMainWidget.h"
+
+#include "LuProgressSlider.h"
+#include "LuShortcutOverlay.h"
+#include "RovixMainWidgetForm.h"
+
+#include <QHash>
+#include <QPushButton>
+#include <QSlider>
+
+#include <algorithm>
+#include <functional>
+
+void RovixMainWidget::playWidgetKeyEventSlot(int key)
+{
+    runKey(key);
+}
+
+bool RovixMainWidget::runKey(int combination)
+{
+    const int modifiers = combination & int(Qt::KeyboardModifierMask);
+    if (modifiers & ~int(Qt::ShiftModifier))
+        return false;
+    const int key = combination & ~int(Qt::KeyboardModifierMask);
+    // With Shift the arrows seek within the trip; without, they switch
+    // recordings and zoom.
+    if (modifiers) {
+        static const QHash<int, double> kSeeks{
+            {Qt::Key_Left, -5}, {Qt::Key_Right, 5}, {Qt::Key_Down, -60}, {Qt::Key_Up, 60}};
+        const auto seek = kSeeks.constFind(key);
+        if (seek != kSeeks.constEnd()) {
+            seekTripBy(*seek);
+            return true;
+        }
+    }
+    const QHash<int, std::function<void()>> actions{
+        {Qt::Key_Space, [this] { on_pushBtn_play_clicked(); }},
+        {Qt::Key_Left, [this] { on_pushBtn_lastFrame_clicked(); }},
+        {Qt::Key_Right, [this] { on_pushBtn_nextFrame_clicked(); }},
+        {Qt::Key_Down, [this] { on_pushBtn_zoom_in_clicked(); }},
+        {Qt::Key_Up, [this] { on_pushBtn_zoom_out_clicked(); }},
+        {Qt::Key_Home, [this] { seekTripClamped(0); }},
+        {Qt::Key_End, [this] { seekTripClamped(ui->horizontalSlider_progress->maximum()); }},
+        {Qt::Key_Period, [this] { stepForwardSlot(); }},
+        {Qt::Key_Comma, [this] { stepBackwardSlot(); }},
+        {Qt::Key_I, [this] { setInMarkSlot(); }},
+        {Qt::Key_O, [this] { setOutMarkSlot(); }},
+        {Qt::Key_P, [this] { on_pushBtn_pipe_clicked(); }},
+        {Qt::Key_M, [this] { ui->pushBtn_mute->click(); }},
+        {Qt::Key_9, [this] { ui->horizontalSlider_volume->setValue(ui->horizontalSlider_volume->value() - kVolumeStep); }},
+        {Qt::Key_0, [this] { ui->horizontalSlider_volume->setValue(ui->horizontalSlider_volume->value() + kVolumeStep); }},
+        {Qt::Key_F, [this] { on_pushBtn_fullscreen_clicked(); }},
+        {Qt::Key_Question, [this] { showShortcuts(); }},
+        {Qt::Key_F1, [this] { showShortcuts(); }},
+    };
+    const auto action = actions.constFind(key);
+    if (action == actions.constEnd())
+        return false;
+    (*action)();
+    return true;
+}
+
+void RovixMainWidget::seekTripBy(double seconds)
+{
+    // A file in no trip has no trip second: its own seconds on the bar.
+    const double now = m_tripSecond >= 0.0 ? m_tripSecond : double(ui->horizontalSlider_progress->value());
+    seekTripClamped(now + seconds);
+}
+
+void RovixMainWidget::seekTripClamped(double tripSecond)
+{
+    if (!m_playing[0])
+        return;
+    // The last second rather than the very end, so that the trip's last
+    // picture stays to be looked at instead of the trip ending at once.
+    const double last = std::max(0.0, double(ui->horizontalSlider_progress->maximum()) - 1.0);
+    seekTrip(std::clamp(tripSecond, 0.0, last));
+}
+
+void RovixMainWidget::showShortcuts()
+{
+    if (!m_shortcuts)
+        m_shortcuts = new LuShortcutOverlay(this);
+    m_shortcuts->popUp();
+}

@@ -1,0 +1,205 @@
+// The transport controls of RovixMainWidget: play and pause, stop, speed,
+// volume, zoom, snapshots and the position bar.
+#include "RovixMainWidget.h"
+
+#include "LuTripSession.h"
+
+#include "HWDefaultSettings.h"
+#include "HWPlayWidget.h"
+#include "LuChannelClock.h"
+#include "LuFileInfoModel.h"
+#include "LuLog.h"
+#include "LuProgressSlider.h"
+#include "LuTripEvidence.h"
+#include "LuTripIndex.h"
+#include "RovixMainWidgetForm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QSlider>
+#include <QtDebug>
+
+namespace {
+const char kAutoStopFalse[] = ".............auto stop is false";
+}
+
+void RovixMainWidget::on_pushBtn_play_clicked()
+{
+    if (!m_playing[0]) {
+        // A checkable button flips itself; with nothing loaded it must not.
+        ui->pushBtn_play->setChecked(false);
+        return;
+    }
+    if (m_playState == Playing) {
+        pausePlayback();
+    } else if (m_atListEnd) {
+        m_atListEnd = false;
+        seekAll(0.0);
+        resumePlayback();
+    } else {
+        resumePlayback();
+    }
+}
+
+void RovixMainWidget::on_pushBtn_stop_clicked()
+{
+    qCDebug(lcPlayback) << "RovixMainWidget::on_pushBtn_stop_clicked" << kAutoStopFalse;
+    autoStop = false;
+    stopPlay();
+}
+
+void RovixMainWidget::setSpeed(QObject *button, float factor)
+{
+    QPushButton *buttons[] = {ui->pushBtn_speed_slow_2, ui->pushBtn_speed_slow_1, ui->pushBtn_speed_normal,
+                              ui->pushBtn_speed_fast_1, ui->pushBtn_speed_fast_2, ui->pushBtn_speed_fast_3};
+    if (m_playState == Stopped) {
+        // Undo the button's own toggle: the checked one stays the speed in force.
+        for (QPushButton *b : buttons)
+            if (b == button)
+                b->setChecked(!b->isChecked());
+        return;
+    }
+    // Every channel at the speed chosen: the clock keeps them together.
+    m_clock->setSpeed(factor);
+    for (QPushButton *b : buttons)
+        b->setChecked(b == button);
+}
+
+void RovixMainWidget::on_pushBtn_speed_slow_2_clicked()
+{
+    setSpeed(ui->pushBtn_speed_slow_2, 0.25f);
+}
+
+void RovixMainWidget::on_pushBtn_speed_slow_1_clicked()
+{
+    setSpeed(ui->pushBtn_speed_slow_1, 0.5f);
+}
+
+void RovixMainWidget::on_pushBtn_speed_normal_clicked()
+{
+    setSpeed(ui->pushBtn_speed_normal, 1.0f);
+}
+
+void RovixMainWidget::on_pushBtn_speed_fast_1_clicked()
+{
+    setSpeed(ui->pushBtn_speed_fast_1, 3.0f);
+}
+
+void RovixMainWidget::on_pushBtn_speed_fast_2_clicked()
+{
+    setSpeed(ui->pushBtn_speed_fast_2, 15.0f);
+}
+
+void RovixMainWidget::on_pushBtn_speed_fast_3_clicked()
+{
+    setSpeed(ui->pushBtn_speed_fast_3, 60.0f);
+}
+
+void RovixMainWidget::on_horizontalSlider_volume_valueChanged(int value)
+{
+    ui->widget_display_1->setVolume(value);
+    ui->widget_display_2->setVolume(0);
+    ui->widget_display_3->setVolume(0);
+    ui->pushBtn_mute->setChecked(value == 0);
+    HWDefaultSettings::instance()->setVolume(value);
+}
+
+void RovixMainWidget::on_pushBtn_mute_clicked()
+{
+    if (ui->pushBtn_mute->isChecked()) {
+        savedVolume = ui->horizontalSlider_volume->value();
+        ui->horizontalSlider_volume->setValue(0);
+    } else {
+        ui->horizontalSlider_volume->setValue(savedVolume);
+    }
+}
+
+void RovixMainWidget::zoomAll(bool in)
+{
+    for (HWPlayWidget *pane : panes()) {
+        if (in)
+            pane->zoomStepUp();
+        else
+            pane->on_pushBtn_zoomMin_clicked();
+    }
+}
+
+void RovixMainWidget::on_pushBtn_zoom_in_clicked()
+{
+    zoomAll(false);
+}
+
+void RovixMainWidget::on_pushBtn_zoom_out_clicked()
+{
+    zoomAll(true);
+}
+
+void RovixMainWidget::on_pushBtn_capture_clicked()
+{
+    if (m_playState == Stopped)
+        return;
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    const QString folder = settings->snapDir();
+    int number = LuCaptureNamer::firstNumber(settings->lastCaptureIndex(), folder);
+    if (!QDir().mkpath(folder)) {
+        qCWarning(lcPlayback) << "RovixMainWidget::on_pushBtn_capture_clicked" << "cannot create" << folder;
+        notify(QCoreApplication::translate("RovixMainWidget", "拍照失败：无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder)),
+               true);
+        return;
+    }
+    m_shotFolder = folder;
+    m_shotFailures.clear();
+    m_shotsPending = 0;
+    for (const LuFileInfoModel *file : m_playing)
+        m_shotsPending += file ? 1 : 0;
+    const auto all = panes();
+    for (int i = 0; i < 3; ++i) {
+        LuFileInfoModel *file = m_playing[i];
+        if (!file)
+            continue;
+        const QString path = m_captureNamer.takeFreePath(folder, file->nameWithoutSuffix(), number);
+        settings->setLastCaptureIndex(number);
+        qCDebug(lcPlayback) << "RovixMainWidget::on_pushBtn_capture_clicked" << path;
+        all[i]->captureImage(path);
+        if (playingTrip() >= 0)
+            m_evidence->recordSnapshot(path, tripKeyOf(playingTrip()), m_tripSecond);
+        ++number;
+    }
+}
+
+void RovixMainWidget::on_horizontalSlider_progress_sliderPressed()
+{
+    qCDebug(lcPlayback) << "RovixMainWidget::on_horizontalSlider_progress_sliderPressed";
+    sliderPressed = true;
+}
+
+void RovixMainWidget::on_horizontalSlider_progress_sliderReleased()
+{
+    qCDebug(lcPlayback) << "RovixMainWidget::on_horizontalSlider_progress_sliderReleased";
+    sliderPressed = false;
+    // A drag that ended in another recording of the trip goes there now,
+    // once, rather than loading every file it passed.
+    seekAll(ui->horizontalSlider_progress->value());
+}
+
+void RovixMainWidget::seekAll(double tripSecond)
+{
+    seekTrip(tripSecond);
+}
+
+void RovixMainWidget::on_horizontalSlider_progress_valueChanged(int value)
+{
+    if (!sliderPressed || !m_playing[0])
+        return;
+    // While dragging, only within the recording playing.
+    const int trip = playingTrip();
+    if (trip >= 0 && m_tripSession->index().targetAt(trip, value, m_playing[0]->filePath()).path != m_playing[0]->filePath())
+        return;
+    seekAll(value);
+}
+
+void RovixMainWidget::posChangedSlot(double fraction)
+{
+    seekAll(ui->horizontalSlider_progress->maximum() * fraction);
+}
