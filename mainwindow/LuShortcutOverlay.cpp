@@ -67,6 +67,15 @@ void LuShortcutOverlay::popUp()
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
+    // As a popup does: the next key closes the list wherever the pointer is
+    // (the pictures' own windows would take it otherwise).
+    grabKeyboard();
+}
+
+void LuShortcutOverlay::hideEvent(QHideEvent *event)
+{
+    releaseKeyboard();
+    QLabel::hideEvent(event);
 }
 
 void LuShortcutOverlay::keyPressEvent(QKeyEvent *event)
