@@ -59,6 +59,9 @@ void LuChannelClock::setChannels(LuChannelPane *lead, const QVector<Side> &sides
 
 void LuChannelClock::clear()
 {
+    // A seek still waited for belongs to the panes' old files: the next
+    // recording's panes start as they are opened.
+    m_seekWaitSince = -1.0;
     m_seekTarget = -1.0;
     m_lead = nullptr;
     m_sides.clear();

@@ -21,6 +21,7 @@
 #include "LuTripSession.h"
 #include "LuUpdateNotice.h"
 #include "LuPaneLayout.h"
+#include "LuPlaybackSession.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QAction>
@@ -47,7 +48,6 @@
 #include <algorithm>
 
 namespace {
-const char kAutoStopFalse[] = ".............auto stop is false";
 const char kContext[] = "RovixMainWidget";
 
 QString tr8(const char *source)
@@ -85,7 +85,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     ui->pushBtn_mute->setChecked(ui->horizontalSlider_volume->value() == 0);
 
     QMetaObject::connectSlotsByName(this);
-    setupChannelClock();
+    setupSession();
     setupPaneConnections();
     setupTripPanel();
     setupTitleBarConnections();
@@ -149,10 +149,11 @@ void RovixMainWidget::setupPaneConnections()
     connect(lead, &HWPlayWidget::updateVideoProgressSignal, this, &RovixMainWidget::updateVideoProgressSlot);
     connect(lead, &HWPlayWidget::playEndSignal, this, &RovixMainWidget::playEndSlot);
     connect(lead, &HWPlayWidget::playerUnavailableSignal, this, &RovixMainWidget::playerUnavailableSlot);
+    // The lead's own length only: a side file's would stretch the trip.
+    connect(lead, &HWPlayWidget::updateVideoDurationSignal, this, &RovixMainWidget::updateVideoDurationSlot);
     for (HWPlayWidget *pane : panes()) {
         // A click on a picture gives it the keys, as in any player.
         pane->setFocusPolicy(Qt::ClickFocus);
-        connect(pane, &HWPlayWidget::updateVideoDurationSignal, this, &RovixMainWidget::updateVideoDurationSlot);
         connect(pane, &HWPlayWidget::enterFullscreenSignal, this, &RovixMainWidget::on_pushBtn_fullscreen_clicked);
         connect(pane, &HWPlayWidget::showCustomMenuSignal, this, &RovixMainWidget::showCustomMenuSlot);
         connect(pane, &HWPlayWidget::playWidgetKeyEventSignal, this, &RovixMainWidget::playWidgetKeyEventSlot);
@@ -216,10 +217,6 @@ void RovixMainWidget::addFilePath(const QString &path)
         delete model;
         return;
     }
-    // Only the files playing carry the mark.
-    for (LuFileInfoModel *file : m_playing)
-        if (file)
-            file->setPlayingMark(false);
     m_recordings.append(model);
     m_tripSession->add(model);
 }
@@ -287,11 +284,7 @@ void RovixMainWidget::willDeleteFileSlot(QModelIndex index)
     auto *model = index.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
     if (!model || !m_recordings.contains(model))
         return;
-    if (model == m_playing[0] || model == m_playing[1] || model == m_playing[2]) {
-        qCDebug(lcPlayback) << "RovixMainWidget::willDeleteFileSlot" << kAutoStopFalse;
-        autoStop = false;
-        stopPlay();
-    }
+    m_session->forget(model);
     if (LuFileInfoModel *prev = model->prevFile())
         prev->setNextFile(nullptr);
     if (LuFileInfoModel *next = model->nextFile())
@@ -307,7 +300,7 @@ void RovixMainWidget::willDeleteFileSlot(QModelIndex index)
 void RovixMainWidget::slotUpdateFileAttribute(int64_t filesize, int width, int height)
 {
     Q_UNUSED(filesize);
-    LuFileInfoModel *lead = m_playing[0];
+    LuFileInfoModel *lead = playing()[0];
     if (!lead)
         return;
     lead->setVideoSize(width, height);
@@ -332,7 +325,7 @@ QMenu *RovixMainWidget::newMenu(QWidget *parent)
 void RovixMainWidget::showCustomMenuSlot(void *data)
 {
     auto *pane = static_cast<HWPlayWidget *>(data);
-    if (m_playState == Stopped || ui->widget_display_1->isFullScreen() || !pane)
+    if (playState() == Stopped || ui->widget_display_1->isFullScreen() || !pane)
         return;
     QMenu *menu = newMenu(pane);
     menu->addAction(tr8("播放/暂停"), this, &RovixMainWidget::on_pushBtn_play_clicked);
@@ -342,7 +335,7 @@ void RovixMainWidget::showCustomMenuSlot(void *data)
     menu->addAction(tr8("拍照"), this, &RovixMainWidget::on_pushBtn_capture_clicked);
     menu->addAction(tr8("下一帧"), this, &RovixMainWidget::stepForwardSlot);
     menu->addAction(tr8("上一帧"), this, &RovixMainWidget::stepBackwardSlot);
-    if (m_playing[1])
+    if (playing()[1])
         menu->addAction(tr8("通道偏移…"), this, &RovixMainWidget::showChannelOffsetSlot);
     addArrangementActions(menu);
     addMarkActions(menu);
@@ -420,8 +413,10 @@ void RovixMainWidget::showAppSettingSlot()
     qCDebug(lcPlayback) << "RovixMainWidget::showAppSettingSlot";
     // Deletes itself once closed.
     auto *dialog = new LuAppSettingDialog(this, [this](bool reloadMap) {
-        if (m_playState == Stopped)
-            resetDashboard();
+        // Every choice shows at once, playing or paused: the unit in the
+        // dashboard, the trip rows and the chart.
+        showDashboard();
+        showTripList();
         if (reloadMap)
             loadMap();
     });

@@ -2,11 +2,12 @@
 
 #include "LuBasicWidget.h"
 #include "LuCaptureNamer.h"
+#include "LuDashboardState.h"
+#include "LuPlaybackSession.h"
 #include "LuTrackStatus.h"
 
 #include <QList>
 #include <QModelIndex>
-#include <QMutex>
 #include <QPair>
 #include <QPointer>
 #include <QRect>
@@ -59,17 +60,18 @@ public:
 
     // What plays and how, for the tests that drive the window.
     const QList<LuFileInfoModel *> &recordings() const { return m_recordings; }
-    LuFileInfoModel *leadFile() const { return m_playing[0]; }
-    LuFileInfoModel *secondFile() const { return m_playing[1]; }
-    LuFileInfoModel *thirdFile() const { return m_playing[2]; }
-    int playState() const { return m_playState; }
+    LuFileInfoModel *leadFile() const { return playing()[0]; }
+    LuFileInfoModel *secondFile() const { return playing()[1]; }
+    LuFileInfoModel *thirdFile() const { return playing()[2]; }
+    int playState() const;
     // Played to the end of the list: paused on its last picture.
-    bool atListEnd() const { return m_atListEnd; }
+    bool atListEnd() const;
+    LuPlaybackSession *session() const { return m_session; }
     int channelCount() const { return m_channelCount; }
     int arrangement() const { return m_arrangement; }
     bool isFullScreenMode() const { return m_fullScreen; }
     RovixMainWidgetForm *form() const { return ui; }
-    LuChannelClock *channelClock() const { return m_clock; }
+    LuChannelClock *channelClock() const;
     // Trip seconds of the marks; negative when not set.
     double inMark() const;
     double outMark() const;
@@ -77,7 +79,7 @@ public:
     const LuTripIndex &trips() const;
     // The trip playing and the second of it, or -1.
     int playingTrip() const;
-    double playingTripSecond() const { return m_tripSecond; }
+    double playingTripSecond() const;
     // Where the window was at the last close, moved onto a screen that
     // exists now; maximised again if it was.
     void restorePlacement();
@@ -140,6 +142,7 @@ public slots:
     // Dashboard.
     void updateProgress(int index);
     void resetDashboard();
+    void showDashboard();
 
     // Map page.
     void loadMap();
@@ -178,35 +181,21 @@ private:
     void takeKeysBack();
     bool keysWithPictures() const;
 
-    void setupChannelClock();
-    void startChannelClock();
-    void stopChannelClock();
-    void stepFrames(bool forward);
-    QString playingRecordingKey() const;
-    // The start offset of the pane at `index` (1 or 2) against the lead.
-    double channelOffset(int index) const;
-
-    void autoPlayFile(LuFileInfoModel *model, double startSeconds = 0.0);
-    void stopPlay();
-    void pausePlayback();
-    void resumePlayback();
+    // The playback session and what the window draws of it.
+    void setupSession();
+    const LuPlaybackSession::Playing &playing() const;
+    void showRecording(bool sameTrip);
+    void showStopped();
+    void showLength(int seconds, bool tripsChanged);
+    void showPosition(double tripSecond, int shownSecond, double fileSecond);
+    void showPlayFailure(const QString &path, bool chosen);
     void setPlaybackControlsEnabled(bool enabled);
-    void requestSwitch(LuFileInfoModel *target, const char *who, double startSeconds = 0.0);
-    void switchKeepingPause(LuFileInfoModel *target, const char *who, double startSeconds = 0.0);
     // The keys of the window and of the pictures (HWPlayWidget::keyCombination);
     // false for one the window has no use for.
     bool runKey(int combination);
-    // Seeks within the trip playing, kept inside it.
-    void seekTripBy(double seconds);
-    void seekTripClamped(double tripSecond);
     void showShortcuts();
     void savePlacement();
     LuFileInfoModel *modelOf(const QString &path) const;
-    // Plays a second of the trip playing (or of `trip`): a seek within the
-    // recording playing, a switch to another one.
-    void seekTrip(double tripSecond, int trip = -1);
-    // At the lead's last picture inside a trip: the next recording now.
-    void advanceNearEnd(double seconds);
     void showTripList();
     void setupTripPanel();
     void showListMenu(const QPoint &pos);
@@ -228,9 +217,7 @@ private:
     LuRecorderClock clockOfTrip(int trip) const;
     // Stays the same across rebuilds of the list: its first file.
     QString tripKeyOf(int trip) const;
-    void advanceAfterEnd();
     void setSpeed(QObject *button, float factor);
-    void seekAll(double tripSecond);
     void zoomAll(bool in);
     void runMapScript(const QString &script);
     QString speedUnitText();
@@ -245,19 +232,15 @@ private:
     QRect m_restoreRect;
     QString m_windowStyle;
     QList<LuFileInfoModel *> m_recordings;
-    // Lead, second and third file of the recording playing; not owned.
-    std::array<LuFileInfoModel *, 3> m_playing{{nullptr, nullptr, nullptr}};
+    LuPlaybackSession *m_session = nullptr;
+    LuDashboardState m_dashboard;
+    // Panes shown and how they are arranged.
     int m_channelCount = 1;
     int m_arrangement = 1;
-    float m_maxSpeed = 0;
 
-    int m_playState = Stopped;
     LuShortcutOverlay *m_shortcuts = nullptr;
     static constexpr int kVolumeStep = 10;
-    bool autoStop = true;
-    bool sliderPressed = false;
     int savedVolume = 0;
-    QMutex playMutex;
 
     QPointer<QMenu> m_currentMenu;
     bool m_playersStarted = false;
@@ -267,10 +250,8 @@ private:
     bool m_fallbackLogged = false;
     bool m_mapStarted = false;
     LuCaptureNamer m_captureNamer;
-    LuChannelClock *m_clock = nullptr;
     // The list's files as trips, and what is asked of them.
     std::unique_ptr<LuTripSession> m_tripSession;
-    double m_tripSecond = -1.0;
     int m_clockSecond = -1;
     QSet<int> m_tripRowsToUpdate; // trips whose tracks became known
     LuNoticeBar *m_notice = nullptr;
@@ -280,13 +261,7 @@ private:
     int m_shotsPending = 0;
     QString m_shotFolder;
     QStringList m_shotFailures;
-    // The file the user chose to play: if it cannot be played, the window
-    // says so instead of passing on to another one.
-    QPointer<LuFileInfoModel> m_chosenFile;
-    // Paused on the last picture of the list's last recording.
-    bool m_atListEnd = false;
     // The export marks and this session's snapshots.
     std::unique_ptr<LuTripEvidence> m_evidence;
     QPointer<LuExportDialog> m_exportDialog;
-    QTimer *m_superviseTimer = nullptr;
 };

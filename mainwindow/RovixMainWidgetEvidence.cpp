@@ -61,17 +61,17 @@ void RovixMainWidget::addMarkActions(QMenu *menu)
 
 void RovixMainWidget::setInMarkSlot()
 {
-    if (playingTrip() < 0 || m_tripSecond < 0.0)
+    if (playingTrip() < 0 || playingTripSecond() < 0.0)
         return;
-    m_evidence->setIn(tripKeyOf(playingTrip()), m_tripSecond);
+    m_evidence->setIn(tripKeyOf(playingTrip()), playingTripSecond());
     showMarks();
 }
 
 void RovixMainWidget::setOutMarkSlot()
 {
-    if (playingTrip() < 0 || m_tripSecond < 0.0)
+    if (playingTrip() < 0 || playingTripSecond() < 0.0)
         return;
-    m_evidence->setOut(tripKeyOf(playingTrip()), m_tripSecond);
+    m_evidence->setOut(tripKeyOf(playingTrip()), playingTripSecond());
     showMarks();
 }
 

@@ -2,7 +2,7 @@
 // them: what each does, seeks within the trip, and the list of them all.
 #include "RovixMainWidget.h"
 
-#include "LuProgressSlider.h"
+#include "LuPlaybackSession.h"
 #include "LuShortcutOverlay.h"
 #include "RovixMainWidgetForm.h"
 
@@ -31,7 +31,7 @@ bool RovixMainWidget::runKey(int combination)
             {Qt::Key_Left, -5}, {Qt::Key_Right, 5}, {Qt::Key_Down, -60}, {Qt::Key_Up, 60}};
         const auto seek = kSeeks.constFind(key);
         if (seek != kSeeks.constEnd()) {
-            seekTripBy(*seek);
+            m_session->seekBy(*seek);
             return true;
         }
     }
@@ -41,8 +41,8 @@ bool RovixMainWidget::runKey(int combination)
         {Qt::Key_Right, [this] { on_pushBtn_nextFrame_clicked(); }},
         {Qt::Key_Down, [this] { on_pushBtn_zoom_in_clicked(); }},
         {Qt::Key_Up, [this] { on_pushBtn_zoom_out_clicked(); }},
-        {Qt::Key_Home, [this] { seekTripClamped(0); }},
-        {Qt::Key_End, [this] { seekTripClamped(ui->horizontalSlider_progress->maximum()); }},
+        {Qt::Key_Home, [this] { m_session->seekClamped(0); }},
+        {Qt::Key_End, [this] { m_session->seekClamped(m_session->length()); }},
         {Qt::Key_Period, [this] { stepForwardSlot(); }},
         {Qt::Key_Comma, [this] { stepBackwardSlot(); }},
         {Qt::Key_I, [this] { setInMarkSlot(); }},
@@ -60,23 +60,6 @@ bool RovixMainWidget::runKey(int combination)
         return false;
     (*action)();
     return true;
-}
-
-void RovixMainWidget::seekTripBy(double seconds)
-{
-    // A file in no trip has no trip second: its own seconds on the bar.
-    const double now = m_tripSecond >= 0.0 ? m_tripSecond : double(ui->horizontalSlider_progress->value());
-    seekTripClamped(now + seconds);
-}
-
-void RovixMainWidget::seekTripClamped(double tripSecond)
-{
-    if (!m_playing[0])
-        return;
-    // The last second rather than the very end, so that the trip's last
-    // picture stays to be looked at instead of the trip ending at once.
-    const double last = std::max(0.0, double(ui->horizontalSlider_progress->maximum()) - 1.0);
-    seekTrip(std::clamp(tripSecond, 0.0, last));
 }
 
 void RovixMainWidget::showShortcuts()

@@ -127,7 +127,7 @@ void RovixMainWidget::layoutPanes(const QRect &area)
         // start; one set aside by the arrangement is hidden now.
         if (!placed[i].visible)
             all[i]->hide();
-        else if (m_playState != Stopped && m_playing[i] && (all[i]->playing() || all[i]->showsFailure()))
+        else if (playState() != Stopped && playing()[i] && (all[i]->playing() || all[i]->showsFailure()))
             all[i]->show();
     }
     if (ui->widget_display_cover->isVisible())
@@ -136,14 +136,14 @@ void RovixMainWidget::layoutPanes(const QRect &area)
 
 void RovixMainWidget::on_pushBtn_pipe_clicked()
 {
-    if (m_playState == Stopped || m_channelCount == 1)
+    if (playState() == Stopped || m_channelCount == 1)
         return;
     setArrangementSlot(LuPaneLayout::nextArrangement(m_channelCount, m_arrangement));
 }
 
 void RovixMainWidget::setArrangementSlot(int arrangement)
 {
-    if (m_playState == Stopped || !LuPaneLayout::arrangements(m_channelCount).contains(arrangement))
+    if (playState() == Stopped || !LuPaneLayout::arrangements(m_channelCount).contains(arrangement))
         return;
     m_arrangement = arrangement;
     layoutWindow();
@@ -163,7 +163,7 @@ void RovixMainWidget::on_pushBtn_fullscreen_clicked()
     // Paused pictures are looked at full screen too.
     if (m_fullScreen)
         leaveFullScreen();
-    else if (m_playState != Stopped)
+    else if (playState() != Stopped)
         enterFullScreen();
 }
 

@@ -59,7 +59,7 @@ void RovixMainWidget::loadMap()
 
 void RovixMainWidget::drawRoute()
 {
-    LuFileInfoModel *lead = m_playing[0];
+    LuFileInfoModel *lead = playing()[0];
     if (!lead)
         return;
     // A trip of several recordings shows its whole route.

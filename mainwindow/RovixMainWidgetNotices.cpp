@@ -3,6 +3,8 @@
 // keeps the details; the window says it in the user's language.
 #include "RovixMainWidget.h"
 
+#include "LuPlaybackSession.h"
+
 #include "LuDropFilter.h"
 #include "LuFileInfoModel.h"
 #include "LuLog.h"
@@ -43,10 +45,9 @@ bool RovixMainWidget::takeRecordings(const QStringList &paths)
     for (const QString &path : sorted.recordings)
         addFilePath(path);
     rebuildFileList();
-    playSelectFile(sorted.recordings.first());
     // One file named: that one is wanted, not whatever follows it.
-    if (sorted.recordings.size() == 1)
-        m_chosenFile = modelOf(QDir::toNativeSeparators(sorted.recordings.first()));
+    LuFileInfoModel *first = modelOf(QDir::toNativeSeparators(QFileInfo(sorted.recordings.first()).absoluteFilePath()));
+    m_session->start(first, 0.0, sorted.recordings.size() == 1);
     return true;
 }
 

@@ -1,91 +1,121 @@
-// Playback across the channels of a recording in RovixMainWidget: starting,
-// stopping, the end of a file and switching to another.
+// What RovixMainWidget draws of the playback session: the panes, the cover,
+// the controls and the dashboard follow what the session says; the user's
+// requests go to it.
 #include "RovixMainWidget.h"
-
-#include "LuTripSession.h"
 
 #include "HWDefaultSettings.h"
 #include "HWDeviceTreeView.h"
 #include "HWPlayWidget.h"
-#include "LuChannelClock.h"
 #include "LuCoverWidget.h"
 #include "LuFileInfoModel.h"
 #include "LuGsensorWidget.h"
 #include "LuLog.h"
 #include "LuNoticeTexts.h"
+#include "LuPlaybackSession.h"
 #include "LuProgressSlider.h"
-#include "LuRecordingNavigator.h"
-#include "LuTripEvidence.h"
-#include "LuTripIndex.h"
+#include "LuTripPanel.h"
+#include "LuTripSession.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMutexLocker>
 #include <QPushButton>
-#include <QSlider>
 #include <QtDebug>
 
-#include <algorithm>
+using State = LuPlaybackSession::State;
 
-namespace {
-const char kAutoStopFalse[] = ".............auto stop is false";
+void RovixMainWidget::setupSession()
+{
+    m_session = new LuPlaybackSession(*m_tripSession, this);
+    const auto all = panes();
+    m_session->setPanes({{all[0], all[1], all[2]}});
+    m_session->setRecordings(&m_recordings);
+    m_session->setNudges([](const QString &key) { return HWDefaultSettings::instance()->channelNudges(key); });
+    m_session->setTrackLoader([](LuFileInfoModel *file) { file->loadTrack(); });
+    connect(m_session, &LuPlaybackSession::recordingChanged, this, &RovixMainWidget::showRecording);
+    connect(m_session, &LuPlaybackSession::stopped, this, &RovixMainWidget::showStopped);
+    connect(m_session, &LuPlaybackSession::stateChanged, this,
+            [this](State state) { ui->pushBtn_play->setChecked(state == State::Playing); });
+    connect(m_session, &LuPlaybackSession::lengthChanged, this, &RovixMainWidget::showLength);
+    connect(m_session, &LuPlaybackSession::positionChanged, this, &RovixMainWidget::showPosition);
+    connect(m_session, &LuPlaybackSession::sampleSecondChanged, this, &RovixMainWidget::updateProgress);
+    connect(m_session, &LuPlaybackSession::playFailed, this, &RovixMainWidget::showPlayFailure);
+    connect(m_session, &LuPlaybackSession::listEndReached, this, [this] {
+        if (m_fullScreen)
+            leaveFullScreen();
+    });
+    // Side files that end before the lead hold their last picture; the
+    // lead's last picture stays until the next recording's first replaces it.
+    for (HWPlayWidget *pane : all)
+        pane->setHoldLastPicture(true);
+    // A side file that cannot be decoded never starts: its pane comes up
+    // black with its note, in its place among the others.
+    for (HWPlayWidget *side : {all[1], all[2]})
+        connect(side, &HWPlayWidget::playEndSignal, this, [this, side] {
+            if (side->showsFailure() && playState() != Stopped)
+                layoutWindow();
+        });
 }
 
-// ---- starting and stopping -------------------------------------------------------
-
-void RovixMainWidget::autoPlayFile(LuFileInfoModel *model, double startSeconds)
+int RovixMainWidget::playState() const
 {
-    if (!model)
-        return;
-    m_atListEnd = false;
+    return int(m_session->state());
+}
+
+bool RovixMainWidget::atListEnd() const
+{
+    return m_session->atListEnd();
+}
+
+LuChannelClock *RovixMainWidget::channelClock() const
+{
+    return m_session->clock();
+}
+
+const LuPlaybackSession::Playing &RovixMainWidget::playing() const
+{
+    return m_session->playing();
+}
+
+int RovixMainWidget::playingTrip() const
+{
+    return m_session->playingTrip();
+}
+
+double RovixMainWidget::playingTripSecond() const
+{
+    return m_session->tripSecond();
+}
+
+void RovixMainWidget::showRecording(bool sameTrip)
+{
+    // Within a trip the bar, the time and the dashboard go on from where
+    // they are: the next recording's first reports replace them.
+    if (!sameTrip)
+        resetDashboard();
+    runMapScript(QStringLiteral("clearGPSLine()"));
     startMap();
-    QMutexLocker lock(&playMutex);
-    m_playing = LuRecordingNavigator::chooseChannels(model);
-
-    static const int arrangementWith[] = {2, 1, 0};
-    for (int i = 0; i < 3; ++i) {
-        LuFileInfoModel *file = m_playing[i];
-        if (!file)
-            continue;
-        qCDebug(lcPlayback) << "RovixMainWidget::autoPlayFile" << file->fileName();
-        file->setPlayingMark(true);
-        file->loadTrack();
-        m_arrangement = arrangementWith[i];
-        m_channelCount = i + 1;
-    }
-
-    m_maxSpeed = 0;
-    showGsensorArea(m_playing[0]->hasGsensorData());
+    static const int arrangementWith[] = {1, 2, 1, 0};
+    m_channelCount = std::max(1, m_session->channelCount());
+    m_arrangement = arrangementWith[m_channelCount];
+    LuFileInfoModel *lead = m_session->lead();
+    m_dashboard.setSamples(lead->samples());
+    showGsensorArea(lead->hasGsensorData());
     layoutWindow();
     drawRoute();
-    ui->widget_draw_gsensor->setFileModel(m_playing[0]);
-
-    const auto all = panes();
-    for (int i = 0; i < 3; ++i) {
-        if (LuFileInfoModel *file = m_playing[i]) {
-            all[i]->previewPath = file->previewPath();
-            all[i]->openFile(file->filePath(), startSeconds);
-        }
-    }
-    startChannelClock();
-    ui->pushBtn_play->setChecked(true);
+    ui->widget_draw_gsensor->setFileModel(lead);
+    ui->treeView_filelist->refreshPlaying();
     setPlaybackControlsEnabled(true);
-    m_playState = Playing;
     // The keys held by the window while the pictures were away, or never
     // given to anything, go back to the lead picture.
     if (!focusWidget() || focusWidget() == this)
         ui->widget_display_1->setFocus(Qt::OtherFocusReason);
 }
 
-void RovixMainWidget::stopPlay()
+void RovixMainWidget::showStopped()
 {
-    m_atListEnd = false;
-    if (m_playState == Stopped)
-        return;
-    qCDebug(lcPlayback) << "RovixMainWidget::stopPlay" << ui->widget_display_cover->geometry();
     ui->widget_display_cover->show();
     ui->widget_display_cover->raise();
     // Hiding the picture that has the keys would pass them on along the tab
@@ -95,29 +125,15 @@ void RovixMainWidget::stopPlay()
         setFocus(Qt::OtherFocusReason);
     for (HWPlayWidget *pane : panes())
         pane->hide();
-    {
-        QMutexLocker lock(&playMutex);
-        stopChannelClock();
-        ui->widget_display_1->stopVideo();
-        if (m_playing[1])
-            ui->widget_display_2->stopVideo();
-        if (m_playing[2])
-            ui->widget_display_3->stopVideo();
-        ui->widget_draw_gsensor->setFileModel(nullptr);
-        m_playState = Stopped;
-        for (LuFileInfoModel *file : m_playing)
-            if (file)
-                file->setPlayingMark(false);
-        ui->treeView_filelist->refreshPlaying();
-        m_playing = {{nullptr, nullptr, nullptr}};
-        ui->pushBtn_play->setChecked(false);
-        runMapScript(QStringLiteral("clearGPSLine()"));
-        setPlaybackControlsEnabled(false);
-        resetDashboard();
-    }
+    ui->widget_draw_gsensor->setFileModel(nullptr);
+    ui->treeView_filelist->refreshPlaying();
+    runMapScript(QStringLiteral("clearGPSLine()"));
+    setPlaybackControlsEnabled(false);
+    resetDashboard();
     showGsensorArea(false);
     m_channelCount = 1;
-    m_tripSecond = -1.0;
+    if (m_fullScreen && m_session->lastEnding() == LuPlaybackSession::Ending::Failure)
+        leaveFullScreen();
     updateTripOverview();
     layoutWindow();
 }
@@ -129,22 +145,6 @@ bool RovixMainWidget::keysWithPictures() const
         if (keys && (keys == pane || pane->isAncestorOf(keys)))
             return true;
     return false;
-}
-
-void RovixMainWidget::pausePlayback()
-{
-    QMutexLocker lock(&playMutex);
-    m_clock->pause();
-    ui->pushBtn_play->setChecked(false);
-    m_playState = Paused;
-}
-
-void RovixMainWidget::resumePlayback()
-{
-    QMutexLocker lock(&playMutex);
-    m_clock->play();
-    ui->pushBtn_play->setChecked(true);
-    m_playState = Playing;
 }
 
 void RovixMainWidget::setPlaybackControlsEnabled(bool enabled)
@@ -159,202 +159,98 @@ void RovixMainWidget::setPlaybackControlsEnabled(bool enabled)
 
 void RovixMainWidget::doExit()
 {
-    qCDebug(lcPlayback) << "RovixMainWidget::doExit" << kAutoStopFalse;
-    autoStop = false;
-    stopPlay();
+    m_session->stop();
 }
 
 void RovixMainWidget::playStartSlot()
 {
     ui->widget_display_cover->hide();
-    qCDebug(lcPlayback) << "RovixMainWidget::playStartSlot" << ui->widget_display_cover->geometry();
 }
 
 void RovixMainWidget::updateVideoDurationSlot(float duration)
 {
-    LuFileInfoModel *lead = m_playing[0];
-    if (!lead)
-        return;
-    autoStop = true;
-    lead->setDuration(duration);
-    // The player's own measure of the file may differ from its header's.
-    if (m_tripSession->index().setLength(lead->filePath(), duration))
+    m_session->leadLength(duration);
+}
+
+void RovixMainWidget::showLength(int seconds, bool tripsChanged)
+{
+    if (tripsChanged)
         showTripList();
-    const int trip = playingTrip();
-    const int seconds = int(trip >= 0 ? m_tripSession->index().timeline(trip).seconds() : duration);
     ui->horizontalSlider_progress->setRange(0, seconds);
     ui->label_duration->setText(formatPlayTime(seconds));
     updateTripOverview();
 }
 
-// ---- end of file and switching ------------------------------------------------------
+void RovixMainWidget::updateVideoProgressSlot(float seconds)
+{
+    m_session->leadPosition(seconds);
+}
 
 void RovixMainWidget::playEndSlot()
 {
-    onStopPlay();
+    HWPlayWidget *lead = ui->widget_display_1;
+    qCDebug(lcPlayback) << "RovixMainWidget::onStopPlay" << lead->endedByItself() << lead->lastEndWasError();
+    m_session->leadEnded(lead->endedByItself(), lead->lastEndWasError());
 }
 
 void RovixMainWidget::onStopPlay()
 {
-    qCDebug(lcPlayback) << "RovixMainWidget::onStopPlay";
-    HWPlayWidget *leadPane = ui->widget_display_1;
-    // Only the lead file's own end counts: a stop, or the end of a file that
-    // was replaced, arrives here too. A file that fails to play never reports
-    // a duration, and ends the same way as one played through.
-    const bool leadEnded = m_playing[0] && leadPane->endedByItself() && (autoStop || leadPane->lastEndWasError());
-    if (!leadEnded)
-        return;
-    qCDebug(lcPlayback) << "RovixMainWidget::onStopPlay" << m_playing[0]->fileName() << kAutoStopFalse;
-    autoStop = false;
-    const bool failed = leadPane->lastEndWasError();
-    if (failed) {
-        const QString name = m_playing[0]->fileName();
-        const QString why = LuNoticeTexts::unplayable(m_playing[0]->filePath());
-        if (m_playing[0] == m_chosenFile) {
-            // What the user asked for cannot play: said, and nothing else
-            // starts in its place.
-            m_chosenFile = nullptr;
-            notify(QCoreApplication::translate("RovixMainWidget", "无法播放 %1：%2").arg(name, why), true);
-            stopPlay();
-            return;
-        }
-        notify(QCoreApplication::translate("RovixMainWidget", "已跳过无法播放的 %1：%2").arg(name, why), false);
-    }
-    // A trip plays on into its next recording whatever the list's order;
-    // after its last, the list's next recording.
-    LuFileInfoModel *next = m_tripSession->nextInTrip(m_playing[0]->filePath());
-    if (!next)
-        next = LuRecordingNavigator::findNextRecording(m_recordings, m_playing, false);
-    if (next) {
-        requestSwitch(next, "RovixMainWidget::onStopPlay");
-        return;
-    }
-    if (m_fullScreen)
-        leaveFullScreen();
-    if (failed) {
-        stopPlay();
-        return;
-    }
-    // The end of the list: the last picture, the route and the chart stay,
-    // paused there; play starts the recording (or trip) again.
-    pausePlayback();
-    m_atListEnd = true;
+    playEndSlot();
 }
 
-void RovixMainWidget::requestSwitch(LuFileInfoModel *target, const char *who, double startSeconds)
+void RovixMainWidget::showPlayFailure(const QString &path, bool chosen)
 {
-    qCDebug(lcPlayback) << who << kAutoStopFalse;
-    autoStop = false;
-    // Anything else played now (the next recording, a seek into another) is
-    // no longer what the user chose.
-    if (target != m_chosenFile)
-        m_chosenFile = nullptr;
-    // Within a trip the bar, the time and the dashboard go on from where
-    // they are: the next recording's first reports replace them.
-    const int trip = m_playing[0] ? m_tripSession->tripOf(m_playing[0]->filePath()) : -1;
-    const bool sameTrip = target && trip >= 0 && m_tripSession->tripOf(target->filePath()) == trip;
-    // No stop in between: every pane keeps its last picture until the next
-    // file's first one replaces it, so that all channels change together
-    // and without a gap. The end libmpv reports for each replaced file is
-    // not a file's own end and starts nothing.
-    {
-        QMutexLocker lock(&playMutex);
-        stopChannelClock();
-        for (LuFileInfoModel *file : m_playing)
-            if (file)
-                file->setPlayingMark(false);
-        m_playing = {{nullptr, nullptr, nullptr}};
-    }
-    if (!sameTrip)
-        resetDashboard();
-    if (!target)
-        return;
-    runMapScript(QStringLiteral("clearGPSLine()"));
-    autoPlayFile(target, startSeconds);
-    ui->treeView_filelist->refreshPlaying();
-    const auto all = panes();
-    for (int i = 1; i < 3; ++i)
-        if (!m_playing[i])
-            all[i]->stopVideo();
+    const QString name = QFileInfo(path).fileName();
+    const QString why = LuNoticeTexts::unplayable(path);
+    if (chosen)
+        notify(QCoreApplication::translate("RovixMainWidget", "无法播放 %1：%2").arg(name, why), true);
+    else
+        notify(QCoreApplication::translate("RovixMainWidget", "已跳过无法播放的 %1：%2").arg(name, why), false);
+}
+
+// ---- the user's requests --------------------------------------------------------------
+
+void RovixMainWidget::on_pushBtn_play_clicked()
+{
+    // A checkable button flips itself; with nothing loaded it must not.
+    if (!m_session->togglePlay())
+        ui->pushBtn_play->setChecked(false);
+}
+
+void RovixMainWidget::on_pushBtn_stop_clicked()
+{
+    m_session->stop();
 }
 
 void RovixMainWidget::on_pushBtn_lastFrame_clicked()
 {
-    if (LuRecordingNavigator::nothingElseToPlay(m_recordings, m_playing[0]))
-        return;
-    LuFileInfoModel *target = LuRecordingNavigator::findPreviousRecording(m_recordings, m_playing);
-    if (!target)
-        return;
-    switchKeepingPause(target, "RovixMainWidget::on_pushBtn_lastFrame_clicked");
-}
-
-void RovixMainWidget::switchKeepingPause(LuFileInfoModel *target, const char *who, double startSeconds)
-{
-    // Paused stays paused, into whichever recording the step lands.
-    const bool paused = m_playState == Paused;
-    requestSwitch(target, who, startSeconds);
-    if (paused)
-        pausePlayback();
+    m_session->previous();
 }
 
 void RovixMainWidget::on_pushBtn_nextFrame_clicked()
 {
-    if (LuRecordingNavigator::nothingElseToPlay(m_recordings, m_playing[0]))
-        return;
-    LuFileInfoModel *target = LuRecordingNavigator::findNextRecording(m_recordings, m_playing, true);
-    if (!target)
-        return;
-    switchKeepingPause(target, "RovixMainWidget::on_pushBtn_nextFrame_clicked");
+    m_session->next();
 }
 
 void RovixMainWidget::on_treeView_filelist_doubleClicked(QModelIndex index)
 {
     // A trip plays from its start.
-    if (index.data(HWDeviceTreeView::TripRole).isValid()) {
-        seekTrip(0.0, index.data(HWDeviceTreeView::TripRole).toInt());
-        return;
-    }
-    auto *model = index.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
-    if (!model || model == m_playing[0] || !m_recordings.contains(model))
-        return;
-    m_chosenFile = model;
-    if (!m_playing[0]) {
-        qCDebug(lcPlayback) << "RovixMainWidget::on_treeView_filelist_doubleClicked" << kAutoStopFalse;
-        autoStop = false;
-        autoPlayFile(model);
-        ui->treeView_filelist->refreshPlaying();
-        return;
-    }
-    requestSwitch(model, "RovixMainWidget::on_treeView_filelist_doubleClicked");
+    if (index.data(HWDeviceTreeView::TripRole).isValid())
+        m_session->seekTrip(0.0, index.data(HWDeviceTreeView::TripRole).toInt());
+    else
+        m_session->choose(index.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>());
 }
 
 void RovixMainWidget::playSelectFile(const QString &path)
 {
-    m_chosenFile = nullptr;
-    qCDebug(lcPlayback) << "RovixMainWidget::playSelectFile" << kAutoStopFalse;
-    autoStop = false;
-    stopPlay();
-    const QFileInfo info(path);
-    auto *model = new LuFileInfoModel(info.fileName(), info.absoluteFilePath());
-    LuFileInfoModel *chosen = nullptr;
-    for (LuFileInfoModel *file : qAsConst(m_recordings)) {
-        if (file->filePath() == model->filePath())
-            chosen = file;
-    }
+    LuFileInfoModel *chosen = modelOf(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     const bool added = !chosen;
-    if (chosen) {
-        delete model;
-    } else {
-        m_recordings.append(model);
-        m_tripSession->add(model);
-        chosen = model;
-    }
-    for (LuFileInfoModel *file : qAsConst(m_recordings))
-        if (file != chosen)
-            file->setPlayingMark(false);
-    autoPlayFile(chosen);
-    if (added)
+    if (added) {
+        const QFileInfo info(path);
+        chosen = new LuFileInfoModel(info.fileName(), info.absoluteFilePath());
+        m_recordings.append(chosen);
+        m_tripSession->add(chosen);
         showTripList();
-    else
-        ui->treeView_filelist->refreshPlaying();
+    }
+    m_session->start(chosen);
 }

@@ -6,7 +6,7 @@
 
 #include "HWDefaultSettings.h"
 #include "HWPlayWidget.h"
-#include "LuChannelClock.h"
+#include "LuPlaybackSession.h"
 #include "LuFileInfoModel.h"
 #include "LuLog.h"
 #include "LuProgressSlider.h"
@@ -20,48 +20,17 @@
 #include <QSlider>
 #include <QtDebug>
 
-namespace {
-const char kAutoStopFalse[] = ".............auto stop is false";
-}
-
-void RovixMainWidget::on_pushBtn_play_clicked()
-{
-    if (!m_playing[0]) {
-        // A checkable button flips itself; with nothing loaded it must not.
-        ui->pushBtn_play->setChecked(false);
-        return;
-    }
-    if (m_playState == Playing) {
-        pausePlayback();
-    } else if (m_atListEnd) {
-        m_atListEnd = false;
-        seekAll(0.0);
-        resumePlayback();
-    } else {
-        resumePlayback();
-    }
-}
-
-void RovixMainWidget::on_pushBtn_stop_clicked()
-{
-    qCDebug(lcPlayback) << "RovixMainWidget::on_pushBtn_stop_clicked" << kAutoStopFalse;
-    autoStop = false;
-    stopPlay();
-}
-
 void RovixMainWidget::setSpeed(QObject *button, float factor)
 {
     QPushButton *buttons[] = {ui->pushBtn_speed_slow_2, ui->pushBtn_speed_slow_1, ui->pushBtn_speed_normal,
                               ui->pushBtn_speed_fast_1, ui->pushBtn_speed_fast_2, ui->pushBtn_speed_fast_3};
-    if (m_playState == Stopped) {
+    if (!m_session->setSpeed(factor)) {
         // Undo the button's own toggle: the checked one stays the speed in force.
         for (QPushButton *b : buttons)
             if (b == button)
                 b->setChecked(!b->isChecked());
         return;
     }
-    // Every channel at the speed chosen: the clock keeps them together.
-    m_clock->setSpeed(factor);
     for (QPushButton *b : buttons)
         b->setChecked(b == button);
 }
@@ -137,7 +106,7 @@ void RovixMainWidget::on_pushBtn_zoom_out_clicked()
 
 void RovixMainWidget::on_pushBtn_capture_clicked()
 {
-    if (m_playState == Stopped)
+    if (playState() == Stopped)
         return;
     HWDefaultSettings *settings = HWDefaultSettings::instance();
     const QString folder = settings->snapDir();
@@ -151,11 +120,11 @@ void RovixMainWidget::on_pushBtn_capture_clicked()
     m_shotFolder = folder;
     m_shotFailures.clear();
     m_shotsPending = 0;
-    for (const LuFileInfoModel *file : m_playing)
+    for (const LuFileInfoModel *file : playing())
         m_shotsPending += file ? 1 : 0;
     const auto all = panes();
     for (int i = 0; i < 3; ++i) {
-        LuFileInfoModel *file = m_playing[i];
+        LuFileInfoModel *file = playing()[i];
         if (!file)
             continue;
         const QString path = m_captureNamer.takeFreePath(folder, file->nameWithoutSuffix(), number);
@@ -163,43 +132,30 @@ void RovixMainWidget::on_pushBtn_capture_clicked()
         qCDebug(lcPlayback) << "RovixMainWidget::on_pushBtn_capture_clicked" << path;
         all[i]->captureImage(path);
         if (playingTrip() >= 0)
-            m_evidence->recordSnapshot(path, tripKeyOf(playingTrip()), m_tripSecond);
+            m_evidence->recordSnapshot(path, tripKeyOf(playingTrip()), playingTripSecond());
         ++number;
     }
 }
 
 void RovixMainWidget::on_horizontalSlider_progress_sliderPressed()
 {
-    qCDebug(lcPlayback) << "RovixMainWidget::on_horizontalSlider_progress_sliderPressed";
-    sliderPressed = true;
+    m_session->setScrubbing(true);
 }
 
 void RovixMainWidget::on_horizontalSlider_progress_sliderReleased()
 {
-    qCDebug(lcPlayback) << "RovixMainWidget::on_horizontalSlider_progress_sliderReleased";
-    sliderPressed = false;
+    m_session->setScrubbing(false);
     // A drag that ended in another recording of the trip goes there now,
     // once, rather than loading every file it passed.
-    seekAll(ui->horizontalSlider_progress->value());
-}
-
-void RovixMainWidget::seekAll(double tripSecond)
-{
-    seekTrip(tripSecond);
+    m_session->seekTrip(ui->horizontalSlider_progress->value());
 }
 
 void RovixMainWidget::on_horizontalSlider_progress_valueChanged(int value)
 {
-    if (!sliderPressed || !m_playing[0])
-        return;
-    // While dragging, only within the recording playing.
-    const int trip = playingTrip();
-    if (trip >= 0 && m_tripSession->index().targetAt(trip, value, m_playing[0]->filePath()).path != m_playing[0]->filePath())
-        return;
-    seekAll(value);
+    m_session->scrubTo(value);
 }
 
 void RovixMainWidget::posChangedSlot(double fraction)
 {
-    seekAll(ui->horizontalSlider_progress->maximum() * fraction);
+    m_session->seekTrip(ui->horizontalSlider_progress->maximum() * fraction);
 }

@@ -5,7 +5,7 @@
 #include "HWDefaultSettings.h"
 #include "HWDeviceTreeView.h"
 #include "HWPlayWidget.h"
-#include "LuChannelClock.h"
+#include "LuPlaybackSession.h"
 #include "LuFileInfoModel.h"
 #include "LuLog.h"
 #include "LuRecorderClock.h"
@@ -55,7 +55,7 @@ void RovixMainWidget::showTripList()
     // The list changed: what the trip playing needs is read first, what
     // left the list is not read at all.
     ui->treeView_filelist->trackStatusBoard()->retain(QSet<QString>(paths.cbegin(), paths.cend()));
-    if (m_playing[0])
+    if (playing()[0])
         updateTripOverview();
 }
 
@@ -76,55 +76,16 @@ const LuFileInfoModel *RovixMainWidget::loadedModel(const QString &path) const
     return m_tripSession->loadedModel(path);
 }
 
-int RovixMainWidget::playingTrip() const
-{
-    return m_playing[0] ? m_tripSession->tripOf(m_playing[0]->filePath()) : -1;
-}
-
 LuFileInfoModel *RovixMainWidget::modelOf(const QString &path) const
 {
     return m_tripSession->modelOf(path);
-}
-
-void RovixMainWidget::seekTrip(double tripSecond, int trip)
-{
-    LuFileInfoModel *lead = m_playing[0];
-    if (trip < 0)
-        trip = playingTrip();
-    if (trip < 0) {
-        // A file in no trip: its own seconds.
-        if (lead) {
-            m_clock->seek(tripSecond);
-            updateProgress(int(tripSecond));
-        }
-        return;
-    }
-    const LuTripIndex::Target target = m_tripSession->index().targetAt(trip, tripSecond, lead ? lead->filePath() : QString());
-    LuFileInfoModel *model = modelOf(target.path);
-    if (!model)
-        return;
-    if (model == lead) {
-        m_clock->seek(target.seconds);
-        // The dashboard shows the second asked for at once, also while the
-        // handle is dragged.
-        updateProgress(int(target.seconds));
-        return;
-    }
-    qCDebug(lcPlayback) << "RovixMainWidget::seekTrip" << tripSecond << "->" << target.path << target.seconds;
-    if (!lead) {
-        autoStop = false;
-        autoPlayFile(model, target.seconds);
-        ui->treeView_filelist->refreshPlaying();
-        return;
-    }
-    switchKeepingPause(model, "RovixMainWidget::seekTrip", target.seconds);
 }
 
 void RovixMainWidget::setupTripPanel()
 {
     ui->treeView_filelist->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->treeView_filelist, &QWidget::customContextMenuRequested, this, &RovixMainWidget::showListMenu);
-    connect(ui->widget_trip, &LuTripPanel::seekRequested, this, [this](double second) { seekTrip(second); });
+    connect(ui->widget_trip, &LuTripPanel::seekRequested, this, [this](double second) { m_session->seekTrip(second); });
     LuTrackStatusBoard *board = ui->treeView_filelist->trackStatusBoard();
     m_tripSession->setKnownTracks([board](const QString &path) { return board->knownStatus(path); });
     connect(ui->treeView_filelist, &HWDeviceTreeView::statusesShown, this, [this](const QStringList &paths) {
@@ -188,7 +149,7 @@ void RovixMainWidget::updateTripOverview()
     LuTripPanel *panel = ui->widget_trip;
     // The bar shows the marks of the trip playing only.
     showMarks();
-    if (trip < 0 || !m_playing[0]) {
+    if (trip < 0 || !playing()[0]) {
         panel->hide();
         panel->chart()->clear();
         return;
@@ -203,7 +164,7 @@ void RovixMainWidget::updateTripOverview()
     const bool mph = HWDefaultSettings::instance()->speedUnit() == 1;
     const bool mapDatum = LuMapPage::usesMapDatum(m_mapType);
     const LuTripSession::Overview overview = m_tripSession->overview(
-        trip, m_playing[0]->filePath(), m_recordings,
+        trip, playing()[0]->filePath(), m_recordings,
         [board](const QString &path) {
             const LuTrackStatus::State state = board->status(path).state;
             return state == LuTrackStatus::NoTrack || state == LuTrackStatus::Unreadable;
@@ -219,10 +180,10 @@ void RovixMainWidget::updateTripOverview()
     shown.playingFrom = overview.playingFrom;
     shown.playingTo = overview.playingTo;
     panel->showTrip(shown);
-    panel->chart()->setPosition(m_tripSecond);
+    panel->chart()->setPosition(playingTripSecond());
     panel->setClockText(
-        overview.clock.format(m_tripSession->index().timeline(trip).clockAt(std::max(0.0, m_tripSecond))));
-    m_clockSecond = int(m_tripSecond);
+        overview.clock.format(m_tripSession->index().timeline(trip).clockAt(std::max(0.0, playingTripSecond()))));
+    m_clockSecond = int(playingTripSecond());
     panel->show();
 
     // The map: every recording's part, the one playing stronger.
@@ -256,7 +217,7 @@ void RovixMainWidget::showListMenu(const QPoint &pos)
             chosen << model;
     }
     QMenu *menu = newMenu(list);
-    menu->addAction(trText("从头播放此行程"), this, [this, trip] { seekTrip(0.0, trip); });
+    menu->addAction(trText("从头播放此行程"), this, [this, trip] { m_session->seekTrip(0.0, trip); });
     if (file)
         menu->addAction(trText("播放此文件"), this, [this, file] {
             if (m_recordings.contains(file))
@@ -297,7 +258,7 @@ void RovixMainWidget::editTripClock(int trip)
     HWDefaultSettings::instance()->setClockCorrection(camera, dialog.correction());
     // Everything that shows the camera's time shows it corrected.
     showTripList();
-    if (m_playing[0])
+    if (playing()[0])
         updateTripOverview();
 }
 
@@ -323,23 +284,4 @@ void RovixMainWidget::exportRoute(int trip, const QList<LuFileInfoModel *> &chos
         return;
     }
     qCInfo(lcUi) << "RovixMainWidget::exportRoute" << route.leads.size() << "recordings to" << target;
-}
-
-void RovixMainWidget::advanceNearEnd(double seconds)
-{
-    // The lead's last picture is on the screen: the next recording of the
-    // trip is asked for now, so that its first picture replaces the last one
-    // as soon as it can, rather than once the end of the file has been
-    // noticed a frame later. Paused, stepping or seeking, nothing happens.
-    LuFileInfoModel *lead = m_playing[0];
-    if (m_playState != Playing || !lead || sliderPressed || m_clock->isWaitingForSeek())
-        return;
-    HWPlayWidget *pane = ui->widget_display_1;
-    const double duration = pane->fileDuration();
-    const double frame = pane->frameInterval();
-    if (duration <= 0.0 || frame <= 0.0 || seconds < duration - 1.5 * frame || !pane->settled())
-        return;
-    LuFileInfoModel *next = m_tripSession->nextInTrip(lead->filePath());
-    if (next)
-        requestSwitch(next, "RovixMainWidget::advanceNearEnd");
 }

@@ -160,6 +160,12 @@ void HWPlayWidget::openFile(const QString &path, double startSeconds)
     ui->label_play->on_file_contiue();
 }
 
+void HWPlayWidget::openRecording(const QString &path, const QString &preview, double startSeconds)
+{
+    previewPath = preview;
+    openFile(path, startSeconds);
+}
+
 void HWPlayWidget::startVideo()
 {
     qCDebug(lcPlayer) << "HWPlayWidget::startVideo";

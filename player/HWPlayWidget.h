@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LuChannelPane.h"
+#include "LuPlaybackPane.h"
 
 #include <QString>
 #include <QWidget>
@@ -16,7 +16,7 @@ class QLabel;
 // One channel's video pane: the video surface filling the pane and a zoom
 // badge in its lower right corner. The main window drives it through plain
 // operations and hears back through its signals.
-class HWPlayWidget : public QWidget, public LuChannelPane
+class HWPlayWidget : public QWidget, public LuPlaybackPane
 {
     Q_OBJECT
 
@@ -51,6 +51,9 @@ public:
     void seekExact(double seconds) override;
     void stepFrame(bool forward) override;
     void applyDecoderLoad(DecoderLoad load) override;
+    // Opened and closed by the playback session.
+    void openRecording(const QString &path, const QString &preview, double startSeconds) override;
+    void closeRecording() override { stopVideo(); }
     // A side pane holds its last picture when its file ends first.
     void setHoldLastPicture(bool hold);
 

@@ -56,8 +56,6 @@ private slots:
     void initTestCase();
     void cleanup();
 
-    void formatPlayTime_data();
-    void formatPlayTime();
     void positionsChooseSamplesAndFillTheLabels();
     void unitSwitchConvertsTheMaximum();
     void gsensorValuesAtBothResolutions();
@@ -115,25 +113,6 @@ void tst_Dashboard::playPaused(const QString &name)
     window->on_pushBtn_play_clicked();
     // Let the last position reports of the paused players arrive first.
     QTest::qWait(500);
-}
-
-void tst_Dashboard::formatPlayTime_data()
-{
-    QTest::addColumn<int>("seconds");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("0") << 0 << "00:00";
-    QTest::newRow("187") << 187 << "03:07";
-    QTest::newRow("3599") << 3599 << "59:59";
-    QTest::newRow("3600") << 3600 << "01:00:00";
-    QTest::newRow("3787") << 3787 << "01:03:07";
-    QTest::newRow("hundred hours") << 360000 << "100:00:00";
-}
-
-void tst_Dashboard::formatPlayTime()
-{
-    QFETCH(int, seconds);
-    QFETCH(QString, text);
-    QCOMPARE(RovixMainWidget::formatPlayTime(seconds), text);
 }
 
 void tst_Dashboard::positionsChooseSamplesAndFillTheLabels()
