@@ -1,0 +1,159 @@
+// The window's longest stall while the list's background reader extracts
+// one-hour recordings and the user plays, seeks and switches recordings:
+// a 1 ms timer on the window's thread, and the worst lateness of its ticks.
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench_gui_stall [SECONDS]
+//
+// A demo trip of short recordings (front, rear, interior, with their GPS
+// tracks) plays; beside it in the list, one-hour recordings of another
+// drive (1.5 GiB sparse files, a record a second) wait for the background
+// reader, which extracts them one after the other meanwhile. Every 400 ms
+// the run seeks inside the trip, steps to the next or previous recording,
+// or pauses and resumes. Printed: the worst and the 99.9th percentile of
+// the timer's lateness, with the background reader busy and once it is
+// idle, and how many tracks it extracted meanwhile. Goal: worst <= 50 ms.
+#include "BenchRecordings.h"
+#include "HWDeviceTreeView.h"
+#include "LuPlaybackSession.h"
+#include "LuTrackStatusBoard.h"
+#include "PlayerBench.h"
+#include "RovixMainWidget.h"
+#include "RovixMainWidgetForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+struct Lateness {
+    QVector<double> samples;
+    double worst = 0.0;
+    double percentile(double p) const
+    {
+        if (samples.isEmpty())
+            return 0.0;
+        QVector<double> sorted = samples;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.at(std::min(int(sorted.size()) - 1, int(p * sorted.size())));
+    }
+};
+
+// Runs the window for `seconds`, poking it every 400 ms, and measures how
+// late a 1 ms timer's ticks come.
+Lateness measure(RovixMainWidget &window, double seconds, bool poke)
+{
+    Lateness result;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        const double late = std::max(0.0, (now - last) / 1e6 - 1.0);
+        result.samples << late;
+        result.worst = std::max(result.worst, late);
+        last = now;
+    });
+    QTimer poker;
+    poker.setInterval(400);
+    int step = 0;
+    QObject::connect(&poker, &QTimer::timeout, [&] {
+        LuPlaybackSession *session = window.session();
+        switch (step++ % 5) {
+        case 0:
+            session->seekTrip(QRandomGenerator::global()->bounded(std::max(1, session->length())));
+            break;
+        case 1:
+            window.on_pushBtn_nextFrame_clicked();
+            break;
+        case 2:
+            window.on_pushBtn_play_clicked();
+            break;
+        case 3:
+            window.on_pushBtn_play_clicked();
+            break;
+        default:
+            window.on_pushBtn_lastFrame_clicked();
+            break;
+        }
+    });
+    ticker.start();
+    if (poke)
+        poker.start();
+    QElapsedTimer run;
+    run.start();
+    while (run.elapsed() < seconds * 1000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A cache of its own: every track is extracted anew.
+    PlayerBench::Environment environment(true);
+    QApplication app(argc, argv);
+    PlayerBench::Environment::start();
+    const double seconds = argc > 1 ? std::max(5.0, QString::fromLocal8Bit(argv[1]).toDouble()) : 30.0;
+
+    QTemporaryDir dir;
+    const QString tripFolder = dir.filePath(QStringLiteral("trip"));
+    QDir().mkpath(tripFolder);
+    QProcess maker;
+    maker.start(QStringLiteral(DEMO_TRIP_BINARY), {tripFolder, QStringLiteral("6"), QStringLiteral("20")});
+    if (!maker.waitForFinished(600000) || maker.exitCode() != 0)
+        qFatal("the demo trip was not made");
+    QStringList paths;
+    for (const QString &name : QDir(tripFolder).entryList({QStringLiteral("*.MP4")}, QDir::Files, QDir::Name))
+        paths << QDir(tripFolder).filePath(name);
+    // One-hour recordings of a later drive: an hour apart, a trip each.
+    const int hours = 12;
+    for (int i = 0; i < hours; ++i) {
+        const QString path = dir.filePath(QStringLiteral("2031%1_080000_A.MOV").arg(1001 + i));
+        if (!BenchRecordings::write(BenchRecordings::FreeGps, path))
+            qFatal("cannot write %s", qPrintable(path));
+        paths << path;
+    }
+
+    RovixMainWidget window;
+    window.resize(1600, 900);
+    window.show();
+    int extracted = 0;
+    QObject::connect(window.form()->treeView_filelist->trackStatusBoard(), &LuTrackStatusBoard::statusChanged,
+                     [&extracted](const QString &path, const LuTrackStatus &) {
+                         if (path.endsWith(QLatin1String(".MOV")))
+                             ++extracted;
+                     });
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    window.openFiles(paths);
+
+    const Lateness busy = measure(window, seconds, true);
+    const int extractedBusy = extracted;
+    std::printf("bench_gui_stall: %d recordings played, %d one-hour tracks extracted meanwhile\n", int(paths.size()) - hours,
+                extractedBusy);
+    std::printf("  while extracting and poked: worst %.1f ms, 99.9%% %.1f ms, 99%% %.1f ms over %d ticks\n", busy.worst,
+                busy.percentile(0.999), busy.percentile(0.99), int(busy.samples.size()));
+    // The same window with nothing left to extract, for comparison.
+    while (extracted < hours && settle.elapsed() < 600000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const Lateness idle = measure(window, std::min(seconds, 10.0), true);
+    std::printf("  reader idle, poked:          worst %.1f ms, 99.9%% %.1f ms, 99%% %.1f ms\n", idle.worst,
+                idle.percentile(0.999), idle.percentile(0.99));
+    std::printf("  goal: worst <= 50 ms while extracting: %s\n", busy.worst <= 50.0 ? "met" : "NOT met");
+    window.close();
+    return 0;
+}
