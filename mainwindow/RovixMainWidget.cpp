@@ -13,6 +13,8 @@
 #include "LuHttpServer.h"
 #include "LuLog.h"
 #include "LuMapPage.h"
+#include "LuEvidenceActions.h"
+#include "LuMapView.h"
 #include "LuNoticeBar.h"
 #include "LuProgressSlider.h"
 #include "LuTitleBar.h"
@@ -21,6 +23,7 @@
 #include "LuTripSession.h"
 #include "LuUpdateNotice.h"
 #include "LuPaneLayout.h"
+#include "LuRecordingList.h"
 #include "LuPlaybackSession.h"
 #include "RovixMainWidgetForm.h"
 
@@ -60,7 +63,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     : LuBasicWidget(parent)
     , ui(new RovixMainWidgetForm)
     , m_tripSession(new LuTripSession)
-    , m_evidence(new LuTripEvidence)
+    , m_list(new LuRecordingList(*m_tripSession))
 {
     initTitleBar();
     ui->setupUi(this);
@@ -86,10 +89,15 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
 
     QMetaObject::connectSlotsByName(this);
     setupSession();
+    setupEvidence();
     setupPaneConnections();
     setupTripPanel();
     setupTitleBarConnections();
-    connect(ui->webview, &QWebEngineView::loadFinished, this, &RovixMainWidget::mapLoadFinishedSlot);
+    m_map = new LuMapView(ui->webview, this);
+    connect(m_map, &LuMapView::ready, this, &RovixMainWidget::drawRoute);
+    connect(m_map, &LuMapView::loadFailed, this, [this] {
+        notify(tr8("地图页面无法加载，路线和位置暂不显示。详情见日志。"), true);
+    });
     setPlaybackControlsEnabled(false);
     resetDashboard();
 
@@ -122,9 +130,7 @@ void RovixMainWidget::checkClientIdentify()
 RovixMainWidget::~RovixMainWidget()
 {
     shutdownPlayers();
-    qDeleteAll(m_recordings);
-    m_recordings.clear();
-    m_tripSession->clear();
+    m_list.reset();
     delete ui;
 }
 
@@ -196,44 +202,26 @@ void RovixMainWidget::setToolTips()
 
 void RovixMainWidget::restoreFileList()
 {
-    const QStringList stored = HWDefaultSettings::instance()->lastFileList();
-    for (const QString &path : stored) {
-        if (QFileInfo::exists(path))
-            addFilePath(path);
-    }
+    const QStringList stored = LuRecordingList::stored();
+    for (const QString &path : stored)
+        m_list->add(path);
     if (!stored.isEmpty())
         rebuildFileList();
 }
 
+const QList<LuFileInfoModel *> &RovixMainWidget::recordings() const
+{
+    return m_list->files();
+}
+
 void RovixMainWidget::addFilePath(const QString &path)
 {
-    const QFileInfo info(path);
-    qCDebug(lcPlayback) << "RovixMainWidget::addFilePath" << path << info.fileName() << info.absoluteFilePath();
-    // Ten thousand files at once: the look-up must not walk the list.
-    if (m_tripSession->contains(QDir::toNativeSeparators(info.absoluteFilePath())))
-        return;
-    auto *model = new LuFileInfoModel(info.fileName(), info.absoluteFilePath());
-    if (m_tripSession->contains(model->filePath())) {
-        delete model;
-        return;
-    }
-    m_recordings.append(model);
-    m_tripSession->add(model);
+    m_list->add(path);
 }
 
 void RovixMainWidget::rebuildFileList()
 {
-    LuFileInfoModel::groupRecordings(m_recordings);
-    QStringList paths;
-    paths.reserve(m_recordings.size());
-    for (const LuFileInfoModel *file : qAsConst(m_recordings))
-        paths << file->filePath();
-    HWDefaultSettings::instance()->setLastFileList(paths);
-    // A nudge lives as long as its recording is in the list.
-    QStringList keys;
-    for (const LuFileInfoModel *file : qAsConst(m_recordings))
-        keys << LuChannelStart::recordingKey({file->filePath(), file->firstSiblingPath(), file->secondSiblingPath()});
-    HWDefaultSettings::instance()->keepChannelNudgesOf(keys);
+    m_list->regroup();
     showTripList();
 }
 
@@ -282,18 +270,12 @@ void RovixMainWidget::willDeleteFileSlot(QModelIndex index)
     if (!index.isValid())
         return;
     auto *model = index.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
-    if (!model || !m_recordings.contains(model))
+    if (!model || !m_list->files().contains(model))
         return;
     m_session->forget(model);
-    if (LuFileInfoModel *prev = model->prevFile())
-        prev->setNextFile(nullptr);
-    if (LuFileInfoModel *next = model->nextFile())
-        next->setPrevFile(nullptr);
-    m_recordings.removeAll(model);
-    m_tripSession->remove(model);
-    // A switch still waiting for the lead pane's end report loses its target
-    // here (the pointer nulls itself), so the removed file never starts.
-    delete model;
+    // A file the user chose and still waited for loses it here (the pointer
+    // nulls itself), so the removed file never starts.
+    m_list->remove(model);
     rebuildFileList();
 }
 
@@ -338,7 +320,7 @@ void RovixMainWidget::showCustomMenuSlot(void *data)
     if (playing()[1])
         menu->addAction(tr8("通道偏移…"), this, &RovixMainWidget::showChannelOffsetSlot);
     addArrangementActions(menu);
-    addMarkActions(menu);
+    m_evidence->addTo(menu);
     menu->addAction(tr8("全屏"), this, &RovixMainWidget::on_pushBtn_fullscreen_clicked);
     menu->exec(QCursor::pos());
 }
@@ -418,7 +400,7 @@ void RovixMainWidget::showAppSettingSlot()
         showDashboard();
         showTripList();
         if (reloadMap)
-            loadMap();
+            m_map->reload();
     });
     dialog->setMapAvailability([](int mapType) {
         return !LuMapPage::choose(mapType, 1, DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey).fellBack;

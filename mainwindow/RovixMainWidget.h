@@ -25,6 +25,9 @@ class HWPlayWidget;
 class LuChannelClock;
 class LuExportDialog;
 class LuFileInfoModel;
+class LuMapView;
+class LuRecordingList;
+class LuEvidenceActions;
 class LuRecorderClock;
 class LuTripChart;
 class LuTripEvidence;
@@ -59,7 +62,7 @@ public:
     static QString formatPlayTime(int seconds);
 
     // What plays and how, for the tests that drive the window.
-    const QList<LuFileInfoModel *> &recordings() const { return m_recordings; }
+    const QList<LuFileInfoModel *> &recordings() const;
     LuFileInfoModel *leadFile() const { return playing()[0]; }
     LuFileInfoModel *secondFile() const { return playing()[1]; }
     LuFileInfoModel *thirdFile() const { return playing()[2]; }
@@ -89,8 +92,6 @@ public:
 public slots:
     void on_pushBtn_open_dir_clicked();
     void slotUpdateFileAttribute(int64_t filesize, int width, int height);
-    void slotLoadError();
-    void mapLoadFinishedSlot(bool ok);
     void showAppSettingSlot();
     void willCloseSlot();
     void willDeleteFileSlot(QModelIndex index);
@@ -145,9 +146,7 @@ public slots:
     void showDashboard();
 
     // Map page.
-    void loadMap();
     void drawRoute();
-    void slotLoadFinished(const QUrl &url, const QString &html);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -183,6 +182,7 @@ private:
 
     // The playback session and what the window draws of it.
     void setupSession();
+    void setupEvidence();
     const LuPlaybackSession::Playing &playing() const;
     void showRecording(bool sameTrip);
     void showStopped();
@@ -198,16 +198,9 @@ private:
     LuFileInfoModel *modelOf(const QString &path) const;
     void showTripList();
     void setupTripPanel();
-    void showListMenu(const QPoint &pos);
-    void addMarkActions(QMenu *menu);
     void addArrangementActions(QMenu *menu);
     void showMarks();
-    // A picture of the map with only this route; its path, or empty.
-    QString grabRangeMap(const QVector<LuTrackPoint> &track);
     QMenu *newMenu(QWidget *parent);
-    void editTripClock(int trip);
-    // Writes the route of the recordings (lead files) as GPX, KML or CSV.
-    void exportRoute(int trip, const QList<LuFileInfoModel *> &chosen, const QString &format);
     const LuFileInfoModel *loadedModel(const QString &path) const;
     void updateTripOverview();
     void scheduleTripRowUpdate(int trip);
@@ -216,13 +209,10 @@ private:
     std::function<LuTrackStatus(const QString &)> statusOf() const;
     LuRecorderClock clockOfTrip(int trip) const;
     // Stays the same across rebuilds of the list: its first file.
-    QString tripKeyOf(int trip) const;
     void setSpeed(QObject *button, float factor);
     void zoomAll(bool in);
-    void runMapScript(const QString &script);
     QString speedUnitText();
     void showGsensorArea(bool show);
-    void startMap();
     void startEnginesWhenOnScreen(int attempt);
     void checkClientIdentify();
     std::array<HWPlayWidget *, 3> panes() const;
@@ -231,7 +221,6 @@ private:
     bool m_fullScreen = false;
     QRect m_restoreRect;
     QString m_windowStyle;
-    QList<LuFileInfoModel *> m_recordings;
     LuPlaybackSession *m_session = nullptr;
     LuDashboardState m_dashboard;
     // Panes shown and how they are arranged.
@@ -244,14 +233,11 @@ private:
 
     QPointer<QMenu> m_currentMenu;
     bool m_playersStarted = false;
-    // The map type the loaded page really is (the stored one, unless its
-    // provider has no key in this build).
-    int m_mapType = 0;
-    bool m_fallbackLogged = false;
-    bool m_mapStarted = false;
+    LuMapView *m_map = nullptr;
     LuCaptureNamer m_captureNamer;
     // The list's files as trips, and what is asked of them.
     std::unique_ptr<LuTripSession> m_tripSession;
+    std::unique_ptr<LuRecordingList> m_list;
     int m_clockSecond = -1;
     QSet<int> m_tripRowsToUpdate; // trips whose tracks became known
     LuNoticeBar *m_notice = nullptr;
@@ -262,6 +248,5 @@ private:
     QString m_shotFolder;
     QStringList m_shotFailures;
     // The export marks and this session's snapshots.
-    std::unique_ptr<LuTripEvidence> m_evidence;
-    QPointer<LuExportDialog> m_exportDialog;
+    LuEvidenceActions *m_evidence = nullptr;
 };

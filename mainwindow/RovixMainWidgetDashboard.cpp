@@ -7,7 +7,7 @@
 #include "LuFileInfoModel.h"
 #include "LuGPSSpeedLabel.h"
 #include "LuGsensorWidget.h"
-#include "LuMapPage.h"
+#include "LuMapView.h"
 #include "LuPlaybackSession.h"
 #include "LuProgressSlider.h"
 #include "LuRecorderClock.h"
@@ -59,7 +59,7 @@ void RovixMainWidget::updateProgress(int index)
 void RovixMainWidget::showDashboard()
 {
     m_dashboard.setMiles(HWDefaultSettings::instance()->speedUnit() == 1);
-    m_dashboard.setMapDatum(LuMapPage::usesMapDatum(m_mapType));
+    m_dashboard.setMapDatum(m_map->usesMapDatum());
     const LuDashboardState::Shown s = m_dashboard.shown();
     ui->pushBtn_gsensor_x->setText(s.gX);
     ui->pushBtn_gsensor_y->setText(s.gY);
@@ -73,7 +73,7 @@ void RovixMainWidget::showDashboard()
     ui->label_draw_speed->setSpeed(s.gauge);
     ui->label_campass->setHeading(s.heading);
     if (s.fix)
-        runMapScript(QStringLiteral("moveGPS(%1)").arg(s.marker));
+        m_map->moveMarker(s.marker);
 }
 
 // The G-sensor values and their curve take room only while the lead file

@@ -4,6 +4,7 @@
 
 #include "HWDefaultSettings.h"
 #include "HWPlayWidget.h"
+#include "LuMapView.h"
 #include "LuCoverWidget.h"
 #include "LuFileInfoModel.h"
 #include "LuLog.h"
@@ -48,7 +49,7 @@ void RovixMainWidget::startEnginesWhenOnScreen(int attempt)
             startEnginesWhenOnScreen(attempt + 1);
             return;
         }
-        startMap();
+        m_map->start();
         for (HWPlayWidget *pane : panes())
             pane->startPlayer();
     });

@@ -10,9 +10,11 @@
 #include "LuFileInfoModel.h"
 #include "LuGsensorWidget.h"
 #include "LuLog.h"
+#include "LuMapView.h"
 #include "LuNoticeTexts.h"
 #include "LuPlaybackSession.h"
 #include "LuProgressSlider.h"
+#include "LuRecordingList.h"
 #include "LuTripPanel.h"
 #include "LuTripSession.h"
 #include "RovixMainWidgetForm.h"
@@ -31,7 +33,7 @@ void RovixMainWidget::setupSession()
     m_session = new LuPlaybackSession(*m_tripSession, this);
     const auto all = panes();
     m_session->setPanes({{all[0], all[1], all[2]}});
-    m_session->setRecordings(&m_recordings);
+    m_session->setRecordings(&m_list->files());
     m_session->setNudges([](const QString &key) { return HWDefaultSettings::instance()->channelNudges(key); });
     m_session->setTrackLoader([](LuFileInfoModel *file) { file->loadTrack(); });
     connect(m_session, &LuPlaybackSession::recordingChanged, this, &RovixMainWidget::showRecording);
@@ -95,8 +97,8 @@ void RovixMainWidget::showRecording(bool sameTrip)
     // they are: the next recording's first reports replace them.
     if (!sameTrip)
         resetDashboard();
-    runMapScript(QStringLiteral("clearGPSLine()"));
-    startMap();
+    m_map->clearRoute();
+    m_map->start();
     static const int arrangementWith[] = {1, 2, 1, 0};
     m_channelCount = std::max(1, m_session->channelCount());
     m_arrangement = arrangementWith[m_channelCount];
@@ -127,7 +129,7 @@ void RovixMainWidget::showStopped()
         pane->hide();
     ui->widget_draw_gsensor->setFileModel(nullptr);
     ui->treeView_filelist->refreshPlaying();
-    runMapScript(QStringLiteral("clearGPSLine()"));
+    m_map->clearRoute();
     setPlaybackControlsEnabled(false);
     resetDashboard();
     showGsensorArea(false);
@@ -243,14 +245,9 @@ void RovixMainWidget::on_treeView_filelist_doubleClicked(QModelIndex index)
 
 void RovixMainWidget::playSelectFile(const QString &path)
 {
-    LuFileInfoModel *chosen = modelOf(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-    const bool added = !chosen;
-    if (added) {
-        const QFileInfo info(path);
-        chosen = new LuFileInfoModel(info.fileName(), info.absoluteFilePath());
-        m_recordings.append(chosen);
-        m_tripSession->add(chosen);
+    const int before = m_list->files().size();
+    LuFileInfoModel *chosen = m_list->add(path);
+    if (m_list->files().size() != before)
         showTripList();
-    }
     m_session->start(chosen);
 }

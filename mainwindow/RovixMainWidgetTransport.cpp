@@ -10,7 +10,7 @@
 #include "LuFileInfoModel.h"
 #include "LuLog.h"
 #include "LuProgressSlider.h"
-#include "LuTripEvidence.h"
+#include "LuEvidenceActions.h"
 #include "LuTripIndex.h"
 #include "RovixMainWidgetForm.h"
 
@@ -131,8 +131,7 @@ void RovixMainWidget::on_pushBtn_capture_clicked()
         settings->setLastCaptureIndex(number);
         qCDebug(lcPlayback) << "RovixMainWidget::on_pushBtn_capture_clicked" << path;
         all[i]->captureImage(path);
-        if (playingTrip() >= 0)
-            m_evidence->recordSnapshot(path, tripKeyOf(playingTrip()), playingTripSecond());
+        m_evidence->recordSnapshot(path);
         ++number;
     }
 }

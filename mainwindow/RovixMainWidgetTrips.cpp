@@ -11,11 +11,13 @@
 #include "LuRecorderClock.h"
 #include "LuTripIndex.h"
 #include "LuTripSession.h"
-#include "LuMapPage.h"
+#include "LuMapView.h"
 #include "LuTrackStatusBoard.h"
 #include "HWAlertDialog.h"
 #include "LuTripClockDialog.h"
+#include "LuTripListActions.h"
 #include "LuTripListRows.h"
+#include "LuRecordingList.h"
 #include "LuTripOverview.h"
 #include "LuTripRouteExport.h"
 #include "LuTripPanel.h"
@@ -44,13 +46,10 @@ QString trText(const char *text, int n = -1)
 
 void RovixMainWidget::showTripList()
 {
-    QStringList paths;
-    paths.reserve(m_recordings.size());
-    for (const LuFileInfoModel *file : qAsConst(m_recordings))
-        paths << file->filePath();
+    const QStringList paths = m_list->paths();
     m_tripSession->rebuild(paths);
     const bool miles = HWDefaultSettings::instance()->speedUnit() == 1;
-    ui->treeView_filelist->setTripRows(LuTripListRows::build(m_tripSession->index(), m_recordings, miles,
+    ui->treeView_filelist->setTripRows(LuTripListRows::build(m_tripSession->index(), m_list->files(), miles,
                                                              [this](int trip) { return clockOfTrip(trip); }, statusOf()));
     // The list changed: what the trip playing needs is read first, what
     // left the list is not read at all.
@@ -83,8 +82,14 @@ LuFileInfoModel *RovixMainWidget::modelOf(const QString &path) const
 
 void RovixMainWidget::setupTripPanel()
 {
-    ui->treeView_filelist->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui->treeView_filelist, &QWidget::customContextMenuRequested, this, &RovixMainWidget::showListMenu);
+    auto *actions = new LuTripListActions(ui->treeView_filelist, *m_tripSession, *m_session,
+                                          [this](QWidget *parent) { return newMenu(parent); });
+    connect(actions, &LuTripListActions::dialogClosed, this, &RovixMainWidget::takeKeysBack);
+    connect(actions, &LuTripListActions::clockChanged, this, [this] {
+        showTripList();
+        if (playing()[0])
+            updateTripOverview();
+    });
     connect(ui->widget_trip, &LuTripPanel::seekRequested, this, [this](double second) { m_session->seekTrip(second); });
     LuTrackStatusBoard *board = ui->treeView_filelist->trackStatusBoard();
     m_tripSession->setKnownTracks([board](const QString &path) { return board->knownStatus(path); });
@@ -126,7 +131,7 @@ void RovixMainWidget::updateTripRows()
 {
     const QSet<int> trips = std::exchange(m_tripRowsToUpdate, {});
     QHash<int, QList<LuFileInfoModel *>> files;
-    for (LuFileInfoModel *file : qAsConst(m_recordings)) {
+    for (LuFileInfoModel *file : m_list->files()) {
         const int trip = m_tripSession->tripOf(file->filePath());
         if (trips.contains(trip))
             files[trip].append(file);
@@ -162,9 +167,9 @@ void RovixMainWidget::updateTripOverview()
             model->loadTrack();
     }
     const bool mph = HWDefaultSettings::instance()->speedUnit() == 1;
-    const bool mapDatum = LuMapPage::usesMapDatum(m_mapType);
+    const bool mapDatum = m_map->usesMapDatum();
     const LuTripSession::Overview overview = m_tripSession->overview(
-        trip, playing()[0]->filePath(), m_recordings,
+        trip, playing()[0]->filePath(), m_list->files(),
         [board](const QString &path) {
             const LuTrackStatus::State state = board->status(path).state;
             return state == LuTrackStatus::NoTrack || state == LuTrackStatus::Unreadable;
@@ -188,100 +193,11 @@ void RovixMainWidget::updateTripOverview()
 
     // The map: every recording's part, the one playing stronger.
     if (!overview.routeParts.isEmpty())
-        runMapScript(QStringLiteral("initTripLine(%1, %2, '#5298ff')").arg(overview.routeParts).arg(overview.recording));
+        m_map->showTripRoute(overview.routeParts, overview.recording);
     // The list's summary of the trip: its zone and distance once known.
     ui->treeView_filelist->updateTripRow(
         LuTripListRows::describe(m_tripSession->index(), trip, overview.files, mph, overview.clock, statusOf()));
     // What the trip needs next is read first.
     ui->treeView_filelist->trackStatusBoard()->prefer(
         LuTripOverview::nearestFirst(m_tripSession->index(), trip, overview.recording));
-}
-
-void RovixMainWidget::showListMenu(const QPoint &pos)
-{
-    HWDeviceTreeView *list = ui->treeView_filelist;
-    const QModelIndex index = list->indexAt(pos);
-    if (!index.isValid())
-        return;
-    int trip = index.data(HWDeviceTreeView::TripRole).isValid() ? index.data(HWDeviceTreeView::TripRole).toInt() : -1;
-    auto *file = index.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
-    if (file)
-        trip = m_tripSession->tripOf(file->filePath());
-    if (trip < 0)
-        return;
-    // The recordings chosen: the files selected in this trip, else the trip.
-    QList<LuFileInfoModel *> chosen;
-    for (const QModelIndex &selected : list->selectionModel()->selectedIndexes()) {
-        auto *model = selected.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
-        if (model && m_tripSession->tripOf(model->filePath()) == trip && !chosen.contains(model))
-            chosen << model;
-    }
-    QMenu *menu = newMenu(list);
-    menu->addAction(trText("从头播放此行程"), this, [this, trip] { m_session->seekTrip(0.0, trip); });
-    if (file)
-        menu->addAction(trText("播放此文件"), this, [this, file] {
-            if (m_recordings.contains(file))
-                on_treeView_filelist_doubleClicked(ui->treeView_filelist->indexOfFile(file));
-        });
-    menu->addSeparator();
-    menu->addAction(trText("录像时钟…"), this, [this, trip] { editTripClock(trip); });
-    menu->addSeparator();
-    const QString scope = chosen.isEmpty() ? trText("行程") : trText("所选录像");
-    for (const QString &format : {QStringLiteral("GPX"), QStringLiteral("KML"), QStringLiteral("CSV")})
-        menu->addAction(trText("导出%1路线为 %2…").arg(scope, format), this,
-                        [this, trip, chosen, format] { exportRoute(trip, chosen, format); });
-    menu->popup(list->viewport()->mapToGlobal(pos));
-}
-
-void RovixMainWidget::editTripClock(int trip)
-{
-    if (trip < 0 || trip >= m_tripSession->index().count())
-        return;
-    const QString camera = m_tripSession->cameraOf(trip);
-    const LuTripClocks::Sources s = m_tripSession->clockSources(trip);
-    LuTripClockDialog::Sources shown;
-    shown.camera = camera;
-    shown.recorder = s.recorder;
-    shown.creation = s.creation;
-    shown.gpsUtc = s.gpsUtc;
-    shown.fixSecond = s.fixSecond;
-    const QDateTime start = m_tripSession->index().trip(trip).startTime();
-    LuTripClockDialog dialog(shown, HWDefaultSettings::instance()->clockCorrection(camera),
-                             [this, trip, start](qint64 correction) {
-                                 return m_tripSession->clockWith(trip, correction)
-                                     .format(start, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                             },
-                             this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    takeKeysBack();
-    HWDefaultSettings::instance()->setClockCorrection(camera, dialog.correction());
-    // Everything that shows the camera's time shows it corrected.
-    showTripList();
-    if (playing()[0])
-        updateTripOverview();
-}
-
-void RovixMainWidget::exportRoute(int trip, const QList<LuFileInfoModel *> &chosen, const QString &format)
-{
-    if (trip < 0 || trip >= m_tripSession->index().count())
-        return;
-    QStringList chosenPaths;
-    for (const LuFileInfoModel *model : chosen)
-        chosenPaths << model->filePath();
-    const LuTripSession::Route route = m_tripSession->route(trip, chosenPaths, format);
-    const QString suffix = LuTripRouteExport::suffix(route.format);
-    const QString target = QFileDialog::getSaveFileName(this, trText("导出路线"), route.suggestedPath,
-                                                        QStringLiteral("%1 (*.%2)").arg(format, suffix));
-    takeKeysBack();
-    if (target.isEmpty())
-        return;
-    const QByteArray bytes = m_tripSession->routeDocument(route, clockOfTrip(trip));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        qCWarning(lcUi) << "RovixMainWidget::exportRoute" << target << out.errorString();
-        HWAlertDialog::information(this, trText("导出路线"), trText("无法写入文件：%1").arg(out.errorString()));
-        return;
-    }
-    qCInfo(lcUi) << "RovixMainWidget::exportRoute" << route.leads.size() << "recordings to" << target;
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class LuExportDialog;
+class LuPlaybackSession;
+class LuRecorderClock;
+class LuTripEvidence;
+class LuTripSession;
+class QMenu;
+class QWidget;
+struct LuTrackPoint;
+template <typename T>
+class QVector;
+
+// The evidence of the trip playing, as the window offers it: the in and out
+// marks at the second playing, the snapshots taken in it, and the export
+// dialog for the marked range with the trip's recordings, track, snapshots
+// and a picture of the range's route.
+class LuEvidenceActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    using MapPicture = std::function<QString(const QVector<LuTrackPoint> &track)>;
+    using ClockOf = std::function<LuRecorderClock(int trip)>;
+
+    LuEvidenceActions(LuTripSession &trips, LuPlaybackSession &session, QWidget *window);
+    ~LuEvidenceActions() override;
+    void setMapPicture(MapPicture picture) { m_mapPicture = std::move(picture); }
+    void setClockOf(ClockOf clockOf) { m_clockOf = std::move(clockOf); }
+
+    // Stays the same across rebuilds of the list: the trip's first file.
+    QString tripKeyOf(int trip) const;
+    // The marks of the trip playing in its seconds; negative when not set.
+    double in() const;
+    double out() const;
+    void setIn();
+    void setOut();
+    void clear();
+    void recordSnapshot(const QString &path);
+    // The marks' actions, for the trip playing.
+    void addTo(QMenu *menu);
+    void openExportDialog();
+    LuExportDialog *dialog() const;
+
+signals:
+    void marksChanged(double in, double out);
+    // Why the export cannot be prepared, for the user.
+    void problem(const QString &text);
+
+private:
+    LuTripSession &m_trips;
+    LuPlaybackSession &m_session;
+    QWidget *m_window;
+    std::unique_ptr<LuTripEvidence> m_evidence;
+    QPointer<LuExportDialog> m_dialog;
+    MapPicture m_mapPicture;
+    ClockOf m_clockOf;
+};

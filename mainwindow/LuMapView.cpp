@@ -1,0 +1,125 @@
+#include "LuMapView.h"
+
+#include "DraveloMapKeys.h"
+#include "DraveloMaps.h"
+#include "HWDefaultSettings.h"
+#include "HWFileManager.h"
+#include "LuFileInfoModel.h"
+#include "LuLog.h"
+#include "LuMapPage.h"
+#include "LuMapWebPage.h"
+#include "LuTrackPoint.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QWebEngineView>
+#include <QtDebug>
+
+LuMapView::LuMapView(QWebEngineView *view, QObject *parent)
+    : QObject(parent)
+    , m_view(view)
+{
+    connect(m_view, &QWebEngineView::loadFinished, this, &LuMapView::loaded);
+}
+
+void LuMapView::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    auto *page = new LuMapWebPage(
+        LuMapWebPage::persistentProfile(HWFileManager::instance()->cacheRoot() + QStringLiteral("/MapCache"), this),
+        m_view);
+    page->setBackgroundColor(QColor(34, 34, 34));
+    m_view->setPage(page);
+    m_view->show();
+    reload();
+}
+
+void LuMapView::reload()
+{
+    if (!m_started)
+        return;
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    const LuMapPage::Choice choice = LuMapPage::choose(settings->mapType(), settings->language(),
+                                                       DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey);
+    if (choice.fellBack && !m_fallbackLogged) {
+        m_fallbackLogged = true;
+        qCInfo(lcMap) << "LuMapView::reload" << "map type" << settings->mapType()
+                      << "has no provider key in this build: showing OpenStreetMap instead";
+    }
+    m_mapType = choice.mapType;
+    const QUrl url = draveloMapPageUrl(choice.pageName);
+    qCDebug(lcMap) << "LuMapView::reload" << url.toString();
+    m_view->load(url);
+}
+
+bool LuMapView::usesMapDatum() const
+{
+    return LuMapPage::usesMapDatum(m_mapType);
+}
+
+void LuMapView::loaded(bool ok)
+{
+    if (!ok) {
+        qCWarning(lcMap) << "LuMapView::loaded" << "cannot load" << m_view->url();
+        emit loadFailed();
+        return;
+    }
+    emit ready();
+}
+
+void LuMapView::run(const QString &script)
+{
+    if (m_view->url().isEmpty())
+        return;
+    m_view->page()->runJavaScript(script);
+}
+
+void LuMapView::showRoute(const LuFileInfoModel &lead)
+{
+    const QString &route = m_mapType == LuMapPage::Baidu           ? lead.baiduRouteText()
+                           : m_mapType == LuMapPage::OpenStreetMap ? lead.osmRouteText()
+                                                                   : lead.googleRouteText();
+    run(QStringLiteral("initGPSLine(%1, '#5298ff')").arg(route));
+}
+
+void LuMapView::showTripRoute(const QString &parts, int playing)
+{
+    run(QStringLiteral("initTripLine(%1, %2, '#5298ff')").arg(parts).arg(playing));
+}
+
+void LuMapView::clearRoute()
+{
+    run(QStringLiteral("clearGPSLine()"));
+}
+
+void LuMapView::moveMarker(const QString &point)
+{
+    run(QStringLiteral("moveGPS(%1)").arg(point));
+}
+
+QString LuMapView::grabRoute(const QVector<LuTrackPoint> &track)
+{
+    if (track.isEmpty() || !m_view->isVisible())
+        return QString();
+    QString points = QStringLiteral("[");
+    for (const LuTrackPoint &p : track)
+        points += QStringLiteral("{lng:%1,lat:%2},").arg(p.longitude, 0, 'f', 6).arg(p.latitude, 0, 'f', 6);
+    points += QLatin1Char(']');
+    run(QStringLiteral("initGPSLine(%1, '#ff8c1a')").arg(points));
+    // The page draws in its own time: the window goes on meanwhile.
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 800)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    QString picture = QDir(folder).filePath(QStringLiteral("dravelo-map-%1.png").arg(QCoreApplication::applicationPid()));
+    if (!m_view->grab().save(picture, "PNG"))
+        picture.clear();
+    clearRoute();
+    return picture;
+}

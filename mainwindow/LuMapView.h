@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class LuFileInfoModel;
+class QWebEngineView;
+struct LuTrackPoint;
+
+// The map beside the pictures: which page (the provider chosen, or the one
+// this build has a key for), the routes and the marker drawn on it, and a
+// picture of it for an export. The page's script calls are sent once it
+// has loaded; before, they are dropped, and ready() asks for the route again.
+class LuMapView : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LuMapView(QWebEngineView *view, QObject *parent = nullptr);
+
+    // The web engine starts with the first call (once the window is on the
+    // screen, or a file plays before that).
+    void start();
+    // The page of the map type in the settings, again.
+    void reload();
+    // The map type the loaded page really is.
+    int mapType() const { return m_mapType; }
+    bool usesMapDatum() const;
+
+    void showRoute(const LuFileInfoModel &lead);
+    // A part per recording of a trip, the one playing stronger.
+    void showTripRoute(const QString &parts, int playing);
+    void clearRoute();
+    void moveMarker(const QString &point);
+    // A picture of the map with only `track`; its path, or empty. The route
+    // shown before is the owner's to draw again.
+    QString grabRoute(const QVector<LuTrackPoint> &track);
+
+signals:
+    // The page loaded: what it shows is to be drawn.
+    void ready();
+    void loadFailed();
+
+private:
+    void run(const QString &script);
+    void loaded(bool ok);
+
+    QWebEngineView *m_view;
+    int m_mapType = 0;
+    bool m_started = false;
+    bool m_fallbackLogged = false;
+};

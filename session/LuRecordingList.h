@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class LuFileInfoModel;
+class LuTripSession;
+
+// The recordings the user added, in the order the list shows them (by
+// path, the channel files of a moment linked to each other), kept for the
+// next start; the trips know every file in it. It owns the files' models.
+class LuRecordingList
+{
+public:
+    explicit LuRecordingList(LuTripSession &trips);
+    ~LuRecordingList();
+    LuRecordingList(const LuRecordingList &) = delete;
+    LuRecordingList &operator=(const LuRecordingList &) = delete;
+
+    const QList<LuFileInfoModel *> &files() const { return m_files; }
+    // The file at `path`, added unless it is there already.
+    LuFileInfoModel *add(const QString &path);
+    // Unlinks `file` from its channel files and deletes it.
+    void remove(LuFileInfoModel *file);
+    void clear();
+    // Sorts and links the channel files after adding or removing, keeps the
+    // list for the next start, and the channel nudges of its recordings only.
+    void regroup();
+    QStringList paths() const;
+    // The list kept at the last start, its files that still exist.
+    static QStringList stored();
+
+private:
+    LuTripSession &m_trips;
+    QList<LuFileInfoModel *> m_files;
+};
