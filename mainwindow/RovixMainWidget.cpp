@@ -88,16 +88,16 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     ui->pushBtn_mute->setChecked(ui->horizontalSlider_volume->value() == 0);
 
     QMetaObject::connectSlotsByName(this);
-    setupSession();
-    setupEvidence();
-    setupPaneConnections();
-    setupTripPanel();
-    setupTitleBarConnections();
     m_map = new LuMapView(ui->webview, this);
     connect(m_map, &LuMapView::ready, this, &RovixMainWidget::drawRoute);
     connect(m_map, &LuMapView::loadFailed, this, [this] {
         notify(tr8("地图页面无法加载，路线和位置暂不显示。详情见日志。"), true);
     });
+    setupSession();
+    setupEvidence();
+    setupPaneConnections();
+    setupTripPanel();
+    setupTitleBarConnections();
     setPlaybackControlsEnabled(false);
     resetDashboard();
 

@@ -26,6 +26,7 @@ class LuChannelClock;
 class LuExportDialog;
 class LuFileInfoModel;
 class LuMapView;
+class LuTripView;
 class LuRecordingList;
 class LuEvidenceActions;
 class LuRecorderClock;
@@ -203,10 +204,6 @@ private:
     QMenu *newMenu(QWidget *parent);
     const LuFileInfoModel *loadedModel(const QString &path) const;
     void updateTripOverview();
-    void scheduleTripRowUpdate(int trip);
-    void updateTripRows();
-    // What the list's background reader knows of a file's track.
-    std::function<LuTrackStatus(const QString &)> statusOf() const;
     LuRecorderClock clockOfTrip(int trip) const;
     // Stays the same across rebuilds of the list: its first file.
     void setSpeed(QObject *button, float factor);
@@ -238,8 +235,7 @@ private:
     // The list's files as trips, and what is asked of them.
     std::unique_ptr<LuTripSession> m_tripSession;
     std::unique_ptr<LuRecordingList> m_list;
-    int m_clockSecond = -1;
-    QSet<int> m_tripRowsToUpdate; // trips whose tracks became known
+    LuTripView *m_tripView = nullptr;
     LuNoticeBar *m_notice = nullptr;
     bool m_playerProblemShown = false;
     // The pictures of the snapshot on its way: how many are still to come,

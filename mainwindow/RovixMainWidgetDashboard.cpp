@@ -12,7 +12,7 @@
 #include "LuProgressSlider.h"
 #include "LuRecorderClock.h"
 #include "LuTripIndex.h"
-#include "LuTripPanel.h"
+#include "LuTripView.h"
 #include "LuTripSession.h"
 #include "RovixMainWidgetForm.h"
 
@@ -36,16 +36,7 @@ void RovixMainWidget::showPosition(double tripSecond, int shown, double fileSeco
     ui->label_play_time->setText(QStringLiteral("%1/%2").arg(formatPlayTime(shown), formatPlayTime(length)));
     if (!m_session->scrubbing())
         ui->horizontalSlider_progress->setValue(shown);
-    if (tripSecond < 0.0 || !ui->widget_trip->isVisible())
-        return;
-    ui->widget_trip->chart()->setPosition(tripSecond);
-    // The clock shows whole seconds: worked out once a second, not at
-    // every picture.
-    if (int(tripSecond) != m_clockSecond) {
-        m_clockSecond = int(tripSecond);
-        const int trip = playingTrip();
-        ui->widget_trip->setClockText(clockOfTrip(trip).format(m_tripSession->index().timeline(trip).clockAt(tripSecond)));
-    }
+    m_tripView->showPosition(tripSecond);
 }
 
 void RovixMainWidget::updateProgress(int index)

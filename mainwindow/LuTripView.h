@@ -1,0 +1,62 @@
+#pragma once
+
+#include "LuTrackStatus.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class HWDeviceTreeView;
+class LuMapView;
+class LuPlaybackSession;
+class LuRecorderClock;
+class LuRecordingList;
+class LuTripPanel;
+class LuTripSession;
+
+// The trips as the window shows them: a row per trip in the list (its
+// clock, zone and distance once the background reader knows its tracks),
+// and for the trip playing its panel (chart, events, clock) and its route
+// on the map, the recording playing stronger.
+class LuTripView : public QObject
+{
+    Q_OBJECT
+
+public:
+    LuTripView(HWDeviceTreeView *list, LuTripPanel *panel, LuMapView *map, LuTripSession &trips,
+               const LuRecordingList &recordings, LuPlaybackSession &session, QObject *parent = nullptr);
+
+    // The list's trips made again from its files.
+    void rebuild();
+    // The panel and the route of the trip playing, or none.
+    void updateOverview();
+    // Where the trip playing is, on its chart and clock.
+    void showPosition(double tripSecond);
+    // Only the trip playing reads its files for the clock; the others show
+    // what is known of them.
+    LuRecorderClock clockOf(int trip) const;
+
+signals:
+    // The trip shown changed: its marks are to be drawn.
+    void overviewShown();
+
+private:
+    void scheduleRowUpdate(int trip);
+    void updateRows();
+    void trackStatusChanged(const QString &path, const LuTrackStatus &status);
+    // What the list's background reader knows of a file's track.
+    std::function<LuTrackStatus(const QString &)> statusOf() const;
+    bool miles() const;
+
+    HWDeviceTreeView *m_list;
+    LuTripPanel *m_panel;
+    LuMapView *m_map;
+    LuTripSession &m_trips;
+    const LuRecordingList &m_recordings;
+    LuPlaybackSession &m_session;
+    int m_clockSecond = -1;
+    // Trips whose tracks became known, their rows described again together.
+    QSet<int> m_rowsToUpdate;
+};
