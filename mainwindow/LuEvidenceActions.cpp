@@ -102,6 +102,22 @@ void LuEvidenceActions::addTo(QMenu *menu)
     menu->addAction(trText("导出证据…"), this, &LuEvidenceActions::openExportDialog)->setEnabled(m_evidence->ready(key));
 }
 
+LuEvidenceExport::Request LuEvidenceActions::requestFor(const LuTripEvidence::Prepared &prepared,
+                                                      const LuExportDialog::Choices &c, const QString &mapPicture,
+                                                      std::optional<int> zone)
+{
+    LuEvidenceExport::Request request = prepared.request;
+    request.destination = c.destination;
+    request.includeVideo = c.channels || c.sideBySide;
+    request.includeTrack = c.track;
+    request.includeSnapshots = c.snapshots;
+    request.mapPicture = c.map ? mapPicture : QString();
+    if (c.sideBySide)
+        request.sideBySide = LuSideBySideEncoder::forExport(request.track, prepared.filmStartUtc, zone);
+    request.programVersion = QString::fromLatin1(AppConstants::kProgramVersion);
+    return request;
+}
+
 void LuEvidenceActions::openExportDialog()
 {
     const int trip = m_session.playingTrip();
@@ -132,16 +148,7 @@ void LuEvidenceActions::openExportDialog()
     auto *dialog = new LuExportDialog(
         rangeText, destination,
         [prepared, mapPicture, zone = clock.utcOffset()](const LuExportDialog::Choices &c) {
-            LuEvidenceExport::Request request = prepared.request;
-            request.destination = c.destination;
-            request.includeVideo = c.channels || c.sideBySide;
-            request.includeTrack = c.track;
-            request.includeSnapshots = c.snapshots;
-            request.mapPicture = c.map ? mapPicture : QString();
-            if (c.sideBySide)
-                request.sideBySide = LuSideBySideEncoder::forExport(request.track, prepared.filmStartUtc, zone);
-            request.programVersion = QString::fromLatin1(AppConstants::kProgramVersion);
-            return request;
+            return requestFor(prepared, c, mapPicture, zone);
         },
         m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LuExportDialog.h"
+#include "LuTripEvidence.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -55,6 +58,11 @@ signals:
     void problem(const QString &text);
 
 private:
+    // What the export is asked to do with the user's choices.
+    static LuEvidenceExport::Request requestFor(const LuTripEvidence::Prepared &prepared,
+                                                const LuExportDialog::Choices &choices, const QString &mapPicture,
+                                                std::optional<int> zone);
+
     LuTripSession &m_trips;
     LuPlaybackSession &m_session;
     QWidget *m_window;

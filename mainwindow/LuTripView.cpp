@@ -136,13 +136,8 @@ void LuTripView::updateOverview()
         m_panel->chart()->clear();
         return;
     }
-    // Tracks the list already knows are in the cache: quick to take.
+    loadKnownTracks(trip);
     LuTrackStatusBoard *board = m_list->trackStatusBoard();
-    for (const LuTrip::Recording &recording : m_trips.index().trip(trip).recordings) {
-        LuFileInfoModel *model = m_trips.modelOf(recording.leadPath());
-        if (model && !model->trackLoaded() && board->status(model->filePath()).state == LuTrackStatus::Track)
-            model->loadTrack();
-    }
     const bool mapDatum = m_map->usesMapDatum();
     const LuTripSession::Overview overview = m_trips.overview(
         trip, m_session.lead()->filePath(), m_recordings.files(),
@@ -151,6 +146,30 @@ void LuTripView::updateOverview()
             return state == LuTrackStatus::NoTrack || state == LuTrackStatus::Unreadable;
         },
         [mapDatum](const LuFileInfoModel &m) { return mapDatum ? m.baiduRouteText() : m.osmRouteText(); });
+    showPanel(trip, overview);
+
+    // The map: every recording's part, the one playing stronger.
+    if (!overview.routeParts.isEmpty())
+        m_map->showTripRoute(overview.routeParts, overview.recording);
+    // The list's summary of the trip: its zone and distance once known.
+    m_list->updateTripRow(LuTripListRows::describe(m_trips.index(), trip, overview.files, miles(), overview.clock, statusOf()));
+    // What the trip needs next is read first.
+    m_list->trackStatusBoard()->prefer(LuTripOverview::nearestFirst(m_trips.index(), trip, overview.recording));
+}
+
+void LuTripView::loadKnownTracks(int trip)
+{
+    // Tracks the list already knows are in the cache: quick to take.
+    LuTrackStatusBoard *board = m_list->trackStatusBoard();
+    for (const LuTrip::Recording &recording : m_trips.index().trip(trip).recordings) {
+        LuFileInfoModel *model = m_trips.modelOf(recording.leadPath());
+        if (model && !model->trackLoaded() && board->status(model->filePath()).state == LuTrackStatus::Track)
+            model->loadTrack();
+    }
+}
+
+void LuTripView::showPanel(int trip, const LuTripSession::Overview &overview)
+{
     LuTripPanel::Trip shown;
     shown.duration = overview.duration;
     shown.series = overview.series;
@@ -166,12 +185,4 @@ void LuTripView::updateOverview()
     m_panel->setClockText(overview.clock.format(m_trips.index().timeline(trip).clockAt(second)));
     m_clockSecond = int(m_session.tripSecond());
     m_panel->show();
-
-    // The map: every recording's part, the one playing stronger.
-    if (!overview.routeParts.isEmpty())
-        m_map->showTripRoute(overview.routeParts, overview.recording);
-    // The list's summary of the trip: its zone and distance once known.
-    m_list->updateTripRow(LuTripListRows::describe(m_trips.index(), trip, overview.files, miles(), overview.clock, statusOf()));
-    // What the trip needs next is read first.
-    m_list->trackStatusBoard()->prefer(LuTripOverview::nearestFirst(m_trips.index(), trip, overview.recording));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LuTrackStatus.h"
+#include "LuTripSession.h"
 
 #include <QObject>
 #include <QSet>
@@ -14,7 +15,6 @@ class LuPlaybackSession;
 class LuRecorderClock;
 class LuRecordingList;
 class LuTripPanel;
-class LuTripSession;
 
 // The trips as the window shows them: a row per trip in the list (its
 // clock, zone and distance once the background reader knows its tracks),
@@ -45,6 +45,8 @@ signals:
 private:
     void scheduleRowUpdate(int trip);
     void updateRows();
+    void loadKnownTracks(int trip);
+    void showPanel(int trip, const LuTripSession::Overview &overview);
     void trackStatusChanged(const QString &path, const LuTrackStatus &status);
     // What the list's background reader knows of a file's track.
     std::function<LuTrackStatus(const QString &)> statusOf() const;

@@ -14,7 +14,9 @@
 #include "LuLog.h"
 #include "LuMapPage.h"
 #include "LuEvidenceActions.h"
+#include "LuFullScreen.h"
 #include "LuMapView.h"
+#include "LuSnapshotTaker.h"
 #include "LuNoticeBar.h"
 #include "LuProgressSlider.h"
 #include "LuTitleBar.h"
@@ -68,6 +70,8 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     initTitleBar();
     ui->setupUi(this);
     m_notice = new LuNoticeBar(ui->widget_display_cover);
+    m_fullScreen.reset(new LuFullScreen(
+        this, {ui->widget_left, ui->widget_right, ui->label_main_split, ui->widget_navigate, m_titleBar}));
     m_titleBar->raise();
     ui->pushBtn_setting->hide();
 
@@ -77,7 +81,6 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
 
     setupShortcuts();
     setAcceptDrops(true);
-    setToolTips();
     qRegisterMetaType<LuGPSModel>("LuGPSModel");
 
     HWDefaultSettings *settings = HWDefaultSettings::instance();
@@ -93,9 +96,12 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     connect(m_map, &LuMapView::loadFailed, this, [this] {
         notify(tr8("地图页面无法加载，路线和位置暂不显示。详情见日志。"), true);
     });
+    m_snapshots = new LuSnapshotTaker(this);
+    connect(m_snapshots, &LuSnapshotTaker::said, this, &RovixMainWidget::notify);
     setupSession();
     setupEvidence();
     setupPaneConnections();
+    setupSpeedButtons();
     setupTripPanel();
     setupTitleBarConnections();
     setPlaybackControlsEnabled(false);
@@ -164,7 +170,7 @@ void RovixMainWidget::setupPaneConnections()
         connect(pane, &HWPlayWidget::showCustomMenuSignal, this, &RovixMainWidget::showCustomMenuSlot);
         connect(pane, &HWPlayWidget::playWidgetKeyEventSignal, this, &RovixMainWidget::playWidgetKeyEventSlot);
         connect(pane, &HWPlayWidget::changePipeSignal, this, &RovixMainWidget::on_pushBtn_pipe_clicked);
-        connect(pane, &HWPlayWidget::captureFinishedSignal, this, &RovixMainWidget::captureFinishedSlot);
+        connect(pane, &HWPlayWidget::captureFinishedSignal, m_snapshots, &LuSnapshotTaker::finished);
     }
     connect(ui->treeView_filelist, &HWDeviceTreeView::willDeleteFileSignal, this,
             &RovixMainWidget::willDeleteFileSlot);
@@ -176,26 +182,6 @@ void RovixMainWidget::setupTitleBarConnections()
 {
     connect(m_titleBar, &LuTitleBar::signalShowAppSetting, this, &RovixMainWidget::showAppSettingSlot);
     connect(m_titleBar, &LuTitleBar::signalButtonCloseClicked, this, &RovixMainWidget::willCloseSlot);
-}
-
-void RovixMainWidget::setToolTips()
-{
-    ui->pushBtn_open_dir->setToolTip(tr8("添加文件"));
-    ui->pushBtn_fullscreen->setToolTip(tr8("全屏播放"));
-    ui->pushBtn_capture->setToolTip(tr8("抓拍图片"));
-    ui->pushBtn_lastFrame->setToolTip(tr8("上一个"));
-    ui->pushBtn_play->setToolTip(tr8("播放/暂停"));
-    ui->pushBtn_nextFrame->setToolTip(tr8("下一个"));
-    ui->pushBtn_stop->setToolTip(tr8("停止"));
-    ui->pushBtn_zoom_in->setToolTip(tr8("缩小"));
-    ui->pushBtn_zoom_out->setToolTip(tr8("放大"));
-    ui->pushBtn_mute->setToolTip(tr8("静音"));
-    ui->pushBtn_speed_slow_2->setToolTip(tr8("慢放(较慢)"));
-    ui->pushBtn_speed_slow_1->setToolTip(tr8("慢放"));
-    ui->pushBtn_speed_normal->setToolTip(tr8("普通速度"));
-    ui->pushBtn_speed_fast_1->setToolTip(tr8("快放"));
-    ui->pushBtn_speed_fast_2->setToolTip(tr8("快放(较快)"));
-    ui->pushBtn_speed_fast_3->setToolTip(tr8("快放(非常快)"));
 }
 
 // ---- file intake -----------------------------------------------------------
@@ -346,7 +332,7 @@ void RovixMainWidget::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
-        setToolTips();
+        showDashboard();
     }
     LuBasicWidget::changeEvent(event);
 }
@@ -354,7 +340,7 @@ void RovixMainWidget::changeEvent(QEvent *event)
 void RovixMainWidget::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (m_fullScreen)
+        if (m_fullScreen->active())
             leaveFullScreen();
         return;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "LuBasicWidget.h"
-#include "LuCaptureNamer.h"
 #include "LuDashboardState.h"
 #include "LuPlaybackSession.h"
 #include "LuTrackStatus.h"
@@ -26,6 +25,8 @@ class LuChannelClock;
 class LuExportDialog;
 class LuFileInfoModel;
 class LuMapView;
+class LuFullScreen;
+class LuSnapshotTaker;
 class LuTripView;
 class LuRecordingList;
 class LuEvidenceActions;
@@ -73,7 +74,7 @@ public:
     LuPlaybackSession *session() const { return m_session; }
     int channelCount() const { return m_channelCount; }
     int arrangement() const { return m_arrangement; }
-    bool isFullScreenMode() const { return m_fullScreen; }
+    bool isFullScreenMode() const;
     RovixMainWidgetForm *form() const { return ui; }
     LuChannelClock *channelClock() const;
     // Trip seconds of the marks; negative when not set.
@@ -116,12 +117,6 @@ public slots:
     void on_pushBtn_lastFrame_clicked();
     void on_pushBtn_nextFrame_clicked();
     void on_treeView_filelist_doubleClicked(QModelIndex index);
-    void on_pushBtn_speed_slow_2_clicked();
-    void on_pushBtn_speed_slow_1_clicked();
-    void on_pushBtn_speed_normal_clicked();
-    void on_pushBtn_speed_fast_1_clicked();
-    void on_pushBtn_speed_fast_2_clicked();
-    void on_pushBtn_speed_fast_3_clicked();
     void on_horizontalSlider_volume_valueChanged(int value);
     void on_pushBtn_mute_clicked();
     void on_pushBtn_zoom_in_clicked();
@@ -166,11 +161,9 @@ private:
     // one taken plays. False when none was taken.
     bool takeRecordings(const QStringList &paths);
     void playerUnavailableSlot(const QString &reason);
-    void captureFinishedSlot(const QString &path, bool ok, const QString &error);
     void setupShortcuts();
     void setupPaneConnections();
     void setupTitleBarConnections();
-    void setToolTips();
     void restoreFileList();
     void rebuildFileList();
     void layoutWindow();
@@ -194,6 +187,8 @@ private:
     // The keys of the window and of the pictures (HWPlayWidget::keyCombination);
     // false for one the window has no use for.
     bool runKey(int combination);
+    // Shift with an arrow: a seek within the trip.
+    bool runSeekKey(int key);
     void showShortcuts();
     void savePlacement();
     LuFileInfoModel *modelOf(const QString &path) const;
@@ -206,6 +201,7 @@ private:
     void updateTripOverview();
     LuRecorderClock clockOfTrip(int trip) const;
     // Stays the same across rebuilds of the list: its first file.
+    void setupSpeedButtons();
     void setSpeed(QObject *button, float factor);
     void zoomAll(bool in);
     QString speedUnitText();
@@ -215,9 +211,7 @@ private:
     std::array<HWPlayWidget *, 3> panes() const;
 
     RovixMainWidgetForm *ui;
-    bool m_fullScreen = false;
-    QRect m_restoreRect;
-    QString m_windowStyle;
+    std::unique_ptr<LuFullScreen> m_fullScreen;
     LuPlaybackSession *m_session = nullptr;
     LuDashboardState m_dashboard;
     // Panes shown and how they are arranged.
@@ -231,18 +225,13 @@ private:
     QPointer<QMenu> m_currentMenu;
     bool m_playersStarted = false;
     LuMapView *m_map = nullptr;
-    LuCaptureNamer m_captureNamer;
+    LuSnapshotTaker *m_snapshots = nullptr;
     // The list's files as trips, and what is asked of them.
     std::unique_ptr<LuTripSession> m_tripSession;
     std::unique_ptr<LuRecordingList> m_list;
     LuTripView *m_tripView = nullptr;
     LuNoticeBar *m_notice = nullptr;
     bool m_playerProblemShown = false;
-    // The pictures of the snapshot on its way: how many are still to come,
-    // the folder, and those that failed.
-    int m_shotsPending = 0;
-    QString m_shotFolder;
-    QStringList m_shotFailures;
     // The export marks and this session's snapshots.
     LuEvidenceActions *m_evidence = nullptr;
 };

@@ -405,5 +405,20 @@ void RovixMainWidgetForm::retranslateUi(QWidget *form)
     label_14->setText(QCoreApplication::translate(context, "录像时长"));
     label_13->setText(QCoreApplication::translate(context, "文件大小"));
     label_9->setText(QCoreApplication::translate(context, "分辨率"));
-    pushBtn_mute->setToolTip(QCoreApplication::translate(context, "<html><head/><body><p>静音</p></body></html>"));
+    pushBtn_open_dir->setToolTip(QCoreApplication::translate(context, "添加文件"));
+    pushBtn_fullscreen->setToolTip(QCoreApplication::translate(context, "全屏播放"));
+    pushBtn_capture->setToolTip(QCoreApplication::translate(context, "抓拍图片"));
+    pushBtn_lastFrame->setToolTip(QCoreApplication::translate(context, "上一个"));
+    pushBtn_play->setToolTip(QCoreApplication::translate(context, "播放/暂停"));
+    pushBtn_nextFrame->setToolTip(QCoreApplication::translate(context, "下一个"));
+    pushBtn_stop->setToolTip(QCoreApplication::translate(context, "停止"));
+    pushBtn_zoom_in->setToolTip(QCoreApplication::translate(context, "缩小"));
+    pushBtn_zoom_out->setToolTip(QCoreApplication::translate(context, "放大"));
+    pushBtn_mute->setToolTip(QCoreApplication::translate(context, "静音"));
+    pushBtn_speed_slow_2->setToolTip(QCoreApplication::translate(context, "慢放(较慢)"));
+    pushBtn_speed_slow_1->setToolTip(QCoreApplication::translate(context, "慢放"));
+    pushBtn_speed_normal->setToolTip(QCoreApplication::translate(context, "普通速度"));
+    pushBtn_speed_fast_1->setToolTip(QCoreApplication::translate(context, "快放"));
+    pushBtn_speed_fast_2->setToolTip(QCoreApplication::translate(context, "快放(较快)"));
+    pushBtn_speed_fast_3->setToolTip(QCoreApplication::translate(context, "快放(非常快)"));
 }

@@ -26,15 +26,8 @@ bool RovixMainWidget::runKey(int combination)
     const int key = combination & ~int(Qt::KeyboardModifierMask);
     // With Shift the arrows seek within the trip; without, they switch
     // recordings and zoom.
-    if (modifiers) {
-        static const QHash<int, double> kSeeks{
-            {Qt::Key_Left, -5}, {Qt::Key_Right, 5}, {Qt::Key_Down, -60}, {Qt::Key_Up, 60}};
-        const auto seek = kSeeks.constFind(key);
-        if (seek != kSeeks.constEnd()) {
-            m_session->seekBy(*seek);
-            return true;
-        }
-    }
+    if (modifiers && runSeekKey(key))
+        return true;
     const QHash<int, std::function<void()>> actions{
         {Qt::Key_Space, [this] { on_pushBtn_play_clicked(); }},
         {Qt::Key_Left, [this] { on_pushBtn_lastFrame_clicked(); }},
@@ -59,6 +52,16 @@ bool RovixMainWidget::runKey(int combination)
     if (action == actions.constEnd())
         return false;
     (*action)();
+    return true;
+}
+
+bool RovixMainWidget::runSeekKey(int key)
+{
+    static const QHash<int, double> kSeeks{{Qt::Key_Left, -5}, {Qt::Key_Right, 5}, {Qt::Key_Down, -60}, {Qt::Key_Up, 60}};
+    const auto seek = kSeeks.constFind(key);
+    if (seek == kSeeks.constEnd())
+        return false;
+    m_session->seekBy(*seek);
     return true;
 }
 

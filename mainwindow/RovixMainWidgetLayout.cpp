@@ -7,6 +7,7 @@
 #include "LuMapView.h"
 #include "LuCoverWidget.h"
 #include "LuFileInfoModel.h"
+#include "LuFullScreen.h"
 #include "LuLog.h"
 #include "LuPaneLayout.h"
 #include "LuTitleBar.h"
@@ -76,7 +77,7 @@ void RovixMainWidget::restorePlacement()
 void RovixMainWidget::savePlacement()
 {
     const bool maximised = m_titleBar->windowIsMaximised();
-    QRect normal = m_fullScreen ? m_restoreRect : geometry();
+    QRect normal = m_fullScreen->active() ? m_fullScreen->restoreRect() : geometry();
     if (maximised) {
         QPoint point;
         QSize size;
@@ -96,7 +97,7 @@ void RovixMainWidget::layoutWindow()
 {
     const int n = ui->widget_navigate->height();
     ui->widget_navigate->setGeometry(0, 0, width(), n);
-    if (m_fullScreen) {
+    if (m_fullScreen->active()) {
         const QRect whole(0, 0, width(), height());
         layoutPanes(whole);
         ui->widget_display_cover->setGeometry(whole);
@@ -162,51 +163,34 @@ void RovixMainWidget::keepVideoAspectSlot()
 void RovixMainWidget::on_pushBtn_fullscreen_clicked()
 {
     // Paused pictures are looked at full screen too.
-    if (m_fullScreen)
+    if (m_fullScreen->active())
         leaveFullScreen();
     else if (playState() != Stopped)
         enterFullScreen();
 }
 
+bool RovixMainWidget::isFullScreenMode() const
+{
+    return m_fullScreen->active();
+}
+
 void RovixMainWidget::enterFullScreen()
 {
-    m_fullScreen = true;
+    m_fullScreen->enter();
     for (HWPlayWidget *pane : panes())
         pane->isFullscreen = true;
-    ui->widget_left->hide();
-    ui->widget_right->hide();
-    ui->label_main_split->hide();
-    ui->widget_navigate->hide();
-    m_titleBar->hide();
     // The keys may have been with a widget that is now hidden (the map
     // page takes them when clicked): full screen shows only the pictures,
     // so they go to the lead one.
     ui->widget_display_1->setFocus(Qt::OtherFocusReason);
-    m_restoreRect = geometry();
-    qCDebug(lcUi) << "RovixMainWidget::enterFullScreen" << "restore rect is" << m_restoreRect;
-    // Around the pictures the screen is black, as in any player.
-    m_windowStyle = styleSheet();
-    // Only the window itself: dialogs opened from it take its sheet too.
-    setStyleSheet(QStringLiteral("#RovixMainWidget { background-color: rgb(0, 0, 0); }"));
-    // The panes move and grow but are never re-created: libmpv keeps
-    // drawing into the same native windows.
-    setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     layoutWindow();
 }
 
 void RovixMainWidget::leaveFullScreen()
 {
-    m_fullScreen = false;
+    m_fullScreen->leave();
     for (HWPlayWidget *pane : panes())
         pane->isFullscreen = false;
-    ui->widget_left->show();
-    ui->widget_right->show();
-    ui->label_main_split->show();
-    ui->widget_navigate->show();
-    m_titleBar->show();
-    qCDebug(lcUi) << "RovixMainWidget::leaveFullScreen" << "restore rect is" << m_restoreRect;
-    setStyleSheet(m_windowStyle);
-    setGeometry(m_restoreRect);
     layoutWindow();
     m_titleBar->raise();
 }

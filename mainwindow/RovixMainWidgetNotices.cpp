@@ -60,21 +60,3 @@ void RovixMainWidget::playerUnavailableSlot(const QString &reason)
     qCWarning(lcPlayback) << "RovixMainWidget::playerUnavailableSlot" << reason;
     notify(trText("无法启动视频播放组件 (libmpv)，录像无法播放。请重新安装本程序。详情：%1").arg(reason), true);
 }
-
-void RovixMainWidget::captureFinishedSlot(const QString &path, bool ok, const QString &error)
-{
-    if (m_shotsPending <= 0)
-        return;
-    if (!ok) {
-        qCWarning(lcPlayback) << "RovixMainWidget::captureFinishedSlot" << path << error;
-        m_shotFailures << QFileInfo(path).fileName();
-    }
-    if (--m_shotsPending > 0)
-        return;
-    const QString folder = QDir::toNativeSeparators(m_shotFolder);
-    if (m_shotFailures.isEmpty())
-        notify(trText("已拍照，保存在 %1").arg(folder), false);
-    else
-        notify(trText("拍照失败：无法写入 %1（%2）").arg(folder, m_shotFailures.join(QStringLiteral(", "))), true);
-    m_shotFailures.clear();
-}

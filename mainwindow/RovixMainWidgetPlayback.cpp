@@ -8,6 +8,7 @@
 #include "HWPlayWidget.h"
 #include "LuCoverWidget.h"
 #include "LuFileInfoModel.h"
+#include "LuFullScreen.h"
 #include "LuGsensorWidget.h"
 #include "LuLog.h"
 #include "LuMapView.h"
@@ -45,7 +46,7 @@ void RovixMainWidget::setupSession()
     connect(m_session, &LuPlaybackSession::sampleSecondChanged, this, &RovixMainWidget::updateProgress);
     connect(m_session, &LuPlaybackSession::playFailed, this, &RovixMainWidget::showPlayFailure);
     connect(m_session, &LuPlaybackSession::listEndReached, this, [this] {
-        if (m_fullScreen)
+        if (m_fullScreen->active())
             leaveFullScreen();
     });
     // Side files that end before the lead hold their last picture; the
@@ -134,7 +135,7 @@ void RovixMainWidget::showStopped()
     resetDashboard();
     showGsensorArea(false);
     m_channelCount = 1;
-    if (m_fullScreen && m_session->lastEnding() == LuPlaybackSession::Ending::Failure)
+    if (m_fullScreen->active() && m_session->lastEnding() == LuPlaybackSession::Ending::Failure)
         leaveFullScreen();
     updateTripOverview();
     layoutWindow();

@@ -11,6 +11,7 @@
 #include "LuLog.h"
 #include "LuProgressSlider.h"
 #include "LuEvidenceActions.h"
+#include "LuSnapshotTaker.h"
 #include "LuTripIndex.h"
 #include "RovixMainWidgetForm.h"
 
@@ -19,6 +20,16 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QtDebug>
+
+void RovixMainWidget::setupSpeedButtons()
+{
+    const std::pair<QPushButton *, float> speeds[] = {
+        {ui->pushBtn_speed_slow_2, 0.25f}, {ui->pushBtn_speed_slow_1, 0.5f}, {ui->pushBtn_speed_normal, 1.0f},
+        {ui->pushBtn_speed_fast_1, 3.0f},  {ui->pushBtn_speed_fast_2, 15.0f}, {ui->pushBtn_speed_fast_3, 60.0f}};
+    for (const auto &speed : speeds)
+        connect(speed.first, &QPushButton::clicked, this,
+                [this, button = speed.first, factor = speed.second] { setSpeed(button, factor); });
+}
 
 void RovixMainWidget::setSpeed(QObject *button, float factor)
 {
@@ -33,36 +44,6 @@ void RovixMainWidget::setSpeed(QObject *button, float factor)
     }
     for (QPushButton *b : buttons)
         b->setChecked(b == button);
-}
-
-void RovixMainWidget::on_pushBtn_speed_slow_2_clicked()
-{
-    setSpeed(ui->pushBtn_speed_slow_2, 0.25f);
-}
-
-void RovixMainWidget::on_pushBtn_speed_slow_1_clicked()
-{
-    setSpeed(ui->pushBtn_speed_slow_1, 0.5f);
-}
-
-void RovixMainWidget::on_pushBtn_speed_normal_clicked()
-{
-    setSpeed(ui->pushBtn_speed_normal, 1.0f);
-}
-
-void RovixMainWidget::on_pushBtn_speed_fast_1_clicked()
-{
-    setSpeed(ui->pushBtn_speed_fast_1, 3.0f);
-}
-
-void RovixMainWidget::on_pushBtn_speed_fast_2_clicked()
-{
-    setSpeed(ui->pushBtn_speed_fast_2, 15.0f);
-}
-
-void RovixMainWidget::on_pushBtn_speed_fast_3_clicked()
-{
-    setSpeed(ui->pushBtn_speed_fast_3, 60.0f);
 }
 
 void RovixMainWidget::on_horizontalSlider_volume_valueChanged(int value)
@@ -106,34 +87,13 @@ void RovixMainWidget::on_pushBtn_zoom_out_clicked()
 
 void RovixMainWidget::on_pushBtn_capture_clicked()
 {
-    if (playState() == Stopped)
-        return;
-    HWDefaultSettings *settings = HWDefaultSettings::instance();
-    const QString folder = settings->snapDir();
-    int number = LuCaptureNamer::firstNumber(settings->lastCaptureIndex(), folder);
-    if (!QDir().mkpath(folder)) {
-        qCWarning(lcPlayback) << "RovixMainWidget::on_pushBtn_capture_clicked" << "cannot create" << folder;
-        notify(QCoreApplication::translate("RovixMainWidget", "拍照失败：无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder)),
-               true);
-        return;
-    }
-    m_shotFolder = folder;
-    m_shotFailures.clear();
-    m_shotsPending = 0;
-    for (const LuFileInfoModel *file : playing())
-        m_shotsPending += file ? 1 : 0;
+    QVector<LuSnapshotTaker::Shot> shots;
     const auto all = panes();
-    for (int i = 0; i < 3; ++i) {
-        LuFileInfoModel *file = playing()[i];
-        if (!file)
-            continue;
-        const QString path = m_captureNamer.takeFreePath(folder, file->nameWithoutSuffix(), number);
-        settings->setLastCaptureIndex(number);
-        qCDebug(lcPlayback) << "RovixMainWidget::on_pushBtn_capture_clicked" << path;
-        all[i]->captureImage(path);
+    for (int i = 0; i < 3; ++i)
+        if (LuFileInfoModel *file = playing()[i])
+            shots.append({all[i], file->nameWithoutSuffix()});
+    for (const QString &path : m_snapshots->take(shots))
         m_evidence->recordSnapshot(path);
-        ++number;
-    }
 }
 
 void RovixMainWidget::on_horizontalSlider_progress_sliderPressed()
