@@ -6,7 +6,6 @@
 #include "HWDeviceTreeView.h"
 #include "HWPlayWidget.h"
 #include "LuAppSettingDialog.h"
-#include "LuChannelStart.h"
 #include "LuCoverWidget.h"
 #include "LuDropFilter.h"
 #include "LuFileInfoModel.h"
@@ -20,8 +19,6 @@
 #include "LuNoticeBar.h"
 #include "LuProgressSlider.h"
 #include "LuTitleBar.h"
-#include "LuTripEvidence.h"
-#include "LuTripIndex.h"
 #include "LuTripSession.h"
 #include "LuUpdateNotice.h"
 #include "LuPaneLayout.h"
@@ -30,27 +27,21 @@
 #include "RovixMainWidgetForm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSlider>
-#include <QStandardItemModel>
-#include <QWebEngineView>
 #include <QtDebug>
 
 #include <algorithm>
+
 
 namespace {
 const char kContext[] = "RovixMainWidget";
