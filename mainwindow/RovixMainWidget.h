@@ -68,23 +68,23 @@ public:
     LuFileInfoModel *leadFile() const { return playing()[0]; }
     LuFileInfoModel *secondFile() const { return playing()[1]; }
     LuFileInfoModel *thirdFile() const { return playing()[2]; }
-    int playState() const;
+    int playState() const { return int(m_session->state()); }
     // Played to the end of the list: paused on its last picture.
-    bool atListEnd() const;
+    bool atListEnd() const { return m_session->atListEnd(); }
     LuPlaybackSession *session() const { return m_session; }
     int channelCount() const { return m_channelCount; }
     int arrangement() const { return m_arrangement; }
     bool isFullScreenMode() const;
     RovixMainWidgetForm *form() const { return ui; }
-    LuChannelClock *channelClock() const;
+    LuChannelClock *channelClock() const { return m_session->clock(); }
     // Trip seconds of the marks; negative when not set.
     double inMark() const;
     double outMark() const;
     LuExportDialog *exportDialog() const;
     const LuTripIndex &trips() const;
     // The trip playing and the second of it, or -1.
-    int playingTrip() const;
-    double playingTripSecond() const;
+    int playingTrip() const { return m_session->playingTrip(); }
+    double playingTripSecond() const { return m_session->tripSecond(); }
     // Where the window was at the last close, moved onto a screen that
     // exists now; maximised again if it was.
     void restorePlacement();
@@ -177,7 +177,7 @@ private:
     // The playback session and what the window draws of it.
     void setupSession();
     void setupEvidence();
-    const LuPlaybackSession::Playing &playing() const;
+    const LuPlaybackSession::Playing &playing() const { return m_session->playing(); }
     void showRecording(bool sameTrip);
     void showStopped();
     void showLength(int seconds, bool tripsChanged);

@@ -62,36 +62,6 @@ void RovixMainWidget::setupSession()
         });
 }
 
-int RovixMainWidget::playState() const
-{
-    return int(m_session->state());
-}
-
-bool RovixMainWidget::atListEnd() const
-{
-    return m_session->atListEnd();
-}
-
-LuChannelClock *RovixMainWidget::channelClock() const
-{
-    return m_session->clock();
-}
-
-const LuPlaybackSession::Playing &RovixMainWidget::playing() const
-{
-    return m_session->playing();
-}
-
-int RovixMainWidget::playingTrip() const
-{
-    return m_session->playingTrip();
-}
-
-double RovixMainWidget::playingTripSecond() const
-{
-    return m_session->tripSecond();
-}
-
 void RovixMainWidget::showRecording(bool sameTrip)
 {
     // Within a trip the bar, the time and the dashboard go on from where
