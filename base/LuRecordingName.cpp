@@ -112,20 +112,21 @@ bool findStamp(const QString &name, Stamp &stamp)
 int findMarker(const QString &name, QString &marker)
 {
     const auto tryFamily = [&](const Marker *markers, const char *const *extensions, int extensionCount) {
-        for (int m = 0; m < 3; ++m)
-            for (int e = 0; e < extensionCount; ++e) {
-                const QString text = QLatin1String(markers[m].text) + QLatin1String(extensions[e]);
-                if (name.endsWith(text)) {
-                    marker = text;
+        for (int e = 0; e < extensionCount; ++e) {
+            const QLatin1String extension(extensions[e]);
+            if (!name.endsWith(extension))
+                continue;
+            const QStringRef stem = name.leftRef(name.size() - extension.size());
+            for (int m = 0; m < 3; ++m)
+                if (stem.endsWith(QLatin1String(markers[m].text))) {
+                    marker = name.right(int(qstrlen(markers[m].text)) + extension.size());
                     return markers[m].channel;
                 }
-            }
+        }
         return 0;
     };
-    int channel = tryFamily(kLetterMarkers, kLetterExtensions, int(std::size(kLetterExtensions)));
-    if (channel == 0)
-        channel = tryFamily(kNumberedMarkers, kNumberedExtensions, int(std::size(kNumberedExtensions)));
-    return channel;
+    const int channel = tryFamily(kLetterMarkers, kLetterExtensions, int(std::size(kLetterExtensions)));
+    return channel != 0 ? channel : tryFamily(kNumberedMarkers, kNumberedExtensions, int(std::size(kNumberedExtensions)));
 }
 
 // The marker of `channel` in the family and with the extension of `marker`.
