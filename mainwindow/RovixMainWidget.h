@@ -235,6 +235,9 @@ private:
     void runMapScript(const QString &script);
     QString speedUnitText();
     void showGsensorArea(bool show);
+    // Loads a file's track off the window's thread; trackArrived() shows it.
+    void requestTrack(LuFileInfoModel *file);
+    void trackArrived();
     void startMap();
     void startEnginesWhenOnScreen(int attempt);
     void checkClientIdentify();

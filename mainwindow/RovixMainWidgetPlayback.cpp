@@ -52,7 +52,7 @@ void RovixMainWidget::autoPlayFile(LuFileInfoModel *model, double startSeconds)
             continue;
         qCDebug(lcPlayback) << "RovixMainWidget::autoPlayFile" << file->fileName();
         file->setPlayingMark(true);
-        file->loadTrack();
+        requestTrack(file);
         m_arrangement = arrangementWith[i];
         m_channelCount = i + 1;
     }

@@ -146,7 +146,7 @@ void RovixMainWidget::setupTripPanel()
                 // it from there is quick.
                 if (status.state == LuTrackStatus::Track)
                     if (LuFileInfoModel *model = modelOf(path))
-                        model->loadTrack();
+                        requestTrack(model);
                 updateTripOverview();
             });
 }
@@ -198,7 +198,7 @@ void RovixMainWidget::updateTripOverview()
     for (const LuTrip::Recording &recording : m_tripSession->index().trip(trip).recordings) {
         LuFileInfoModel *model = modelOf(recording.leadPath());
         if (model && !model->trackLoaded() && board->status(model->filePath()).state == LuTrackStatus::Track)
-            model->loadTrack();
+            requestTrack(model);
     }
     const bool mph = HWDefaultSettings::instance()->speedUnit() == 1;
     const bool mapDatum = LuMapPage::usesMapDatum(m_mapType);
