@@ -9,7 +9,8 @@
 class LuChannelStart
 {
 public:
-    // The stamp of a time-stamped name; invalid for other names.
+    // The stamp of a time-stamped name, on the recorder's zone-less clock
+    // (UTC, see LuRecordingName); invalid for other names.
     static QDateTime stampOf(const QString &fileName);
     // Seconds from the lead file's start to the side file's start; 0 when
     // either name carries no stamp.

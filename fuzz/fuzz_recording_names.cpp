@@ -2,8 +2,9 @@
 // the name parsers and the trip grouping take them: "PATH" or
 // "PATH<tab>SECONDS", the seconds being a length as the media length reader
 // gives it (a figure it would never give counts as none). What must hold:
-// stamps are real times, channels are channels, the sibling look-up stays
-// within the name's folder and the sequence numbers' range, and every file
+// stamps are real times, channels are channels, sibling names read back as
+// the other channels of the same camera and moment, the file list and the
+// channel clock read each name as the name reader does, and every file
 // lands in exactly one trip, in order, with finite lengths.
 #include "FuzzInput.h"
 #include "LuChannelStart.h"
@@ -38,24 +39,32 @@ void checkName(const QString &path)
             fuzzFailure("stamp out of range", path);
     }
 
+    // The sibling names: other channels of the same camera, within two
+    // seconds, never the name itself, and in the name's folder.
+    const QStringList siblings = name.siblingPaths();
+    if ((name.channel() == 0) != siblings.isEmpty() || siblings.size() > 50)
+        fuzzFailure("siblings: a number no name gives", path);
+    for (const QString &s : siblings) {
+        const LuRecordingName sibling(s);
+        if (s == path || sibling.folder() != name.folder() || sibling.channel() == 0
+            || sibling.channel() == name.channel() || sibling.camera() != name.camera()
+            || sibling.hasStamp() != name.hasStamp()
+            || (name.hasStamp() && qAbs(sibling.stampSeconds() - name.stampSeconds()) > 2))
+            fuzzFailure("siblings: a name that is no other channel of the moment", s);
+    }
+
+    // The file list's look-up forwards to it: a name without a channel
+    // stands in for both of its siblings.
     int channel = -1;
     const QStringList candidates = LuFileInfoModel::getBackPath(path, channel);
-    if (channel < -1 || channel > 3)
-        fuzzFailure("sibling look-up: channel out of range", path);
-    // Two plain names, or five stamps for each of three to five sequence
-    // numbers in each of two channels.
-    const int count = candidates.size();
-    if (count != 2 && count != 30 && count != 40 && count != 50)
-        fuzzFailure("sibling look-up: a number of candidates no name gives", path);
-    const QString folder = path.left(path.lastIndexOf(QDir::separator()) + 1);
-    for (const QString &c : candidates)
-        if (!c.startsWith(folder))
-            fuzzFailure("sibling look-up: a candidate outside the folder", c);
+    if (channel != (name.channel() == 0 ? -1 : name.channel()))
+        fuzzFailure("sibling look-up: another channel", path);
+    if (candidates != (siblings.isEmpty() ? QStringList{path, path} : siblings))
+        fuzzFailure("sibling look-up: other names", path);
 
-    const QString fileName = path.mid(path.lastIndexOf(QDir::separator()) + 1);
-    const QDateTime start = LuChannelStart::stampOf(fileName);
-    if (start.isValid() && start.timeSpec() != Qt::UTC)
-        fuzzFailure("channel start not on the recorder's clock", path);
+    const QDateTime start = LuChannelStart::stampOf(name.fileName());
+    if (start != name.stamp() || (start.isValid() && start.timeSpec() != Qt::UTC))
+        fuzzFailure("channel start not the name's stamp on the recorder's clock", path);
 }
 
 void checkTrips(const QVector<LuTrip> &trips, const QVector<LuTripGrouper::File> &files)

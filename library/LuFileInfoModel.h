@@ -1,6 +1,7 @@
 #pragma once
 
-#include "LuGPSModel.h"
+#include "LuTrackCache.h"
+#include "LuTrackSummary.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -12,9 +13,17 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
+#include <memory>
+
 // One added video file: its channel and sibling channel files (front, rear,
-// interior of the same moment), and, once loaded, its track with the routes,
-// statistics and G-sensor series derived from it.
+// interior of the same moment, as LuRecordingName names them), and, once
+// loaded, its track (LuTrackCache) with the routes, statistics and G-sensor
+// series derived from it (LuTrackSummary).
+//
+// The track is loaded once, either where the caller is (loadTrack) or on a
+// worker thread (loadTrackAsync), whose result this object takes over on
+// its own thread: the track's accessors change only there, all at once.
 class LuFileInfoModel : public QObject
 {
     Q_OBJECT
@@ -24,7 +33,9 @@ public:
     ~LuFileInfoModel() override;
 
     // Candidate paths of the other channel files of the same moment, most
-    // likely first. Sets `channel` when the name carries a channel marker.
+    // likely first (LuRecordingName::siblingPaths); a name without a channel
+    // marker gives its own path twice. Sets `channel` when the name carries
+    // a channel marker.
     static QStringList getBackPath(const QString &filePath, int &channel);
     // Sorts by path (code units) and links front <-> rear <-> interior.
     static void groupRecordings(QList<LuFileInfoModel *> &list);
@@ -33,8 +44,16 @@ public:
 
     int channelCount() const;
 
-    // Loads the track once: from the cache, or by extracting it from the video.
+    // Loads the track once: from the cache, or by extracting it from the
+    // video, on the calling thread. It may wait for the process's other
+    // extractions: not for the window's thread.
     void loadTrack();
+    // The same on a worker thread; trackLoadFinished() follows on this
+    // object's thread once the result is in place (at once, queued, when the
+    // track is already loaded). Requests made while one is under way are
+    // answered by its signal. The object may be deleted meanwhile.
+    void loadTrackAsync();
+    bool trackLoadPending() const { return m_asyncPending; }
 
     const QString &fileName() const { return m_fileName; }
     const QString &filePath() const { return m_filePath; }
@@ -51,17 +70,20 @@ public:
     // The layout the track was extracted with by this model; empty when the
     // track came from the cache (or there is none).
     const QString &trackLayout() const { return m_trackLayout; }
-    const QVector<LuGPSModel> &samples() const { return m_samples; }
-    const QString &baiduRouteText() const { return m_baiduRouteText; }
-    const QString &googleRouteText() const { return m_googleRouteText; }
-    const QString &osmRouteText() const { return m_osmRouteText; }
-    float maxSpeed() const { return m_maxSpeed; }
-    float averageSpeed() const { return m_averageSpeed; }
-    float distance() const { return m_distance; }
-    float duration() const { return m_duration; }
-    void setDuration(float seconds) { m_duration = seconds; }
-    const QString &startTimeText() const { return m_startTimeText; }
-    const QString &endTimeText() const { return m_endTimeText; }
+    const LuTrackSummary &summary() const { return m_summary; }
+    const QVector<LuGPSModel> &samples() const { return m_summary.samples(); }
+    const QString &baiduRouteText() const { return m_summary.baiduRouteText(); }
+    const QString &googleRouteText() const { return m_summary.googleRouteText(); }
+    const QString &osmRouteText() const { return m_summary.osmRouteText(); }
+    float maxSpeed() const { return m_summary.maxSpeed(); }
+    float averageSpeed() const { return m_summary.averageSpeed(); }
+    float distance() const { return m_summary.distance(); }
+    // The video's length once the player measured it, the track's span
+    // before.
+    float duration() const { return m_videoDuration >= 0 ? m_videoDuration : m_summary.duration(); }
+    void setDuration(float seconds) { m_videoDuration = seconds; }
+    const QString &startTimeText() const { return m_summary.startTimeText(); }
+    const QString &endTimeText() const { return m_summary.endTimeText(); }
     int videoWidth() const { return m_videoWidth; }
     int videoHeight() const { return m_videoHeight; }
     void setVideoSize(int width, int height)
@@ -69,10 +91,10 @@ public:
         m_videoWidth = width;
         m_videoHeight = height;
     }
-    const QList<float> &gsensorXValues() const { return m_gsensorXValues; }
-    const QList<float> &gsensorYValues() const { return m_gsensorYValues; }
-    const QList<float> &gsensorZValues() const { return m_gsensorZValues; }
-    bool hasGsensorData() const { return m_hasGsensorData; }
+    const QList<float> &gsensorXValues() const { return m_summary.gsensorXValues(); }
+    const QList<float> &gsensorYValues() const { return m_summary.gsensorYValues(); }
+    const QList<float> &gsensorZValues() const { return m_summary.gsensorZValues(); }
+    bool hasGsensorData() const { return m_summary.hasGsensorData(); }
     bool gsensorResolution() const { return m_gsensorResolution; }
 
     int foundFiles() const { return m_foundFiles; }
@@ -84,11 +106,13 @@ public:
     void setPrevFile(LuFileInfoModel *file) { m_prevFile = file; }
     void setNextFile(LuFileInfoModel *file) { m_nextFile = file; }
 
+signals:
+    void trackLoadFinished();
+
 private:
-    bool findCachedTrack();
-    bool extractTrack();
-    void readTrack();
-    void deriveStatistics();
+    struct Owner;
+    void take(const LuTrackCache::Track &track);
+    void finishAsync(const LuTrackCache::Track &track);
 
     QString m_fileName;
     QString m_filePath;
@@ -99,26 +123,18 @@ private:
     QPersistentModelIndex m_listIndex;
     QFileInfo m_fileInfo;
 
-    bool m_trackLoaded = false;
+    std::atomic<bool> m_trackLoaded{false};
     QString m_trackLayout;
     QMutex m_loadLock;
-    QVector<LuGPSModel> m_samples;
-    QString m_baiduRouteText;
-    QString m_googleRouteText;
-    QString m_osmRouteText;
-    float m_maxSpeed = 0;
-    float m_averageSpeed = 0;
-    float m_distance = 0;
-    float m_duration = 0;
-    QString m_startTimeText;
-    QString m_endTimeText;
+    LuTrackSummary m_summary;
+    float m_videoDuration = -1;
     int m_videoWidth = 0;
     int m_videoHeight = 0;
-    QList<float> m_gsensorXValues;
-    QList<float> m_gsensorYValues;
-    QList<float> m_gsensorZValues;
-    bool m_hasGsensorData = false;
     bool m_gsensorResolution = false;
+    bool m_asyncPending = false;
+    // Shared with the worker of an asynchronous load: it hands its result
+    // over only while this object lives.
+    std::shared_ptr<Owner> m_owner;
 
     int m_foundFiles = 1;
     int m_channel = 0;

@@ -1,6 +1,6 @@
 #include "LuTrackProbe.h"
 
-#include "LuFileInfoModel.h"
+#include "LuTrackCache.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -14,7 +14,8 @@
 namespace {
 QString trackPathOf(const QString &filePath)
 {
-    return LuFileInfoModel(QFileInfo(filePath).fileName(), filePath).trackPath();
+    const QFileInfo info(filePath);
+    return LuTrackCache::trackPathFor(info.fileName(), info.size());
 }
 
 LuTrackStatus cached(const QString &filePath)
@@ -116,20 +117,19 @@ LuTrackStatus LuTrackProbe::probe(const QString &filePath)
     const LuTrackStatus::Reason reason = checkContainer(filePath);
     if (reason != LuTrackStatus::NoReason)
         return LuTrackStatus::unreadable(reason);
-    LuFileInfoModel file(QFileInfo(filePath).fileName(), filePath);
-    const QString trackPath = file.trackPath(); // before a layout renames it
-    file.loadTrack();
+    const QString trackPath = trackPathOf(filePath); // before a layout renames it
+    const LuTrackCache::Track track = LuTrackCache::load(filePath, QFileInfo(filePath).fileName(), trackPath);
     LuTrackStatus s;
-    const QVector<LuGPSModel> &samples = file.samples();
+    const QVector<LuGPSModel> &samples = track.summary.samples();
     if (samples.isEmpty()) {
         s.state = LuTrackStatus::NoTrack;
     } else {
         s.state = LuTrackStatus::Track;
-        s.layout = file.trackLayout();
+        s.layout = track.layout;
         s.samples = samples.size();
         s.startTime = samples.first().timeText();
         s.endTime = samples.last().timeText();
-        s.distance = double(file.distance());
+        s.distance = double(track.summary.distance());
         for (int i = 0; i < samples.size(); ++i) {
             QDateTime utc = samples.at(i).dateTime();
             if (samples.at(i).status() == 'A' && utc.isValid()) {

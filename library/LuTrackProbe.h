@@ -8,7 +8,7 @@
 // file checked, its track loaded through the player's cache (extracted when
 // not cached yet). The result is kept beside the track in the cache
 // ("<name>_<size>.status"), so that the next start knows it at once. Safe
-// to run on any thread: it works on a file model of its own.
+// to run on any thread: it works on values of its own (LuTrackCache).
 class LuTrackProbe
 {
 public:

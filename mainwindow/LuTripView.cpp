@@ -81,11 +81,11 @@ void LuTripView::trackStatusChanged(const QString &path, const LuTrackStatus &st
         scheduleRowUpdate(of);
     if (trip < 0 || of != trip)
         return;
-    // The background reader left the track in the cache: taking it from
-    // there is quick.
-    if (status.state == LuTrackStatus::Track)
+    // The background reader left the track in the cache: it is taken from
+    // there off the window's thread.
+    if (status.state == LuTrackStatus::Track && m_requestTrack)
         if (LuFileInfoModel *model = m_trips.modelOf(path))
-            model->loadTrack();
+            m_requestTrack(model);
     updateOverview();
 }
 
@@ -159,12 +159,14 @@ void LuTripView::updateOverview()
 
 void LuTripView::loadKnownTracks(int trip)
 {
-    // Tracks the list already knows are in the cache: quick to take.
+    // Tracks the list already knows are in the cache, taken from there off
+    // the window's thread.
     LuTrackStatusBoard *board = m_list->trackStatusBoard();
     for (const LuTrip::Recording &recording : m_trips.index().trip(trip).recordings) {
         LuFileInfoModel *model = m_trips.modelOf(recording.leadPath());
-        if (model && !model->trackLoaded() && board->status(model->filePath()).state == LuTrackStatus::Track)
-            model->loadTrack();
+        if (model && m_requestTrack && !model->trackLoaded() && !model->trackLoadPending()
+            && board->status(model->filePath()).state == LuTrackStatus::Track)
+            m_requestTrack(model);
     }
 }
 

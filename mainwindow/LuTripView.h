@@ -10,6 +10,7 @@
 #include <functional>
 
 class HWDeviceTreeView;
+class LuFileInfoModel;
 class LuMapView;
 class LuPlaybackSession;
 class LuRecorderClock;
@@ -28,6 +29,9 @@ public:
     LuTripView(HWDeviceTreeView *list, LuTripPanel *panel, LuMapView *map, LuTripSession &trips,
                const LuRecordingList &recordings, LuPlaybackSession &session, QObject *parent = nullptr);
 
+    // How a file's track is asked for off the window's thread; its owner
+    // draws the trip again when it arrives.
+    void setTrackRequest(std::function<void(LuFileInfoModel *)> request) { m_requestTrack = std::move(request); }
     // The list's trips made again from its files.
     void rebuild();
     // The panel and the route of the trip playing, or none.
@@ -58,6 +62,7 @@ private:
     LuTripSession &m_trips;
     const LuRecordingList &m_recordings;
     LuPlaybackSession &m_session;
+    std::function<void(LuFileInfoModel *)> m_requestTrack;
     int m_clockSecond = -1;
     // Trips whose tracks became known, their rows described again together.
     QSet<int> m_rowsToUpdate;

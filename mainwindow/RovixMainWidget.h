@@ -206,6 +206,9 @@ private:
     void zoomAll(bool in);
     QString speedUnitText();
     void showGsensorArea(bool show);
+    // Loads a file's track off the window's thread; trackArrived() shows it.
+    void requestTrack(LuFileInfoModel *file);
+    void trackArrived();
     void startEnginesWhenOnScreen(int attempt);
     void checkClientIdentify();
     std::array<HWPlayWidget *, 3> panes() const;

@@ -79,6 +79,36 @@ void RovixMainWidget::showGsensorArea(bool show)
     ui->label_gsensor_split->setVisible(show);
 }
 
+void RovixMainWidget::requestTrack(LuFileInfoModel *file)
+{
+    connect(file, &LuFileInfoModel::trackLoadFinished, this, &RovixMainWidget::trackArrived, Qt::UniqueConnection);
+    file->loadTrackAsync();
+}
+
+// A track has come in: what shows it is drawn again, when its file still
+// plays.
+void RovixMainWidget::trackArrived()
+{
+    auto *file = qobject_cast<LuFileInfoModel *>(sender());
+    if (!file || playState() == Stopped)
+        return;
+    if (file == playing()[0]) {
+        const bool shown = !ui->widget_gsensor->isHidden();
+        showGsensorArea(file->hasGsensorData());
+        if (shown != !ui->widget_gsensor->isHidden())
+            layoutWindow();
+        ui->widget_draw_gsensor->setFileModel(file);
+        m_dashboard.setSamples(file->samples());
+        drawRoute();
+        return;
+    }
+    // Another recording of the trip playing: its part of the route and the
+    // chart. One that could not be loaded is not asked for again from here.
+    const int trip = playingTrip();
+    if (file->trackLoaded() && trip >= 0 && m_tripSession->tripOf(file->filePath()) == trip)
+        updateTripOverview();
+}
+
 void RovixMainWidget::resetDashboard()
 {
     if (!m_session->lead())

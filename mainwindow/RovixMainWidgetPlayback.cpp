@@ -36,7 +36,7 @@ void RovixMainWidget::setupSession()
     m_session->setPanes({{all[0], all[1], all[2]}});
     m_session->setRecordings(&m_list->files());
     m_session->setNudges([](const QString &key) { return HWDefaultSettings::instance()->channelNudges(key); });
-    m_session->setTrackLoader([](LuFileInfoModel *file) { file->loadTrack(); });
+    m_session->setTrackLoader([this](LuFileInfoModel *file) { requestTrack(file); });
     connect(m_session, &LuPlaybackSession::recordingChanged, this, &RovixMainWidget::showRecording);
     connect(m_session, &LuPlaybackSession::stopped, this, &RovixMainWidget::showStopped);
     connect(m_session, &LuPlaybackSession::stateChanged, this,

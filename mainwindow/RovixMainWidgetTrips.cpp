@@ -41,6 +41,7 @@ LuFileInfoModel *RovixMainWidget::modelOf(const QString &path) const
 void RovixMainWidget::setupTripPanel()
 {
     m_tripView = new LuTripView(ui->treeView_filelist, ui->widget_trip, m_map, *m_tripSession, *m_list, *m_session, this);
+    m_tripView->setTrackRequest([this](LuFileInfoModel *file) { requestTrack(file); });
     connect(m_tripView, &LuTripView::overviewShown, this, &RovixMainWidget::showMarks);
     auto *actions = new LuTripListActions(ui->treeView_filelist, *m_tripSession, *m_session,
                                           [this](QWidget *parent) { return newMenu(parent); });

@@ -114,11 +114,12 @@ private slots:
         const QStringList midnight =
             LuFileInfoModel::getBackPath(QStringLiteral("/DCIM/2021_1231_235959_001A.MP4"), channel);
         QCOMPARE(midnight.at(8), QStringLiteral("/DCIM/2022_0101_000000_001B.MP4"));
-        // "00.MOV" carries no number: sequence 0, which has no previous.
+        // "00.MOV" is the whole marker, with no sequence before it: its
+        // siblings are its own name with the other markers, as a rear
+        // "01_b.MOV" finds it.
         const QStringList zero = LuFileInfoModel::getBackPath(QStringLiteral("/DCIM/2021_0101_120000_00.MOV"), channel);
         QCOMPARE(channel, 1);
-        QCOMPARE(zero.size(), 30);
-        QCOMPARE(zero.at(2), QStringLiteral("/DCIM/2021_0101_120000_00001_b.MOV"));
+        QCOMPARE(zero, QStringList({"/DCIM/2021_0101_120000_01_b.MOV", "/DCIM/2021_0101_120000_02_c.MOV"}));
     }
 
     // The sequence numbers of the sibling candidates never leave what a
@@ -207,6 +208,20 @@ private slots:
 
         LuFileInfoModel dotted(QStringLiteral("trip.part1.mp4"), folder.path(QStringLiteral("trip.part1.mp4")));
         QCOMPARE(dotted.nameWithoutSuffix(), QStringLiteral("trip.part1"));
+    }
+
+    // The numbered form: the front finds its rear and interior as they find it.
+    void numberedFormFindsItsSiblings()
+    {
+        Folder folder;
+        for (const char *name : {"2021_0101_120000_00.MOV", "2021_0101_120000_01_b.MOV", "2021_0101_120000_02_c.MOV"})
+            folder.touch(QLatin1String(name));
+        for (const char *name : {"2021_0101_120000_00.MOV", "2021_0101_120000_01_b.MOV", "2021_0101_120000_02_c.MOV"}) {
+            LuFileInfoModel m(QLatin1String(name), folder.path(QLatin1String(name)));
+            QCOMPARE(m.foundFiles(), 3);
+            QVERIFY(m.firstSiblingPath() != m.filePath() && m.secondSiblingPath() != m.filePath());
+            QVERIFY(m.firstSiblingPath() < m.secondSiblingPath());
+        }
     }
 
     void grouping()

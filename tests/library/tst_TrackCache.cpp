@@ -2,11 +2,14 @@
 #include "LuChinaLocation.h"
 #include "LuFileInfoModel.h"
 #include "LuPrintSink.h"
+#include "LuTrackCache.h"
 #include "LuTrackProbe.h"
 #include "QuietLog.h"
 #include "RecordingFixture.h"
 
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 const char kLineA1[] = "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024\n";
@@ -31,6 +34,17 @@ QStringList leftovers()
 {
     return QDir(gpsDir()).entryList({QStringLiteral("*.tmp")}, QDir::Files);
 }
+
+const QString kExtracting = QStringLiteral("need paras gps info...");
+
+// The threads a model's trackLoadFinished() arrived on.
+struct Arrivals {
+    QList<QThread *> threads;
+    explicit Arrivals(LuFileInfoModel *m)
+    {
+        QObject::connect(m, &LuFileInfoModel::trackLoadFinished, m, [this] { threads << QThread::currentThread(); });
+    }
+};
 }
 
 class tst_TrackCache : public QObject
@@ -406,6 +420,159 @@ private slots:
         QVERIFY(later.gsensorResolution());
         QCOMPARE(later.trackPath(), m.trackPath());
         QCOMPARE(later.samples().size(), 3);
+    }
+
+    // A recording of five fixes the cache does not hold yet.
+    QString freshRecording(const QString &folder, const QString &name = QStringLiteral("2021_0611_123456_001A.MP4"))
+    {
+        const QString path = m_videos.filePath(folder + QLatin1Char('/') + name);
+        QDir().mkpath(QFileInfo(path).path());
+        [&] { QVERIFY(Fixture::gps0Recording(Fixture::drive(5)).write(path)); }();
+        return path;
+    }
+
+    // Loaded off the caller's thread, the track arrives on the model's own
+    // thread, all at once: before the signal the model shows nothing of it.
+    void asyncLoad_data()
+    {
+        QTest::addColumn<QString>("source"); // cached, extracted, none
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<int>("samples");
+        QTest::newRow("from the cache") << "cached" << true << 3;
+        QTest::newRow("extracted") << "extracted" << true << 5;
+        QTest::newRow("no track in the video") << "none" << false << 0;
+    }
+    void asyncLoad()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, loaded);
+        QFETCH(int, samples);
+        QString path;
+        if (source == QLatin1String("cached")) {
+            path = video(QStringLiteral("a"), QStringLiteral("cached.mp4"), 10);
+            writeFile(gpsDir() + QStringLiteral("/cached_10.txt"), QByteArray(kLineA1) + kLineA2 + kLineA3);
+        } else if (source == QLatin1String("extracted")) {
+            path = freshRecording(QStringLiteral("a"));
+        } else {
+            path = video(QStringLiteral("a"), QStringLiteral("notes.mp4"), 0, "this is not a video\n");
+        }
+        LuFileInfoModel m(QFileInfo(path).fileName(), path);
+        Arrivals arrivals(&m);
+        m.loadTrackAsync();
+        QVERIFY(m.trackLoadPending());
+        QVERIFY(!m.trackLoaded());
+        QVERIFY(m.samples().isEmpty());
+        QTRY_COMPARE(arrivals.threads.size(), 1);
+        QCOMPARE(arrivals.threads.first(), QThread::currentThread());
+        QVERIFY(!m.trackLoadPending());
+        QCOMPARE(m.trackLoaded(), loaded);
+        QCOMPARE(m.samples().size(), samples);
+        QCOMPARE(QuietLog::contains(kExtracting), source != QLatin1String("cached"));
+        QCOMPARE(m.trackLayout().isEmpty(), source != QLatin1String("extracted"));
+        if (samples > 1)
+            QVERIFY(m.googleRouteText().size() > 2 && m.distance() > 0);
+        QCOMPARE(leftovers(), QStringList());
+
+        // Asked again: answered at once when loaded, tried again when not.
+        QuietLog::clear();
+        m.loadTrackAsync();
+        QCOMPARE(arrivals.threads.size(), 1);
+        QTRY_COMPARE(arrivals.threads.size(), 2);
+        QCOMPARE(QuietLog::contains(kExtracting), !loaded);
+        QCOMPARE(m.samples().size(), samples);
+    }
+
+    // While another extraction holds the extractor, the caller goes on and
+    // the model stays as it was; the track follows once the other is done.
+    void asyncLoadLeavesTheCallerFree()
+    {
+        const QString path = freshRecording(QStringLiteral("w"));
+        LuFileInfoModel m(QFileInfo(path).fileName(), path);
+        Arrivals arrivals(&m);
+        {
+            QMutexLocker other(&LuTrackCache::extractionLock());
+            m.loadTrackAsync();
+            QTest::qWait(150);
+            QVERIFY(arrivals.threads.isEmpty());
+            QVERIFY(!m.trackLoaded() && m.trackLoadPending());
+        }
+        QTRY_COMPARE(arrivals.threads.size(), 1);
+        QCOMPARE(m.samples().size(), 5);
+    }
+
+    // Requests that meet (one model asked twice, two models of one video
+    // loading at once) extract the video once, and every model gets it.
+    void concurrentRequestsExtractOnce()
+    {
+        const QString path = freshRecording(QStringLiteral("c"));
+        const QString name = QFileInfo(path).fileName();
+        LuFileInfoModel first(name, path);
+        LuFileInfoModel second(name, path);
+        Arrivals firstArrivals(&first);
+        Arrivals secondArrivals(&second);
+        {
+            // Both wait for the extractor, having found no track cached.
+            QMutexLocker other(&LuTrackCache::extractionLock());
+            first.loadTrackAsync();
+            first.loadTrackAsync();
+            second.loadTrackAsync();
+            QTest::qWait(200);
+        }
+        QTRY_COMPARE(firstArrivals.threads.size(), 1);
+        QTRY_COMPARE(secondArrivals.threads.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(firstArrivals.threads.size(), 1);
+        QCOMPARE(QuietLog::count(kExtracting), 1);
+        QCOMPARE(first.samples().size(), 5);
+        QCOMPARE(second.samples().size(), 5);
+        QCOMPARE(second.baiduRouteText(), first.baiduRouteText());
+
+        // And a load on a worker meeting one on the caller's thread.
+        QuietLog::clear();
+        QDir(gpsDir()).removeRecursively();
+        LuFileInfoModel worker(name, path);
+        LuFileInfoModel caller(name, path);
+        worker.loadTrackAsync();
+        caller.loadTrack();
+        QTRY_VERIFY(worker.trackLoaded());
+        QCOMPARE(QuietLog::count(kExtracting), 1);
+        QCOMPARE(worker.samples().size(), caller.samples().size());
+    }
+
+    // A model deleted while its track loads: the load ends, its result goes
+    // to the cache and nowhere else.
+    void deletedWhileLoading()
+    {
+        const QString path = freshRecording(QStringLiteral("g"));
+        auto m = std::make_unique<LuFileInfoModel>(QFileInfo(path).fileName(), path);
+        const QString trackPath = m->trackPath();
+        {
+            QMutexLocker other(&LuTrackCache::extractionLock());
+            m->loadTrackAsync();
+            m.reset();
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::processEvents();
+        QVERIFY(QFileInfo(trackPath).size() > 0);
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    // What the window draws is made from the samples alone.
+    void summaryOfSamples()
+    {
+        const LuTrackSummary none;
+        QVERIFY(none.samples().isEmpty() && none.baiduRouteText().isEmpty() && none.duration() == 0.0f);
+        const LuTrackSummary one(QVector<LuGPSModel>{LuGPSModel(kLineA1)});
+        QCOMPARE(one.samples().size(), 1);
+        QVERIFY(one.googleRouteText().isEmpty() && !one.hasGsensorData() && one.distance() == 0.0f);
+        const LuTrackSummary three(QVector<LuGPSModel>{LuGPSModel(kLineA1), LuGPSModel(kLineV), LuGPSModel(kLineA3)});
+        QCOMPARE(three.googleRouteText(), QStringLiteral("[%1,%2]").arg(LuGPSModel(kLineA1).wgsPointText(),
+                                                                       LuGPSModel(kLineA3).wgsPointText()));
+        QCOMPARE(three.osmRouteText(), three.googleRouteText());
+        QCOMPARE(three.duration(), 14.0f);
+        QCOMPARE(three.maxSpeed(), 30.0f);
+        QCOMPARE(three.gsensorYValues().size(), 3);
+        QVERIFY(three.hasGsensorData());
     }
 };
 

@@ -1,0 +1,58 @@
+#include "LuTrackSummary.h"
+
+#include "LuChinaLocation.h"
+#include "LuLog.h"
+
+#include <QtDebug>
+
+LuTrackSummary::LuTrackSummary(QVector<LuGPSModel> samples)
+    : m_samples(std::move(samples))
+{
+    if (m_samples.size() < 2)
+        return;
+    const LuGPSModel &first = m_samples.first();
+    const LuGPSModel &last = m_samples.last();
+    m_startTimeText = first.timeText();
+    m_endTimeText = last.timeText();
+    m_duration = static_cast<float>(first.dateTime().secsTo(last.dateTime()));
+
+    QString baidu = QStringLiteral("[");
+    QString wgs = QStringLiteral("[");
+    double speedSum = 0;
+    const int count = m_samples.size();
+    for (int i = 0; i < count; ++i) {
+        const LuGPSModel &s = m_samples.at(i);
+        if (s.speedKnots() > m_maxSpeed)
+            m_maxSpeed = s.speedKnots();
+        speedSum += s.speedKnots();
+        if (i > 0) {
+            const LuGPSModel &p = m_samples.at(i - 1);
+            m_distance = static_cast<float>(
+                m_distance + LuChinaLocation::gpsDistance(p.longitude(), p.latitude(), s.longitude(), s.latitude()));
+        }
+        const float x = s.gsensorX();
+        const float y = s.gsensorY();
+        const float z = s.gsensorZ();
+        m_gsensorXValues.append(x);
+        m_gsensorYValues.append(y);
+        m_gsensorZValues.append(z);
+        if (!m_hasGsensorData)
+            m_hasGsensorData = x != 0 || y != 0 || z != 0;
+        if (s.status() == 'A') {
+            const bool isLast = i == count - 1;
+            baidu += s.mapPointText();
+            wgs += s.wgsPointText();
+            if (!isLast) {
+                baidu += QLatin1Char(',');
+                wgs += QLatin1Char(',');
+            }
+        }
+    }
+    baidu += QLatin1Char(']');
+    wgs += QLatin1Char(']');
+    m_baiduRouteText = baidu;
+    m_googleRouteText = wgs;
+    m_osmRouteText = wgs;
+    m_averageSpeed = static_cast<float>(speedSum / count);
+    qCDebug(lcLibrary) << "===============" << m_baiduRouteText << "============";
+}
