@@ -33,6 +33,7 @@ struct LuTrackPoint;
 class QMenu;
 class QTimer;
 class LuNoticeBar;
+class LuOpenMenu;
 class RovixMainWidgetForm;
 class LuShortcutOverlay;
 
@@ -83,6 +84,7 @@ public:
     void restorePlacement();
     // The note shown over the pictures (where a snapshot went, what failed).
     const LuNoticeBar *notice() const { return m_notice; }
+    LuOpenMenu *openMenu() const { return m_openMenu; }
 
 public slots:
     void on_pushBtn_open_dir_clicked();
@@ -274,6 +276,7 @@ private:
     int m_clockSecond = -1;
     QSet<int> m_tripRowsToUpdate; // trips whose tracks became known
     LuNoticeBar *m_notice = nullptr;
+    LuOpenMenu *m_openMenu = nullptr;
     bool m_playerProblemShown = false;
     // The pictures of the snapshot on its way: how many are still to come,
     // the folder, and those that failed.

@@ -18,6 +18,7 @@
 #include "LuRecorderClock.h"
 #include "LuTripIndex.h"
 #include "LuTripPanel.h"
+#include "LuUnitTexts.h"
 
 #include <QLabel>
 #include <QMutexLocker>
@@ -38,7 +39,7 @@ QString RovixMainWidget::formatPlayTime(int seconds)
 
 QString RovixMainWidget::speedUnitText()
 {
-    return HWDefaultSettings::instance()->speedUnit() == 1 ? QStringLiteral("MPH") : QStringLiteral("KM/H");
+    return LuUnitTexts::speedUnit(HWDefaultSettings::instance()->speedUnit());
 }
 
 void RovixMainWidget::updateVideoProgressSlot(float seconds)
@@ -90,7 +91,7 @@ void RovixMainWidget::updateProgress(int index)
 
     HWDefaultSettings *settings = HWDefaultSettings::instance();
     const bool mph = settings->speedUnit() == 1;
-    const QString unit = mph ? QStringLiteral("MPH") : QStringLiteral("KM/H");
+    const QString unit = speedUnitText();
     if (sample.status() == 'A') {
         const bool bd = LuMapPage::usesMapDatum(m_mapType);
         const double lng = bd ? sample.longitude() : sample.wgsLongitude();
@@ -109,8 +110,8 @@ void RovixMainWidget::updateProgress(int index)
         ui->label_campass->setHeading(double(sample.course()));
         runMapScript(QStringLiteral("moveGPS(%1)").arg(marker));
     } else {
-        ui->label_lng->setText(QStringLiteral("000.000000"));
-        ui->label_lat->setText(QStringLiteral("00.000000"));
+        ui->label_lng->setText(QStringLiteral("–"));
+        ui->label_lat->setText(QStringLiteral("–"));
         ui->label_draw_speed->setSpeed(0.0f);
         ui->label_speed_value->clear();
         ui->label_speed_unit->setText(unit);
@@ -132,18 +133,19 @@ void RovixMainWidget::showGsensorArea(bool show)
 
 void RovixMainWidget::resetDashboard()
 {
-    const QString unit = speedUnitText();
+    // Nothing plays: no number is shown rather than a made-up one.
+    const QString none = QStringLiteral("–");
     ui->label_play_time->setText(QStringLiteral("00:00/00:00"));
-    ui->label_lng->setText(QStringLiteral("000.000000"));
-    ui->label_lat->setText(QStringLiteral("00.000000"));
-    ui->label_max_speed->setText(QStringLiteral("0 %1").arg(unit));
+    ui->label_lng->setText(none);
+    ui->label_lat->setText(none);
+    ui->label_max_speed->setText(none);
     ui->label_draw_speed->setSpeed(0.0f);
-    ui->label_speed_value->setText(QStringLiteral("000"));
-    ui->label_speed_unit->setText(unit);
+    ui->label_speed_value->setText(none);
+    ui->label_speed_unit->setText(speedUnitText());
     ui->label_campass->setHeading(0.0);
-    ui->label_file_size->setText(QStringLiteral("0 MB"));
-    ui->label_duration->setText(QStringLiteral("00:00"));
-    ui->label_resolution->setText(QStringLiteral("0000"));
+    ui->label_file_size->setText(none);
+    ui->label_duration->setText(none);
+    ui->label_resolution->setText(none);
     ui->pushBtn_gsensor_x->setText(QStringLiteral("X: 0"));
     ui->pushBtn_gsensor_y->setText(QStringLiteral("Y: 0"));
     ui->pushBtn_gsensor_z->setText(QStringLiteral("Z: 0"));

@@ -146,6 +146,7 @@ void RovixMainWidget::setArrangementSlot(int arrangement)
     if (m_playState == Stopped || !LuPaneLayout::arrangements(m_channelCount).contains(arrangement))
         return;
     m_arrangement = arrangement;
+    HWDefaultSettings::instance()->setPaneArrangement(arrangement);
     layoutWindow();
 }
 

@@ -3,6 +3,7 @@
 // keeps the details; the window says it in the user's language.
 #include "RovixMainWidget.h"
 
+#include "HWDefaultSettings.h"
 #include "LuDropFilter.h"
 #include "LuFileInfoModel.h"
 #include "LuLog.h"
@@ -33,6 +34,9 @@ void RovixMainWidget::notify(const QString &text, bool problem)
 bool RovixMainWidget::takeRecordings(const QStringList &paths)
 {
     const LuDropFilter::Sorted sorted = LuDropFilter::sort(paths);
+    for (const QString &path : paths)
+        if (QFileInfo(path).isDir())
+            HWDefaultSettings::instance()->addRecentFolder(path);
     for (const auto &file : sorted.leftOut)
         qCWarning(lcPlayback) << "RovixMainWidget::openFiles" << "not a recording, left out:" << file.first
                               << (file.second == LuDropFilter::Missing ? "(no such file)" : "(not a video)");

@@ -13,6 +13,7 @@
 #include "LuGsensorWidget.h"
 #include "LuLog.h"
 #include "LuNoticeTexts.h"
+#include "LuPaneLayout.h"
 #include "LuProgressSlider.h"
 #include "LuRecordingNavigator.h"
 #include "LuTripEvidence.h"
@@ -45,7 +46,6 @@ void RovixMainWidget::autoPlayFile(LuFileInfoModel *model, double startSeconds)
     QMutexLocker lock(&playMutex);
     m_playing = LuRecordingNavigator::chooseChannels(model);
 
-    static const int arrangementWith[] = {2, 1, 0};
     for (int i = 0; i < 3; ++i) {
         LuFileInfoModel *file = m_playing[i];
         if (!file)
@@ -53,9 +53,9 @@ void RovixMainWidget::autoPlayFile(LuFileInfoModel *model, double startSeconds)
         qCDebug(lcPlayback) << "RovixMainWidget::autoPlayFile" << file->fileName();
         file->setPlayingMark(true);
         file->loadTrack();
-        m_arrangement = arrangementWith[i];
         m_channelCount = i + 1;
     }
+    m_arrangement = LuPaneLayout::startArrangement(m_channelCount, HWDefaultSettings::instance()->paneArrangement());
 
     m_maxSpeed = 0;
     showGsensorArea(m_playing[0]->hasGsensorData());
