@@ -5,6 +5,8 @@
 #include "Translation.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
@@ -118,6 +120,33 @@ QString HWDefaultSettings::videoDir() const
 void HWDefaultSettings::setVideoDir(const QString &dir)
 {
     store(g_settingKey_videoDir, dir);
+}
+
+QStringList HWDefaultSettings::recentFolders() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_recentFolders), QStringList()).toStringList();
+}
+
+void HWDefaultSettings::addRecentFolder(const QString &folder)
+{
+    // One spelling per folder, whatever way it was named ("card/", "./card").
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList folders = recentFolders();
+    folders.removeAll(clean);
+    folders.prepend(clean);
+    store(g_settingKey_recentFolders, QStringList(folders.mid(0, kRecentFolders)));
+}
+
+int HWDefaultSettings::paneArrangement() const
+{
+    bool ok = false;
+    const int arrangement = m_settings->value(QLatin1String(g_settingKey_screenSplitType)).toInt(&ok);
+    return ok ? arrangement : -1;
+}
+
+void HWDefaultSettings::setPaneArrangement(int arrangement)
+{
+    store(g_settingKey_screenSplitType, arrangement);
 }
 
 int HWDefaultSettings::volume() const
@@ -253,7 +282,7 @@ void HWDefaultSettings::resetPreferences()
         g_settingKey_mapType,         g_settingKey_speedUnit,       g_settingKey_videoSolution,
         g_settingKey_keepOriginalSize, g_settingKey_mainsizes_0,    g_settingKey_mainsizes_1,
         g_settingKey_rightsizes_0,    g_settingKey_rightsizes_1,    g_settingKey_last_filelist,
-        g_settingKey_volume,          g_settingKey_videoDir,
+        g_settingKey_volume,          g_settingKey_videoDir,        g_settingKey_recentFolders,
     };
     for (const char *key : keys)
         m_settings->remove(QLatin1String(key));

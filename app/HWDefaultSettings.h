@@ -28,6 +28,7 @@ constexpr const char g_settingKey_screenSplitType[] = "g_settingKey_screenSplitT
 constexpr const char g_settingKey_videoSolution[] = "g_settingKey_videoSolution";
 constexpr const char g_settingKey_channelNudges[] = "g_settingKey_channelNudges";
 constexpr const char g_settingKey_clockCorrections[] = "g_settingKey_clockCorrections";
+constexpr const char g_settingKey_recentFolders[] = "g_settingKey_recentFolders";
 
 // The persistent preferences. Every setter flushes at once; getters that
 // compute a default for a missing key store it at once.
@@ -60,6 +61,15 @@ public:
     void setKeepOriginalSize(bool keep);
     QStringList lastFileList() const;
     void setLastFileList(const QStringList &files);
+    // The folders recordings were last taken from (a card, a copy of one),
+    // the latest first; the same folder named again moves to the front.
+    static constexpr int kRecentFolders = 8;
+    QStringList recentFolders() const;
+    void addRecentFolder(const QString &folder);
+    // The arrangement of the panes the user last chose (LuPaneLayout's
+    // numbers), or -1 when never chosen.
+    int paneArrangement() const;
+    void setPaneArrangement(int arrangement);
     // Per recording (its key), frames by which a channel (1 front, 2 rear,
     // 3 interior) is shown later (positive) or earlier than its stamp says.
     QMap<int, int> channelNudges(const QString &recording) const;

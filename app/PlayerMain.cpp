@@ -68,8 +68,8 @@ bool parseOptions(QCommandLineParser &parser, const QStringList &arguments, Opti
     const QCommandLineOption newWindow(QStringLiteral("new-window"),
                                        QStringLiteral("Open a window of its own even when one is already open."));
     parser.addOption(newWindow);
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Recordings to add and play."),
-                                 QStringLiteral("[FILE...]"));
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Recordings, or folders holding them at any depth (a camera's card), to add and play."),
+                                 QStringLiteral("[FILE|FOLDER...]"));
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;

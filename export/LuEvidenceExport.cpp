@@ -204,6 +204,8 @@ bool LuEvidenceExport::prepare(QVector<Planned> &channels)
         channels.append(planned);
     }
     const QVector<QVector<double>> starts = LuExportPlan::place(timeline);
+    const double recorded = LuExportPlan::end(timeline, starts);
+    m_rangeEnd = recorded > 0 ? std::min(r.to, recorded) : r.to;
     bool anyReadable = false;
     qint64 originalBytes = 0;
     qint64 cutBytes = 0;
@@ -375,7 +377,7 @@ bool LuEvidenceExport::exportTrack()
     }
     if (points.isEmpty())
         return true;
-    const QString name = QStringLiteral("%1 s to %2 s").arg(m_request.from).arg(m_request.to);
+    const QString name = LuExportPlan::rangeName(m_request.clockStart, m_request.from, m_rangeEnd);
     for (const auto &format : {qMakePair(LuExportTrackWriter::Gpx, QStringLiteral("track.gpx")),
                                qMakePair(LuExportTrackWriter::Csv, QStringLiteral("track.csv"))}) {
         advance(0, Writing, format.second);

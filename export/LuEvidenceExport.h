@@ -95,6 +95,9 @@ public:
         // the points of the range are written, without it all of them.
         QVector<LuTrackPoint> track;
         QDateTime trackStartUtc;
+        // The recorder's local time (its clock, corrected) at timeline 0:
+        // names the track by the range's local times.
+        QDateTime clockStart;
         QStringList snapshots; // image files, copied into snapshots/
         QString mapPicture; // an image of the range's route, copied as map.png
         QJsonValue timeOffsets; // recorded as given
@@ -119,6 +122,9 @@ public:
     const LuExportManifest &manifest() const { return m_manifest; }
     // Recordings skipped as damaged, with the reason.
     QStringList damaged() const { return m_damaged; }
+    // Where the range really ends: the request's end, or the end of the
+    // recordings when it asked for more (known once run() has read them).
+    double rangeEnd() const { return m_rangeEnd; }
 
 public slots:
     void run();
@@ -158,6 +164,7 @@ private:
     QString m_message;
     LuExportManifest m_manifest;
     QStringList m_damaged;
+    double m_rangeEnd = 0;
     QStringList m_written; // final and temporary paths this run created
     QStringList m_createdFolders;
     qint64 m_done = 0; // bytes of the steps on the job's own thread

@@ -1,5 +1,6 @@
 #include "LuExportPlan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -57,4 +58,26 @@ QVector<LuExportPlan::Piece> LuExportPlan::pieces(const QVector<File> &files, co
         result.append(piece);
     }
     return result;
+}
+
+double LuExportPlan::end(const QVector<QVector<File>> &channels, const QVector<QVector<double>> &starts)
+{
+    double last = 0;
+    for (int c = 0; c < channels.size(); ++c)
+        for (int i = 0; i < channels[c].size(); ++i)
+            if (channels[c][i].readable)
+                last = std::max(last, starts.value(c).value(i) + channels[c][i].duration);
+    return last;
+}
+
+QString LuExportPlan::rangeName(const QDateTime &clockStart, double from, double to)
+{
+    const QChar dash(0x2013);
+    if (!clockStart.isValid())
+        return QStringLiteral("%1 s%2%3 s").arg(from, 0, 'f', 1).arg(dash).arg(to, 0, 'f', 1);
+    // The clock shows whole seconds; so does the name.
+    const QDateTime first = clockStart.addSecs(qint64(std::floor(from)));
+    const QDateTime last = clockStart.addSecs(qint64(std::floor(to)));
+    const QString endPattern = first.date() == last.date() ? QStringLiteral("HHmmss") : QStringLiteral("yyyyMMdd_HHmmss");
+    return first.toString(QStringLiteral("yyyyMMdd_HHmmss")) + dash + last.toString(endPattern);
 }

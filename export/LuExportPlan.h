@@ -40,4 +40,12 @@ public:
     // (to the end of the timeline when it is the last: the file a power cut
     // left unfinished).
     static QVector<Piece> pieces(const QVector<File> &files, const QVector<double> &starts, double from, double to);
+    // Where the last readable file of any channel ends on the timeline; 0
+    // when none can be read.
+    static double end(const QVector<QVector<File>> &channels, const QVector<QVector<double>> &starts);
+    // The range as the recorder's clock tells it, for the track's name a
+    // person reads in a map program: "20261212_101506–101525", the day
+    // repeated when the range ends on another. `clockStart` is the
+    // recorder's local time at the timeline's 0; without it, the seconds.
+    static QString rangeName(const QDateTime &clockStart, double from, double to);
 };

@@ -107,18 +107,20 @@ LuTripEvidence::Prepared LuTripEvidence::prepare(const LuTripIndex &index, int t
     offsets.insert(QStringLiteral("utcOffsetSeconds"), clock.utcOffset() ? QJsonValue(*clock.utcOffset()) : QJsonValue());
     request.timeOffsets = offsets;
 
-    // The film's caption: the UTC time at the export's 0 (the earliest
-    // file's stamp), once the camera's zone is known.
-    if (clock.utcOffset()) {
-        QDateTime earliest;
-        for (const auto &channel : p.plan.channels)
-            for (const QString &path : channel.files) {
-                const int r = index.placeOf(path).recording;
-                const QDateTime stamp = r >= 0 ? t.recordings.at(r).startTime() : QDateTime();
-                if (stamp.isValid() && (!earliest.isValid() || stamp < earliest))
-                    earliest = stamp;
-            }
-        if (earliest.isValid())
+    // The recorder's clock at the export's 0 (the earliest file's stamp)
+    // names the track; the UTC time there captions the film, once the
+    // camera's zone is known.
+    QDateTime earliest;
+    for (const auto &channel : p.plan.channels)
+        for (const QString &path : channel.files) {
+            const int r = index.placeOf(path).recording;
+            const QDateTime stamp = r >= 0 ? t.recordings.at(r).startTime() : QDateTime();
+            if (stamp.isValid() && (!earliest.isValid() || stamp < earliest))
+                earliest = stamp;
+        }
+    if (earliest.isValid()) {
+        request.clockStart = clock.local(earliest);
+        if (clock.utcOffset())
             p.filmStartUtc = clock.utc(earliest);
     }
     return p;

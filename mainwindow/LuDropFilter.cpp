@@ -1,6 +1,6 @@
 #include "LuDropFilter.h"
 
-#include "LuTrackProbe.h"
+#include "LuRecordingFolder.h"
 
 #include <QFileInfo>
 
@@ -9,14 +9,7 @@
 
 bool LuDropFilter::isSupportedPath(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    // The first characters are a drive or the root folder, never the name.
-    const QString rest = path.mid(4);
-    for (const char *extension : {".mp4", ".mov", ".ts"})
-        if (rest.contains(QLatin1String(extension), Qt::CaseInsensitive))
-            return true;
-    return false;
+    return LuRecordingFolder::hasRecordingName(path);
 }
 
 QStringList LuDropFilter::supportedPaths(const QMimeData *data)
@@ -50,16 +43,23 @@ LuDropFilter::Verdict LuDropFilter::classify(const QString &path)
         return Missing;
     if (!info.isFile())
         return NotARecording;
-    if (isSupportedPath(path))
-        return Recording;
-    // Named otherwise (".avi", no suffix, a renamed copy): what it holds.
-    return LuTrackProbe::checkContainer(path) == LuTrackStatus::NoReason ? Recording : NotARecording;
+    return LuRecordingFolder::isRecording(path) ? Recording : NotARecording;
 }
 
 LuDropFilter::Sorted LuDropFilter::sort(const QStringList &paths)
 {
     Sorted sorted;
     for (const QString &path : paths) {
+        // A folder (a camera's card, a copy of it) gives what lies under it;
+        // one with nothing of use is left out as a whole.
+        if (QFileInfo(path).isDir()) {
+            const LuRecordingFolder::Walk walk = LuRecordingFolder::walk(path);
+            sorted.recordings << walk.recordings;
+            for (const QString &other : walk.others)
+                sorted.leftOut.append({other, NotARecording});
+            if (!walk.recordings.isEmpty() || !walk.others.isEmpty())
+                continue;
+        }
         const Verdict verdict = classify(path);
         if (verdict == Recording)
             sorted.recordings << QFileInfo(path).absoluteFilePath();

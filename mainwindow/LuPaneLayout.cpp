@@ -118,3 +118,8 @@ int LuPaneLayout::initialArrangement(int channelCount)
         return 2;
     }
 }
+
+int LuPaneLayout::startArrangement(int channelCount, int remembered)
+{
+    return arrangements(channelCount).contains(remembered) ? remembered : initialArrangement(channelCount);
+}

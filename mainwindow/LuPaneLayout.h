@@ -30,4 +30,8 @@ public:
 
     // The arrangement a recording of `channelCount` channels starts in.
     static int initialArrangement(int channelCount);
+    // The arrangement a recording starts in when the user last chose
+    // `remembered` (-1: never): that one wherever the recording has it
+    // ("picture 1 only" holds for two and three channels alike).
+    static int startArrangement(int channelCount, int remembered);
 };

@@ -17,6 +17,8 @@
 #include "LuMapView.h"
 #include "LuSnapshotTaker.h"
 #include "LuNoticeBar.h"
+#include "LuOpenMenu.h"
+#include "LuUnitTexts.h"
 #include "LuProgressSlider.h"
 #include "LuTitleBar.h"
 #include "LuTripSession.h"
@@ -70,6 +72,11 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     m_titleBar->setTitleContent(title, 9);
     setWindowTitle(title);
 
+    m_openMenu = new LuOpenMenu(this);
+    connect(m_openMenu, &LuOpenMenu::chosen, this, [this](const QStringList &paths) {
+        takeKeysBack();
+        takeRecordings(paths);
+    });
     setupShortcuts();
     setAcceptDrops(true);
     qRegisterMetaType<LuGPSModel>("LuGPSModel");
@@ -113,6 +120,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     m_titleBar->raise();
 
     restoreFileList();
+    ui->widget_display_cover->setHintShown(m_list->files().isEmpty());
     qCDebug(lcPlayback) << "RovixMainWidget::RovixMainWidget";
     checkClientIdentify();
 }
@@ -141,7 +149,9 @@ void RovixMainWidget::setupShortcuts()
     auto *settingsShortcut = new QShortcut(QKeySequence(QStringLiteral("ctrl+,")), this);
     connect(settingsShortcut, &QShortcut::activated, this, &RovixMainWidget::showAppSettingSlot);
     auto *openShortcut = new QShortcut(QKeySequence(QStringLiteral("ctrl+n")), this);
-    connect(openShortcut, &QShortcut::activated, this, &RovixMainWidget::on_pushBtn_open_dir_clicked);
+    connect(openShortcut, &QShortcut::activated, m_openMenu, &LuOpenMenu::chooseFiles);
+    auto *folderShortcut = new QShortcut(QKeySequence(QStringLiteral("ctrl+shift+n")), this);
+    connect(folderShortcut, &QShortcut::activated, m_openMenu, &LuOpenMenu::chooseFolder);
 }
 
 void RovixMainWidget::setupPaneConnections()
@@ -199,6 +209,7 @@ void RovixMainWidget::addFilePath(const QString &path)
 void RovixMainWidget::rebuildFileList()
 {
     m_list->regroup();
+    ui->widget_display_cover->setHintShown(m_list->files().isEmpty());
     showTripList();
 }
 
@@ -209,16 +220,10 @@ void RovixMainWidget::openFiles(const QStringList &paths)
 
 void RovixMainWidget::on_pushBtn_open_dir_clicked()
 {
-    HWDefaultSettings *settings = HWDefaultSettings::instance();
-    const QStringList files = QFileDialog::getOpenFileNames(
-        this, tr8("打开文件"), settings->videoDir(),
-        tr8("录像") + QStringLiteral(" (*.mp4 *.MP4 *.mov *.MOV *.ts *.TS *.avi *.AVI);;") + tr8("所有文件")
-            + QStringLiteral(" (*)"));
+    QMenu *menu = newMenu(this);
+    m_openMenu->fill(menu);
+    menu->exec(ui->pushBtn_open_dir->mapToGlobal(QPoint(0, ui->pushBtn_open_dir->height())));
     takeKeysBack();
-    if (files.isEmpty())
-        return;
-    if (takeRecordings(files))
-        settings->setVideoDir(QFileInfo(files.first()).absolutePath());
 }
 
 void RovixMainWidget::dragEnterEvent(QDragEnterEvent *event)
@@ -228,7 +233,7 @@ void RovixMainWidget::dragEnterEvent(QDragEnterEvent *event)
     bool any = !LuDropFilter::supportedPaths(event->mimeData()).isEmpty();
     const QStringList paths = LuDropFilter::localPaths(event->mimeData());
     for (int i = 0; !any && i < std::min(int(paths.size()), 16); ++i)
-        any = LuDropFilter::classify(paths.at(i)) == LuDropFilter::Recording;
+        any = LuDropFilter::classify(paths.at(i)) == LuDropFilter::Recording || QFileInfo(paths.at(i)).isDir();
     if (any)
         event->acceptProposedAction();
 }
@@ -265,7 +270,7 @@ void RovixMainWidget::slotUpdateFileAttribute(int64_t filesize, int width, int h
     lead->setVideoSize(width, height);
     ui->label_resolution->setText(QStringLiteral("%1 * %2").arg(width).arg(height));
     const qint64 bytes = QFileInfo(lead->filePath()).size();
-    ui->label_file_size->setText(QStringLiteral("%1 MB").arg(bytes / 1024 / 1024));
+    ui->label_file_size->setText(LuUnitTexts::fileSize(bytes));
 }
 
 QMenu *RovixMainWidget::newMenu(QWidget *parent)
@@ -371,14 +376,18 @@ void RovixMainWidget::showAppSettingSlot()
     HWDefaultSettings::instance()->mapType();
     qCDebug(lcPlayback) << "RovixMainWidget::showAppSettingSlot";
     // Deletes itself once closed.
-    auto *dialog = new LuAppSettingDialog(this, [this](bool reloadMap) {
-        // Every choice shows at once, playing or paused: the unit in the
-        // dashboard, the trip rows and the chart.
+    auto *dialog = new LuAppSettingDialog(this);
+    // Every choice shows at once, playing or paused: the unit (and its
+    // wording) in the dashboard, the trip rows and the chart; the map page
+    // in the user's language and of the map chosen.
+    const auto showUnit = [this] {
         showDashboard();
         showTripList();
-        if (reloadMap)
-            m_map->reload();
-    });
+    };
+    connect(dialog, &LuAppSettingDialog::languageChanged, this, showUnit);
+    connect(dialog, &LuAppSettingDialog::speedUnitChanged, this, showUnit);
+    connect(dialog, &LuAppSettingDialog::languageChanged, m_map, &LuMapView::reload);
+    connect(dialog, &LuAppSettingDialog::mapTypeChanged, m_map, &LuMapView::reload);
     dialog->setMapAvailability([](int mapType) {
         return !LuMapPage::choose(mapType, 1, DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey).fellBack;
     });

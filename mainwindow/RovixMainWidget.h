@@ -39,6 +39,7 @@ struct LuTrackPoint;
 class QMenu;
 class QTimer;
 class LuNoticeBar;
+class LuOpenMenu;
 class RovixMainWidgetForm;
 class LuShortcutOverlay;
 
@@ -90,6 +91,7 @@ public:
     void restorePlacement();
     // The note shown over the pictures (where a snapshot went, what failed).
     const LuNoticeBar *notice() const { return m_notice; }
+    LuOpenMenu *openMenu() const { return m_openMenu; }
 
 public slots:
     void on_pushBtn_open_dir_clicked();
@@ -234,6 +236,7 @@ private:
     std::unique_ptr<LuRecordingList> m_list;
     LuTripView *m_tripView = nullptr;
     LuNoticeBar *m_notice = nullptr;
+    LuOpenMenu *m_openMenu = nullptr;
     bool m_playerProblemShown = false;
     // The export marks and this session's snapshots.
     LuEvidenceActions *m_evidence = nullptr;

@@ -117,8 +117,10 @@ void RovixMainWidget::resetDashboard()
         m_dashboard.setSamples(m_session->lead()->samples());
     showDashboard();
     ui->label_play_time->setText(QStringLiteral("00:00/00:00"));
-    ui->label_file_size->setText(QStringLiteral("0 MB"));
-    ui->label_duration->setText(QStringLiteral("00:00"));
-    ui->label_resolution->setText(QStringLiteral("0000"));
+    // No number is shown rather than a made-up one.
+    const QString none = QStringLiteral("–");
+    ui->label_file_size->setText(none);
+    ui->label_duration->setText(none);
+    ui->label_resolution->setText(none);
     ui->horizontalSlider_progress->setValue(0);
 }

@@ -276,6 +276,7 @@ void RovixMainWidgetForm::setupUi(QWidget *form)
     label_campass->setObjectName(QStringLiteral("label_campass"));
     label_campass->setGeometry(7, 20, 110, 110);
     label_campass->setStyleSheet(QStringLiteral("border-image: url(:/images/images/icon_pointer_ring.png);"));
+    label_campass->setPointsShown(true);
 
     widget_16 = makeWidget(widget_speed_control, "widget_16");
     gridLayout_31 = makeGrid(widget_16, "gridLayout_31", 6, 2);

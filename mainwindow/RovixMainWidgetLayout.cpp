@@ -148,6 +148,7 @@ void RovixMainWidget::setArrangementSlot(int arrangement)
     if (playState() == Stopped || !LuPaneLayout::arrangements(m_channelCount).contains(arrangement))
         return;
     m_arrangement = arrangement;
+    HWDefaultSettings::instance()->setPaneArrangement(arrangement);
     layoutWindow();
 }
 

@@ -5,6 +5,7 @@
 
 #include "LuPlaybackSession.h"
 
+#include "HWDefaultSettings.h"
 #include "LuDropFilter.h"
 #include "LuFileInfoModel.h"
 #include "LuLog.h"
@@ -35,6 +36,9 @@ void RovixMainWidget::notify(const QString &text, bool problem)
 bool RovixMainWidget::takeRecordings(const QStringList &paths)
 {
     const LuDropFilter::Sorted sorted = LuDropFilter::sort(paths);
+    for (const QString &path : paths)
+        if (QFileInfo(path).isDir())
+            HWDefaultSettings::instance()->addRecentFolder(path);
     for (const auto &file : sorted.leftOut)
         qCWarning(lcPlayback) << "RovixMainWidget::openFiles" << "not a recording, left out:" << file.first
                               << (file.second == LuDropFilter::Missing ? "(no such file)" : "(not a video)");

@@ -13,6 +13,7 @@
 #include "LuLog.h"
 #include "LuMapView.h"
 #include "LuNoticeTexts.h"
+#include "LuPaneLayout.h"
 #include "LuPlaybackSession.h"
 #include "LuProgressSlider.h"
 #include "LuRecordingList.h"
@@ -70,9 +71,8 @@ void RovixMainWidget::showRecording(bool sameTrip)
         resetDashboard();
     m_map->clearRoute();
     m_map->start();
-    static const int arrangementWith[] = {1, 2, 1, 0};
     m_channelCount = std::max(1, m_session->channelCount());
-    m_arrangement = arrangementWith[m_channelCount];
+    m_arrangement = LuPaneLayout::startArrangement(m_channelCount, HWDefaultSettings::instance()->paneArrangement());
     LuFileInfoModel *lead = m_session->lead();
     m_dashboard.setSamples(lead->samples());
     showGsensorArea(lead->hasGsensorData());

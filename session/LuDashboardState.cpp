@@ -1,5 +1,7 @@
 #include "LuDashboardState.h"
 
+#include "LuUnitTexts.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -15,7 +17,7 @@ QString tr8(const char *source)
 
 QString LuDashboardState::unitText(bool miles)
 {
-    return miles ? tr8("MPH") : tr8("KM/H");
+    return LuUnitTexts::speedUnit(miles ? 1 : 0);
 }
 
 QString LuDashboardState::formatPlayTime(int seconds)
@@ -64,16 +66,19 @@ QString LuDashboardState::speedText(float kmh, float mph) const
 LuDashboardState::Shown LuDashboardState::shown() const
 {
     Shown s;
+    // No number is shown rather than a made-up one: nothing plays, the
+    // recording has no track, or the second has no fix.
+    const QString none = QStringLiteral("–");
     s.speedUnit = unitText(m_miles);
-    s.maxSpeed = QStringLiteral("%1 %2").arg(speedText(m_maxKmh, m_maxMph), s.speedUnit);
+    s.maxSpeed = m_samples.isEmpty() ? none : QStringLiteral("%1 %2").arg(speedText(m_maxKmh, m_maxMph), s.speedUnit);
     s.maxCaption = tr8("最大速度（本录像）");
-    s.latitude = QStringLiteral("00.000000");
-    s.longitude = QStringLiteral("000.000000");
+    s.latitude = none;
+    s.longitude = none;
     s.gX = QStringLiteral("X: 0");
     s.gY = QStringLiteral("Y: 0");
     s.gZ = QStringLiteral("Z: 0");
     if (m_second < 0) {
-        s.speedValue = QStringLiteral("000");
+        s.speedValue = none;
         return s;
     }
     const LuGPSModel &sample = m_samples.at(m_second);

@@ -4,6 +4,7 @@
 #include "LuCustomComboBox.h"
 #include "LuLog.h"
 #include "LuTitleBar.h"
+#include "LuUnitTexts.h"
 #include "Translation.h"
 
 #include <QCoreApplication>
@@ -65,9 +66,8 @@ void refill(LuCustomComboBox *box, const QStringList &items, int selected)
 }
 }
 
-LuAppSettingDialog::LuAppSettingDialog(QWidget *parent, Callback settingsChanged)
+LuAppSettingDialog::LuAppSettingDialog(QWidget *parent)
     : LuBasicDialog(parent)
-    , m_settingsChanged(std::move(settingsChanged))
     , m_chooseFolder([](QWidget *owner, const QString &title, const QString &start) {
         return QFileDialog::getExistingDirectory(owner, title, start,
                                                  QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
@@ -84,8 +84,8 @@ LuAppSettingDialog::LuAppSettingDialog(QWidget *parent, Callback settingsChanged
 void LuAppSettingDialog::setupUi()
 {
     setObjectName(QStringLiteral("LuAppSettingDialog"));
-    resize(460, 341);
-    setFixedSize(460, 341);
+    resize(460, 270);
+    setFixedSize(460, 270);
     setStyleSheet(QStringLiteral("QDialog#LuAppSettingDialog {\nbackground-color: rgb(34, 34, 34);\nborder-width: "
                                  "1px;\nborder-style: solid;\nborder-color: rgb(51, 51, 51);\n}"));
 
@@ -125,13 +125,6 @@ void LuAppSettingDialog::setupUi()
         "QPushButton{color: rgb(255, 255, 255); background-color: rgba(255, 255, 255,65); border: none; "
         "border-radius: 4px;} QPushButton:hover{background-color: rgba(255, 255, 255,90);}"));
 
-    pushBtn_ok = new QPushButton(this);
-    pushBtn_ok->setObjectName(QStringLiteral("pushBtn_ok"));
-    pushBtn_ok->setGeometry(130, 270, 191, 30);
-    pushBtn_ok->setStyleSheet(QStringLiteral(
-        "QPushButton{background-color: rgb(47, 179, 255); color: rgb(255, 255, 255); border: none; "
-        "border-radius: 5px;} QPushButton:hover{background-color: rgb(80, 195, 255);}"));
-
     retranslateUi();
 }
 
@@ -144,7 +137,6 @@ void LuAppSettingDialog::retranslateUi()
     label_gsensor->setText(tr8("重力感应："));
     label_6->setText(tr8("抓拍路径："));
     pushBtn_selectSnapDir->setText(tr8("浏览"));
-    pushBtn_ok->setText(tr8("保 存"));
     label_mapNote->setText(tr8("此版本没有地图密钥：显示 OpenStreetMap"));
     if (m_titleBar)
         m_titleBar->setTitleContent(tr8("系统设置"), 9);
@@ -159,7 +151,7 @@ void LuAppSettingDialog::fillWidgets()
     lineEdit_snapDir->setToolTip(snapDir);
     refill(comboBox_language, languageNames(), settings->language());
     refill(comboBox_map, {tr8("谷歌地图"), tr8("百度地图"), tr8("OpenStreetMap")}, settings->mapType());
-    refill(comboBox_unit, {QStringLiteral("KM/H"), QStringLiteral("MPH")}, settings->speedUnit());
+    refill(comboBox_unit, {LuUnitTexts::speedUnit(0), LuUnitTexts::speedUnit(1)}, settings->speedUnit());
     refill(comboBox_video_solution, {tr8("记录仪支持重力感应"), tr8("记录仪没有重力感应")}, 1);
     m_loading = false;
     updateMapNote();
@@ -178,12 +170,6 @@ void LuAppSettingDialog::updateMapNote()
     label_mapNote->setVisible(m_mapAvailable && !m_mapAvailable(comboBox_map->currentIndex()));
 }
 
-void LuAppSettingDialog::report(bool reloadMap)
-{
-    if (m_settingsChanged)
-        m_settingsChanged(reloadMap);
-}
-
 void LuAppSettingDialog::on_comboBox_language_currentIndexChanged(int index)
 {
     if (m_loading || index < 0)
@@ -194,24 +180,24 @@ void LuAppSettingDialog::on_comboBox_language_currentIndexChanged(int index)
     settings->setLanguage(index);
     int language = index;
     loadTranslation(language);
-    report(true);
+    emit languageChanged(index);
 }
 
 void LuAppSettingDialog::on_comboBox_map_currentIndexChanged(int index)
 {
     if (m_loading || index < 0)
         return;
-    HWDefaultSettings::instance()->setMapType(comboBox_map->currentIndex());
+    HWDefaultSettings::instance()->setMapType(index);
     updateMapNote();
-    report(true);
+    emit mapTypeChanged(index);
 }
 
 void LuAppSettingDialog::on_comboBox_unit_currentIndexChanged(int index)
 {
     if (m_loading || index < 0)
         return;
-    HWDefaultSettings::instance()->setSpeedUnit(comboBox_unit->currentIndex());
-    report(false);
+    HWDefaultSettings::instance()->setSpeedUnit(index);
+    emit speedUnitChanged(index);
 }
 
 void LuAppSettingDialog::on_pushBtn_selectSnapDir_clicked()
@@ -224,16 +210,7 @@ void LuAppSettingDialog::on_pushBtn_selectSnapDir_clicked()
     lineEdit_snapDir->setText(chosen);
     lineEdit_snapDir->setToolTip(chosen);
     HWDefaultSettings::instance()->setSnapDir(chosen);
-}
-
-void LuAppSettingDialog::on_pushBtn_ok_clicked()
-{
-    HWDefaultSettings *settings = HWDefaultSettings::instance();
-    settings->setLanguage(comboBox_language->currentIndex());
-    settings->setMapType(comboBox_map->currentIndex());
-    settings->setSpeedUnit(comboBox_unit->currentIndex());
-    settings->setSnapDir(lineEdit_snapDir->text());
-    accept();
+    emit snapshotFolderChanged(chosen);
 }
 
 void LuAppSettingDialog::changeEvent(QEvent *event)

@@ -11,19 +11,15 @@ class QPushButton;
 class QWidget;
 
 // The "System Setting" dialog: language, map, speed unit and snapshot
-// folder. Every choice is stored the moment it is made; language and map
-// changes (and unit changes) are reported through the callback so that the
-// window follows at once.
+// folder. Every choice is stored and signalled the moment it is made, so
+// that the window and its parts follow at once; there is nothing to save,
+// and closing the dialog only closes it.
 class LuAppSettingDialog : public LuBasicDialog
 {
     Q_OBJECT
 
 public:
-    // `settingsChanged(true)`: the map page must be reloaded (language or
-    // map); `settingsChanged(false)`: only the unit changed.
-    using Callback = std::function<void(bool reloadMap)>;
-
-    explicit LuAppSettingDialog(QWidget *parent = nullptr, Callback settingsChanged = Callback());
+    explicit LuAppSettingDialog(QWidget *parent = nullptr);
 
     // Opens the folder chooser; a test replaces it to answer without a
     // native dialog.
@@ -35,9 +31,16 @@ public:
     using MapAvailability = std::function<bool(int mapType)>;
     void setMapAvailability(MapAvailability available);
 
+signals:
+    // The settings' numbering: languages as languageNames(), maps 0 Google,
+    // 1 Baidu, 2 OpenStreetMap, units 0 km/h, 1 mph.
+    void languageChanged(int language);
+    void mapTypeChanged(int mapType);
+    void speedUnitChanged(int unit);
+    void snapshotFolderChanged(const QString &folder);
+
 public slots:
     void on_pushBtn_selectSnapDir_clicked();
-    void on_pushBtn_ok_clicked();
     void on_comboBox_language_currentIndexChanged(int index);
     void on_comboBox_map_currentIndexChanged(int index);
     void on_comboBox_unit_currentIndexChanged(int index);
@@ -49,11 +52,9 @@ private:
     void setupUi();
     void retranslateUi();
     void fillWidgets();
-    void report(bool reloadMap);
     void updateMapNote();
 
     bool m_loading = false;
-    Callback m_settingsChanged;
     FolderChooser m_chooseFolder;
     MapAvailability m_mapAvailable;
 
@@ -70,5 +71,4 @@ private:
     QLabel *label_6 = nullptr;
     QLineEdit *lineEdit_snapDir = nullptr;
     QPushButton *pushBtn_selectSnapDir = nullptr;
-    QPushButton *pushBtn_ok = nullptr;
 };

@@ -13,10 +13,14 @@ public:
 
     void setHeading(double heading);
     double heading() const { return m_heading; }
+    // The four cardinal points written on the ring, in the user's language
+    // (a picture cannot be translated); off, only the needle is drawn.
+    void setPointsShown(bool shown);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     double m_heading = 0;
+    bool m_pointsShown = false;
 };

@@ -1,6 +1,7 @@
 #include "LuTripClockDialog.h"
 
 #include "LuChannelOffsetDialog.h"
+#include "LuUnitTexts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -51,7 +52,7 @@ LuTripClockDialog::LuTripClockDialog(const Sources &sources, qint64 correction, 
     clocks->addRow(tr8("文件创建时间"), value(timeText(sources.creation), "label_creation"));
     clocks->addRow(tr8("首个 GPS 定位 (UTC)"),
                    value(sources.gpsUtc.isValid()
-                             ? timeText(sources.gpsUtc, QStringLiteral(" UTC  (+%1 s)").arg(sources.fixSecond, 0, 'f', 0))
+                             ? timeText(sources.gpsUtc, QStringLiteral(" UTC  (%1)").arg(LuUnitTexts::secondsAfter(sources.fixSecond)))
                              : tr8("无"),
                          "label_gps"));
     layout->addLayout(clocks);

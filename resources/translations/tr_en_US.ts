@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>分辨率</source>
-        <translation>Ratio</translation>
+        <translation>Resolution</translation>
     </message>
     <message>
         <source>当前纬度</source>
@@ -97,7 +97,7 @@
     </message>
     <message>
         <source>打开文件夹</source>
-        <translation>Open Dir</translation>
+        <translation>Open folder</translation>
     </message>
     <message>
         <source>抓拍图片</source>
@@ -315,6 +315,18 @@
         <source>已跳过无法播放的 %1：%2</source>
         <translation>Passed over %1, which cannot be played: %2</translation>
     </message>
+    <message>
+        <source>打开文件…</source>
+        <translation>Open files…</translation>
+    </message>
+    <message>
+        <source>打开文件夹…</source>
+        <translation>Open folder…</translation>
+    </message>
+    <message>
+        <source>最近的文件夹</source>
+        <translation>Recent folders</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -355,10 +367,6 @@
     <message>
         <source>Russian</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保 存</source>
-        <translation>Save</translation>
     </message>
     <message>
         <source>地图选择：</source>
@@ -422,6 +430,18 @@
     <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还没有录像。
+
+用打开按钮 (Ctrl+N) 添加录像文件，
+用 Ctrl+Shift+N 打开整个文件夹（例如记录仪的存储卡），
+或把文件、文件夹拖到窗口上。</source>
+        <translation>No recordings yet.
+
+Add recording files with the open button (Ctrl+N),
+a whole folder such as the camera&apos;s card with Ctrl+Shift+N,
+or drop files or folders on the window.</translation>
     </message>
 </context>
 <context>
@@ -849,6 +869,68 @@
     <message>
         <source>快捷键一览</source>
         <translation>This list of keys</translation>
+    </message>
+</context>
+<context>
+    <name>LuUnitTexts</name>
+    <message>
+        <source>英里/小时</source>
+        <translation>MPH</translation>
+    </message>
+    <message>
+        <source>公里/小时</source>
+        <translation>KM/H</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>北</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>东北</source>
+        <translation>NE</translation>
+    </message>
+    <message>
+        <source>东</source>
+        <translation>E</translation>
+    </message>
+    <message>
+        <source>东南</source>
+        <translation>SE</translation>
+    </message>
+    <message>
+        <source>南</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>西南</source>
+        <translation>SW</translation>
+    </message>
+    <message>
+        <source>西</source>
+        <translation>W</translation>
+    </message>
+    <message>
+        <source>西北</source>
+        <translation>NW</translation>
+    </message>
+    <message>
+        <source>+%1 秒</source>
+        <translation>+%1 s</translation>
+    </message>
+</context>
+<context>
+    <name>LuDashboardState</name>
+    <message>
+        <source>最大速度（本录像）</source>
+        <translation>Max speed (recording)</translation>
     </message>
 </context>
 </TS>

@@ -315,6 +315,18 @@
         <source>已跳过无法播放的 %1：%2</source>
         <translation>再生できない %1 をスキップしました：%2</translation>
     </message>
+    <message>
+        <source>打开文件…</source>
+        <translation>ファイルを開く…</translation>
+    </message>
+    <message>
+        <source>打开文件夹…</source>
+        <translation>フォルダーを開く…</translation>
+    </message>
+    <message>
+        <source>最近的文件夹</source>
+        <translation>最近のフォルダー</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -347,10 +359,6 @@
     <message>
         <source>Russian</source>
         <translation>ロシア語</translation>
-    </message>
-    <message>
-        <source>保 存</source>
-        <translation>保存</translation>
     </message>
     <message>
         <source>地图选择：</source>
@@ -418,6 +426,18 @@
     <message>
         <source>Form</source>
         <translation>フォーム</translation>
+    </message>
+    <message>
+        <source>还没有录像。
+
+用打开按钮 (Ctrl+N) 添加录像文件，
+用 Ctrl+Shift+N 打开整个文件夹（例如记录仪的存储卡），
+或把文件、文件夹拖到窗口上。</source>
+        <translation>まだ録画がありません。
+
+開くボタン (Ctrl+N) で録画ファイルを追加するか、
+Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカードなど）を開くか、
+ファイルやフォルダーをウィンドウにドロップしてください。</translation>
     </message>
 </context>
 <context>
@@ -841,6 +861,68 @@
     <message>
         <source>快捷键一览</source>
         <translation>このキー一覧</translation>
+    </message>
+</context>
+<context>
+    <name>LuUnitTexts</name>
+    <message>
+        <source>英里/小时</source>
+        <translation>mph</translation>
+    </message>
+    <message>
+        <source>公里/小时</source>
+        <translation>km/h</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>北</source>
+        <translation>北</translation>
+    </message>
+    <message>
+        <source>东北</source>
+        <translation>北東</translation>
+    </message>
+    <message>
+        <source>东</source>
+        <translation>東</translation>
+    </message>
+    <message>
+        <source>东南</source>
+        <translation>南東</translation>
+    </message>
+    <message>
+        <source>南</source>
+        <translation>南</translation>
+    </message>
+    <message>
+        <source>西南</source>
+        <translation>南西</translation>
+    </message>
+    <message>
+        <source>西</source>
+        <translation>西</translation>
+    </message>
+    <message>
+        <source>西北</source>
+        <translation>北西</translation>
+    </message>
+    <message>
+        <source>+%1 秒</source>
+        <translation>+%1 秒</translation>
+    </message>
+</context>
+<context>
+    <name>LuDashboardState</name>
+    <message>
+        <source>最大速度（本录像）</source>
+        <translation>最高速度（この録画）</translation>
     </message>
 </context>
 </TS>

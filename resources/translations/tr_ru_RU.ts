@@ -319,6 +319,18 @@
         <source>已跳过无法播放的 %1：%2</source>
         <translation>Пропущен файл %1, его нельзя воспроизвести: %2</translation>
     </message>
+    <message>
+        <source>打开文件…</source>
+        <translation>Открыть файлы…</translation>
+    </message>
+    <message>
+        <source>打开文件夹…</source>
+        <translation>Открыть папку…</translation>
+    </message>
+    <message>
+        <source>最近的文件夹</source>
+        <translation>Недавние папки</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -371,10 +383,6 @@
     <message>
         <source>Vietnamese</source>
         <translation>Вьетнамский</translation>
-    </message>
-    <message>
-        <source>保 存</source>
-        <translation>Сохранить</translation>
     </message>
     <message>
         <source>地图选择：</source>
@@ -438,6 +446,18 @@
     <message>
         <source>Form</source>
         <translation>Форма</translation>
+    </message>
+    <message>
+        <source>还没有录像。
+
+用打开按钮 (Ctrl+N) 添加录像文件，
+用 Ctrl+Shift+N 打开整个文件夹（例如记录仪的存储卡），
+或把文件、文件夹拖到窗口上。</source>
+        <translation>Записей пока нет.
+
+Добавьте файлы записей кнопкой открытия (Ctrl+N),
+целую папку, например карту видеорегистратора, — Ctrl+Shift+N,
+или перетащите файлы и папки в окно.</translation>
     </message>
 </context>
 <context>
@@ -869,6 +889,68 @@
     <message>
         <source>快捷键一览</source>
         <translation>Этот список клавиш</translation>
+    </message>
+</context>
+<context>
+    <name>LuUnitTexts</name>
+    <message>
+        <source>英里/小时</source>
+        <translation>миль/ч</translation>
+    </message>
+    <message>
+        <source>公里/小时</source>
+        <translation>км/ч</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 КБ</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
+        <source>北</source>
+        <translation>С</translation>
+    </message>
+    <message>
+        <source>东北</source>
+        <translation>СВ</translation>
+    </message>
+    <message>
+        <source>东</source>
+        <translation>В</translation>
+    </message>
+    <message>
+        <source>东南</source>
+        <translation>ЮВ</translation>
+    </message>
+    <message>
+        <source>南</source>
+        <translation>Ю</translation>
+    </message>
+    <message>
+        <source>西南</source>
+        <translation>ЮЗ</translation>
+    </message>
+    <message>
+        <source>西</source>
+        <translation>З</translation>
+    </message>
+    <message>
+        <source>西北</source>
+        <translation>СЗ</translation>
+    </message>
+    <message>
+        <source>+%1 秒</source>
+        <translation>+%1 с</translation>
+    </message>
+</context>
+<context>
+    <name>LuDashboardState</name>
+    <message>
+        <source>最大速度（本录像）</source>
+        <translation>Макс. скорость (запись)</translation>
     </message>
 </context>
 </TS>

@@ -319,6 +319,18 @@
         <source>已跳过无法播放的 %1：%2</source>
         <translation>Đã bỏ qua %1 vì không phát được: %2</translation>
     </message>
+    <message>
+        <source>打开文件…</source>
+        <translation>Mở tệp…</translation>
+    </message>
+    <message>
+        <source>打开文件夹…</source>
+        <translation>Mở thư mục…</translation>
+    </message>
+    <message>
+        <source>最近的文件夹</source>
+        <translation>Thư mục gần đây</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -371,10 +383,6 @@
     <message>
         <source>Vietnamese</source>
         <translation>Tiếng Việt</translation>
-    </message>
-    <message>
-        <source>保 存</source>
-        <translation>Lưu</translation>
     </message>
     <message>
         <source>地图选择：</source>
@@ -438,6 +446,18 @@
     <message>
         <source>Form</source>
         <translation>Biểu mẫu</translation>
+    </message>
+    <message>
+        <source>还没有录像。
+
+用打开按钮 (Ctrl+N) 添加录像文件，
+用 Ctrl+Shift+N 打开整个文件夹（例如记录仪的存储卡），
+或把文件、文件夹拖到窗口上。</source>
+        <translation>Chưa có bản ghi nào.
+
+Thêm tệp ghi hình bằng nút mở (Ctrl+N),
+mở cả thư mục như thẻ nhớ của camera bằng Ctrl+Shift+N,
+hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     </message>
 </context>
 <context>
@@ -861,6 +881,68 @@
     <message>
         <source>快捷键一览</source>
         <translation>Danh sách phím này</translation>
+    </message>
+</context>
+<context>
+    <name>LuUnitTexts</name>
+    <message>
+        <source>英里/小时</source>
+        <translation>mph</translation>
+    </message>
+    <message>
+        <source>公里/小时</source>
+        <translation>km/h</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>北</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>东北</source>
+        <translation>ĐB</translation>
+    </message>
+    <message>
+        <source>东</source>
+        <translation>Đ</translation>
+    </message>
+    <message>
+        <source>东南</source>
+        <translation>ĐN</translation>
+    </message>
+    <message>
+        <source>南</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>西南</source>
+        <translation>TN</translation>
+    </message>
+    <message>
+        <source>西</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>西北</source>
+        <translation>TB</translation>
+    </message>
+    <message>
+        <source>+%1 秒</source>
+        <translation>+%1 giây</translation>
+    </message>
+</context>
+<context>
+    <name>LuDashboardState</name>
+    <message>
+        <source>最大速度（本录像）</source>
+        <translation>Tốc độ tối đa (bản ghi)</translation>
     </message>
 </context>
 </TS>

@@ -134,6 +134,30 @@ private slots:
         QCOMPARE(s->keepOriginalSize(), false);
     }
 
+    // The latest first, each folder once whatever its spelling, at most
+    // eight; stored at once and gone with the other preferences.
+    void recentFoldersAndArrangement()
+    {
+        HWDefaultSettings *s = HWDefaultSettings::instance();
+        QCOMPARE(s->recentFolders(), QStringList());
+        QCOMPARE(s->paneArrangement(), -1);
+        for (int i = 0; i < 10; ++i)
+            s->addRecentFolder(QStringLiteral("/media/card%1").arg(i));
+        s->addRecentFolder(QStringLiteral("/media/card5/"));
+        s->addRecentFolder(QStringLiteral("/media/card/../card7"));
+        const QStringList expected{"/media/card7", "/media/card5", "/media/card9", "/media/card8",
+                                   "/media/card6", "/media/card4", "/media/card3", "/media/card2"};
+        QCOMPARE(s->recentFolders(), expected);
+        QCOMPARE(onDisk(g_settingKey_recentFolders).toStringList(), expected);
+        s->setPaneArrangement(3);
+        QCOMPARE(s->paneArrangement(), 3);
+        s->setPaneArrangement(0);
+        QCOMPARE(onDisk(g_settingKey_screenSplitType).toInt(), 0);
+        s->resetPreferences();
+        QCOMPARE(s->recentFolders(), QStringList());
+        QCOMPARE(s->paneArrangement(), -1);
+    }
+
     void wrongTypeReadsAsZero()
     {
         {

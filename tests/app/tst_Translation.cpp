@@ -6,7 +6,7 @@
 #include <QtTest>
 
 namespace {
-// Every source text of the five contexts, with its English text ("" = the
+// The source texts of the window's contexts, with its English text ("" = the
 // English file leaves it untranslated, so the source shows) and the files
 // that leave it out.
 struct Message {
@@ -27,7 +27,7 @@ const Message kMessages[] = {
     {"RovixMainWidget", "停止", "Stop", true, true},
     {"RovixMainWidget", "全屏", "Enter Fullscreen", true, true},
     {"RovixMainWidget", "全屏播放", "Enter Fullscreen", true, true},
-    {"RovixMainWidget", "分辨率", "Ratio", true, true},
+    {"RovixMainWidget", "分辨率", "Resolution", true, true},
     {"RovixMainWidget", "当前纬度", "Latitude", true, true},
     {"RovixMainWidget", "当前经度", "Longitude", true, true},
     {"RovixMainWidget", "录像时长", "Duration", true, true},
@@ -37,7 +37,10 @@ const Message kMessages[] = {
     {"RovixMainWidget", "慢放", "Slow", true, true},
     {"RovixMainWidget", "慢放(较慢)", "Slower", true, true},
     {"RovixMainWidget", "打开文件", "Open File", true, true},
-    {"RovixMainWidget", "打开文件夹", "Open Dir", true, true},
+    {"RovixMainWidget", "打开文件夹", "Open folder", true, true},
+    {"RovixMainWidget", "打开文件…", "Open files…", true, true},
+    {"RovixMainWidget", "打开文件夹…", "Open folder…", true, true},
+    {"RovixMainWidget", "最近的文件夹", "Recent folders", true, true},
     {"RovixMainWidget", "抓拍图片", "Snapshot", true, true},
     {"RovixMainWidget", "拍照", "Snapshot", true, true},
     {"RovixMainWidget", "提示", "Tip", true, true},
@@ -62,7 +65,6 @@ const Message kMessages[] = {
     {"LuAppSettingDialog", "OpenStreetMap", "", true, true},
     {"LuAppSettingDialog", "Russian", "", true, true},
     {"LuAppSettingDialog", "Vietnamese", "", false, true},
-    {"LuAppSettingDialog", "保 存", "Save", true, true},
     {"LuAppSettingDialog", "地图选择：", "Map:", true, true},
     {"LuAppSettingDialog", "抓拍路径", "Snap Dir", true, true},
     {"LuAppSettingDialog", "抓拍路径：", "Snap Dir：", true, true},
@@ -77,6 +79,24 @@ const Message kMessages[] = {
     {"LuAppSettingDialog", "速度单位：", "Speed Unit:", true, true},
     {"LuAppSettingDialog", "重力感应：", "G-Sensor:", true, true},
     {"LuCoverWidget", "Form", "", true, true},
+    {"LuCoverWidget",
+     "还没有录像。\n\n用打开按钮 (Ctrl+N) 添加录像文件，\n用 Ctrl+Shift+N 打开整个文件夹（例如记录仪的存储卡），\n或把文件、文件夹拖到窗口上。",
+     "No recordings yet.\n\nAdd recording files with the open button (Ctrl+N),\na whole folder such as the camera's card with "
+     "Ctrl+Shift+N,\nor drop files or folders on the window.",
+     true, true},
+    {"LuUnitTexts", "公里/小时", "KM/H", true, true},
+    {"LuUnitTexts", "英里/小时", "MPH", true, true},
+    {"LuUnitTexts", "%1 KB", "%1 KB", true, true},
+    {"LuUnitTexts", "%1 MB", "%1 MB", true, true},
+    {"LuUnitTexts", "北", "N", true, true},
+    {"LuUnitTexts", "东北", "NE", true, true},
+    {"LuUnitTexts", "东", "E", true, true},
+    {"LuUnitTexts", "东南", "SE", true, true},
+    {"LuUnitTexts", "南", "S", true, true},
+    {"LuUnitTexts", "西南", "SW", true, true},
+    {"LuUnitTexts", "西", "W", true, true},
+    {"LuUnitTexts", "西北", "NW", true, true},
+    {"LuUnitTexts", "+%1 秒", "+%1 s", true, true},
 };
 
 QString translated(const Message &m)
@@ -111,7 +131,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 60);
+        QCOMPARE(int(std::size(kMessages)), 76);
     }
 
     void loadTranslation_data()

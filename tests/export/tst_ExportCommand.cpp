@@ -77,6 +77,8 @@ private slots:
         QCOMPARE(csv.size(), 12);
         QVERIFY2(csv[1].startsWith("2026-12-12T09:15:05Z,"), csv[1].constData());
         QVERIFY2(csv[11].startsWith("2026-12-12T09:15:15Z,"), csv[11].constData());
+        // The track is named by the recorder's own times of the range.
+        QVERIFY(readFile(m_export + QStringLiteral("/track.gpx")).contains("<name>20261212_101505–101515</name>"));
         for (int i = 0; i < gpx.size(); ++i) {
             const QList<QByteArray> g = gpx[i].split(',');
             const QList<QByteArray> c = csv[i + 1].split(',');
@@ -153,6 +155,30 @@ private slots:
         QCOMPARE(r.out, QByteArray("front.mp4\nmanifest.json\n"));
         QVERIFY(readFile(folder + QStringLiteral("/manifest.json")).contains("\"status\": \"damaged\""));
         QCOMPARE(tool({QStringLiteral("verify"), folder}).exitCode, 0);
+    }
+
+    // Asked for more than was recorded: the export goes to the end, says so,
+    // and names the track by that end.
+    void rangePastTheEndIsClamped()
+    {
+        const QString folder = path(QStringLiteral("past-the-end"));
+        const Run r = tool(QStringList{QStringLiteral("export")} + m_trip
+                           + QStringList{QStringLiteral("--from"), QStringLiteral("12"), QStringLiteral("--to"),
+                                         QStringLiteral("100"), QStringLiteral("-o"), folder});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
+        const QRegularExpressionMatch said =
+            QRegularExpression(QStringLiteral("--to 100 lies past the end of the recordings: exported up to their "
+                                              "end, ([0-9.]+) s\n$"))
+                .match(QString::fromUtf8(r.err));
+        QVERIFY2(said.hasMatch(), r.err.constData());
+        // Two recordings of ten seconds.
+        const double end = said.captured(1).toDouble();
+        QVERIFY2(end > 19.5 && end <= 20.1, r.err.constData());
+        const QString name = QStringLiteral("<name>20261212_101512–%1</name>")
+                                 .arg(QTime(10, 15).addSecs(int(end)).toString(QStringLiteral("HHmmss")));
+        QVERIFY2(readFile(folder + QStringLiteral("/track.gpx")).contains(name.toUtf8()),
+                 readFile(folder + QStringLiteral("/track.gpx")).left(600).constData());
     }
 
     void usageErrors_data()

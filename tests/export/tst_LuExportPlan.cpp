@@ -102,6 +102,50 @@ private slots:
         const QVector<double> starts = LuExportPlan::place({files}).first();
         QCOMPARE(describe(LuExportPlan::pieces(files, starts, from, to)), expected);
     }
+
+    // The end of what was recorded, over every channel; a damaged file
+    // adds nothing, it has no length to tell.
+    void end_data()
+    {
+        QTest::addColumn<QVector<QVector<File>>>("channels");
+        QTest::addColumn<double>("end");
+        QTest::newRow("one channel joined") << QVector<QVector<File>>{{file(60, 0), file(59.5, 60)}} << 119.5;
+        QTest::newRow("the rear started later and ends last")
+            << QVector<QVector<File>>{{file(60, 0)}, {file(60, 2)}} << 62.0;
+        QTest::newRow("damaged last file") << QVector<QVector<File>>{{file(60, 0), file(0, 60, false)}} << 60.0;
+        QTest::newRow("after a pause") << QVector<QVector<File>>{{file(60, 0), file(30, 600)}} << 630.0;
+        QTest::newRow("nothing readable") << QVector<QVector<File>>{{file(0, 0, false)}} << 0.0;
+    }
+    void end()
+    {
+        QFETCH(QVector<QVector<File>>, channels);
+        QFETCH(double, end);
+        QCOMPARE(LuExportPlan::end(channels, LuExportPlan::place(channels)), end);
+    }
+
+    void rangeName_data()
+    {
+        QTest::addColumn<QDateTime>("clockStart");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<QString>("name");
+        const QDateTime morning(QDate(2026, 12, 12), QTime(10, 15, 0));
+        QTest::newRow("within the minute") << morning << 6.23333 << 25.4667 << QStringLiteral("20261212_101506–101525");
+        QTest::newRow("whole seconds") << morning << 5.0 << 15.5 << QStringLiteral("20261212_101505–101515");
+        QTest::newRow("across the hour") << morning.addSecs(2700) << 290.0 << 330.9
+                                         << QStringLiteral("20261212_110450–110530");
+        QTest::newRow("across midnight") << QDateTime(QDate(2026, 12, 12), QTime(23, 59, 0)) << 50.0 << 70.0
+                                         << QStringLiteral("20261212_235950–20261213_000010");
+        QTest::newRow("clock unknown") << QDateTime() << 6.23333 << 25.4667 << QStringLiteral("6.2 s–25.5 s");
+    }
+    void rangeName()
+    {
+        QFETCH(QDateTime, clockStart);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(QString, name);
+        QCOMPARE(LuExportPlan::rangeName(clockStart, from, to), name);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_LuExportPlan)

@@ -80,8 +80,10 @@ void tst_LuTripEvidence::theRangeTakesItsSnapshotsAndTheClock()
     const QJsonObject offsets = p.request.timeOffsets.toObject();
     QCOMPARE(offsets.value(QStringLiteral("clockCorrectionSeconds")).toDouble(), -3600.0);
     QVERIFY(offsets.value(QStringLiteral("utcOffset")).isNull());
-    // Without a zone the film has no UTC time to caption with.
+    // Without a zone the film has no UTC time to caption with; the track is
+    // still named by the recorder's clock, corrected, at the export's 0.
     QVERIFY(!p.filmStartUtc.isValid());
+    QCOMPARE(p.request.clockStart.toString(QStringLiteral("yyyyMMdd_HHmmss")), QStringLiteral("20240131_091500"));
     QVERIFY(!e.prepare(index, 0, QStringLiteral("elsewhere"), {}, LuRecorderClock()).error.isEmpty());
 }
 

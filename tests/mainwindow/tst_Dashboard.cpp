@@ -19,6 +19,7 @@
 #include "QuietLog.h"
 #include "RovixMainWidgetForm.h"
 #include "TestClips.h"
+#include "Translation.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -81,6 +82,10 @@ void tst_Dashboard::initTestCase()
     LuPrintSink::setTarget(LuPrintSink::Drop);
     initDraveloResources();
     initDraveloMaps();
+    // The units read as the English file words them.
+    int english = 1;
+    loadTranslation(english);
+    QCoreApplication::installTranslator(appTranslator());
     QVERIFY(dir.isValid());
     const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
     QVERIFY(TestClips::makeVideo(clip, 6, 320, 180, false));
@@ -143,8 +148,8 @@ void tst_Dashboard::positionsChooseSamplesAndFillTheLabels()
     // gone, as the recorder's clock does.
     window->updateVideoProgressSlot(2.5f);
     QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:02/00:06"));
-    QCOMPARE(text(ui()->label_lat), QStringLiteral("00.000000"));
-    QCOMPARE(text(ui()->label_lng), QStringLiteral("000.000000"));
+    QCOMPARE(text(ui()->label_lat), QStringLiteral("–"));
+    QCOMPARE(text(ui()->label_lng), QStringLiteral("–"));
     QCOMPARE(text(ui()->label_speed_value), QString());
     QCOMPARE(text(ui()->label_speed_unit), QStringLiteral("KM/H"));
     QCOMPARE(text(ui()->label_max_speed), QStringLiteral("55 KM/H"));
@@ -155,7 +160,7 @@ void tst_Dashboard::positionsChooseSamplesAndFillTheLabels()
     // Past the end of the track the texts stay as they were (but the time).
     window->updateVideoProgressSlot(5.6f);
     QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:05/00:06"));
-    QCOMPARE(text(ui()->label_lat), QStringLiteral("00.000000"));
+    QCOMPARE(text(ui()->label_lat), QStringLiteral("–"));
     QCOMPARE(text(ui()->label_max_speed), QStringLiteral("55 KM/H"));
 
     // Dragging the slider shows the second it is dragged to.
@@ -203,15 +208,17 @@ void tst_Dashboard::nothingAfterStop()
     window->updateVideoProgressSlot(0.0f);
     window->on_pushBtn_stop_clicked();
     QVERIFY(!ui()->widget_gsensor->isVisible());
-    QCOMPARE(text(ui()->label_lat), QStringLiteral("00.000000"));
-    QCOMPARE(text(ui()->label_max_speed), QStringLiteral("0 KM/H"));
-    QCOMPARE(text(ui()->label_resolution), QStringLiteral("0000"));
+    QCOMPARE(text(ui()->label_lat), QStringLiteral("–"));
+    QCOMPARE(text(ui()->label_max_speed), QStringLiteral("–"));
+    QCOMPARE(text(ui()->label_resolution), QStringLiteral("–"));
+    QCOMPARE(text(ui()->label_file_size), QStringLiteral("–"));
+    QCOMPARE(text(ui()->label_speed_value), QStringLiteral("–"));
     QVERIFY(!ui()->widget_draw_gsensor->fileModel());
     QCOMPARE(ui()->label_draw_speed->speed(), 0.0f);
     // A report that comes in after the stop finds no lead file.
     window->updateVideoProgressSlot(1.0f);
     QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:00/00:00"));
-    QCOMPARE(text(ui()->label_lat), QStringLiteral("00.000000"));
+    QCOMPARE(text(ui()->label_lat), QStringLiteral("–"));
 
     // Stopped while in full screen: the G area stays away when the
     // dashboard comes back.
@@ -303,7 +310,7 @@ void tst_Dashboard::settingsDialogTakesEffectAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(!ui()->webview->url().isEmpty(), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(mapState().value(QStringLiteral("ready")).toBool(), kWait);
     QSignalSpy loads(ui()->webview, &QWebEngineView::loadFinished);
-    QCOMPARE(text(ui()->label_max_speed), QStringLiteral("0 KM/H"));
+    QCOMPARE(text(ui()->label_speed_unit), QStringLiteral("KM/H"));
 
     bool seen = false;
     QTimer::singleShot(300, [&] {
@@ -311,7 +318,6 @@ void tst_Dashboard::settingsDialogTakesEffectAtOnce()
         QVERIFY(dialog);
         seen = true;
         dialog->findChild<LuCustomComboBox *>(QStringLiteral("comboBox_unit"))->setCurrentIndex(1);
-        QCOMPARE(text(ui()->label_max_speed), QStringLiteral("0 MPH"));
         QCOMPARE(text(ui()->label_speed_unit), QStringLiteral("MPH"));
         QCOMPARE(loads.count(), 0);
         dialog->findChild<LuCustomComboBox *>(QStringLiteral("comboBox_map"))->setCurrentIndex(2);

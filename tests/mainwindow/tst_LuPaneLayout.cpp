@@ -100,6 +100,30 @@ private slots:
         QCOMPARE(LuPaneLayout::initialArrangement(2), 1);
         QCOMPARE(LuPaneLayout::initialArrangement(3), 0);
     }
+
+    void startArrangement_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("remembered");
+        QTest::addColumn<int>("start");
+        QTest::newRow("never chosen, three") << 3 << -1 << 0;
+        QTest::newRow("never chosen, two") << 2 << -1 << 1;
+        QTest::newRow("picture 1 only, three") << 3 << 2 << 2;
+        QTest::newRow("picture 1 only, two") << 2 << 2 << 2;
+        QTest::newRow("picture 3 only, two has none") << 2 << 4 << 1;
+        QTest::newRow("all three, on three") << 3 << 0 << 0;
+        QTest::newRow("all three, two side by side") << 2 << 0 << 1;
+        QTest::newRow("side by side, on three") << 3 << 1 << 0;
+        QTest::newRow("one channel whatever was chosen") << 1 << 3 << 2;
+        QTest::newRow("a number from elsewhere") << 3 << 9 << 0;
+    }
+    void startArrangement()
+    {
+        QFETCH(int, channels);
+        QFETCH(int, remembered);
+        QFETCH(int, start);
+        QCOMPARE(LuPaneLayout::startArrangement(channels, remembered), start);
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_LuPaneLayout)

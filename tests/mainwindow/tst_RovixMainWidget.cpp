@@ -4,6 +4,7 @@
 #include "RovixMainWidget.h"
 
 #include "LuNoticeBar.h"
+#include "LuOpenMenu.h"
 
 #include "DraveloMaps.h"
 #include "DraveloResources.h"
@@ -15,6 +16,7 @@
 #include "LuCoverWidget.h"
 #include "LuPrintSink.h"
 #include "LuTitleBar.h"
+#include "LuUnitTexts.h"
 #include "PlayLabel.h"
 #include "PlayerTestKit.h"
 #include "QuietLog.h"
@@ -69,6 +71,9 @@ private slots:
     void menuAndDropRefusal();
     void openingSaysWhatIsLeftOut();
     void placementIsKeptBetweenStarts();
+    void arrangementIsKeptBetweenStarts();
+    void foldersAreTakenWholeAndOfferedAgain();
+    void firstStartSaysHowToAddRecordings();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -637,4 +642,137 @@ void tst_RovixMainWidget::placementIsKeptBetweenStarts()
     window->restorePlacement();
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(window->geometry()));
     QCOMPARE(window->size(), QSize(1300, 760));
+}
+
+// The arrangement last chosen comes back with the next recording and at the
+// next start; one the recording cannot show gives way to its first.
+void tst_RovixMainWidget::arrangementIsKeptBetweenStarts()
+{
+    drop(kTrip);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    QCOMPARE(window->arrangement(), 0);
+    QTest::keyClick(window.get(), Qt::Key_P);
+    QTest::keyClick(window.get(), Qt::Key_P);
+    QCOMPARE(window->arrangement(), 3);
+    QTest::keyClick(window.get(), Qt::Key_Right);
+    QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_A.MP4"), kWait);
+    QCOMPARE(window->arrangement(), 3);
+
+    window->close();
+    window.reset(new RovixMainWidget);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    drop(kTrip);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    QCOMPARE(window->arrangement(), 3);
+    // Only the second picture shows, over the whole display area.
+    QTRY_VERIFY_WITH_TIMEOUT(pane(1)->isVisible() && pane(1)->width() > 500, kWait);
+    QCOMPARE(pane(0)->width(), 0);
+
+    // One channel alone has but one way to be shown.
+    window->close();
+    window.reset(new RovixMainWidget);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    drop({QStringLiteral("s1.MP4")});
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    QCOMPARE(window->arrangement(), 2);
+    QCOMPARE(HWDefaultSettings::instance()->paneArrangement(), 3);
+}
+
+// A camera's card named as one folder gives its recordings at any depth and
+// says in one note what else lay there; the folders taken are offered again
+// under the open button, the latest first.
+void tst_RovixMainWidget::foldersAreTakenWholeAndOfferedAgain()
+{
+    const QString card = path(QStringLiteral("card"));
+    QDir(card).removeRecursively();
+    for (const QString &name : {QStringLiteral("DCIM/Movie/T1_A.MP4"), QStringLiteral("DCIM/Movie/T1_B.MP4"),
+                                QStringLiteral("DCIM/Movie/T1_C.MP4"), QStringLiteral("Event/Front/T2_A.MP4")}) {
+        QVERIFY(QDir().mkpath(QFileInfo(card + QLatin1Char('/') + name).absolutePath()));
+        QVERIFY(QFile::copy(path(QStringLiteral("clip.mp4")), card + QLatin1Char('/') + name));
+    }
+    QVERIFY(TestClips::writeText(card + QStringLiteral("/DCIM/Movie/T1_A.THM"), "thumbnail"));
+    QVERIFY(TestClips::writeText(card + QStringLiteral("/version.txt"), "firmware"));
+    const QString other = path(QStringLiteral("copied"));
+    QDir(other).removeRecursively();
+    QVERIFY(QDir().mkpath(other + QStringLiteral("/Normal/Front")));
+    QVERIFY(QFile::copy(path(QStringLiteral("clip.mp4")), other + QStringLiteral("/Normal/Front/s9.MP4")));
+
+    window->openFiles({card});
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    QCOMPARE(window->recordings().size(), 4);
+    QCOMPARE(leadName(), QStringLiteral("T1_A.MP4"));
+    QCOMPARE(window->channelCount(), 3);
+    QCOMPARE(window->notice()->history().size(), 1);
+    const QString said = window->notice()->text();
+    QVERIFY2(said.contains(QLatin1String("2")) && said.contains(QLatin1String("T1_A.THM"))
+                 && said.contains(QLatin1String("version.txt")),
+             qPrintable(said));
+    QCOMPARE(HWDefaultSettings::instance()->recentFolders(), QStringList{card});
+
+    // The button's menu: files, a folder, then the folders taken lately;
+    // the folder dialog's answer is taken as the card was.
+    window->openMenu()->setChoosers(
+        [](QWidget *, const QString &, const QString &, const QString &) { return QStringList(); },
+        [other](QWidget *, const QString &, const QString &) { return other; });
+    QMenu menu;
+    window->openMenu()->fill(&menu);
+    QStringList texts;
+    for (QAction *action : menu.actions())
+        texts << action->text();
+    const auto tr = [](const char *source) { return QCoreApplication::translate("RovixMainWidget", source); };
+    QCOMPARE(texts, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("最近的文件夹"), card}));
+    menu.actions().at(1)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(model(QStringLiteral("s9.MP4")), kWait);
+    QCOMPARE(window->recordings().size(), 5);
+    QCOMPARE(HWDefaultSettings::instance()->recentFolders(), (QStringList{other, card}));
+    // Nothing was left out this time: the earlier note stands alone.
+    QCOMPARE(window->notice()->history().size(), 1);
+
+    // A folder not there now (a card taken out) is left off the menu; one
+    // chosen again comes first and adds nothing twice.
+    HWDefaultSettings::instance()->addRecentFolder(path(QStringLiteral("card-taken-out")));
+    QMenu again;
+    window->openMenu()->fill(&again);
+    QStringList offered;
+    for (QAction *action : again.actions())
+        offered << action->text();
+    QCOMPARE(offered, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("最近的文件夹"), other, card}));
+    again.actions().at(4)->trigger();
+    QCOMPARE(window->recordings().size(), 5);
+    QCOMPARE(HWDefaultSettings::instance()->recentFolders(),
+             (QStringList{card, path(QStringLiteral("card-taken-out")), other}));
+}
+
+// With an empty list the window says how recordings come in, and shows no
+// made-up numbers; the words go once there is something to play.
+void tst_RovixMainWidget::firstStartSaysHowToAddRecordings()
+{
+    RovixMainWidgetForm *ui = window->form();
+    QVERIFY(ui->widget_display_cover->isVisible());
+    QVERIFY(ui->widget_display_cover->hintShown());
+    const QString hint = ui->widget_display_cover->hintText();
+    QVERIFY2(hint.contains(QLatin1String("Ctrl+N")) && hint.contains(QLatin1String("Ctrl+Shift+N")), qPrintable(hint));
+    QCOMPARE(hint, QCoreApplication::translate("LuCoverWidget", "还没有录像。\n\n用打开按钮 (Ctrl+N) 添加录像文件，\n用 Ctrl+Shift+N "
+                                                               "打开整个文件夹（例如记录仪的存储卡），\n或把文件、文件夹拖到窗口上。"));
+    for (QLabel *label : {ui->label_lat, ui->label_lng, ui->label_max_speed, ui->label_speed_value,
+                          ui->label_file_size, ui->label_resolution, ui->label_duration})
+        QVERIFY2(!label->text().contains(QLatin1Char('0')), qPrintable(label->objectName() + label->text()));
+
+    drop({QStringLiteral("s1.MP4")});
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    QVERIFY(!ui->widget_display_cover->hintShown());
+    // The file's size as the file manager counts it.
+    QTRY_VERIFY_WITH_TIMEOUT(ui->label_file_size->text().endsWith(QLatin1String(" KB"))
+                                 || ui->label_file_size->text().endsWith(QLatin1String(" MB")),
+                             kWait);
+    const qint64 bytes = QFileInfo(path(QStringLiteral("s1.MP4"))).size();
+    QCOMPARE(ui->label_file_size->text(), LuUnitTexts::fileSize(bytes));
+    QVERIFY(!ui->label_file_size->text().startsWith(QLatin1String("0 ")));
+
+    // The list emptied again: the words come back.
+    window->willDeleteFileSlot(indexOf(QStringLiteral("s1.MP4")));
+    QVERIFY(window->recordings().isEmpty());
+    QVERIFY(ui->widget_display_cover->hintShown());
 }

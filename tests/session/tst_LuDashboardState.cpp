@@ -3,6 +3,7 @@
 // played), the place in the map's datum or WGS-84, and what stays when a
 // second has no fix or no sample.
 #include "LuDashboardState.h"
+#include "LuUnitTexts.h"
 
 #include <QtTest>
 
@@ -37,10 +38,10 @@ void tst_LuDashboardState::secondsOfARecording_data()
     QTest::addColumn<double>("heading");
 
     // 10 knots, 40 knots (the fastest, played last), no fix at 60 knots.
-    QTest::newRow("first second, km/h") << 0 << false << "18" << "74 KM/H" << true << 90.5;
-    QTest::newRow("first second, mph: the maximum is of the whole file") << 0 << true << "11" << "46 MPH" << true << 90.5;
-    QTest::newRow("the fastest second") << 1 << false << "74" << "74 KM/H" << true << 180.0;
-    QTest::newRow("no fix: no speed, the maximum ignores it") << 2 << false << "" << "74 KM/H" << false << 45.0;
+    QTest::newRow("first second, km/h") << 0 << false << "18" << "74" << true << 90.5;
+    QTest::newRow("first second, mph: the maximum is of the whole file") << 0 << true << "11" << "46" << true << 90.5;
+    QTest::newRow("the fastest second") << 1 << false << "74" << "74" << true << 180.0;
+    QTest::newRow("no fix: no speed, the maximum ignores it") << 2 << false << "" << "74" << false << 45.0;
 }
 
 void tst_LuDashboardState::secondsOfARecording()
@@ -60,13 +61,14 @@ void tst_LuDashboardState::secondsOfARecording()
     QCOMPARE(s.sample, true);
     QCOMPARE(s.second, second);
     QCOMPARE(s.speedValue, speed);
-    QCOMPARE(s.maxSpeed, maximum);
-    QCOMPARE(s.speedUnit, QString(miles ? "MPH" : "KM/H"));
+    // The unit in the user's language, the same beside the speed and the maximum.
+    QCOMPARE(s.speedUnit, LuUnitTexts::speedUnit(miles ? 1 : 0));
+    QCOMPARE(s.maxSpeed, maximum + QLatin1Char(' ') + s.speedUnit);
     QCOMPARE(s.fix, fix);
     QCOMPARE(s.heading, heading);
     QCOMPARE(s.gauge, fix ? speed.toFloat() : 0.0f);
-    QCOMPARE(s.latitude, fix ? QStringLiteral("39.968724") : QStringLiteral("00.000000"));
-    QCOMPARE(s.longitude, fix ? QStringLiteral("116.390946") : QStringLiteral("000.000000"));
+    QCOMPARE(s.latitude, fix ? QStringLiteral("39.968724") : QStringLiteral("–"));
+    QCOMPARE(s.longitude, fix ? QStringLiteral("116.390946") : QStringLiteral("–"));
     QCOMPARE(s.marker.isEmpty(), !fix);
     QVERIFY(!s.maxCaption.isEmpty());
     QCOMPARE(s.gX.left(3), QStringLiteral("X: "));
@@ -77,10 +79,11 @@ void tst_LuDashboardState::emptyAndOutOfRange()
 {
     LuDashboardState state;
     LuDashboardState::Shown s = state.shown();
+    // Nothing plays: no number rather than a made-up one.
     QCOMPARE(s.sample, false);
-    QCOMPARE(s.speedValue, QStringLiteral("000"));
-    QCOMPARE(s.maxSpeed, QStringLiteral("0 KM/H"));
-    QCOMPARE(s.latitude, QStringLiteral("00.000000"));
+    QCOMPARE(s.speedValue, QStringLiteral("–"));
+    QCOMPARE(s.maxSpeed, QStringLiteral("–"));
+    QCOMPARE(s.latitude, QStringLiteral("–"));
     QCOMPARE(s.second, -1);
 
     state.setSamples({sample("A", "10.00", "90.50")});
@@ -92,9 +95,12 @@ void tst_LuDashboardState::emptyAndOutOfRange()
     // A new file starts empty, with its own maximum.
     state.setSamples({sample("A", "20.00", "90.50")});
     QCOMPARE(state.shown().sample, false);
-    QCOMPARE(state.shown().maxSpeed, QStringLiteral("37 KM/H"));
+    QCOMPARE(state.shown().maxSpeed, QStringLiteral("37 ") + LuUnitTexts::speedUnit(0));
+    // A recording without a fix has a maximum of nothing.
+    state.setSamples({sample("V", "20.00", "90.50")});
+    QCOMPARE(state.shown().maxSpeed, QStringLiteral("0 ") + LuUnitTexts::speedUnit(0));
     state.clear();
-    QCOMPARE(state.shown().maxSpeed, QStringLiteral("0 KM/H"));
+    QCOMPARE(state.shown().maxSpeed, QStringLiteral("–"));
 }
 
 void tst_LuDashboardState::formatPlayTime_data()

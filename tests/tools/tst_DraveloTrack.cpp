@@ -336,7 +336,8 @@ private slots:
         QTest::newRow("trips with -o") << QStringList{QStringLiteral("trips"), video, QStringLiteral("-o"),
                                                       QStringLiteral("@out")};
         QTest::newRow("trips with a missing video") << QStringList{QStringLiteral("trips"), video, QStringLiteral("@missing")};
-        QTest::newRow("trips of a folder") << QStringList{QStringLiteral("trips"), QStringLiteral("@")};
+        QTest::newRow("trips of a folder without a recording")
+            << QStringList{QStringLiteral("trips"), QStringLiteral("@nothing")};
         QTest::newRow("trips with an unknown option") << QStringList{QStringLiteral("trips"), video, QStringLiteral("--jsn")};
         QTest::newRow("help for an unknown command") << QStringList{QStringLiteral("help"), QStringLiteral("play")};
     }
@@ -344,6 +345,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         write(QStringLiteral("video.mov"), gps0Recording(drive(2)));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("nothing/DCIM"))));
         for (QString &a : arguments) {
             if (a == QLatin1String("@video"))
                 a = path(QStringLiteral("video.mov"));
@@ -466,7 +468,7 @@ private slots:
     {
         // A front and rear camera's card: two moments one after the other,
         // then a file whose header is broken, a quarter of an hour later.
-        QDir().mkpath(path(QStringLiteral("card")));
+        QDir().mkpath(path(QStringLiteral("card/Event")));
         const auto movie = [](quint32 milliseconds) {
             Image img;
             img.append(ftyp() + box("moov", box("mvhd", be32(0) + be32(0) + be32(0) + be32(1000) + be32(milliseconds)
@@ -478,7 +480,8 @@ private slots:
         const QString front1 = write(QStringLiteral("card/2024_0131_101500_001A.MP4"), movie(60000));
         const QString rear1 = write(QStringLiteral("card/2024_0131_101501_002B.MP4"), movie(59500));
         const QString front2 = write(QStringLiteral("card/2024_0131_101600_003A.MP4"), movie(61250));
-        const QString late = write(QStringLiteral("card/2024_0131_103000_004A.MP4"), broken);
+        const QString late = write(QStringLiteral("card/Event/2024_0131_103000_004A.MP4"), broken);
+        write(QStringLiteral("card/Event/2024_0131_103000_004A.THM"), Image());
 
         const Run r = tool({QStringLiteral("trips"), late, front2, rear1, front1});
         QCOMPARE(r.exitCode, 0);
@@ -508,6 +511,14 @@ private slots:
         const QJsonObject second = QJsonDocument::fromJson(lines[1]).object();
         QCOMPARE(second.value(QLatin1String("lengthsAssumed")).toInt(), 1);
         QVERIFY(second.value(QLatin1String("recordings")).toArray()[0].toObject().value(QLatin1String("lengthAssumed")).toBool());
+
+        // The card named as a folder: the same trips, its thumbnail left
+        // out in one line.
+        const Run folder = tool({QStringLiteral("trips"), path(QStringLiteral("card"))});
+        QCOMPARE(folder.exitCode, 0);
+        QCOMPARE(folder.out, r.out);
+        QCOMPARE(folder.err.count('\n'), 1);
+        QVERIFY2(folder.err.contains("1 file(s)") && folder.err.contains("004A.THM"), folder.err.constData());
     }
 
     void gpxIsQuietOutsideChina()

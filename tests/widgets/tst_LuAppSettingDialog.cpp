@@ -1,5 +1,6 @@
 // The settings dialog against the real settings store and translations:
-// what opening, each choice, Save and the folder chooser store and report.
+// what opening, each choice and the folder chooser store and signal; every
+// choice applies at once, so there is nothing to save.
 #include "LuAppSettingDialog.h"
 
 #include "DraveloResources.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -54,7 +56,16 @@ private slots:
         loadTranslation(language);
         QCoreApplication::processEvents();
         reports.clear();
-        dialog = new LuAppSettingDialog(nullptr, [this](bool reload) { reports << reload; });
+        dialog = new LuAppSettingDialog(nullptr);
+        // Each signal as "name value", in the order sent.
+        connect(dialog, &LuAppSettingDialog::languageChanged, this,
+                [this](int v) { reports << QStringLiteral("language %1").arg(v); });
+        connect(dialog, &LuAppSettingDialog::mapTypeChanged, this,
+                [this](int v) { reports << QStringLiteral("map %1").arg(v); });
+        connect(dialog, &LuAppSettingDialog::speedUnitChanged, this,
+                [this](int v) { reports << QStringLiteral("unit %1").arg(v); });
+        connect(dialog, &LuAppSettingDialog::snapshotFolderChanged, this,
+                [this](const QString &v) { reports << QStringLiteral("folder ") + v; });
         dialog->show();
     }
 
@@ -67,11 +78,13 @@ private slots:
 
     void openingChangesNothing()
     {
-        QCOMPARE(reports, QList<bool>());
+        QCOMPARE(reports, QStringList());
+        // Nothing to save: no button for it.
+        QVERIFY(!dialog->findChild<QPushButton *>("pushBtn_ok"));
         QCOMPARE(combo("comboBox_language")->currentIndex(), 3);
         QCOMPARE(combo("comboBox_map")->currentIndex(), 0);
         QCOMPARE(combo("comboBox_unit")->currentIndex(), 0);
-        QCOMPARE(items(combo("comboBox_unit")), (QStringList{"KM/H", "MPH"}));
+        QCOMPARE(items(combo("comboBox_unit")), (QStringList{"км/ч", "миль/ч"}));
         QCOMPARE(dialog->findChild<QLineEdit *>("lineEdit_snapDir")->text(), QStringLiteral("/tmp/shots"));
         QCOMPARE(dialog->findChild<QLineEdit *>("lineEdit_snapDir")->toolTip(), QStringLiteral("/tmp/shots"));
         QVERIFY(!combo("comboBox_video_solution")->isVisible());
@@ -84,17 +97,17 @@ private slots:
     void storedLanguageAgainDoesNothing()
     {
         dialog->on_comboBox_language_currentIndexChanged(3);
-        QCOMPARE(reports, QList<bool>());
+        QCOMPARE(reports, QStringList());
     }
 
     void mapAndUnitAreStoredAndReported()
     {
         combo("comboBox_map")->setCurrentIndex(1);
         QCOMPARE(HWDefaultSettings::instance()->mapType(), 1);
-        QCOMPARE(reports, QList<bool>{true});
+        QCOMPARE(reports, QStringList{"map 1"});
         combo("comboBox_unit")->setCurrentIndex(1);
         QCOMPARE(HWDefaultSettings::instance()->speedUnit(), 1);
-        QCOMPARE(reports, (QList<bool>{true, false}));
+        QCOMPARE(reports, (QStringList{"map 1", "unit 1"}));
     }
 
     void languageChangeRetranslatesAndKeepsSelections()
@@ -104,10 +117,10 @@ private slots:
         reports.clear();
         combo("comboBox_language")->setCurrentIndex(1);
         QCOMPARE(HWDefaultSettings::instance()->language(), 1);
-        QCOMPARE(reports, QList<bool>{true});
+        QCOMPARE(reports, QStringList{"language 1"});
         QTRY_COMPARE(dialog->findChild<QLabel *>("label_9")->text(), QStringLiteral("Language:"));
         QCOMPARE(dialog->findChild<QLabel *>("label_10")->text(), QStringLiteral("Map:"));
-        QCOMPARE(dialog->findChild<QPushButton *>("pushBtn_ok")->text(), QStringLiteral("Save"));
+        QCOMPARE(items(combo("comboBox_unit")), (QStringList{"KM/H", "MPH"}));
         QCOMPARE(items(combo("comboBox_map")), (QStringList{"Google Map", "Baidu Map", "OpenStreetMap"}));
         // Each language in its own words, in any interface language.
         QCOMPARE(items(combo("comboBox_language")), kOwnNames);
@@ -116,7 +129,7 @@ private slots:
         QCOMPARE(combo("comboBox_unit")->currentIndex(), 1);
         QCOMPARE(dialog->titleBar()->titleContent(), QStringLiteral("System Setting"));
         // Filling the lists again reported nothing more.
-        QCOMPARE(reports, QList<bool>{true});
+        QCOMPARE(reports, QStringList{"language 1"});
     }
 
     void wheelChangesNothing()
@@ -128,7 +141,7 @@ private slots:
             QApplication::sendEvent(box, &wheel);
         }
         QCOMPARE(box->currentIndex(), 0);
-        QCOMPARE(reports, QList<bool>());
+        QCOMPARE(reports, QStringList());
     }
 
     void snapshotFolderChooser()
@@ -143,22 +156,26 @@ private slots:
         QCOMPARE(asked, QStringLiteral("Папка для снимков|/tmp/shots"));
         QCOMPARE(edit->text(), QStringLiteral("/tmp/shots"));
         QCOMPARE(HWDefaultSettings::instance()->snapDir(), QStringLiteral("/tmp/shots"));
+        QCOMPARE(reports, QStringList());
 
         dialog->setFolderChooser([](QWidget *, const QString &, const QString &) { return QStringLiteral("/tmp/new"); });
         dialog->on_pushBtn_selectSnapDir_clicked();
         QCOMPARE(edit->text(), QStringLiteral("/tmp/new"));
         QCOMPARE(edit->toolTip(), QStringLiteral("/tmp/new"));
         QCOMPARE(HWDefaultSettings::instance()->snapDir(), QStringLiteral("/tmp/new"));
-        QCOMPARE(reports, QList<bool>());
+        QCOMPARE(reports, QStringList{"folder /tmp/new"});
     }
 
-    void saveStoresAndCloses()
+    // Closing keeps what was chosen and stores nothing more.
+    void closingKeepsTheChoices()
     {
         QPointer<LuAppSettingDialog> watched(dialog);
-        dialog->on_pushBtn_ok_clicked();
-        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        combo("comboBox_unit")->setCurrentIndex(1);
+        dialog->titleBar()->onButtonCloseClicked();
+        QCOMPARE(HWDefaultSettings::instance()->speedUnit(), 1);
         QCOMPARE(HWDefaultSettings::instance()->language(), 3);
         QCOMPARE(HWDefaultSettings::instance()->snapDir(), QStringLiteral("/tmp/shots"));
+        QCOMPARE(reports, QStringList{"unit 1"});
         // Closed dialogs delete themselves.
         QTRY_VERIFY(watched.isNull());
         dialog = nullptr;
@@ -182,7 +199,7 @@ private:
     LuCustomComboBox *combo(const char *name) const { return dialog->findChild<LuCustomComboBox *>(name); }
 
     LuAppSettingDialog *dialog = nullptr;
-    QList<bool> reports;
+    QStringList reports;
 };
 
 QTEST_MAIN(tst_LuAppSettingDialog)

@@ -78,6 +78,28 @@ private slots:
         QVERIFY(QLineF(centroidOf(bare.copy(inside), isRedTip), centroidOf(withRing.copy(inside), isRedTip)).length()
                 < 1.0);
     }
+
+    // The cardinal points are written by the label, in the user's
+    // language, beside the needle; the needle stays where it was, and the
+    // tip tells the point it heads to.
+    void writesTheCardinalPoints()
+    {
+        LuCampassLabel label;
+        label.resize(110, 110);
+        label.setHeading(30);
+        const QImage bare = renderOf(&label);
+        label.setPointsShown(true);
+        const QImage written = renderOf(&label);
+        for (const QRect &spot : {QRect(45, 10, 20, 16), QRect(82, 47, 16, 16), QRect(45, 84, 20, 16), QRect(12, 47, 16, 16)})
+            QVERIFY2(maxDifference(bare.copy(spot), written.copy(spot)) > 50,
+                     qPrintable(QStringLiteral("%1,%2").arg(spot.x()).arg(spot.y())));
+        const QRect inside(26, 26, 58, 58);
+        QVERIFY(QLineF(centroidOf(bare.copy(inside), isRedTip), centroidOf(written.copy(inside), isRedTip)).length()
+                < 1.0);
+        QCOMPARE(label.toolTip(), QStringLiteral("东北 30°"));
+        label.setHeading(-90);
+        QCOMPARE(label.toolTip(), QStringLiteral("西 270°"));
+    }
 };
 
 QTEST_MAIN(tst_LuCampassLabel)

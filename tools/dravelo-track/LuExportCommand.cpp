@@ -142,6 +142,19 @@ QJsonValue channelOffsets(const QVector<LuEvidenceExport::Channel> &channels)
                        {QStringLiteral("channelStartSeconds"), offsets}};
 }
 
+// The recorder's clock at the timeline's 0: the earliest stamp of the
+// channels' first files; invalid without stamps.
+QDateTime earliestStamp(const QVector<LuEvidenceExport::Channel> &channels)
+{
+    QDateTime earliest;
+    for (const LuEvidenceExport::Channel &c : channels) {
+        const QDateTime stamp = LuChannelStart::stampOf(QFileInfo(c.files.first()).fileName());
+        if (stamp.isValid() && (!earliest.isValid() || stamp < earliest))
+            earliest = stamp;
+    }
+    return earliest;
+}
+
 // The lead channel's track, and the UTC time at the timeline's 0: the first
 // fix of a file is taken as that file's start, and the file is placed by its
 // name's stamp or after the files before it.
@@ -151,12 +164,7 @@ bool readTrack(const LuEvidenceExport::Channel &lead, const QVector<LuEvidenceEx
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return false;
-    QDateTime earliest;
-    for (const LuEvidenceExport::Channel &c : all) {
-        const QDateTime stamp = LuChannelStart::stampOf(QFileInfo(c.files.first()).fileName());
-        if (stamp.isValid() && (!earliest.isValid() || stamp < earliest))
-            earliest = stamp;
-    }
+    const QDateTime earliest = earliestStamp(all);
     double start = 0; // of the current file on the timeline
     const QString trackPath = scratch.filePath(QStringLiteral("track.txt"));
     for (const QString &video : lead.files) {
@@ -211,7 +219,11 @@ QString LuExportCommand::help()
         "are told by their names as the player tells them (...A.MP4 front,\n"
         "...B.MP4 rear, ...C.MP4 interior). S counts seconds from the start of the\n"
         "earliest video given, decimals allowed; recordings are placed by the time\n"
-        "stamps in their names, or one after the other.\n"
+        "stamps in their names, or one after the other. A --to past the end of the\n"
+        "recordings exports up to their end and says so. The track is named by the\n"
+        "recorder's clock over the range (the date, the first and the last second,\n"
+        "from the name stamps). A VIDEO may be a folder: the recordings under it\n"
+        "are taken.\n"
         "\n"
         "A damaged video inside the range is skipped and listed in the manifest as\n"
         "damaged; its channel is then written in parts (front-1.mp4, front-2.mp4),\n"
@@ -258,13 +270,14 @@ int LuExportCommand::run(const QStringList &arguments)
     }
     LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
     LuToolOutput::quietUnlessVerbose(args.verbose());
-    const QString unreadable = LuToolExtraction::checkAllReadable(args.inputs());
+    const QStringList videos = LuToolExtraction::videosOf(args.inputs());
+    const QString unreadable = LuToolExtraction::checkAllReadable(videos);
     if (!unreadable.isEmpty()) {
         LuToolOutput::message(unreadable);
         return 2;
     }
 
-    const Grouped grouped = group(args.inputs());
+    const Grouped grouped = group(videos);
     LuEvidenceExport::Request request;
     request.channels = grouped.channels;
     request.from = options.from;
@@ -272,6 +285,7 @@ int LuExportCommand::run(const QStringList &arguments)
     request.destination = args.output();
     request.includeTrack = options.track;
     request.timeOffsets = channelOffsets(grouped.channels);
+    request.clockStart = earliestStamp(grouped.channels);
     request.programVersion = QStringLiteral(DRAVELO_VERSION);
     if (options.track && !readTrack(grouped.channels.first(), grouped.channels, &request)) {
         LuToolOutput::message(QStringLiteral("cannot read the track"));
@@ -313,5 +327,9 @@ int LuExportCommand::run(const QStringList &arguments)
     std::fflush(stdout);
     for (const QString &damaged : job.damaged())
         LuToolOutput::message(QStringLiteral("skipped, damaged: %1").arg(damaged));
+    if (job.rangeEnd() < options.to)
+        LuToolOutput::message(QStringLiteral("--to %1 lies past the end of the recordings: exported up to their end, %2 s")
+                                  .arg(options.to)
+                                  .arg(job.rangeEnd(), 0, 'f', 3));
     return job.damaged().isEmpty() ? 0 : 1;
 }

@@ -62,9 +62,10 @@ int LuGpxCommand::run(const QStringList &arguments)
     }
     LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
     LuToolOutput::quietUnlessVerbose(args.verbose());
+    const QStringList videos = LuToolExtraction::videosOf(args.inputs());
 
     // Every video is checked before any work, so that a typo costs nothing.
-    for (const QString &video : args.inputs()) {
+    for (const QString &video : videos) {
         const QString problem = LuToolExtraction::checkReadable(video);
         if (!problem.isEmpty()) {
             LuToolOutput::message(problem);
@@ -79,7 +80,7 @@ int LuGpxCommand::run(const QStringList &arguments)
 
     LuTripTrack trip;
     const QString trackPath = scratch.filePath(QStringLiteral("track.txt"));
-    for (const QString &video : args.inputs()) {
+    for (const QString &video : videos) {
         LuToolExtraction extraction;
         switch (extraction.extract(video, trackPath)) {
         case LuToolExtraction::Written: {

@@ -143,11 +143,12 @@ int LuInfoCommand::run(const QStringList &arguments)
     }
     LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
     LuToolOutput::quietUnlessVerbose(args.verbose());
+    const QStringList videos = LuToolExtraction::videosOf(args.inputs());
 
     std::vector<std::unique_ptr<LuFileInfoModel>> owned;
     QList<LuFileInfoModel *> files;
     QSet<QString> seen;
-    for (const QString &argument : args.inputs()) {
+    for (const QString &argument : videos) {
         const QFileInfo info(argument);
         if (!info.isFile()) {
             LuToolOutput::message(QStringLiteral("%1: no such file").arg(argument));

@@ -1,12 +1,15 @@
 #include "LuToolExtraction.h"
 
 #include "GPSExtraction.h"
+#include "LuRecordingFolder.h"
+#include "LuToolOutput.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -31,6 +34,33 @@ QString LuToolExtraction::checkAllReadable(const QStringList &videos)
             return problem;
     }
     return QString();
+}
+
+QStringList LuToolExtraction::videosOf(const QStringList &inputs)
+{
+    QStringList videos;
+    QStringList others;
+    for (const QString &input : inputs) {
+        if (!QFileInfo(input).isDir()) {
+            videos << input;
+            continue;
+        }
+        const LuRecordingFolder::Walk walk = LuRecordingFolder::walk(input);
+        others << walk.others;
+        if (walk.recordings.isEmpty())
+            videos << input;
+        videos << walk.recordings;
+    }
+    if (!others.isEmpty()) {
+        QStringList named;
+        for (int i = 0; i < std::min(int(others.size()), 3); ++i)
+            named << QDir::toNativeSeparators(others.at(i));
+        LuToolOutput::message(QStringLiteral("%1 file(s) in the folders left out, not recordings: %2%3")
+                                  .arg(others.size())
+                                  .arg(named.join(QStringLiteral(", ")),
+                                       others.size() > named.size() ? QStringLiteral(", ...") : QString()));
+    }
+    return videos;
 }
 
 LuToolExtraction::Outcome LuToolExtraction::extract(const QString &video, const QString &trackPath)

@@ -28,6 +28,11 @@ public:
     // The reason for the first of `videos` that cannot be read, else empty:
     // every video is checked before any work, so that a typo costs nothing.
     static QString checkAllReadable(const QStringList &videos);
+    // The inputs with each folder replaced by the recordings under it, at
+    // any depth (a camera's card); the other files found there are left out
+    // with one line on standard error. A folder without a recording stays
+    // as given, for the check above to name it.
+    static QStringList videosOf(const QStringList &inputs);
 
 private:
     QString m_error;

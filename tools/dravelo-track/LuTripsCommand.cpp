@@ -127,9 +127,10 @@ int LuTripsCommand::run(const QStringList &arguments)
     }
     LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
     LuToolOutput::quietUnlessVerbose(args.verbose());
+    const QStringList videos = LuToolExtraction::videosOf(args.inputs());
 
     QVector<LuTripGrouper::File> files;
-    for (const QString &video : args.inputs()) {
+    for (const QString &video : videos) {
         const QString problem = LuToolExtraction::checkReadable(video);
         if (!problem.isEmpty()) {
             LuToolOutput::message(problem);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+// The ways to add recordings from the open button: files, a folder (a
+// camera's card, taken at any depth), or one of the folders taken lately.
+// It only asks; what is chosen goes out through `chosen`, to be taken as
+// files named on the command line or dropped are.
+class LuOpenMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LuOpenMenu(QWidget *window);
+
+    // The desktop's dialogs; a test answers in their place.
+    using FilesChooser = std::function<QStringList(QWidget *parent, const QString &title, const QString &start,
+                                                   const QString &filter)>;
+    using FolderChooser = std::function<QString(QWidget *parent, const QString &title, const QString &start)>;
+    void setChoosers(FilesChooser files, FolderChooser folder);
+
+    // Puts the entries into `menu`: the two dialogs, then the recent
+    // folders that are there now (a card taken out is left out until it
+    // is back).
+    void fill(QMenu *menu);
+
+public slots:
+    void chooseFiles();
+    void chooseFolder();
+
+signals:
+    void chosen(const QStringList &paths);
+
+private:
+    QWidget *m_window;
+    FilesChooser m_chooseFiles;
+    FolderChooser m_chooseFolder;
+};
