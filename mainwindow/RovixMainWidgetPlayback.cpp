@@ -61,7 +61,9 @@ void RovixMainWidget::autoPlayFile(LuFileInfoModel *model, double startSeconds)
     showGsensorArea(m_playing[0]->hasGsensorData());
     layoutWindow();
     drawRoute();
-    ui->widget_draw_gsensor->setFileModel(m_playing[0]);
+    const LuFileInfoModel *lead = m_playing[0];
+    ui->widget_draw_gsensor->setSeries({lead->gsensorXValues(), lead->gsensorYValues(), lead->gsensorZValues(),
+                                        lead->gsensorResolution()});
 
     const auto all = panes();
     for (int i = 0; i < 3; ++i) {
@@ -103,7 +105,7 @@ void RovixMainWidget::stopPlay()
             ui->widget_display_2->stopVideo();
         if (m_playing[2])
             ui->widget_display_3->stopVideo();
-        ui->widget_draw_gsensor->setFileModel(nullptr);
+        ui->widget_draw_gsensor->clearSeries();
         m_playState = Stopped;
         for (LuFileInfoModel *file : m_playing)
             if (file)
