@@ -20,6 +20,8 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   # tests and artwork
   xvfb xauth ffmpeg libgl1-mesa-dri fonts-noto-cjk fonts-dejavu-core librsvg2-bin locales
+  # the layer check
+  python3
   # peers the tests and benchmarks compare against
   gpsbabel libimage-exiftool-perl mpv strace
   # fuzzing

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -23,6 +24,7 @@ extern "C" {
 #include <cmath>
 #include <future>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -236,13 +238,25 @@ struct Composed {
     bool moved = false; // the film's picture got a new buffer
 };
 
-// Puts every channel's picture due at `t` into `film`: each channel decoded
-// and scaled on a thread of its own, then copied into its place.
-Composed compose(std::vector<std::unique_ptr<Pane>> &panes, double t, AVFrame *film, int paneHeight)
+// Runs `job` on one of the pool's threads; its result (or exception) comes
+// through the future.
+template <typename Job>
+std::future<std::invoke_result_t<Job>> runIn(QThreadPool &pool, Job job)
+{
+    auto task = std::make_shared<std::packaged_task<std::invoke_result_t<Job>()>>(std::move(job));
+    std::future<std::invoke_result_t<Job>> result = task->get_future();
+    pool.start([task] { (*task)(); });
+    return result;
+}
+
+// Puts every channel's picture due at `t` into `film`: the channels decoded
+// and scaled side by side on the pool's threads, then copied into their places.
+Composed compose(QThreadPool &pool, std::vector<std::unique_ptr<Pane>> &panes, double t, AVFrame *film,
+                 int paneHeight)
 {
     std::vector<std::future<QString>> jobs;
     for (const std::unique_ptr<Pane> &pane : panes)
-        jobs.push_back(std::async(std::launch::async, [&pane, t, paneHeight] {
+        jobs.push_back(runIn(pool, [&pane, t, paneHeight] {
             QString error;
             const AVFrame *source = pane->decoder->pictureAt(t - pane->offset, &error);
             if (error.isEmpty() && (!source || !scale(*pane, source, paneHeight)))
@@ -319,9 +333,15 @@ LuSideBySideEncoder::Result LuSideBySideEncoder::encode(const QVector<Input> &in
         {newPicture(result.width, result.height), [](AVFrame *f) { av_frame_free(&f); }},
         {newPicture(result.width, result.height), [](AVFrame *f) { av_frame_free(&f); }}};
     Caption captions[2] = {{result.width, bandHeight}, {result.width, bandHeight}};
+    // The same threads for the whole film, not new ones for each picture: one
+    // composes the next picture and waits for its channels, one per channel
+    // decodes and scales, so no job ever waits for a free thread. Declared
+    // after everything its jobs touch, so that leaving early waits for them
+    // before those go.
+    QThreadPool pool;
+    pool.setMaxThreadCount(int(panes.size()) + 1);
     const auto composeAt = [&](int n) {
-        return std::async(std::launch::async,
-                          [&, n] { return compose(panes, double(n) / m_fps, pictures[n % 2].get(), paneHeight); });
+        return runIn(pool, [&, n] { return compose(pool, panes, double(n) / m_fps, pictures[n % 2].get(), paneHeight); });
     };
     std::future<Composed> next;
     if (frames > 0)

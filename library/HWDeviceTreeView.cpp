@@ -17,10 +17,6 @@
 #include <utility>
 #include <QtDebug>
 
-namespace {
-HWDeviceTreeView *g_activeListView = nullptr;
-}
-
 HWDeviceTreeView::HWDeviceTreeView(QWidget *parent)
     : QTreeView(parent)
     , m_model(new QStandardItemModel(0, 1, this))
@@ -41,19 +37,9 @@ HWDeviceTreeView::HWDeviceTreeView(QWidget *parent)
     qRegisterMetaType<LuFileInfoModel *>("LuFileInfoModel");
     setItemDelegate(new HWTreeItemDelegate(this));
     connect(m_statusBoard, &LuTrackStatusBoard::statusChanged, this, &HWDeviceTreeView::onTrackStatusChanged);
-    g_activeListView = this;
 }
 
-HWDeviceTreeView::~HWDeviceTreeView()
-{
-    if (g_activeListView == this)
-        g_activeListView = nullptr;
-}
-
-HWDeviceTreeView *HWDeviceTreeView::activeListView()
-{
-    return g_activeListView;
-}
+HWDeviceTreeView::~HWDeviceTreeView() = default;
 
 void HWDeviceTreeView::setFileModels(const QList<LuFileInfoModel *> &files)
 {

@@ -48,10 +48,6 @@ public:
     explicit HWDeviceTreeView(QWidget *parent = nullptr);
     ~HWDeviceTreeView() override;
 
-    // The list view most recently built, or null; video panes ask it to
-    // repaint when playback changes which rows are marked.
-    static HWDeviceTreeView *activeListView();
-
     // One flat row per file.
     void setFileModels(const QList<LuFileInfoModel *> &files);
     // Trips as parents, collapsed unless they hold the file playing or the

@@ -3,6 +3,7 @@
 #include "AppConstants.h"
 #include "DraveloMapKeys.h"
 #include "HWDefaultSettings.h"
+#include "HWAlertDialog.h"
 #include "HWDeviceTreeView.h"
 #include "HWPlayWidget.h"
 #include "LuAppSettingDialog.h"
@@ -129,7 +130,10 @@ void RovixMainWidget::checkClientIdentify()
 {
     // Lives as long as the process; asynchronous, so the window never waits.
     auto *client = new LuHttpServer;
-    client->uploadUseRecord(&LuUpdateNotice::onAnswer);
+    client->uploadUseRecord([](bool ok, const QJsonObject &answer, const QString &remark) {
+        if (LuUpdateNotice::onAnswer(ok, answer, remark))
+            HWAlertDialog::information(nullptr, LuUpdateNotice::title(), LuUpdateNotice::message());
+    });
 }
 
 RovixMainWidget::~RovixMainWidget()
@@ -172,6 +176,9 @@ void RovixMainWidget::setupPaneConnections()
         connect(pane, &HWPlayWidget::playWidgetKeyEventSignal, this, &RovixMainWidget::playWidgetKeyEventSlot);
         connect(pane, &HWPlayWidget::changePipeSignal, this, &RovixMainWidget::on_pushBtn_pipe_clicked);
         connect(pane, &HWPlayWidget::captureFinishedSignal, m_snapshots, &LuSnapshotTaker::finished);
+        // A finished command may have changed which rows are marked as playing.
+        connect(pane, &HWPlayWidget::commandFinishedSignal, ui->treeView_filelist->viewport(),
+                QOverload<>::of(&QWidget::update));
     }
     connect(ui->treeView_filelist, &HWDeviceTreeView::willDeleteFileSignal, this,
             &RovixMainWidget::willDeleteFileSlot);

@@ -25,6 +25,7 @@ class LuChannelClock;
 class LuExportDialog;
 class LuFileInfoModel;
 class LuMapView;
+struct LuGsensorSeries;
 class LuFullScreen;
 class LuSnapshotTaker;
 class LuTripView;
@@ -208,6 +209,7 @@ private:
     void zoomAll(bool in);
     QString speedUnitText();
     void showGsensorArea(bool show);
+    static LuGsensorSeries gsensorSeriesOf(const LuFileInfoModel &file);
     // Loads a file's track off the window's thread; trackArrived() shows it.
     void requestTrack(LuFileInfoModel *file);
     void trackArrived();

@@ -6,6 +6,7 @@
 #include "LuCampassLabel.h"
 #include "LuFileInfoModel.h"
 #include "LuGPSSpeedLabel.h"
+#include "LuGsensorSeries.h"
 #include "LuGsensorWidget.h"
 #include "LuMapView.h"
 #include "LuPlaybackSession.h"
@@ -97,7 +98,7 @@ void RovixMainWidget::trackArrived()
         showGsensorArea(file->hasGsensorData());
         if (shown != !ui->widget_gsensor->isHidden())
             layoutWindow();
-        ui->widget_draw_gsensor->setFileModel(file);
+        ui->widget_draw_gsensor->setSeries(gsensorSeriesOf(*file));
         m_dashboard.setSamples(file->samples());
         drawRoute();
         return;
@@ -107,6 +108,11 @@ void RovixMainWidget::trackArrived()
     const int trip = playingTrip();
     if (file->trackLoaded() && trip >= 0 && m_tripSession->tripOf(file->filePath()) == trip)
         updateTripOverview();
+}
+
+LuGsensorSeries RovixMainWidget::gsensorSeriesOf(const LuFileInfoModel &file)
+{
+    return {file.gsensorXValues(), file.gsensorYValues(), file.gsensorZValues(), file.gsensorResolution()};
 }
 
 void RovixMainWidget::resetDashboard()

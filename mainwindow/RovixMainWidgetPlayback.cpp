@@ -78,7 +78,7 @@ void RovixMainWidget::showRecording(bool sameTrip)
     showGsensorArea(lead->hasGsensorData());
     layoutWindow();
     drawRoute();
-    ui->widget_draw_gsensor->setFileModel(lead);
+    ui->widget_draw_gsensor->setSeries(gsensorSeriesOf(*lead));
     ui->treeView_filelist->refreshPlaying();
     setPlaybackControlsEnabled(true);
     // The keys held by the window while the pictures were away, or never
@@ -98,7 +98,7 @@ void RovixMainWidget::showStopped()
         setFocus(Qt::OtherFocusReason);
     for (HWPlayWidget *pane : panes())
         pane->hide();
-    ui->widget_draw_gsensor->setFileModel(nullptr);
+    ui->widget_draw_gsensor->clearSeries();
     ui->treeView_filelist->refreshPlaying();
     m_map->clearRoute();
     setPlaybackControlsEnabled(false);

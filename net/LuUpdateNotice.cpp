@@ -1,6 +1,5 @@
 #include "LuUpdateNotice.h"
 
-#include "HWAlertDialog.h"
 #include "LuLog.h"
 
 #include <QJsonValue>
@@ -28,14 +27,8 @@ QString LuUpdateNotice::message()
     return tr("Need update application, pls contact productor");
 }
 
-void LuUpdateNotice::show()
-{
-    HWAlertDialog::information(nullptr, title(), message());
-}
-
-void LuUpdateNotice::onAnswer(bool ok, const QJsonObject &answer, const QString &remark)
+bool LuUpdateNotice::onAnswer(bool ok, const QJsonObject &answer, const QString &remark)
 {
     qCDebug(lcNet) << "LuUpdateNotice::onAnswer" << __LINE__ << ok << remark;
-    if (needsUpdate(ok, answer))
-        show();
+    return needsUpdate(ok, answer);
 }

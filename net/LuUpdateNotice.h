@@ -5,8 +5,8 @@
 #include <QString>
 
 // The rule that turns the usage record's answer into the update notice, and
-// the notice itself. Its texts are translated in the context
-// "LuUpdateNotice".
+// the notice's texts (translated in the context "LuUpdateNotice"). The window
+// shows it: net opens no window of its own.
 class LuUpdateNotice
 {
     Q_DECLARE_TR_FUNCTIONS(LuUpdateNotice)
@@ -20,10 +20,6 @@ public:
     static QString title();
     static QString message();
 
-    // Shows the modal notice without a parent and waits until it is closed.
-    static void show();
-
-    // The usage record's callback: shows the notice when the answer asks
-    // for an update; anything else changes nothing.
-    static void onAnswer(bool ok, const QJsonObject &answer, const QString &remark);
+    // The usage record's answer, logged: true when the notice is due.
+    static bool onAnswer(bool ok, const QJsonObject &answer, const QString &remark);
 };

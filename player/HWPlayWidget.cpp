@@ -1,6 +1,5 @@
 #include "HWPlayWidget.h"
 
-#include "HWDeviceTreeView.h"
 #include "LuLog.h"
 #include "PlayLabel.h"
 #include "ui_HWPlayWidget.h"
@@ -350,9 +349,7 @@ void HWPlayWidget::slotPlaybackRestart()
 
 void HWPlayWidget::slogCommandReplay()
 {
-    // A finished command may have changed which rows are marked as playing.
-    if (HWDeviceTreeView *view = HWDeviceTreeView::activeListView())
-        view->viewport()->update();
+    emit commandFinishedSignal();
 }
 
 void HWPlayWidget::on_HWPlayWidget_customContextMenuRequested(QPoint pos)

@@ -89,6 +89,9 @@ signals:
     void sigUpdateFileAttribute(int64_t filesize, int width, int height);
     void playerUnavailableSignal(const QString &reason);
     void captureFinishedSignal(const QString &path, bool written, const QString &error);
+    // libmpv answered a command (a capture, a seek): what shows the state of
+    // the files (the list's playing marks) may have to be drawn again.
+    void commandFinishedSignal();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;

@@ -3,17 +3,15 @@
 #include "LuChannelClock.h"
 #include "LuChannelStart.h"
 #include "LuFileInfoModel.h"
+#include "LuLog.h"
 #include "LuRecordingNavigator.h"
 #include "LuTripIndex.h"
 #include "LuTripSession.h"
 
-#include <QLoggingCategory>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcSession, "dravelo.session", QtInfoMsg)
 
 namespace {
 // Several looks a second: a drift is seen within a few frames.
@@ -98,7 +96,7 @@ void LuPlaybackSession::open(LuFileInfoModel *file, double startSeconds)
     for (LuFileInfoModel *f : m_playing) {
         if (!f)
             continue;
-        qCDebug(lcSession) << "open" << f->fileName() << startSeconds;
+        qCDebug(lcPlayback) << "LuPlaybackSession::open" << f->fileName() << startSeconds;
         f->setPlayingMark(true);
         if (m_loadTrack)
             m_loadTrack(f);
@@ -148,7 +146,7 @@ void LuPlaybackSession::halt(Ending ending)
     m_leadOn = false;
     if (m_state == State::Stopped)
         return;
-    qCDebug(lcSession) << "stop:" << endingName(ending);
+    qCDebug(lcPlayback) << "LuPlaybackSession::halt" << endingName(ending);
     m_ending = ending;
     stopClock();
     for (int i = 0; i < 3; ++i)
@@ -259,7 +257,7 @@ void LuPlaybackSession::forget(LuFileInfoModel *file)
 
 void LuPlaybackSession::switchTo(LuFileInfoModel *target, double startSeconds, Ending ending)
 {
-    qCDebug(lcSession) << "switch after" << endingName(ending) << "to" << (target ? target->fileName() : QString());
+    qCDebug(lcPlayback) << "LuPlaybackSession::switchTo" << "after" << endingName(ending) << "to" << (target ? target->fileName() : QString());
     m_ending = ending;
     // Whatever ends from now on belongs to the file being replaced.
     m_leadOn = false;
@@ -332,7 +330,7 @@ void LuPlaybackSession::seekTrip(double tripSecond, int trip)
         emit sampleSecondChanged(int(target.seconds));
         return;
     }
-    qCDebug(lcSession) << "seek" << tripSecond << "->" << target.path << target.seconds;
+    qCDebug(lcPlayback) << "LuPlaybackSession::seekTrip" << tripSecond << "->" << target.path << target.seconds;
     if (!lead)
         open(model, target.seconds);
     else

@@ -3,10 +3,12 @@
 #include "HWDefaultSettings.h"
 #include "LuChannelStart.h"
 #include "LuFileInfoModel.h"
+#include "LuLog.h"
 #include "LuTripSession.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtDebug>
 
 LuRecordingList::LuRecordingList(LuTripSession &trips)
     : m_trips(trips)
@@ -29,6 +31,7 @@ LuFileInfoModel *LuRecordingList::add(const QString &path)
         delete model;
         return known;
     }
+    qCDebug(lcLibrary) << "LuRecordingList::add" << model->filePath();
     m_files.append(model);
     m_trips.add(model);
     return model;

@@ -1,6 +1,5 @@
 #include "LuGsensorWidget.h"
 
-#include "LuFileInfoModel.h"
 #include "LuLog.h"
 
 #include <QDebug>
@@ -31,33 +30,34 @@ LuGsensorWidget::LuGsensorWidget(QWidget *parent)
 {
 }
 
-void LuGsensorWidget::setFileModel(LuFileInfoModel *model)
+void LuGsensorWidget::setSeries(const LuGsensorSeries &series)
 {
-    if (!model)
-        m_fileModel = nullptr;
-    else if (model->hasGsensorData())
-        m_fileModel = model;
+    if (!series.hasValues())
+        return;
+    m_series = series;
+    m_hasSeries = true;
     update();
-    if (m_fileModel)
-        raiseMaxima(*m_fileModel);
+    raiseMaxima(m_series);
 }
 
-LuFileInfoModel *LuGsensorWidget::fileModel() const
+void LuGsensorWidget::clearSeries()
 {
-    return m_fileModel;
+    m_series = LuGsensorSeries();
+    m_hasSeries = false;
+    update();
 }
 
-void LuGsensorWidget::raiseMaxima(const LuFileInfoModel &model)
+void LuGsensorWidget::raiseMaxima(const LuGsensorSeries &series)
 {
-    raiseTo(m_maxX, model.gsensorXValues());
-    raiseTo(m_maxY, model.gsensorYValues());
-    raiseTo(m_maxZ, model.gsensorZValues());
+    raiseTo(m_maxX, series.x);
+    raiseTo(m_maxY, series.y);
+    raiseTo(m_maxZ, series.z);
     // One scale for all three axes, and it never shrinks, so a calm
     // recording after a rough one is drawn as calm.
     m_maxX = std::max({m_maxX, m_maxY, m_maxZ});
-    qCDebug(lcUi) << "LuGsensorWidget::setFileModel gps X" << model.gsensorXValues() << "and max" << m_maxX;
-    qCDebug(lcUi) << "LuGsensorWidget::setFileModel gps Y" << model.gsensorYValues() << "and max" << m_maxY;
-    qCDebug(lcUi) << "LuGsensorWidget::setFileModel gps Z" << model.gsensorZValues() << "and max" << m_maxZ;
+    qCDebug(lcUi) << "LuGsensorWidget::setSeries gps X" << series.x << "and max" << m_maxX;
+    qCDebug(lcUi) << "LuGsensorWidget::setSeries gps Y" << series.y << "and max" << m_maxY;
+    qCDebug(lcUi) << "LuGsensorWidget::setSeries gps Z" << series.z << "and max" << m_maxZ;
 }
 
 void LuGsensorWidget::setCurrentIndex(int index)
@@ -137,8 +137,7 @@ void LuGsensorWidget::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     paintFrame(painter, size());
-    if (!m_fileModel)
+    if (!m_hasSeries)
         return;
-    paintCurves(painter, size(), m_currentIndex, maximum(), m_fileModel->gsensorXValues(),
-                m_fileModel->gsensorYValues(), m_fileModel->gsensorZValues());
+    paintCurves(painter, size(), m_currentIndex, maximum(), m_series.x, m_series.y, m_series.z);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "LuGsensorSeries.h"
+
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
-class LuFileInfoModel;
 class QPainter;
 
 // The three accelerometer axes of the lead recording as polylines, four
@@ -17,12 +17,16 @@ class LuGsensorWidget : public QWidget
 public:
     explicit LuGsensorWidget(QWidget *parent = nullptr);
 
-    // Null forgets the curve. A recording without any G-sensor value is
-    // passed over: the curve shown so far stays.
-    void setFileModel(LuFileInfoModel *model);
+    // Series without any value are passed over: the curve shown so far
+    // stays. The widget keeps its own copy, so the recording they came from
+    // may go at any time.
+    void setSeries(const LuGsensorSeries &series);
+    // Forgets the curve (playback stopped).
+    void clearSeries();
     void setCurrentIndex(int index);
 
-    LuFileInfoModel *fileModel() const;
+    const LuGsensorSeries &series() const { return m_series; }
+    bool hasSeries() const { return m_hasSeries; }
     int currentIndex() const { return m_currentIndex; }
     // The largest absolute value seen since the widget was made, in g; the
     // scale never shrinks, so recordings can be compared by eye.
@@ -44,10 +48,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void raiseMaxima(const LuFileInfoModel &model);
+    void raiseMaxima(const LuGsensorSeries &series);
 
-    // Guarded: a recording deleted while shown can never be painted.
-    QPointer<LuFileInfoModel> m_fileModel;
+    LuGsensorSeries m_series;
+    bool m_hasSeries = false;
     int m_currentIndex = 0;
     float m_maxX = 0;
     float m_maxY = 0;

@@ -50,14 +50,14 @@ private slots:
         QCOMPARE(player.exitCode(), 0);
         const QByteArray log = readLog();
         // The first operand leads: the rear file, with front and interior.
-        QVERIFY(log.indexOf("autoPlayFile \"R_B.MP4\"") >= 0);
-        QVERIFY(log.indexOf("autoPlayFile \"R_A.MP4\"") > log.indexOf("autoPlayFile \"R_B.MP4\""));
+        QVERIFY(log.indexOf("LuPlaybackSession::open \"R_B.MP4\"") >= 0);
+        QVERIFY(log.indexOf("LuPlaybackSession::open \"R_A.MP4\"") > log.indexOf("LuPlaybackSession::open \"R_B.MP4\""));
         QVERIFY(log.contains("not a recording, left out:"));
         // Every subsystem's tracing goes to the file, none to the terminal.
         for (const char *record : {"PlayLabel::on_file_open", "event->event_id", "Filesize:", "LuFileInfoModel::getBackPath"})
             QVERIFY2(log.contains(record), record);
         const QByteArray terminal = player.readAllStandardOutput() + player.readAllStandardError();
-        QVERIFY2(!terminal.contains("autoPlayFile") && !terminal.contains("event->event_id"), terminal.constData());
+        QVERIFY2(!terminal.contains("LuPlaybackSession::open") && !terminal.contains("event->event_id"), terminal.constData());
     }
 
     void storedListIsRestoredWithoutMissingFiles()
@@ -74,10 +74,10 @@ private slots:
         QVERIFY(player.waitForFinished(kWait));
         QCOMPARE(player.exitCode(), 0);
         const QByteArray log = readLog();
-        QCOMPARE(log.count("RovixMainWidget::addFilePath"), 2);
-        QVERIFY(!log.contains("R_C.MP4\" \"R_C.MP4"));
+        QCOMPARE(log.count("LuRecordingList::add"), 2);
+        QVERIFY(!log.contains("LuRecordingList::add \"" + dir.filePath(QStringLiteral("R_C.MP4")).toUtf8()));
         // Nothing plays until asked.
-        QVERIFY(!log.contains("autoPlayFile"));
+        QVERIFY(!log.contains("LuPlaybackSession::open"));
     }
 
     // Started from a terminal, the player shows only warnings and errors;
@@ -210,7 +210,7 @@ private slots:
         // A recording the first one has never seen, named relative to where
         // the second one starts.
         QVERIFY(QFile::copy(dir.filePath(QStringLiteral("clip.mp4")), dir.filePath(QStringLiteral("H_A.MP4"))));
-        const QByteArray handed = "RovixMainWidget::addFilePath \"" + dir.filePath(QStringLiteral("H_A.MP4")).toUtf8();
+        const QByteArray handed = "LuRecordingList::add \"" + dir.filePath(QStringLiteral("H_A.MP4")).toUtf8();
         QVERIFY(!readLog().contains(handed));
         QProcess second;
         second.setWorkingDirectory(dir.path());

@@ -54,7 +54,6 @@ private slots:
     void rowsFollowTheList()
     {
         HWDeviceTreeView view;
-        QCOMPARE(HWDeviceTreeView::activeListView(), &view);
         view.setFileModels({});
         QCOMPARE(view.itemModel()->rowCount(), 0);
 

@@ -134,7 +134,14 @@ void tst_Dashboard::positionsChooseSamplesAndFillTheLabels()
     QCOMPARE(ui()->label_draw_speed->speed(), 55.0f);
     QCOMPARE(ui()->label_campass->heading(), 90.5);
     QCOMPARE(ui()->widget_draw_gsensor->currentIndex(), 0);
-    QCOMPARE(ui()->widget_draw_gsensor->fileModel(), window->leadFile());
+    // The curve draws the lead recording's own series.
+    const LuGsensorSeries &curve = ui()->widget_draw_gsensor->series();
+    QVERIFY(ui()->widget_draw_gsensor->hasSeries());
+    QVERIFY(!curve.x.isEmpty());
+    QCOMPARE(curve.x, window->leadFile()->gsensorXValues());
+    QCOMPARE(curve.y, window->leadFile()->gsensorYValues());
+    QCOMPARE(curve.z, window->leadFile()->gsensorZValues());
+    QCOMPARE(curve.fineResolution, window->leadFile()->gsensorResolution());
 
     // 2.49 s is sample 2 (20 knots): the maximum stays at 30 knots.
     window->updateVideoProgressSlot(2.49f);
@@ -213,7 +220,8 @@ void tst_Dashboard::nothingAfterStop()
     QCOMPARE(text(ui()->label_resolution), QStringLiteral("–"));
     QCOMPARE(text(ui()->label_file_size), QStringLiteral("–"));
     QCOMPARE(text(ui()->label_speed_value), QStringLiteral("–"));
-    QVERIFY(!ui()->widget_draw_gsensor->fileModel());
+    QVERIFY(!ui()->widget_draw_gsensor->hasSeries());
+    QVERIFY(ui()->widget_draw_gsensor->series().x.isEmpty());
     QCOMPARE(ui()->label_draw_speed->speed(), 0.0f);
     // A report that comes in after the stop finds no lead file.
     window->updateVideoProgressSlot(1.0f);

@@ -63,6 +63,7 @@ private slots:
     void nextPreviousWrapAndAutoAdvanceDoesNot();
     void stopThenEndReportStartsNothing();
     void captureWritesOnePicturePerChannel();
+    void finishedCommandRepaintsTheList();
     void deletingThePlayingFileStops();
     void switchTargetDeletedAtOnceStops();
     void brokenFilesArePassedOver();
@@ -361,6 +362,42 @@ void tst_RovixMainWidget::captureWritesOnePicturePerChannel()
     window->on_pushBtn_capture_clicked();
     QTest::qWait(500);
     QCOMPARE(QDir(shots).entryList(QDir::Files).size(), 7);
+}
+
+namespace {
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+}
+
+// A pane's finished command may change which rows are marked as playing:
+// whichever pane it was, the list is drawn again.
+void tst_RovixMainWidget::finishedCommandRepaintsTheList()
+{
+    drop(kTrip);
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing() && pane(1)->playing() && pane(2)->playing(), kWait);
+    window->on_pushBtn_stop_clicked();
+    QWidget *list = window->form()->treeView_filelist->viewport();
+    PaintCounter counter;
+    list->installEventFilter(&counter);
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(300);
+        counter.paints = 0;
+        QTest::qWait(300);
+        QCOMPARE(counter.paints, 0);
+        emit pane(i)->commandFinishedSignal();
+        QTRY_VERIFY(counter.paints > 0);
+    }
 }
 
 void tst_RovixMainWidget::deletingThePlayingFileStops()

@@ -128,56 +128,66 @@ private slots:
         QCOMPARE(LuUpdateNotice::title(), title);
         QCOMPARE(LuUpdateNotice::message(), message);
 
+        // As the window shows it: a modal alert of its own, no parent.
         NoticeWatcher watcher;
-        LuUpdateNotice::show();
+        HWAlertDialog::information(nullptr, LuUpdateNotice::title(), LuUpdateNotice::message());
         QCOMPARE(watcher.shown, 1);
         QCOMPARE(watcher.title, title);
         QCOMPARE(watcher.message, message);
         QVERIFY(!watcher.hadParent);
     }
 
-    // The callback shows the notice only for an answer that asks for it,
-    // and never with the request's digest as its title.
-    void callbackShowsTheNoticeOnlyWhenAsked_data()
+    // Only an answer that asks for it calls for the notice; the answer is
+    // logged either way, and net itself opens no window.
+    void answerCallsForTheNoticeOnlyWhenAsked_data()
     {
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<int>("shown");
-        QTest::newRow("update") << true << QByteArray(R"({"retCode":0,"data":{"status":1}})") << 1;
-        QTest::newRow("no update") << true << QByteArray(R"({"retCode":0,"data":{"status":0}})") << 0;
-        QTest::newRow("failed") << false << QByteArray(R"({"retCode":0,"data":{"status":1}})") << 0;
+        QTest::addColumn<bool>("due");
+        QTest::newRow("update") << true << QByteArray(R"({"retCode":0,"data":{"status":1}})") << true;
+        QTest::newRow("no update") << true << QByteArray(R"({"retCode":0,"data":{"status":0}})") << false;
+        QTest::newRow("failed") << false << QByteArray(R"({"retCode":0,"data":{"status":1}})") << false;
     }
 
-    void callbackShowsTheNoticeOnlyWhenAsked()
+    void answerCallsForTheNoticeOnlyWhenAsked()
     {
         QFETCH(bool, ok);
         QFETCH(QByteArray, answer);
-        QFETCH(int, shown);
-        int english = 1;
-        ::loadTranslation(english);
+        QFETCH(bool, due);
+        QuietLog::clear();
         const QString remark = QStringLiteral("4742362f5ec91fef27ace0027187620a");
         NoticeWatcher watcher;
-        LuUpdateNotice::onAnswer(ok, QJsonDocument::fromJson(answer).object(), remark);
-        QCOMPARE(watcher.shown, shown);
-        if (shown)
-            QCOMPARE(watcher.title, QStringLiteral("Tip"));
+        QCOMPARE(LuUpdateNotice::onAnswer(ok, QJsonDocument::fromJson(answer).object(), remark), due);
+        QTest::qWait(60);
+        QCOMPARE(watcher.shown, 0);
         QVERIFY(QuietLog::contains(QStringLiteral("LuUpdateNotice::onAnswer")));
     }
 
-    // From the service's answer to the notice on the screen.
-    void serviceAnswerOpensTheNotice()
+    // From the service's answer to the verdict the window acts on.
+    void serviceAnswerCallsForTheNotice_data()
     {
-        int english = 1;
-        ::loadTranslation(english);
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("update") << QByteArray(R"({"retCode":0,"data":{"status":1}})") << true;
+        QTest::newRow("no update") << QByteArray(R"({"retCode":0,"data":{"status":0}})") << false;
+    }
+
+    void serviceAnswerCallsForTheNotice()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, due);
         CannedHttpServer server;
-        server.response = CannedHttpServer::answer(200, R"({"retCode":0,"data":{"status":1}})");
+        server.response = CannedHttpServer::answer(200, answer);
         QVERIFY(server.listen());
         LuHttpServer client(server.address());
-        NoticeWatcher watcher;
-        client.uploadUseRecord(&LuUpdateNotice::onAnswer);
-        QTRY_COMPARE_WITH_TIMEOUT(watcher.shown, 1, 30000);
-        QCOMPARE(watcher.title, QStringLiteral("Tip"));
-        QCOMPARE(watcher.message, QStringLiteral("Need update application, pls contact productor"));
+        int answers = 0;
+        bool called = false;
+        client.uploadUseRecord([&](bool ok, const QJsonObject &json, const QString &remark) {
+            ++answers;
+            called = LuUpdateNotice::onAnswer(ok, json, remark);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 1, 30000);
+        QCOMPARE(called, due);
     }
 };
 

@@ -205,7 +205,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(routePixels() > 150, kWait);
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray text = log.readAll();
-        QVERIFY2(text.contains("loadMap \"file:///usr/share/dravelo-player/quilan"), text.right(2000).constData());
+        QVERIFY2(text.contains("LuMapView::reload \"file:///usr/share/dravelo-player/quilan"), text.right(2000).constData());
         WindowSystem::CloseRequest closeWindow(kTitle);
         QTRY_VERIFY_WITH_TIMEOUT(closeWindow(), kWait);
         QVERIFY(player.waitForFinished(kWait));

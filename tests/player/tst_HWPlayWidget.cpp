@@ -2,7 +2,6 @@
 // with a real surface underneath whose zoom is read back from libmpv.
 #include "HWPlayWidget.h"
 
-#include "HWDeviceTreeView.h"
 #include "MpvNames.h"
 #include "PlayLabel.h"
 #include "PlayerTestKit.h"
@@ -58,7 +57,7 @@ private slots:
     void stopVideoReturnsToStopped();
     void previewIsWrittenFromTheFirstPictureOnce();
     void existingPreviewIsKept();
-    void finishedCommandRepaintsTheListView();
+    void finishedCommandIsAnnounced();
 
 private:
     mpv_handle *mpv() const { return pane->surface()->mpvHandle(); }
@@ -385,43 +384,20 @@ void tst_HWPlayWidget::existingPreviewIsKept()
     QCOMPARE(contents(preview), QByteArray("an earlier preview"));
 }
 
-namespace {
-class PaintCounter : public QObject
+void tst_HWPlayWidget::finishedCommandIsAnnounced()
 {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-}
-
-void tst_HWPlayWidget::finishedCommandRepaintsTheListView()
-{
-    // Without any list view a finished command is harmless. (With no file
-    // loaded the capture fails, but its reply still arrives.)
+    // Every answer of libmpv to a command is passed on, a failed one too
+    // (with no file loaded the capture fails, but its reply still arrives).
     QSignalSpy reply(pane->surface(), &PlayLabel::sigCommandReplay);
-    QVERIFY(!HWDeviceTreeView::activeListView());
+    QSignalSpy finished(pane.get(), &HWPlayWidget::commandFinishedSignal);
     pane->captureImage(dir.filePath("nothing to capture.jpg"));
     QVERIFY(reply.wait(kLoadWait));
+    QCOMPARE(finished.count(), reply.count());
 
-    HWDeviceTreeView view;
-    view.resize(300, 200);
-    view.move(700, 0);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTest::qWait(200);
-    PaintCounter counter;
-    view.viewport()->installEventFilter(&counter);
-
-    pane->captureImage(dir.filePath("for the list.jpg"));
+    pane->captureImage(dir.filePath("another.jpg"));
     QVERIFY(reply.wait(kLoadWait));
-    QTRY_VERIFY(counter.paints > 0);
+    QCOMPARE(finished.count(), reply.count());
+    QVERIFY(finished.count() >= 2);
 }
 
 QTEST_MAIN(tst_HWPlayWidget)

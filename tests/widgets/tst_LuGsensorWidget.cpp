@@ -77,10 +77,13 @@ struct Curve {
     QImage image() { return renderOf(&widget); }
 };
 
-// Per-sample values in g, one list per axis.
-struct Series {
-    QList<float> x, y, z;
-};
+using Series = LuGsensorSeries;
+
+// What the window hands over from a recording.
+Series seriesOf(const LuFileInfoModel &model)
+{
+    return {model.gsensorXValues(), model.gsensorYValues(), model.gsensorZValues(), model.gsensorResolution()};
+}
 
 Series ramp(int samples)
 {
@@ -172,7 +175,7 @@ private slots:
         auto model = recording(ramp(200));
         QCOMPARE(model->gsensorXValues().size(), 200);
         Curve curve;
-        curve.widget.setFileModel(model.get());
+        curve.widget.setSeries(seriesOf(*model));
         curve.widget.setCurrentIndex(index);
         QCOMPARE(curve.widget.cursorX(), cursor);
         QCOMPARE(curve.widget.scrollOffset(), shift);
@@ -216,8 +219,8 @@ private slots:
         auto single = recording(plateau('X', 1.0f, 1));
         QCOMPARE(single->samples().size(), 1);
         Curve curve;
-        curve.widget.setFileModel(single.get());
-        QCOMPARE(curve.widget.fileModel(), nullptr);
+        curve.widget.setSeries(seriesOf(*single));
+        QVERIFY(!curve.widget.hasSeries());
         expectFrameOnly(curve.image());
     }
 
@@ -246,19 +249,24 @@ private slots:
         Curve curve;
         curve.widget.setCurrentIndex(30);
 
-        curve.widget.setFileModel(withG.get());
+        curve.widget.setSeries(seriesOf(*withG));
         const QImage shown = curve.image();
         QVERIFY(count(shown, kX) > 0);
-        curve.widget.setFileModel(flat.get());
-        QCOMPARE(curve.widget.fileModel(), withG.get());
+        curve.widget.setSeries(seriesOf(*flat));
+        QVERIFY(curve.widget.hasSeries());
+        QCOMPARE(curve.widget.series().x, withG->gsensorXValues());
         QCOMPARE(curve.image(), shown);
 
         // After a stop nothing is shown, and a flat recording changes nothing.
-        curve.widget.setFileModel(nullptr);
-        QCOMPARE(curve.widget.fileModel(), nullptr);
+        curve.widget.clearSeries();
+        QVERIFY(!curve.widget.hasSeries());
         expectFrameOnly(curve.image());
-        curve.widget.setFileModel(flat.get());
-        QCOMPARE(curve.widget.fileModel(), nullptr);
+        curve.widget.setSeries(seriesOf(*flat));
+        QVERIFY(!curve.widget.hasSeries());
+        expectFrameOnly(curve.image());
+        // Nor do series of no length at all.
+        curve.widget.setSeries(Series());
+        QVERIFY(!curve.widget.hasSeries());
         expectFrameOnly(curve.image());
     }
 
@@ -284,7 +292,7 @@ private slots:
         curve.widget.setCurrentIndex(20);
         for (const QString &p : peaks) {
             models.push_back(recording(plateau(p.at(0).toLatin1(), p.mid(1).toFloat())));
-            curve.widget.setFileModel(models.back().get());
+            curve.widget.setSeries(seriesOf(*models.back()));
         }
         QCOMPARE(curve.widget.maximum(), maximum);
 
@@ -294,19 +302,21 @@ private slots:
         QVERIFY(nearRow(rowsOf(curve.image(), 40, kX), half - plateauValue * half / maximum));
     }
 
-    // The curve holds its recording through a guarded pointer: a recording
-    // deleted while shown is no longer painted, and nothing reads freed memory.
-    void deletedRecordingIsNotPainted()
+    // The curve keeps its own copy of the series: the recording may be
+    // deleted while shown and the curve still paints what it was given.
+    void deletedRecordingLeavesTheCurve()
     {
         auto model = recording(ramp(60));
         Curve curve;
-        curve.widget.setFileModel(model.get());
+        curve.widget.setSeries(seriesOf(*model));
         curve.widget.setCurrentIndex(30);
-        QVERIFY(count(curve.image(), kX) > 0);
+        const QImage shown = curve.image();
+        QVERIFY(count(shown, kX) > 0);
         model.reset();
-        QCOMPARE(curve.widget.fileModel(), nullptr);
+        QVERIFY(curve.widget.hasSeries());
+        QCOMPARE(curve.image(), shown);
         curve.widget.setCurrentIndex(31);
-        expectFrameOnly(curve.image());
+        QVERIFY(count(curve.image(), kX) > 0);
     }
 };
 
