@@ -29,9 +29,46 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <execinfo.h>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
+
+// BENCH_STALL_TRACE=1: the window thread's stack, printed (as addresses for
+// addr2line) whenever a tick is more than 80 ms late, to find what stalls.
+std::atomic<qint64> g_lastTick{0};
+pthread_t g_windowThread;
+
+void printStack(int)
+{
+    void *frames[48];
+    const int n = backtrace(frames, 48);
+    backtrace_symbols_fd(frames, n, STDERR_FILENO);
+    const char line[] = "----\n";
+    write(STDERR_FILENO, line, sizeof line - 1);
+}
+
+void watchStalls(const QElapsedTimer *clock)
+{
+    std::signal(SIGUSR1, printStack);
+    g_windowThread = pthread_self();
+    std::thread([clock] {
+        qint64 reported = 0;
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const qint64 last = g_lastTick.load();
+            if (last > 0 && clock->elapsed() - last > 80 && last != reported) {
+                reported = last;
+                pthread_kill(g_windowThread, SIGUSR1);
+            }
+        }
+    }).detach();
+}
 
 struct Lateness {
     QVector<double> samples;
@@ -57,7 +94,14 @@ Lateness measure(RovixMainWidget &window, double seconds, bool poke)
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(1);
+    static QElapsedTimer wall;
+    if (!wall.isValid()) {
+        wall.start();
+        if (qEnvironmentVariableIsSet("BENCH_STALL_TRACE"))
+            watchStalls(&wall);
+    }
     QObject::connect(&ticker, &QTimer::timeout, [&] {
+        g_lastTick = wall.elapsed();
         const qint64 now = clock.nsecsElapsed();
         const double late = std::max(0.0, (now - last) / 1e6 - 1.0);
         result.samples << late;

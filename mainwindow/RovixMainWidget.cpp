@@ -9,6 +9,7 @@
 #include "LuAppSettingDialog.h"
 #include "LuCoverWidget.h"
 #include "LuDropFilter.h"
+#include "LuFileIntake.h"
 #include "LuFileInfoModel.h"
 #include "LuHttpServer.h"
 #include "LuLog.h"
@@ -63,32 +64,12 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
 {
     initTitleBar();
     ui->setupUi(this);
-    m_notice = new LuNoticeBar(ui->widget_display_cover);
-    m_fullScreen.reset(new LuFullScreen(
-        this, {ui->widget_left, ui->widget_right, ui->label_main_split, ui->widget_navigate, m_titleBar}));
-    m_titleBar->raise();
-    ui->pushBtn_setting->hide();
-
-    const QString title = QStringLiteral("Dravelo Player %1").arg(QLatin1String(AppConstants::kVersion));
-    m_titleBar->setTitleContent(title, 9);
-    setWindowTitle(title);
-
-    m_openMenu = new LuOpenMenu(this);
-    connect(m_openMenu, &LuOpenMenu::chosen, this, [this](const QStringList &paths) {
-        takeKeysBack();
-        takeRecordings(paths);
-    });
+    setupFrame();
+    setupIntake();
     setupShortcuts();
     setAcceptDrops(true);
     qRegisterMetaType<LuGPSModel>("LuGPSModel");
-
-    HWDefaultSettings *settings = HWDefaultSettings::instance();
-    ui->horizontalSlider_volume->setValue(settings->volume());
-    ui->widget_display_1->setVolume(ui->horizontalSlider_volume->value());
-    ui->widget_display_2->setVolume(0);
-    ui->widget_display_3->setVolume(0);
-    ui->pushBtn_mute->setChecked(ui->horizontalSlider_volume->value() == 0);
-
+    setupPanes();
     QMetaObject::connectSlotsByName(this);
     m_map = new LuMapView(ui->webview, this);
     connect(m_map, &LuMapView::ready, this, &RovixMainWidget::drawRoute);
@@ -105,25 +86,57 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     setupTitleBarConnections();
     setPlaybackControlsEnabled(false);
     resetDashboard();
-
-    if (settings->gsensorAbsent()) {
-        ui->widget_gsensor->hide();
-        ui->label_gsensor_split->hide();
-    }
-
-    const bool keep = settings->keepOriginalSize();
-    for (HWPlayWidget *pane : panes())
-        pane->setKeepRatio(keep);
-    for (HWPlayWidget *pane : panes())
-        pane->hide();
-    ui->widget_display_cover->show();
-    ui->widget_display_cover->raise();
-    m_titleBar->raise();
-
-    restoreFileList();
+    m_intake->restore();
     ui->widget_display_cover->setHintShown(m_list->files().isEmpty());
     qCDebug(lcPlayback) << "RovixMainWidget::RovixMainWidget";
     checkClientIdentify();
+}
+
+void RovixMainWidget::setupFrame()
+{
+    m_notice = new LuNoticeBar(ui->widget_display_cover);
+    m_fullScreen.reset(new LuFullScreen(
+        this, {ui->widget_left, ui->widget_right, ui->label_main_split, ui->widget_navigate, m_titleBar}));
+    ui->pushBtn_setting->hide();
+    const QString title = QStringLiteral("Dravelo Player %1").arg(QLatin1String(AppConstants::kVersion));
+    m_titleBar->setTitleContent(title, 9);
+    setWindowTitle(title);
+    if (HWDefaultSettings::instance()->gsensorAbsent()) {
+        ui->widget_gsensor->hide();
+        ui->label_gsensor_split->hide();
+    }
+    ui->widget_display_cover->show();
+    ui->widget_display_cover->raise();
+    m_titleBar->raise();
+}
+
+void RovixMainWidget::setupIntake()
+{
+    m_intake = new LuFileIntake(*m_list, this);
+    connect(m_intake, &LuFileIntake::leftOut, this, [this](const QString &text) { notify(text, true); });
+    connect(m_intake, &LuFileIntake::listChanged, this, [this](bool empty) {
+        ui->widget_display_cover->setHintShown(empty);
+        showTripList();
+    });
+    m_openMenu = new LuOpenMenu(this);
+    connect(m_openMenu, &LuOpenMenu::chosen, this, [this](const QStringList &paths) {
+        takeKeysBack();
+        takeRecordings(paths);
+    });
+}
+
+void RovixMainWidget::setupPanes()
+{
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    ui->horizontalSlider_volume->setValue(settings->volume());
+    ui->widget_display_1->setVolume(ui->horizontalSlider_volume->value());
+    ui->widget_display_2->setVolume(0);
+    ui->widget_display_3->setVolume(0);
+    ui->pushBtn_mute->setChecked(ui->horizontalSlider_volume->value() == 0);
+    for (HWPlayWidget *pane : panes()) {
+        pane->setKeepRatio(settings->keepOriginalSize());
+        pane->hide();
+    }
 }
 
 void RovixMainWidget::checkClientIdentify()
@@ -194,35 +207,21 @@ void RovixMainWidget::setupTitleBarConnections()
 
 // ---- file intake -----------------------------------------------------------
 
-void RovixMainWidget::restoreFileList()
-{
-    const QStringList stored = LuRecordingList::stored();
-    for (const QString &path : stored)
-        m_list->add(path);
-    if (!stored.isEmpty())
-        rebuildFileList();
-}
-
 const QList<LuFileInfoModel *> &RovixMainWidget::recordings() const
 {
     return m_list->files();
 }
 
-void RovixMainWidget::addFilePath(const QString &path)
-{
-    m_list->add(path);
-}
-
-void RovixMainWidget::rebuildFileList()
-{
-    m_list->regroup();
-    ui->widget_display_cover->setHintShown(m_list->files().isEmpty());
-    showTripList();
-}
-
 void RovixMainWidget::openFiles(const QStringList &paths)
 {
     takeRecordings(paths);
+}
+
+bool RovixMainWidget::takeRecordings(const QStringList &paths)
+{
+    const LuFileIntake::Taken taken = m_intake->take(paths);
+    m_session->start(taken.first, 0.0, taken.chosen);
+    return taken.first != nullptr;
 }
 
 void RovixMainWidget::on_pushBtn_open_dir_clicked()
@@ -235,13 +234,8 @@ void RovixMainWidget::on_pushBtn_open_dir_clicked()
 
 void RovixMainWidget::dragEnterEvent(QDragEnterEvent *event)
 {
-    // Named as a recording, or holding one: a look at the first few files'
-    // first bytes, never at thousands of them.
-    bool any = !LuDropFilter::supportedPaths(event->mimeData()).isEmpty();
-    const QStringList paths = LuDropFilter::localPaths(event->mimeData());
-    for (int i = 0; !any && i < std::min(int(paths.size()), 16); ++i)
-        any = LuDropFilter::classify(paths.at(i)) == LuDropFilter::Recording || QFileInfo(paths.at(i)).isDir();
-    if (any)
+    if (!LuDropFilter::supportedPaths(event->mimeData()).isEmpty()
+        || LuFileIntake::offers(LuDropFilter::localPaths(event->mimeData())))
         event->acceptProposedAction();
 }
 
@@ -256,16 +250,13 @@ void RovixMainWidget::dropEvent(QDropEvent *event)
 
 void RovixMainWidget::willDeleteFileSlot(QModelIndex index)
 {
-    if (!index.isValid())
-        return;
     auto *model = index.data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>();
     if (!model || !m_list->files().contains(model))
         return;
     m_session->forget(model);
     // A file the user chose and still waited for loses it here (the pointer
     // nulls itself), so the removed file never starts.
-    m_list->remove(model);
-    rebuildFileList();
+    m_intake->remove(model);
 }
 
 void RovixMainWidget::slotUpdateFileAttribute(int64_t filesize, int width, int height)

@@ -25,6 +25,7 @@ class LuChannelClock;
 class LuExportDialog;
 class LuFileInfoModel;
 class LuMapView;
+class LuFileIntake;
 struct LuGsensorSeries;
 class LuFullScreen;
 class LuSnapshotTaker;
@@ -57,7 +58,6 @@ public:
     explicit RovixMainWidget(QWidget *parent = nullptr);
     ~RovixMainWidget() override;
 
-    void addFilePath(const QString &path);
     // Takes the supported files among `paths` as from a drop: each is added,
     // the list rebuilt and the first one played.
     void openFiles(const QStringList &paths);
@@ -164,11 +164,12 @@ private:
     // one taken plays. False when none was taken.
     bool takeRecordings(const QStringList &paths);
     void playerUnavailableSlot(const QString &reason);
+    void setupFrame();
+    void setupIntake();
+    void setupPanes();
     void setupShortcuts();
     void setupPaneConnections();
     void setupTitleBarConnections();
-    void restoreFileList();
-    void rebuildFileList();
     void layoutWindow();
     void layoutPanes(const QRect &area);
     void enterFullScreen();
@@ -239,6 +240,7 @@ private:
     LuTripView *m_tripView = nullptr;
     LuNoticeBar *m_notice = nullptr;
     LuOpenMenu *m_openMenu = nullptr;
+    LuFileIntake *m_intake = nullptr;
     bool m_playerProblemShown = false;
     // The export marks and this session's snapshots.
     LuEvidenceActions *m_evidence = nullptr;

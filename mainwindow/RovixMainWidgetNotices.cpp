@@ -33,28 +33,6 @@ void RovixMainWidget::notify(const QString &text, bool problem)
     m_notice->showNotice(text, problem ? LuNoticeBar::Problem : LuNoticeBar::Note);
 }
 
-bool RovixMainWidget::takeRecordings(const QStringList &paths)
-{
-    const LuDropFilter::Sorted sorted = LuDropFilter::sort(paths);
-    for (const QString &path : paths)
-        if (QFileInfo(path).isDir())
-            HWDefaultSettings::instance()->addRecentFolder(path);
-    for (const auto &file : sorted.leftOut)
-        qCWarning(lcPlayback) << "RovixMainWidget::openFiles" << "not a recording, left out:" << file.first
-                              << (file.second == LuDropFilter::Missing ? "(no such file)" : "(not a video)");
-    if (!sorted.leftOut.isEmpty())
-        notify(LuNoticeTexts::leftOut(sorted.leftOut), true);
-    if (sorted.recordings.isEmpty())
-        return false;
-    for (const QString &path : sorted.recordings)
-        addFilePath(path);
-    rebuildFileList();
-    // One file named: that one is wanted, not whatever follows it.
-    LuFileInfoModel *first = modelOf(QDir::toNativeSeparators(QFileInfo(sorted.recordings.first()).absoluteFilePath()));
-    m_session->start(first, 0.0, sorted.recordings.size() == 1);
-    return true;
-}
-
 void RovixMainWidget::playerUnavailableSlot(const QString &reason)
 {
     // Every pane fails alike: said once.
