@@ -870,6 +870,18 @@ or drop files or folders on the window.</translation>
         <source>快捷键一览</source>
         <translation>This list of keys</translation>
     </message>
+    <message>
+        <source>打开录像文件</source>
+        <translation>Open recording files</translation>
+    </message>
+    <message>
+        <source>打开文件夹（如存储卡）</source>
+        <translation>Open a folder (such as the camera's card)</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
 </context>
 <context>
     <name>LuUnitTexts</name>

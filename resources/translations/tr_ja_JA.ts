@@ -862,6 +862,18 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <source>快捷键一览</source>
         <translation>このキー一覧</translation>
     </message>
+    <message>
+        <source>打开录像文件</source>
+        <translation>録画ファイルを開く</translation>
+    </message>
+    <message>
+        <source>打开文件夹（如存储卡）</source>
+        <translation>フォルダーを開く（カメラのカードなど）</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
 </context>
 <context>
     <name>LuUnitTexts</name>

@@ -890,6 +890,18 @@
         <source>快捷键一览</source>
         <translation>Этот список клавиш</translation>
     </message>
+    <message>
+        <source>打开录像文件</source>
+        <translation>Открыть файлы записей</translation>
+    </message>
+    <message>
+        <source>打开文件夹（如存储卡）</source>
+        <translation>Открыть папку (например, карту камеры)</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Настройки</translation>
+    </message>
 </context>
 <context>
     <name>LuUnitTexts</name>

@@ -882,6 +882,18 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <source>快捷键一览</source>
         <translation>Danh sách phím này</translation>
     </message>
+    <message>
+        <source>打开录像文件</source>
+        <translation>Mở tệp bản ghi</translation>
+    </message>
+    <message>
+        <source>打开文件夹（如存储卡）</source>
+        <translation>Mở thư mục (như thẻ nhớ của camera)</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Cài đặt</translation>
+    </message>
 </context>
 <context>
     <name>LuUnitTexts</name>

@@ -475,7 +475,7 @@ void tst_TripPlayback::soundFullScreenAndKeyListKeys()
     QVERIFY(list && list->isVisible());
     for (const char *keys : {"Shift+Left", "Home / End", "9 / 0", "? / F1", "M", "F"})
         QVERIFY2(list->text().contains(QLatin1String(keys)), keys);
-    QCOMPARE(LuShortcutOverlay::rows().size(), 14);
+    QCOMPARE(LuShortcutOverlay::rows().size(), 17);
     QTest::keyClick(list, Qt::Key_Escape);
     QVERIFY(!list->isVisible());
     QVERIFY(!window->isFullScreenMode());
