@@ -62,8 +62,13 @@ LuRecorderClock LuTripView::clockOf(int trip) const
 
 void LuTripView::rebuild()
 {
+    m_trips.rebuild(m_recordings.paths());
+    showRows();
+}
+
+void LuTripView::showRows()
+{
     const QStringList paths = m_recordings.paths();
-    m_trips.rebuild(paths);
     m_list->setTripRows(LuTripListRows::build(m_trips.index(), m_recordings.files(), miles(),
                                               [this](int trip) { return clockOf(trip); }, statusOf()));
     // The list changed: what the trip playing needs is read first, what

@@ -34,6 +34,8 @@ public:
     void setTrackRequest(std::function<void(LuFileInfoModel *)> request) { m_requestTrack = std::move(request); }
     // The list's trips made again from its files.
     void rebuild();
+    // The rows of trips the session has just made again.
+    void showRows();
     // The panel and the route of the trip playing, or none.
     void updateOverview();
     // Where the trip playing is, on its chart and clock.

@@ -14,6 +14,7 @@
 #include "LuMapView.h"
 #include "LuNoticeTexts.h"
 #include "LuPaneLayout.h"
+#include "LuTripView.h"
 #include "LuPlaybackSession.h"
 #include "LuProgressSlider.h"
 #include "LuRecordingList.h"
@@ -144,8 +145,9 @@ void RovixMainWidget::updateVideoDurationSlot(float duration)
 
 void RovixMainWidget::showLength(int seconds, bool tripsChanged)
 {
+    // The session made the trips again with the measured length.
     if (tripsChanged)
-        showTripList();
+        m_tripView->showRows();
     ui->horizontalSlider_progress->setRange(0, seconds);
     ui->label_duration->setText(formatPlayTime(seconds));
     updateTripOverview();
