@@ -209,7 +209,7 @@ void tst_PlayLabel::speedIsSentAsShortText()
 {
     QFETCH(float, factor);
     label->on_file_Speed(factor);
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kSpeed), double(factor));
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kSpeed), double(factor));
 }
 
 void tst_PlayLabel::speed60EndsFarSoonerAndCarriesOver()
