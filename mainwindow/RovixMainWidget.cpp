@@ -27,7 +27,6 @@
 #include "LuUpdateNotice.h"
 #include "LuPaneLayout.h"
 #include "LuRecordingList.h"
-#include "LuPlaybackSession.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QAction>
@@ -36,7 +35,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -44,7 +42,6 @@
 #include <QShortcut>
 #include <QtDebug>
 
-#include <algorithm>
 
 
 namespace {

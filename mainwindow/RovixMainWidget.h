@@ -106,14 +106,12 @@ public slots:
     // One of LuPaneLayout's arrangements, when the recording playing has it.
     void setArrangementSlot(int arrangement);
     void on_pushBtn_fullscreen_clicked();
-    void onSplitMoved(int pos, int index);
 
     // Playback.
     void playStartSlot();
     void updateVideoDurationSlot(float duration);
     void updateVideoProgressSlot(float seconds);
     void playEndSlot();
-    void onStopPlay();
     void doExit();
     void on_pushBtn_play_clicked();
     void on_pushBtn_stop_clicked();

@@ -5,7 +5,6 @@
 #include "HWDefaultSettings.h"
 #include "LuChannelOffsetDialog.h"
 #include "LuFileInfoModel.h"
-#include "LuPlaybackSession.h"
 
 void RovixMainWidget::stepForwardSlot()
 {

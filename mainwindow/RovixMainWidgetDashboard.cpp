@@ -9,15 +9,10 @@
 #include "LuGsensorSeries.h"
 #include "LuGsensorWidget.h"
 #include "LuMapView.h"
-#include "LuPlaybackSession.h"
 #include "LuProgressSlider.h"
-#include "LuRecorderClock.h"
-#include "LuTripIndex.h"
 #include "LuTripView.h"
-#include "LuTripSession.h"
 #include "RovixMainWidgetForm.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 QString RovixMainWidget::formatPlayTime(int seconds)

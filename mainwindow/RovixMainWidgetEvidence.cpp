@@ -5,9 +5,7 @@
 #include "LuEvidenceActions.h"
 #include "LuMapView.h"
 #include "LuProgressSlider.h"
-#include "LuRecorderClock.h"
 #include "LuTrackPoint.h"
-#include "LuTripChart.h"
 #include "LuTripPanel.h"
 #include "RovixMainWidgetForm.h"
 

@@ -2,7 +2,6 @@
 // them: what each does, seeks within the trip, and the list of them all.
 #include "RovixMainWidget.h"
 
-#include "LuPlaybackSession.h"
 #include "LuShortcutOverlay.h"
 #include "RovixMainWidgetForm.h"
 
@@ -10,8 +9,6 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include <algorithm>
-#include <functional>
 
 void RovixMainWidget::playWidgetKeyEventSlot(int key)
 {

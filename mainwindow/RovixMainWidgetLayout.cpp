@@ -6,21 +6,16 @@
 #include "HWPlayWidget.h"
 #include "LuMapView.h"
 #include "LuCoverWidget.h"
-#include "LuFileInfoModel.h"
 #include "LuFullScreen.h"
-#include "LuLog.h"
 #include "LuPaneLayout.h"
 #include "LuTitleBar.h"
-#include "LuWindowPlacement.h"
+#include "LuPlacementKeeper.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <QtDebug>
 
 void RovixMainWidget::resizeEvent(QResizeEvent *event)
 {
@@ -58,39 +53,12 @@ void RovixMainWidget::startEnginesWhenOnScreen(int attempt)
 
 void RovixMainWidget::restorePlacement()
 {
-    HWDefaultSettings *settings = HWDefaultSettings::instance();
-    QVector<QRect> screens;
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    if (primary)
-        screens << primary->availableGeometry();
-    for (const QScreen *screen : QGuiApplication::screens())
-        if (screen != primary)
-            screens << screen->availableGeometry();
-    const QRect placed = LuWindowPlacement::onScreens(settings->windowRect(), screens);
-    qCDebug(lcUi) << "RovixMainWidget::restorePlacement" << settings->windowRect() << "->" << placed;
-    if (!placed.isEmpty())
-        setGeometry(placed);
-    if (settings->windowMaximised())
-        m_titleBar->onButtonMaxClicked();
+    LuPlacementKeeper(this, m_titleBar, m_fullScreen.get()).restore();
 }
 
 void RovixMainWidget::savePlacement()
 {
-    const bool maximised = m_titleBar->windowIsMaximised();
-    QRect normal = m_fullScreen->active() ? m_fullScreen->restoreRect() : geometry();
-    if (maximised) {
-        QPoint point;
-        QSize size;
-        m_titleBar->getRestoreInfo(point, size);
-        normal = QRect(point, size);
-    }
-    HWDefaultSettings::instance()->setWindowPlacement(normal, maximised);
-}
-
-void RovixMainWidget::onSplitMoved(int pos, int index)
-{
-    qCDebug(lcUi) << "RovixMainWidget::onSplitMoved" << pos << index;
-    layoutWindow();
+    LuPlacementKeeper(this, m_titleBar, m_fullScreen.get()).save();
 }
 
 void RovixMainWidget::layoutWindow()

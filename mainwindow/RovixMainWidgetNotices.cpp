@@ -3,18 +3,11 @@
 // keeps the details; the window says it in the user's language.
 #include "RovixMainWidget.h"
 
-#include "LuPlaybackSession.h"
 
-#include "HWDefaultSettings.h"
-#include "LuDropFilter.h"
-#include "LuFileInfoModel.h"
 #include "LuLog.h"
 #include "LuNoticeBar.h"
-#include "LuNoticeTexts.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QtDebug>
 
 namespace {

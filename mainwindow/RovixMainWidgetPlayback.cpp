@@ -17,12 +17,9 @@
 #include "LuPlaybackSession.h"
 #include "LuProgressSlider.h"
 #include "LuRecordingList.h"
-#include "LuTripPanel.h"
-#include "LuTripSession.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -164,11 +161,6 @@ void RovixMainWidget::playEndSlot()
     HWPlayWidget *lead = ui->widget_display_1;
     qCDebug(lcPlayback) << "RovixMainWidget::onStopPlay" << lead->endedByItself() << lead->lastEndWasError();
     m_session->leadEnded(lead->endedByItself(), lead->lastEndWasError());
-}
-
-void RovixMainWidget::onStopPlay()
-{
-    playEndSlot();
 }
 
 void RovixMainWidget::showPlayFailure(const QString &path, bool chosen)

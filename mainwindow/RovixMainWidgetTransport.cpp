@@ -2,24 +2,16 @@
 // volume, zoom, snapshots and the position bar.
 #include "RovixMainWidget.h"
 
-#include "LuTripSession.h"
 
 #include "HWDefaultSettings.h"
 #include "HWPlayWidget.h"
-#include "LuPlaybackSession.h"
 #include "LuFileInfoModel.h"
-#include "LuLog.h"
 #include "LuProgressSlider.h"
 #include "LuEvidenceActions.h"
 #include "LuSnapshotTaker.h"
-#include "LuTripIndex.h"
 #include "RovixMainWidgetForm.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QPushButton>
-#include <QSlider>
-#include <QtDebug>
 
 void RovixMainWidget::setupSpeedButtons()
 {

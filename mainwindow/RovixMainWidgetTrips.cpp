@@ -4,7 +4,6 @@
 #include "LuRecorderClock.h"
 #include "LuTripIndex.h"
 #include "LuTripListActions.h"
-#include "LuTripSession.h"
 #include "LuTripView.h"
 #include "RovixMainWidgetForm.h"
 
