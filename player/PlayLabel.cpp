@@ -170,13 +170,13 @@ void PlayLabel::on_file_open(QString path, double startSeconds)
 void PlayLabel::on_file_contiue()
 {
     qCDebug(lcPlayer) << "PlayLabel::on_file_contiue";
-    setOptionQueued(MpvNames::kPause, MpvNames::kNo);
+    setOption(MpvNames::kPause, MpvNames::kNo);
 }
 
 void PlayLabel::on_file_pause()
 {
     qCDebug(lcPlayer) << "PlayLabel::on_file_pause";
-    setOptionQueued(MpvNames::kPause, MpvNames::kYes);
+    setOption(MpvNames::kPause, MpvNames::kYes);
 }
 
 void PlayLabel::on_file_Scale(bool isKeepRatio)
@@ -235,7 +235,7 @@ void PlayLabel::on_file_Speed(float factor)
         return;
     m_speedText = text;
     qCDebug(lcPlayer) << "PlayLabel::on_file_Speed" << text;
-    setOptionQueued(MpvNames::kSpeed, text);
+    setOption(MpvNames::kSpeed, text);
 }
 
 void PlayLabel::on_file_volume(int value)
@@ -485,24 +485,14 @@ void PlayLabel::sendCommand(std::initializer_list<const char *> arguments, uint6
     mpvApi().commandAsync(mpv, replyId, argv.data());
 }
 
-void PlayLabel::setOptionQueued(const char *name, const QByteArray &value)
-{
-    // Pause and speed change several times a second (the channel clock's
-    // seeks and trims): queued behind the commands sent before them rather
-    // than waited for, since libmpv's core may be busy loading or decoding
-    // and the window's thread must not wait for it.
-    if (!mpv) {
-        setOption(name, value);
-        return;
-    }
-    const char *text = value.constData();
-    mpvApi().setPropertyAsync(mpv, 0, name, MPV_FORMAT_STRING, &text);
-}
-
 void PlayLabel::setOption(const char *name, const QByteArray &value)
 {
     if (mpv) {
-        mpvApi().setOptionString(mpv, name, value.constData());
+        // Queued behind the commands sent before it, never waited for:
+        // libmpv's core may be busy loading or decoding, and the window's
+        // thread must not wait for it.
+        const char *text = value.constData();
+        mpvApi().setPropertyAsync(mpv, 0, name, MPV_FORMAT_STRING, &text);
         return;
     }
     if (m_terminated)

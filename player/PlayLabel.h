@@ -98,7 +98,6 @@ private:
     void applyFileAttributes();
     void sendCommand(std::initializer_list<const char *> arguments, uint64_t replyId = 0);
     void setOption(const char *name, const QByteArray &value);
-    void setOptionQueued(const char *name, const QByteArray &value);
     void sendZoom();
 
     bool isKeepRatio = true;
