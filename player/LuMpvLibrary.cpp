@@ -63,7 +63,9 @@ bool LuMpvLibrary::load()
                           && resolve(library, "mpv_wait_event", waitEvent)
                           && resolve(library, "mpv_error_string", errorString)
                           && resolve(library, "mpv_get_property", getProperty)
-                          && resolve(library, "mpv_command_async", commandAsync);
+                          && resolve(library, "mpv_command_async", commandAsync)
+                          && resolve(library, "mpv_set_property_async", setPropertyAsync)
+                          && resolve(library, "mpv_get_property_async", getPropertyAsync);
     if (!complete)
         dlclose(library);
     return complete;

@@ -28,6 +28,8 @@ public:
     decltype(&::mpv_error_string) errorString = nullptr;
     decltype(&::mpv_get_property) getProperty = nullptr;
     decltype(&::mpv_command_async) commandAsync = nullptr;
+    decltype(&::mpv_set_property_async) setPropertyAsync = nullptr;
+    decltype(&::mpv_get_property_async) getPropertyAsync = nullptr;
 
 private:
     LuMpvLibrary() = default;

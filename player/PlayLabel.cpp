@@ -151,6 +151,7 @@ void PlayLabel::on_file_open(QString path, double startSeconds)
     // belongs to the newest file.
     m_loadReply = m_nextReplyId++;
     m_loadAcknowledged = false;
+    m_attributesPending = 0;
     m_lastEndNatural = false;
     m_lastEndError = false;
     // The start applies to every later load too: each load sets its own,
@@ -379,7 +380,10 @@ bool PlayLabel::handleEvent(const mpv_event &event)
         break;
     }
     case MPV_EVENT_FILE_LOADED:
-        readFileAttributes();
+        requestFileAttributes();
+        break;
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+        takeFileAttribute(event);
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
         qCDebug(lcPlayer, "event->event_id %d", event.event_id);
@@ -413,26 +417,63 @@ bool PlayLabel::handleEvent(const mpv_event &event)
     return true;
 }
 
-void PlayLabel::readFileAttributes()
+namespace {
+// The questions asked about a loaded file, in reply-id order.
+struct Attribute {
+    const char *name;
+    mpv_format format;
+};
+const Attribute kAttributes[] = {{MpvNames::kFileSize, MPV_FORMAT_INT64},
+                                 {MpvNames::kWidth, MPV_FORMAT_INT64},
+                                 {MpvNames::kHeight, MPV_FORMAT_INT64},
+                                 {MpvNames::kDuration, MPV_FORMAT_DOUBLE},
+                                 {MpvNames::kContainerFps, MPV_FORMAT_DOUBLE}};
+constexpr int kAttributeCount = int(sizeof kAttributes / sizeof kAttributes[0]);
+}
+
+void PlayLabel::requestFileAttributes()
 {
     // Whatever libmpv cannot tell (the size of a stream, the picture of a
-    // file without video) stays 0.
-    int64_t fileSize = 0;
-    int64_t width = 0;
-    int64_t height = 0;
-    double duration = 0.0;
-    mpvApi().getProperty(mpv, MpvNames::kFileSize, MPV_FORMAT_INT64, &fileSize);
-    mpvApi().getProperty(mpv, MpvNames::kWidth, MPV_FORMAT_INT64, &width);
-    mpvApi().getProperty(mpv, MpvNames::kHeight, MPV_FORMAT_INT64, &height);
-    const int ret = mpvApi().getProperty(mpv, MpvNames::kDuration, MPV_FORMAT_DOUBLE, &duration);
-    double fps = 0.0;
-    mpvApi().getProperty(mpv, MpvNames::kContainerFps, MPV_FORMAT_DOUBLE, &fps);
-    m_frameInterval = fps > 0.0 ? 1.0 / fps : 0.0;
-    m_duration = duration > 0.0 ? duration : 0.0;
-    emit sigUpdateFileAttribute(fileSize, int(width), int(height));
-    qCDebug(lcPlayer) << "duration is " << duration << " and ret is " << ret << "filesize is " << fileSize
-               << "width = " << width << "height = " << height;
-    emit sigSetVideoRange(float(duration));
+    // file without video) stays 0. Asked without waiting: the core may be
+    // busy, and the window's thread must not wait for it.
+    m_attributesReply = m_nextReplyId;
+    m_nextReplyId += kAttributeCount;
+    m_attributesPending = kAttributeCount;
+    m_attrFileSize = m_attrWidth = m_attrHeight = 0;
+    m_attrDuration = m_attrFps = 0.0;
+    for (int i = 0; i < kAttributeCount; ++i)
+        mpvApi().getPropertyAsync(mpv, m_attributesReply + uint64_t(i), kAttributes[i].name, kAttributes[i].format);
+}
+
+void PlayLabel::takeFileAttribute(const mpv_event &event)
+{
+    // Answers about a file loaded before the last one are left.
+    if (m_attributesPending <= 0 || event.reply_userdata < m_attributesReply
+        || event.reply_userdata >= m_attributesReply + uint64_t(kAttributeCount))
+        return;
+    const auto *property = static_cast<const mpv_event_property *>(event.data);
+    if (event.error >= 0 && property && property->data) {
+        const int index = int(event.reply_userdata - m_attributesReply);
+        if (property->format == MPV_FORMAT_INT64) {
+            const int64_t value = *static_cast<const int64_t *>(property->data);
+            (index == 0 ? m_attrFileSize : index == 1 ? m_attrWidth : m_attrHeight) = value;
+        } else if (property->format == MPV_FORMAT_DOUBLE) {
+            const double value = *static_cast<const double *>(property->data);
+            (index == 3 ? m_attrDuration : m_attrFps) = value;
+        }
+    }
+    if (--m_attributesPending == 0)
+        applyFileAttributes();
+}
+
+void PlayLabel::applyFileAttributes()
+{
+    m_frameInterval = m_attrFps > 0.0 ? 1.0 / m_attrFps : 0.0;
+    m_duration = m_attrDuration > 0.0 ? m_attrDuration : 0.0;
+    emit sigUpdateFileAttribute(m_attrFileSize, int(m_attrWidth), int(m_attrHeight));
+    qCDebug(lcPlayer) << "duration is " << m_attrDuration << "filesize is " << m_attrFileSize << "width = " << m_attrWidth
+                      << "height = " << m_attrHeight;
+    emit sigSetVideoRange(float(m_attrDuration));
 }
 
 void PlayLabel::sendCommand(std::initializer_list<const char *> arguments, uint64_t replyId)
@@ -447,7 +488,11 @@ void PlayLabel::sendCommand(std::initializer_list<const char *> arguments, uint6
 void PlayLabel::setOption(const char *name, const QByteArray &value)
 {
     if (mpv) {
-        mpvApi().setOptionString(mpv, name, value.constData());
+        // Queued behind the commands sent before it, never waited for:
+        // libmpv's core may be busy loading or decoding, and the window's
+        // thread must not wait for it.
+        const char *text = value.constData();
+        mpvApi().setPropertyAsync(mpv, 0, name, MPV_FORMAT_STRING, &text);
         return;
     }
     if (m_terminated)

@@ -91,7 +91,11 @@ private:
     bool ensurePlayer();
     // Handles one event; false once the queue is empty or libmpv shuts down.
     bool handleEvent(const mpv_event &event);
-    void readFileAttributes();
+    // The loaded file's size, picture, length and frame rate, asked for
+    // without waiting; the answers come as events.
+    void requestFileAttributes();
+    void takeFileAttribute(const mpv_event &event);
+    void applyFileAttributes();
     void sendCommand(std::initializer_list<const char *> arguments, uint64_t replyId = 0);
     void setOption(const char *name, const QByteArray &value);
     void sendZoom();
@@ -129,4 +133,13 @@ private:
     // could not write.
     QHash<uint64_t, QString> m_pendingShots;
     uint64_t m_nextReplyId = 1;
+    // The answers about the file loaded last: the first reply id of the
+    // five questions, how many are still out, and the values so far.
+    uint64_t m_attributesReply = 0;
+    int m_attributesPending = 0;
+    int64_t m_attrFileSize = 0;
+    int64_t m_attrWidth = 0;
+    int64_t m_attrHeight = 0;
+    double m_attrDuration = 0.0;
+    double m_attrFps = 0.0;
 };

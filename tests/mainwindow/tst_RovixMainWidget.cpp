@@ -236,14 +236,16 @@ void tst_RovixMainWidget::pauseResumeAndSpeedOnEveryPane()
     window->form()->pushBtn_speed_fast_1->click();
     QTRY_COMPARE_WITH_TIMEOUT(mpvDouble(pane(0)->surface()->mpvHandle(), "speed"), 3.0, kWait);
     for (int i = 1; i < 3; ++i)
-        QVERIFY(qAbs(mpvDouble(pane(i)->surface()->mpvHandle(), "speed") - 3.0) <= 3.0 * LuChannelClock::kMaxTrim);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(mpvDouble(pane(i)->surface()->mpvHandle(), "speed") - 3.0)
+                                     <= 3.0 * LuChannelClock::kMaxTrim,
+                                 kWait);
     QVERIFY(window->form()->pushBtn_speed_fast_1->isChecked());
     QVERIFY(!window->form()->pushBtn_speed_normal->isChecked());
 
     // Volume: only the lead is heard; 0 checks mute, unmuting restores.
     window->form()->horizontalSlider_volume->setValue(40);
     QTRY_COMPARE_WITH_TIMEOUT(mpvDouble(pane(0)->surface()->mpvHandle(), "volume"), 40.0, kWait);
-    QCOMPARE(mpvDouble(pane(1)->surface()->mpvHandle(), "volume"), 0.0);
+    QTRY_COMPARE(mpvDouble(pane(1)->surface()->mpvHandle(), "volume"), 0.0);
     window->form()->pushBtn_mute->click();
     QCOMPARE(window->form()->horizontalSlider_volume->value(), 0);
     QVERIFY(window->form()->pushBtn_mute->isChecked());

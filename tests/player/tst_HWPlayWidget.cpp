@@ -156,7 +156,7 @@ void tst_HWPlayWidget::zoomStepsShowOneToSixOnTheBadge()
         QCOMPARE(badgeText()->text(), text);
         QVERIFY(badge()->isVisible());
     }
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 3.0);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 3.0);
 
     const QStringList down{"5X", "4X", "3X", "2X", "1X"};
     for (const QString &text : down) {
@@ -167,7 +167,7 @@ void tst_HWPlayWidget::zoomStepsShowOneToSixOnTheBadge()
     pane->on_pushBtn_zoomMin_clicked();
     QVERIFY(badgeText()->text().isEmpty());
     QVERIFY(!badge()->isVisible());
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.0);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.0);
 
     // One more step down at the bottom keeps the badge away.
     pane->on_pushBtn_zoomMin_clicked();
@@ -185,7 +185,7 @@ void tst_HWPlayWidget::zoomIsIgnoredUntilPlaying()
     wheel(-120);
     QVERIFY(badgeText()->text().isEmpty());
     QVERIFY(!badge()->isVisible());
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.75);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.75);
     QCOMPARE(pane->surface()->zoomValue(), 0.0f);
 }
 
@@ -213,7 +213,7 @@ void tst_HWPlayWidget::wheelStepsTheZoom()
         wheel(delta);
     QCOMPARE(badgeText()->text(), badgeAfter);
     QCOMPARE(badge()->isVisible(), !badgeAfter.isEmpty());
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), zoomAfter);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), zoomAfter);
 }
 
 // The pane keeps P and Escape; every other key goes to the window with the
@@ -318,10 +318,10 @@ void tst_HWPlayWidget::resizeFillsThePaneAndResetsZoom()
     QVERIFY(!badge()->isVisible());
     // The picture follows the badge back to its unzoomed size, so the next
     // step is counted from where the picture really is.
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.0);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.0);
     pane->zoomStepUp();
     QCOMPARE(badgeText()->text(), QStringLiteral("1X"));
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.5);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.5);
 }
 
 void tst_HWPlayWidget::stopVideoReturnsToStopped()
@@ -340,7 +340,7 @@ void tst_HWPlayWidget::stopVideoReturnsToStopped()
     QVERIFY(pane->previewPath.isEmpty());
     QVERIFY(!badge()->isVisible());
     QVERIFY(badgeText()->text().isEmpty());
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.0);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.0);
     QVERIFY(end.wait(kLoadWait));
     // Steps are ignored again once stopped.
     pane->zoomStepUp();

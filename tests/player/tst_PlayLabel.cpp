@@ -184,13 +184,13 @@ void tst_PlayLabel::keepAspectOffFillsThePane()
 
     setMpvDouble(mpv(), MpvNames::kVideoZoom, 1.0);
     label->on_file_Scale(false);
-    QCOMPARE(mpvText(mpv(), MpvNames::kKeepAspect), QStringLiteral("no"));
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 1.0); // the zoom is left alone
+    QTRY_COMPARE(mpvText(mpv(), MpvNames::kKeepAspect), QStringLiteral("no"));
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 1.0); // the zoom is left alone
     setMpvDouble(mpv(), MpvNames::kVideoZoom, 0.0);
     QTRY_VERIFY_WITH_TIMEOUT(litShare(screenPixels(label), 0, bar - 10) > 0.5, kLoadWait);
 
     label->on_file_Scale(true);
-    QCOMPARE(mpvText(mpv(), MpvNames::kKeepAspect), QStringLiteral("yes"));
+    QTRY_COMPARE(mpvText(mpv(), MpvNames::kKeepAspect), QStringLiteral("yes"));
     QTRY_COMPARE_WITH_TIMEOUT(litShare(screenPixels(label), 0, bar - 10), 0.0, kLoadWait);
 }
 
@@ -209,7 +209,7 @@ void tst_PlayLabel::speedIsSentAsShortText()
 {
     QFETCH(float, factor);
     label->on_file_Speed(factor);
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kSpeed), double(factor));
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kSpeed), double(factor));
 }
 
 void tst_PlayLabel::speed60EndsFarSoonerAndCarriesOver()
@@ -263,8 +263,8 @@ void tst_PlayLabel::decoderLoadChangesWhilePlaying()
     // meanwhile; the pane never turns black.
     QTRY_VERIFY_WITH_TIMEOUT(litShare(screenPixels(label), 0, label->height()) > 0.5, kLoadWait);
     label->setDecoderLoad(true, true);
-    QCOMPARE(mpvText(mpv(), MpvNames::kSkipFrame), QStringLiteral("nonkey"));
-    QCOMPARE(mpvText(mpv(), MpvNames::kSkipLoopFilter), QStringLiteral("all"));
+    QTRY_COMPARE(mpvText(mpv(), MpvNames::kSkipFrame), QStringLiteral("nonkey"));
+    QTRY_COMPARE(mpvText(mpv(), MpvNames::kSkipLoopFilter), QStringLiteral("all"));
     QElapsedTimer switching;
     switching.start();
     while (switching.elapsed() < 600) {
@@ -289,8 +289,8 @@ void tst_PlayLabel::decoderLoadChangesWhilePlaying()
 
     // Back to every frame, in full.
     label->setDecoderLoad(false, false);
-    QCOMPARE(mpvText(mpv(), MpvNames::kSkipFrame), QStringLiteral("default"));
-    QCOMPARE(mpvText(mpv(), MpvNames::kSkipLoopFilter), QStringLiteral("default"));
+    QTRY_COMPARE(mpvText(mpv(), MpvNames::kSkipFrame), QStringLiteral("default"));
+    QTRY_COMPARE(mpvText(mpv(), MpvNames::kSkipLoopFilter), QStringLiteral("default"));
     QTest::qWait(600);
     const QVector<double> every = lastPositions(3);
     QCOMPARE(every.size(), 3);
@@ -318,39 +318,39 @@ void tst_PlayLabel::zoomInStepsUpToThree()
 {
     for (int step = 1; step <= 6; ++step) {
         QVERIFY(label->on_file_zoom_in());
-        QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.5 * step);
+        QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.5 * step);
     }
     // Past the top nothing is sent: a value set behind the surface's back
     // survives.
     setMpvDouble(mpv(), MpvNames::kVideoZoom, 2.25);
     QVERIFY(!label->on_file_zoom_in());
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 2.25);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 2.25);
     QCOMPARE(label->zoomValue(), 3.0f);
     // ...and the next step down goes on from the clamped top.
     QVERIFY(label->on_file_zoom_out());
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 2.5);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 2.5);
 }
 
 void tst_PlayLabel::zoomOutStepsDownToKeepAspect()
 {
     setMpvDouble(mpv(), MpvNames::kVideoZoom, 0.75);
     QVERIFY(!label->on_file_zoom_out());
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.75);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.75);
     QCOMPARE(label->zoomValue(), 0.0f);
 
     QVERIFY(label->on_file_zoom_in());
     QVERIFY(label->on_file_zoom_in());
     QVERIFY(label->on_file_zoom_out());
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.5);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.5);
     QVERIFY(label->on_file_zoom_out());
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.0);
-    QCOMPARE(mpvText(mpv(), MpvNames::kKeepAspect), QStringLiteral("yes"));
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.0);
+    QTRY_COMPARE(mpvText(mpv(), MpvNames::kKeepAspect), QStringLiteral("yes"));
 
     // Without the aspect kept, the step back to 0 only restates that choice.
     label->on_file_Scale(false);
     QVERIFY(label->on_file_zoom_in());
     QVERIFY(label->on_file_zoom_out());
-    QCOMPARE(mpvText(mpv(), MpvNames::kKeepAspect), QStringLiteral("no"));
+    QTRY_COMPARE(mpvText(mpv(), MpvNames::kKeepAspect), QStringLiteral("no"));
     QCOMPARE(label->zoomValue(), 0.0f);
 }
 
@@ -358,16 +358,16 @@ void tst_PlayLabel::volumeIsSentOnlyOnChange()
 {
     setMpvDouble(mpv(), MpvNames::kVolume, 50);
     label->on_file_volume(100);
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVolume), 50.0);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVolume), 50.0);
 
     label->on_file_volume(0);
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVolume), 0.0);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVolume), 0.0);
     setMpvDouble(mpv(), MpvNames::kVolume, 50);
     label->on_file_volume(0);
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVolume), 50.0);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVolume), 50.0);
 
     label->on_file_volume(70);
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVolume), 70.0);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVolume), 70.0);
     QCOMPARE(QuietLog::count("set volume to"), 2);
 }
 
@@ -376,13 +376,14 @@ void tst_PlayLabel::closeAfterZoomResetsZoom()
     QVERIFY(playUntilRestart(silent));
     QVERIFY(label->on_file_zoom_in());
     QVERIFY(label->on_file_zoom_in());
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 1.0);
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 1.0);
 
     QSignalSpy finish(label, &PlayLabel::sigPlayFinish);
     label->on_file_close();
     QCOMPARE(label->zoomValue(), 0.0f);
-    QCOMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.0);
-    QVERIFY(finish.wait(kLoadWait));
+    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.0);
+    // The end may have come while the zoom was waited for.
+    QVERIFY(!finish.isEmpty() || finish.wait(kLoadWait));
     QTRY_COMPARE(mpvText(mpv(), "idle-active"), QStringLiteral("yes"));
 }
 
@@ -451,7 +452,7 @@ void tst_PlayLabel::theNewerOfTwoQuickRequestsIsTheOneReported()
         // A held end pauses the player, as the pane knows when it opens a file.
         label->on_file_contiue();
         QTRY_VERIFY_WITH_TIMEOUT(label->settled() && label->position() >= 0.0, kLoadWait);
-        QCOMPARE(mpvText(label->mpvHandle(), "filename"), QFileInfo(silent).fileName());
+        QTRY_COMPARE(mpvText(label->mpvHandle(), "filename"), QFileInfo(silent).fileName());
         label->seekExact(4.8);
         QTRY_VERIFY_WITH_TIMEOUT(label->lastEndNatural() && finish.count() > 0, kLoadWait);
         finish.clear();
