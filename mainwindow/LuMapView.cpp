@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QChildEvent>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QUrl>
@@ -23,6 +24,23 @@ LuMapView::LuMapView(QWebEngineView *view, QObject *parent)
     , m_view(view)
 {
     connect(m_view, &QWebEngineView::loadFinished, this, &LuMapView::loaded);
+    // The map takes the keys when it is clicked, never by itself: hiding
+    // the picture that holds them, or activating the window, passes them
+    // along the tab chain, and on the map Left and Right would pan it
+    // instead of switching recordings. The page draws into a child widget
+    // made with each page; it gets the same rule.
+    m_view->setFocusPolicy(Qt::ClickFocus);
+    m_view->installEventFilter(this);
+}
+
+bool LuMapView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::ChildPolished) {
+        auto *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType())
+            static_cast<QWidget *>(child)->setFocusPolicy(Qt::ClickFocus);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void LuMapView::start()

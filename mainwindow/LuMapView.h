@@ -42,6 +42,9 @@ signals:
     void ready();
     void loadFailed();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void run(const QString &script);
     void loaded(bool ok);
