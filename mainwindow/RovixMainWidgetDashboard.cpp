@@ -37,7 +37,9 @@ void RovixMainWidget::showPosition(double tripSecond, int shown, double fileSeco
 
 void RovixMainWidget::updateProgress(int index)
 {
-    if (!m_session->lead() || !m_dashboard.setSecond(index))
+    // The position comes with every picture; the dashboard, the chart and
+    // the map's marker change once a second.
+    if (!m_session->lead() || index == m_dashboard.second() || !m_dashboard.setSecond(index))
         return;
     ui->widget_draw_gsensor->setCurrentIndex(index);
     showDashboard();

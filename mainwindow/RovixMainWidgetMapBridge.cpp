@@ -17,4 +17,8 @@ void RovixMainWidget::drawRoute()
         updateTripOverview();
     else
         m_map->showRoute(*lead);
+    // A page loaded again (language, map type) has no marker until told:
+    // paused, no new second would bring it.
+    if (m_dashboard.second() >= 0)
+        showDashboard();
 }

@@ -42,6 +42,8 @@ public:
     void clear();
     // False when the file has no sample for it: what shows stays.
     bool setSecond(int second);
+    // The second shown, -1 before the first.
+    int second() const { return m_second; }
     // At the second set last; with nothing set, the placeholders of an
     // empty dashboard.
     Shown shown() const;
