@@ -39,8 +39,9 @@
 
 namespace {
 
-// BENCH_STALL_TRACE=1: the window thread's stack, printed (as addresses for
-// addr2line) whenever a tick is more than 80 ms late, to find what stalls.
+// BENCH_STALL_TRACE=MS: the window thread's stack, printed (as addresses for
+// addr2line) whenever a tick is more than MS (default 80) ms late, to find
+// what stalls.
 std::atomic<qint64> g_lastTick{0};
 pthread_t g_windowThread;
 
@@ -57,12 +58,13 @@ void watchStalls(const QElapsedTimer *clock)
 {
     std::signal(SIGUSR1, printStack);
     g_windowThread = pthread_self();
-    std::thread([clock] {
+    const qint64 threshold = std::max(10, qEnvironmentVariableIntValue("BENCH_STALL_TRACE"));
+    std::thread([clock, threshold] {
         qint64 reported = 0;
         for (;;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const qint64 last = g_lastTick.load();
-            if (last > 0 && clock->elapsed() - last > 80 && last != reported) {
+            if (last > 0 && clock->elapsed() - last > (threshold > 10 ? threshold : 80) && last != reported) {
                 reported = last;
                 pthread_kill(g_windowThread, SIGUSR1);
             }
