@@ -12,75 +12,85 @@ int bottomOf(const QRect &r)
 }
 }
 
+namespace {
+// The lead picture large on top, the two others below it.
+void arrangeAll(LuPaneLayout::Panes &panes, const QRect &area, bool keepAspect)
+{
+    const int W = area.width();
+    int h1 = int(area.height() * 2.0 / 3.0);
+    int w1 = keepAspect ? int(h1 * 16.0 / 9.0) : W;
+    // A 16:9 pane wider than the area would be cut off by its neighbours:
+    // it is fitted to the width instead.
+    if (w1 > W) {
+        w1 = W;
+        h1 = int(W * 9.0 / 16.0);
+    }
+    const QRect first(area.x() + int((W - w1) * 0.5), area.y(), w1, h1);
+    const int w = int(w1 * 0.5);
+    const int h = int(h1 * 0.5);
+    const QRect second(first.x(), bottomOf(first), w, h);
+    panes[0] = {first, true};
+    panes[1] = {second, true};
+    panes[2] = {QRect(rightOf(second), bottomOf(first), w, h), true};
+}
+
+void arrangeTwo(LuPaneLayout::Panes &panes, const QRect &area, bool keepAspect)
+{
+    const int W = area.width();
+    const int H = area.height();
+    int w = int(W * 0.5);
+    int h = keepAspect ? int(w * 9.0 / 16.0) : H;
+    int x = area.x();
+    if (h > H) {
+        h = H;
+        w = int(H * 16.0 / 9.0);
+        x = area.x() + int((W - 2 * w) * 0.5);
+    }
+    const QRect first(x, area.y() + int((H - h) * 0.5), w, h);
+    panes[0] = {first, true};
+    panes[1] = {QRect(rightOf(first), first.y(), w, h), true};
+}
+
+void arrangeOne(LuPaneLayout::Panes &panes, const QRect &area, int shown, bool keepAspect)
+{
+    const int W = area.width();
+    const int H = area.height();
+    int w = W;
+    int h = keepAspect ? int(W * 9.0 / 16.0) : H;
+    // Taller than the area, the picture's top and bottom would lie under
+    // the title bar and the controls: fitted to the height instead.
+    if (h > H) {
+        h = H;
+        w = int(H * 16.0 / 9.0);
+    }
+    panes[shown] = {QRect(area.x() + int((W - w) * 0.5), area.y() + int((H - h) * 0.5), w, h), true};
+}
+}
+
 LuPaneLayout::Panes LuPaneLayout::arrange(const QRect &area, int channelCount, int arrangement,
                                           const std::array<bool, 3> &keepAspect)
 {
-    const int x0 = area.x();
-    const int y0 = area.y();
-    const int W = area.width();
-    const int H = area.height();
     Panes panes;
     // Hidden panes keep no width: a pane that reports its start later shows
     // itself, and must not then cover the others.
     for (Pane &pane : panes)
-        pane.rect = QRect(x0, y0, 0, H);
-
-    if (channelCount <= 1) {
-        panes[0] = {QRect(x0, y0, W, H), true};
-        return panes;
-    }
-
+        pane.rect = QRect(area.x(), area.y(), 0, area.height());
+    if (channelCount <= 1)
+        arrangement = -1;
     switch (arrangement) {
-    case 0: {
-        int h1 = int(H * 2.0 / 3.0);
-        int w1 = keepAspect[0] ? int(h1 * 16.0 / 9.0) : W;
-        // A 16:9 pane wider than the area would be cut off by its
-        // neighbours: it is fitted to the width instead.
-        if (w1 > W) {
-            w1 = W;
-            h1 = int(W * 9.0 / 16.0);
-        }
-        const QRect first(x0 + int((W - w1) * 0.5), y0, w1, h1);
-        const int w = int(w1 * 0.5);
-        const int h = int(h1 * 0.5);
-        const QRect second(first.x(), bottomOf(first), w, h);
-        const QRect third(rightOf(second), bottomOf(first), w, h);
-        panes[0] = {first, true};
-        panes[1] = {second, true};
-        panes[2] = {third, true};
+    case 0:
+        arrangeAll(panes, area, keepAspect[0]);
         break;
-    }
-    case 1: {
-        int w = int(W * 0.5);
-        int h = keepAspect[0] ? int(w * 9.0 / 16.0) : H;
-        int x = x0;
-        if (h > H) {
-            h = H;
-            w = int(H * 16.0 / 9.0);
-            x = x0 + int((W - 2 * w) * 0.5);
-        }
-        const QRect first(x, y0 + int((H - h) * 0.5), w, h);
-        panes[0] = {first, true};
-        panes[1] = {QRect(rightOf(first), first.y(), w, h), true};
+    case 1:
+        arrangeTwo(panes, area, keepAspect[0]);
         break;
-    }
     case 2:
     case 3:
-    case 4: {
-        const int shown = arrangement - 2;
-        int w = W;
-        int h = keepAspect[shown] ? int(W * 9.0 / 16.0) : H;
-        // Taller than the area, the picture's top and bottom would lie under
-        // the title bar and the controls: fitted to the height instead.
-        if (h > H) {
-            h = H;
-            w = int(H * 16.0 / 9.0);
-        }
-        panes[shown] = {QRect(x0 + int((W - w) * 0.5), y0 + int((H - h) * 0.5), w, h), true};
+    case 4:
+        arrangeOne(panes, area, arrangement - 2, keepAspect[arrangement - 2]);
         break;
-    }
     default:
-        panes[0] = {QRect(x0, y0, W, H), true};
+        panes[0] = {area, true};
         break;
     }
     return panes;

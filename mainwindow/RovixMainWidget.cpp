@@ -8,6 +8,7 @@
 #include "HWPlayWidget.h"
 #include "LuAppSettingDialog.h"
 #include "LuCoverWidget.h"
+#include "LuDashboardPanel.h"
 #include "LuDropFilter.h"
 #include "LuFileIntake.h"
 #include "LuFileInfoModel.h"
@@ -20,21 +21,19 @@
 #include "LuSnapshotTaker.h"
 #include "LuNoticeBar.h"
 #include "LuOpenMenu.h"
-#include "LuUnitTexts.h"
 #include "LuProgressSlider.h"
 #include "LuTitleBar.h"
 #include "LuTripSession.h"
 #include "LuUpdateNotice.h"
 #include "LuPaneLayout.h"
+#include "LuPopupMenus.h"
 #include "LuRecordingList.h"
 #include "RovixMainWidgetForm.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -69,6 +68,8 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     setupPanes();
     QMetaObject::connectSlotsByName(this);
     m_map = new LuMapView(ui->webview, this);
+    m_dashboard = std::make_unique<LuDashboardPanel>(ui, m_map);
+    m_menus = std::make_unique<LuPopupMenus>();
     connect(m_map, &LuMapView::ready, this, &RovixMainWidget::drawRoute);
     connect(m_map, &LuMapView::loadFailed, this, [this] {
         notify(tr8("地图页面无法加载，路线和位置暂不显示。详情见日志。"), true);
@@ -82,7 +83,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     setupTripPanel();
     setupTitleBarConnections();
     setPlaybackControlsEnabled(false);
-    resetDashboard();
+    m_dashboard->reset({});
     m_intake->restore();
     ui->widget_display_cover->setHintShown(m_list->files().isEmpty());
     qCDebug(lcPlayback) << "RovixMainWidget::RovixMainWidget";
@@ -223,7 +224,7 @@ bool RovixMainWidget::takeRecordings(const QStringList &paths)
 
 void RovixMainWidget::on_pushBtn_open_dir_clicked()
 {
-    QMenu *menu = newMenu(this);
+    QMenu *menu = m_menus->create(this);
     m_openMenu->fill(menu);
     menu->exec(ui->pushBtn_open_dir->mapToGlobal(QPoint(0, ui->pushBtn_open_dir->height())));
     takeKeysBack();
@@ -263,22 +264,7 @@ void RovixMainWidget::slotUpdateFileAttribute(int64_t filesize, int width, int h
     if (!lead)
         return;
     lead->setVideoSize(width, height);
-    ui->label_resolution->setText(QStringLiteral("%1 * %2").arg(width).arg(height));
-    const qint64 bytes = QFileInfo(lead->filePath()).size();
-    ui->label_file_size->setText(LuUnitTexts::fileSize(bytes));
-}
-
-QMenu *RovixMainWidget::newMenu(QWidget *parent)
-{
-    // One menu at a time, in the program's colours.
-    if (m_currentMenu)
-        m_currentMenu->deleteLater();
-    auto *menu = new QMenu(parent);
-    m_currentMenu = menu;
-    QFile sheet(QStringLiteral(":/images/images/appMenuSheet.css"));
-    if (sheet.open(QIODevice::ReadOnly))
-        menu->setStyleSheet(menu->styleSheet() + QString::fromUtf8(sheet.readAll()));
-    return menu;
+    m_dashboard->showFileFacts(QFileInfo(lead->filePath()).size(), width, height);
 }
 
 void RovixMainWidget::showCustomMenuSlot(void *data)
@@ -286,7 +272,7 @@ void RovixMainWidget::showCustomMenuSlot(void *data)
     auto *pane = static_cast<HWPlayWidget *>(data);
     if (playState() == Stopped || ui->widget_display_1->isFullScreen() || !pane)
         return;
-    QMenu *menu = newMenu(pane);
+    QMenu *menu = m_menus->create(pane);
     menu->addAction(tr8("播放/暂停"), this, &RovixMainWidget::on_pushBtn_play_clicked);
     menu->addAction(tr8("停止"), this, &RovixMainWidget::on_pushBtn_stop_clicked);
     menu->addAction(ui->widget_display_1->isKeepRatio() ? tr8("铺满屏幕") : tr8("保持画面比例"), this,
@@ -296,25 +282,11 @@ void RovixMainWidget::showCustomMenuSlot(void *data)
     menu->addAction(tr8("上一帧"), this, &RovixMainWidget::stepBackwardSlot);
     if (playing()[1])
         menu->addAction(tr8("通道偏移…"), this, &RovixMainWidget::showChannelOffsetSlot);
-    addArrangementActions(menu);
+    LuPopupMenus::addArrangements(menu, LuPaneLayout::arrangements(m_channelCount), m_arrangement,
+                                  [this](int arrangement) { setArrangementSlot(arrangement); });
     m_evidence->addTo(menu);
     menu->addAction(tr8("全屏"), this, &RovixMainWidget::on_pushBtn_fullscreen_clicked);
     menu->exec(QCursor::pos());
-}
-
-void RovixMainWidget::addArrangementActions(QMenu *menu)
-{
-    const QList<int> arrangements = LuPaneLayout::arrangements(m_channelCount);
-    if (arrangements.isEmpty())
-        return;
-    QMenu *sub = menu->addMenu(tr8("画面排列 (P)"));
-    for (const int arrangement : arrangements) {
-        static const char *const kNames[] = {"全部画面", "两个画面并排", "仅画面 1", "仅画面 2", "仅画面 3"};
-        QAction *action = sub->addAction(tr8(kNames[arrangement]), this,
-                                         [this, arrangement] { setArrangementSlot(arrangement); });
-        action->setCheckable(true);
-        action->setChecked(arrangement == m_arrangement);
-    }
 }
 
 // ---- window events -------------------------------------------------------------
@@ -323,7 +295,7 @@ void RovixMainWidget::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
-        showDashboard();
+        m_dashboard->redraw();
     }
     LuBasicWidget::changeEvent(event);
 }
@@ -376,7 +348,7 @@ void RovixMainWidget::showAppSettingSlot()
     // wording) in the dashboard, the trip rows and the chart; the map page
     // in the user's language and of the map chosen.
     const auto showUnit = [this] {
-        showDashboard();
+        m_dashboard->redraw();
         showTripList();
     };
     connect(dialog, &LuAppSettingDialog::languageChanged, this, showUnit);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "LuBasicWidget.h"
-#include "LuDashboardState.h"
 #include "LuPlaybackSession.h"
 #include "LuTrackStatus.h"
 
@@ -25,6 +24,8 @@ class LuChannelClock;
 class LuExportDialog;
 class LuFileInfoModel;
 class LuMapView;
+class LuDashboardPanel;
+class LuPopupMenus;
 class LuFileIntake;
 struct LuGsensorSeries;
 class LuFullScreen;
@@ -63,7 +64,6 @@ public:
     void openFiles(const QStringList &paths);
     void playSelectFile(const QString &path);
 
-    static QString formatPlayTime(int seconds);
 
     // What plays and how, for the tests that drive the window.
     const QList<LuFileInfoModel *> &recordings() const;
@@ -137,11 +137,6 @@ public slots:
     void clearMarksSlot();
     void showExportDialogSlot();
 
-    // Dashboard.
-    void updateProgress(int index);
-    void resetDashboard();
-    void showDashboard();
-
     // Map page.
     void drawRoute();
 
@@ -196,9 +191,7 @@ private:
     LuFileInfoModel *modelOf(const QString &path) const;
     void showTripList();
     void setupTripPanel();
-    void addArrangementActions(QMenu *menu);
     void showMarks();
-    QMenu *newMenu(QWidget *parent);
     const LuFileInfoModel *loadedModel(const QString &path) const;
     void updateTripOverview();
     LuRecorderClock clockOfTrip(int trip) const;
@@ -206,8 +199,6 @@ private:
     void setupSpeedButtons();
     void setSpeed(QObject *button, float factor);
     void zoomAll(bool in);
-    QString speedUnitText();
-    void showGsensorArea(bool show);
     static LuGsensorSeries gsensorSeriesOf(const LuFileInfoModel &file);
     // Loads a file's track off the window's thread; trackArrived() shows it.
     void requestTrack(LuFileInfoModel *file);
@@ -219,7 +210,8 @@ private:
     RovixMainWidgetForm *ui;
     std::unique_ptr<LuFullScreen> m_fullScreen;
     LuPlaybackSession *m_session = nullptr;
-    LuDashboardState m_dashboard;
+    std::unique_ptr<LuDashboardPanel> m_dashboard;
+    std::unique_ptr<LuPopupMenus> m_menus;
     // Panes shown and how they are arranged.
     int m_channelCount = 1;
     int m_arrangement = 1;
@@ -228,7 +220,6 @@ private:
     static constexpr int kVolumeStep = 10;
     int savedVolume = 0;
 
-    QPointer<QMenu> m_currentMenu;
     bool m_playersStarted = false;
     LuMapView *m_map = nullptr;
     LuSnapshotTaker *m_snapshots = nullptr;

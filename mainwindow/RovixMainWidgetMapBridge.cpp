@@ -1,6 +1,7 @@
 // The map of RovixMainWidget: the route of what plays.
 #include "RovixMainWidget.h"
 
+#include "LuDashboardPanel.h"
 #include "LuFileInfoModel.h"
 #include "LuMapView.h"
 #include "LuTripIndex.h"
@@ -17,8 +18,6 @@ void RovixMainWidget::drawRoute()
         updateTripOverview();
     else
         m_map->showRoute(*lead);
-    // A page loaded again (language, map type) has no marker until told:
-    // paused, no new second would bring it.
-    if (m_dashboard.second() >= 0)
-        showDashboard();
+    // A page loaded again (language, map type) has no marker until told.
+    m_dashboard->redrawIfShowing();
 }

@@ -4,6 +4,7 @@
 #include "RovixMainWidget.h"
 
 #include "HWDefaultSettings.h"
+#include "LuDashboardPanel.h"
 #include "HWDeviceTreeView.h"
 #include "HWPlayWidget.h"
 #include "LuCoverWidget.h"
@@ -42,7 +43,8 @@ void RovixMainWidget::setupSession()
             [this](State state) { ui->pushBtn_play->setChecked(state == State::Playing); });
     connect(m_session, &LuPlaybackSession::lengthChanged, this, &RovixMainWidget::showLength);
     connect(m_session, &LuPlaybackSession::positionChanged, this, &RovixMainWidget::showPosition);
-    connect(m_session, &LuPlaybackSession::sampleSecondChanged, this, &RovixMainWidget::updateProgress);
+    connect(m_session, &LuPlaybackSession::sampleSecondChanged, this,
+            [this](int second) { m_dashboard->showSecond(second); });
     connect(m_session, &LuPlaybackSession::playFailed, this, &RovixMainWidget::showPlayFailure);
     connect(m_session, &LuPlaybackSession::listEndReached, this, [this] {
         if (m_fullScreen->active())
@@ -66,14 +68,14 @@ void RovixMainWidget::showRecording(bool sameTrip)
     // Within a trip the bar, the time and the dashboard go on from where
     // they are: the next recording's first reports replace them.
     if (!sameTrip)
-        resetDashboard();
+        m_dashboard->reset(m_session->lead()->samples());
     m_map->clearRoute();
     m_map->start();
     m_channelCount = std::max(1, m_session->channelCount());
     m_arrangement = LuPaneLayout::startArrangement(m_channelCount, HWDefaultSettings::instance()->paneArrangement());
     LuFileInfoModel *lead = m_session->lead();
-    m_dashboard.setSamples(lead->samples());
-    showGsensorArea(lead->hasGsensorData());
+    m_dashboard->setSamples(lead->samples());
+    m_dashboard->showGsensorArea(lead->hasGsensorData());
     layoutWindow();
     drawRoute();
     ui->widget_draw_gsensor->setSeries(gsensorSeriesOf(*lead));
@@ -100,8 +102,8 @@ void RovixMainWidget::showStopped()
     ui->treeView_filelist->refreshPlaying();
     m_map->clearRoute();
     setPlaybackControlsEnabled(false);
-    resetDashboard();
-    showGsensorArea(false);
+    m_dashboard->reset({});
+    m_dashboard->showGsensorArea(false);
     m_channelCount = 1;
     if (m_fullScreen->active() && m_session->lastEnding() == LuPlaybackSession::Ending::Failure)
         leaveFullScreen();
@@ -149,7 +151,7 @@ void RovixMainWidget::showLength(int seconds, bool tripsChanged)
     if (tripsChanged)
         m_tripView->showRows();
     ui->horizontalSlider_progress->setRange(0, seconds);
-    ui->label_duration->setText(formatPlayTime(seconds));
+    m_dashboard->showLength(seconds);
     updateTripOverview();
 }
 

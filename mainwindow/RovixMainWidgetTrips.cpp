@@ -1,6 +1,7 @@
 // Trips in RovixMainWidget: the trip view and the list's menu, connected.
 #include "RovixMainWidget.h"
 
+#include "LuPopupMenus.h"
 #include "LuRecorderClock.h"
 #include "LuTripIndex.h"
 #include "LuTripListActions.h"
@@ -43,7 +44,7 @@ void RovixMainWidget::setupTripPanel()
     m_tripView->setTrackRequest([this](LuFileInfoModel *file) { requestTrack(file); });
     connect(m_tripView, &LuTripView::overviewShown, this, &RovixMainWidget::showMarks);
     auto *actions = new LuTripListActions(ui->treeView_filelist, *m_tripSession, *m_session,
-                                          [this](QWidget *parent) { return newMenu(parent); });
+                                          [this](QWidget *parent) { return m_menus->create(parent); });
     connect(actions, &LuTripListActions::dialogClosed, this, &RovixMainWidget::takeKeysBack);
     connect(actions, &LuTripListActions::clockChanged, this, &RovixMainWidget::showTripList);
 }
