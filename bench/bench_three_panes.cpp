@@ -205,7 +205,8 @@ void BM_ThreeChannelsMainWindow(benchmark::State &state)
         QEventLoop loop;
         QObject::connect(window.form()->widget_display_1, &HWPlayWidget::playEndSignal, &loop, [&] {
             QTimer::singleShot(0, &loop, [&] {
-                if (window.playState() == RovixMainWidget::Stopped)
+                // The end of the list pauses on its last picture.
+                if (window.atListEnd())
                     loop.quit();
             });
         });
@@ -220,7 +221,7 @@ void BM_ThreeChannelsMainWindow(benchmark::State &state)
         rusage after {};
         getrusage(RUSAGE_SELF, &after);
         state.SetIterationTime(wall.elapsed() / 1000.0);
-        if (window.playState() != RovixMainWidget::Stopped) {
+        if (!window.atListEnd()) {
             state.SkipWithError("the recording did not reach its end");
             return;
         }
