@@ -30,19 +30,25 @@ inline qint64 day(int year, int month, int dayOfMonth, int hour = 0, int minute 
     return QDateTime(QDate(year, month, dayOfMonth), QTime(hour, minute), Qt::UTC).toSecsSinceEpoch();
 }
 
-// Drives over a few days around a handful of crossroads, so that a place
-// is passed by several of them: two cameras, zones UTC+1 and UTC+2, the
-// events spread among them, one drive across midnight and one whose files
-// the camera protected.
+// Drives around a handful of crossroads, so that a place is passed by
+// several of them, three hours apart (never one trip: each camera's
+// drives are hours apart), eight a day from March 1st: two cameras, zones
+// UTC+1 and UTC+2, the events spread among them; before them, one drive
+// across midnight (February 27th to 28th) and one whose files the camera
+// protected.
 inline void addDrives(CatalogArchive::Builder &archive, int count, quint32 seed)
 {
     QRandomGenerator random(seed);
     const double hubs[][2] = {{48.137, 11.575}, {48.150, 11.540}, {48.120, 11.610}, {48.160, 11.600}};
     const QStringList kinds{QStringLiteral("braking"), QStringLiteral("acceleration"), QStringLiteral("impact")};
+    archive.addDrive(QStringLiteral("Front"), day(2026, 2, 27, 23, 58), 4, 48.14, 11.58, 45, 3600,
+                     {QString(), QString(), QStringLiteral("braking")});
+    archive.addDrive(QStringLiteral("Front"), day(2026, 2, 28, 9, 0), 3, 48.137, 11.575, 200, 3600, {},
+                     QStringLiteral("Event"));
     for (int i = 0; i < count; ++i) {
         const auto &hub = hubs[random.bounded(4)];
         const QString camera = i % 3 == 2 ? QStringLiteral("Rear") : QStringLiteral("Front");
-        const qint64 start = day(2026, 3, 1 + i % 6, 6 + int(random.bounded(14)), int(random.bounded(60)));
+        const qint64 start = day(2026, 3, 1) + qint64(i) * 3 * 3600 + int(random.bounded(150)) * 60;
         QStringList events;
         for (int f = 0; f < 4; ++f)
             events << (random.bounded(3) == 0 ? kinds[int(random.bounded(3))] : QString());
@@ -50,10 +56,6 @@ inline void addDrives(CatalogArchive::Builder &archive, int count, quint32 seed)
                          hub[1] + (random.bounded(200) - 100) * 1e-5, random.bounded(360.0), i % 2 ? 3600 : 7200,
                          events);
     }
-    archive.addDrive(QStringLiteral("Front"), day(2026, 3, 7, 23, 58), 4, 48.14, 11.58, 45, 3600,
-                     {QString(), QString(), QStringLiteral("braking")});
-    archive.addDrive(QStringLiteral("Front"), day(2026, 3, 8, 9, 0), 3, 48.137, 11.575, 200, 3600, {},
-                     QStringLiteral("Event"));
 }
 
 // A connection of the test's own, beside the library's, for what the
@@ -89,6 +91,32 @@ public:
 private:
     QString m_name = QStringLiteral("raw-%1").arg(quintptr(this));
 };
+
+// What is not whole in a library: a trip without files, a file with a
+// track without its route part, a part without its box. Empty when all is.
+inline QString problems(const QString &path)
+{
+    RawConnection raw(path);
+    const struct {
+        const char *what;
+        const char *count;
+    } checks[] = {
+        {"trips without files", "SELECT count(*) FROM trips t WHERE NOT EXISTS (SELECT 1 FROM files f WHERE f.trip_id = t.id)"},
+        {"trips whose parts and tracks differ",
+         "SELECT count(*) FROM trips t WHERE (SELECT count(*) FROM route_parts p WHERE p.trip_id = t.id)"
+         " <> (SELECT count(*) FROM files f WHERE f.trip_id = t.id AND f.track_status = 1)"},
+        {"parts without a box", "SELECT count(*) FROM route_parts p WHERE NOT EXISTS (SELECT 1 FROM route_boxes b WHERE b.id = p.id)"},
+        {"boxes without a part", "SELECT count(*) FROM route_boxes b WHERE NOT EXISTS (SELECT 1 FROM route_parts p WHERE p.id = b.id)"},
+        {"events without a trip", "SELECT count(*) FROM events e WHERE NOT EXISTS (SELECT 1 FROM trips t WHERE t.id = e.trip_id)"},
+    };
+    QStringList found;
+    for (const auto &check : checks) {
+        const QVariant n = raw.value(QLatin1String(check.count));
+        if (!n.isValid() || n.toInt() != 0)
+            found << QStringLiteral("%1: %2").arg(QLatin1String(check.what), n.toString());
+    }
+    return found.join(QStringLiteral("; "));
+}
 
 inline QVector<CatalogArchive::Expected> found(const QVector<LuCatalogQuery::Moment> &moments)
 {

@@ -34,27 +34,6 @@ QVector<Summary> drives(const QString &path)
     return out;
 }
 
-// Every trip whole: its files linked, a route part per file with a track.
-void checkWhole(const QString &path)
-{
-    RawConnection raw(path);
-    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM trips t WHERE NOT EXISTS"
-                                      " (SELECT 1 FROM files f WHERE f.trip_id = t.id)"))
-                 .toInt(),
-             0);
-    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM trips t WHERE (SELECT count(*) FROM route_parts p"
-                                      " WHERE p.trip_id = t.id) <> (SELECT count(*) FROM files f WHERE f.trip_id = t.id"
-                                      " AND f.track_status = 1)"))
-                 .toInt(),
-             0);
-    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM route_parts p WHERE NOT EXISTS"
-                                      " (SELECT 1 FROM route_boxes b WHERE b.id = p.id)"))
-                 .toInt(),
-             0);
-    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM route_boxes")).toInt(),
-             raw.value(QStringLiteral("SELECT count(*) FROM route_parts")).toInt());
-}
-
 }
 
 class tst_LuCatalogIndexer : public QObject
@@ -129,7 +108,7 @@ void tst_LuCatalogIndexer::incremental()
         QVERIFY2(r.tripsWritten == step.written, qPrintable(at + QStringLiteral(": written %1").arg(r.tripsWritten)));
         QVERIFY2(r.tripsRemoved == step.removed, qPrintable(at + QStringLiteral(": removed %1").arg(r.tripsRemoved)));
         QVERIFY2(r.trips == step.trips, qPrintable(at + QStringLiteral(": trips %1").arg(r.trips)));
-        checkWhole(db);
+        QCOMPARE(CatalogTest::problems(db), QString());
         QCOMPARE(drives(db).size(), step.trips);
     }
 
@@ -247,7 +226,7 @@ void tst_LuCatalogIndexer::stoppedIndexGoesOn()
         QVERIFY(r.cancelled);
         QVERIFY(!r.ok);
     }
-    checkWhole(stopped);
+    QCOMPARE(CatalogTest::problems(stopped), QString());
     const QVector<Summary> partial = drives(stopped);
     QVERIFY(partial.size() < archive.drives().size());
     // Newest first: what was written is the newest trips.
@@ -262,7 +241,7 @@ void tst_LuCatalogIndexer::stoppedIndexGoesOn()
     const QString fresh = dir.filePath(QStringLiteral("fresh.sqlite"));
     LuCatalogIndexer whole(fresh, archive.root());
     QVERIFY(whole.run().ok);
-    checkWhole(stopped);
+    QCOMPARE(CatalogTest::problems(stopped), QString());
     QCOMPARE(drives(stopped).size(), archive.drives().size());
     QVERIFY(drives(stopped) == drives(fresh));
 }

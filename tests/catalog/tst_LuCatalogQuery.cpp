@@ -63,7 +63,7 @@ void tst_LuCatalogQuery::near_data()
     QTest::newRow("one camera") << 2 << 30 << 20.0 << 1500.0 << QStringLiteral("Rear") << false;
     QTest::newRow("one day") << 5 << 10 << 0.0 << 3000.0 << QString() << true;
     QTest::newRow("nowhere near") << 0 << 0 << 50000.0 << 100.0 << QString() << false;
-    QTest::newRow("across midnight") << 40 << 150 << 0.0 << 50.0 << QString() << false;
+    QTest::newRow("across midnight") << 0 << 150 << 0.0 << 50.0 << QString() << false;
 }
 
 void tst_LuCatalogQuery::near()
@@ -115,8 +115,8 @@ void tst_LuCatalogQuery::timeRange_data()
     QTest::newRow("a morning") << day(2026, 3, 3, 6) << day(2026, 3, 3, 12) << QString();
     QTest::newRow("from a date on") << day(2026, 3, 5) << qint64(-1) << QString();
     QTest::newRow("up to a date") << qint64(-1) << day(2026, 3, 2) << QString();
-    QTest::newRow("across midnight, before") << day(2026, 3, 7, 23, 0) << day(2026, 3, 8) << QString();
-    QTest::newRow("across midnight, after") << day(2026, 3, 8) << day(2026, 3, 8, 1) << QString();
+    QTest::newRow("across midnight, before") << day(2026, 2, 27, 23, 0) << day(2026, 2, 28) << QString();
+    QTest::newRow("across midnight, after") << day(2026, 2, 28) << day(2026, 2, 28, 1) << QString();
     QTest::newRow("one camera, several days") << day(2026, 3, 2) << day(2026, 3, 5) << QStringLiteral("Rear");
     QTest::newRow("nothing then") << day(2025, 1, 1) << day(2025, 1, 2) << QString();
 }
