@@ -172,6 +172,7 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
 
     // ---- new and changed files, newest first --------------------------------
     QVector<const Found *> toRead;
+    QHash<const Found *, qint64> newest;
     for (const Found &f : found) {
         const auto k = known.constFind(f.relative);
         if (k == known.cend())
@@ -181,9 +182,10 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         else
             continue;
         toRead.append(&f);
+        newest.insert(&f, newestKey(f.relative, f.mtime));
     }
-    std::sort(toRead.begin(), toRead.end(), [](const Found *a, const Found *b) {
-        const qint64 ka = newestKey(a->relative, a->mtime), kb = newestKey(b->relative, b->mtime);
+    std::sort(toRead.begin(), toRead.end(), [&newest](const Found *a, const Found *b) {
+        const qint64 ka = newest.value(a), kb = newest.value(b);
         return ka != kb ? ka > kb : a->relative < b->relative;
     });
     for (int begin = 0; begin < toRead.size(); begin += m_batch) {

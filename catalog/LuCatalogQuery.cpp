@@ -188,7 +188,8 @@ QVector<LuCatalogQuery::Moment> LuCatalogQuery::near(const Place &place, const F
     QVector<Moment> moments;
     QString text = LuCatalogSql::partsInBox();
     QVariantMap values;
-    bindBox(around(place), values);
+    const LuCatalogTrip::Box box = around(place);
+    bindBox(box, values);
     tripFilters(filter, true, text, values);
     QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
     if (!select(q, text, values))
@@ -199,7 +200,9 @@ QVector<LuCatalogQuery::Moment> LuCatalogQuery::near(const Place &place, const F
         const qint64 fileStart = q.value(4).toLongLong();
         Moment best;
         for (const LuCatalogTrip::Point &p : LuCatalogTrip::unpack(q.value(2).toByteArray())) {
-            if (!inRange(filter, fileStart + p.second))
+            // Outside the box is outside the circle: no great circle needed.
+            if (p.latitude < box.minLatitude || p.latitude > box.maxLatitude || p.longitude < box.minLongitude
+                || p.longitude > box.maxLongitude || !inRange(filter, fileStart + p.second))
                 continue;
             const double d = distance(place, p.latitude, p.longitude);
             if (d > place.radius || (best.distance >= 0 && d >= best.distance))
