@@ -91,6 +91,8 @@ void newestFirst(QVector<LuCatalogQuery::Moment> &moments)
 
 QString LuCatalogQuery::Moment::timeText() const
 {
+    if (!dated)
+        return QStringLiteral("undated");
     const QString text =
         QDateTime::fromSecsSinceEpoch(timeLocal, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return utcOffset ? text + QLatin1Char(' ') + LuRecorderClock::offsetText(*utcOffset) : text;
@@ -98,6 +100,8 @@ QString LuCatalogQuery::Moment::timeText() const
 
 QString LuCatalogQuery::Moment::isoTime() const
 {
+    if (!dated)
+        return QString();
     const QDateTime local = QDateTime::fromSecsSinceEpoch(timeLocal, Qt::UTC);
     if (!utcOffset)
         return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
@@ -118,6 +122,14 @@ bool LuCatalogQuery::select(QSqlQuery &query, const QString &text, const QVarian
     return false;
 }
 
+QString LuCatalogQuery::archiveRoot()
+{
+    QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+    if (!select(q, LuCatalogSql::meta(), {{QStringLiteral("name"), QStringLiteral("archive_root")}}))
+        return QString();
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 QVector<LuCatalogQuery::Day> LuCatalogQuery::drivesByDay(const Filter &filter)
 {
     QVector<Day> days;
@@ -132,6 +144,7 @@ QVector<LuCatalogQuery::Day> LuCatalogQuery::drivesByDay(const Filter &filter)
         Drive d;
         d.tripId = q.value(0).toLongLong();
         d.camera = q.value(1).toString();
+        d.dated = !q.value(2).isNull();
         d.startLocal = q.value(2).toLongLong();
         d.endLocal = q.value(3).toLongLong();
         d.utcOffset = offsetOf(q.value(4));
@@ -140,7 +153,7 @@ QVector<LuCatalogQuery::Day> LuCatalogQuery::drivesByDay(const Filter &filter)
         d.maxSpeed = q.value(7).toDouble();
         d.events = q.value(8).toInt();
         d.isProtected = q.value(9).toBool();
-        const QDate date = QDateTime::fromSecsSinceEpoch(d.startLocal, Qt::UTC).date();
+        const QDate date = d.dated ? QDateTime::fromSecsSinceEpoch(d.startLocal, Qt::UTC).date() : QDate();
         if (days.isEmpty() || days.last().date != date)
             days.append(Day{date, {}});
         days.last().drives.append(d);
@@ -217,6 +230,7 @@ QVector<LuCatalogQuery::Moment> LuCatalogQuery::near(const Place &place, const F
         best.tripId = trip;
         best.file = q.value(3).toString();
         best.timeLocal = fileStart + qint64(best.second);
+        best.dated = !q.value(4).isNull();
         best.utcOffset = offsetOf(q.value(5));
         best.camera = q.value(6).toString();
         best.hasPlace = true;
@@ -269,6 +283,7 @@ QVector<LuCatalogQuery::Moment> LuCatalogQuery::events(const Filter &filter, con
         m.peak = q.value(7).toDouble();
         m.utcOffset = offsetOf(q.value(8));
         m.camera = q.value(9).toString();
+        m.dated = !q.value(10).isNull();
         if (place) {
             if (!m.hasPlace)
                 continue;
@@ -330,6 +345,7 @@ QVector<LuCatalogQuery::Moment> LuCatalogQuery::tripStarts(const Filter &filter)
                     break;
                 fileId = q.value(0).toLongLong();
                 m.file = q.value(1).toString();
+                m.dated = !q.value(2).isNull();
                 m.second = double(std::max<qint64>(0, from - start));
                 // In the few seconds between two files: the end of the first.
                 if (!q.value(3).isNull())

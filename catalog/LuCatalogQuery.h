@@ -39,6 +39,7 @@ public:
         QString file; // relative to the archive root
         double second = 0; // in the file
         qint64 timeLocal = 0;
+        bool dated = true; // false: the file's name carries no time
         std::optional<int> utcOffset;
         bool hasPlace = false;
         double latitude = 0;
@@ -47,14 +48,16 @@ public:
         QString eventKind; // when the moment is an event
         double peak = 0;
 
-        // "2026-03-04 08:15:02 UTC+1" (no zone when not known).
+        // "2026-03-04 08:15:02 UTC+1" (no zone when not known; "undated").
         QString timeText() const;
-        // "2026-03-04T08:15:02+01:00" (no offset when not known).
+        // "2026-03-04T08:15:02+01:00" (no offset when not known; empty
+        // when undated).
         QString isoTime() const;
     };
     struct Drive {
         qint64 tripId = 0;
         QString camera;
+        bool dated = true;
         qint64 startLocal = 0;
         qint64 endLocal = 0;
         std::optional<int> utcOffset;
@@ -65,7 +68,7 @@ public:
         bool isProtected = false;
     };
     struct Day {
-        QDate date; // by the recorder's clock
+        QDate date; // by the recorder's clock; invalid for undated drives (last)
         QVector<Drive> drives; // newest first
     };
     struct Route {
@@ -88,6 +91,10 @@ public:
     // the place when one is given); else with a place, near(); else each
     // matching trip at its first moment within the time range.
     QVector<Moment> find(const Filter &filter, const std::optional<Place> &place = std::nullopt);
+
+    // The archive folder the library was last indexed from: the moments'
+    // files are relative to it.
+    QString archiveRoot();
 
     bool failed() const { return m_failed; }
 

@@ -35,8 +35,8 @@ QStringList LuCatalogSql::upgradeTo(int version)
                            " trip_key TEXT NOT NULL UNIQUE,"
                            " signature TEXT NOT NULL," // of its files as indexed
                            " camera TEXT NOT NULL,"
-                           " start_local INTEGER NOT NULL,"
-                           " end_local INTEGER NOT NULL,"
+                           " start_local INTEGER," // none for files without a stamp
+                           " end_local INTEGER,"
                            " utc_offset INTEGER," // seconds; none when not known
                            " start_lat REAL, start_lon REAL, end_lat REAL, end_lon REAL,"
                            " min_lat REAL, min_lon REAL, max_lat REAL, max_lon REAL,"
@@ -253,7 +253,7 @@ QString LuCatalogSql::drives()
 
 QString LuCatalogSql::drivesOrder()
 {
-    return QStringLiteral(" ORDER BY t.start_local DESC, t.id DESC");
+    return QStringLiteral(" ORDER BY t.start_local DESC NULLS LAST, t.id DESC");
 }
 
 QString LuCatalogSql::partsInBox()
@@ -270,7 +270,7 @@ QString LuCatalogSql::partsInBox()
 QString LuCatalogSql::eventsOfKind()
 {
     return QStringLiteral("SELECT e.trip_id, e.kind, e.time_local, f.path, e.file_second, e.lat, e.lon, e.peak,"
-                          " t.utc_offset, t.camera FROM events e JOIN trips t ON t.id = e.trip_id"
+                          " t.utc_offset, t.camera, f.start_local FROM events e JOIN trips t ON t.id = e.trip_id"
                           " JOIN files f ON f.id = e.file_id WHERE e.kind = :eventKind");
 }
 

@@ -59,6 +59,8 @@ public:
     QString key; // the camera and the first recording's lead file
     QString signature; // of its files as indexed: a change rebuilds the trip
     QString camera;
+    // False for files whose names carry no stamp: no time is known.
+    bool dated = true;
     qint64 startLocal = 0;
     qint64 endLocal = 0;
     std::optional<int> utcOffset;

@@ -95,6 +95,7 @@ LuCatalogTrip LuCatalogTripBuilder::build(const LuTrip &trip, const FileOf &file
                 trackFile[r] = lead->id;
     }
 
+    out.dated = trip.dated;
     out.startLocal = trip.recordings.isEmpty() ? 0 : trip.recordings.first().start;
     out.endLocal = trip.recordings.isEmpty() ? 0 : trip.endTime().toSecsSinceEpoch();
     out.duration = timeline.seconds();

@@ -49,6 +49,7 @@ private slots:
     void stoppedIndexGoesOn_data();
     void stoppedIndexGoesOn();
     void workerThread();
+    void undatedFiles();
 };
 
 void tst_LuCatalogIndexer::incremental()
@@ -292,6 +293,49 @@ void tst_LuCatalogIndexer::workerThread()
     for (const LuCatalogQuery::Day &d : LuCatalogQuery(reader).drivesByDay())
         listed += d.drives.size();
     QCOMPARE(listed, archive.drives().size());
+}
+
+void tst_LuCatalogIndexer::undatedFiles()
+{
+    // A file whose name carries no time: a trip of its own, listed last,
+    // found by place but never by a time range.
+    QTemporaryDir dir;
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 13);
+    archive.addDrive(QStringLiteral("Front"), CatalogTest::day(2026, 3, 1, 8), 2, 48.1, 11.5, 0, 3600);
+    const QString name = QStringLiteral("clip.MP4");
+    const QByteArray video(5000, '\0');
+    QVERIFY(CatalogArchive::writeFile(archive.root() + QStringLiteral("/Front/misc/") + name, video));
+    QByteArray track;
+    for (int s = 0; s < 30; ++s)
+        track += CatalogArchive::Builder::trackLine(CatalogTest::day(2026, 3, 9, 7) + s, 48.3 + s * 1e-4, 11.7, 40, false);
+    QVERIFY(CatalogArchive::writeFile(LuTrackCache::trackPathFor(name, video.size()), track));
+
+    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    LuCatalogIndexer indexer(db, archive.root());
+    QVERIFY(indexer.run().ok);
+    LuCatalogDatabase library(db);
+    QVERIFY(library.open(false));
+    LuCatalogQuery query(library);
+    QCOMPARE(query.archiveRoot(), QDir(archive.root()).absolutePath());
+    const QVector<LuCatalogQuery::Day> days = query.drivesByDay();
+    QCOMPARE(days.size(), 2);
+    QCOMPARE(days.first().date, QDate(2026, 3, 1));
+    QVERIFY(!days.last().date.isValid());
+    QVERIFY(!days.last().drives.first().dated);
+
+    const QVector<LuCatalogQuery::Moment> near = query.near({48.3015, 11.7, 30});
+    QCOMPARE(near.size(), 1);
+    QCOMPARE(near.first().file, QStringLiteral("Front/misc/clip.MP4"));
+    QCOMPARE(near.first().second, 15.0);
+    QVERIFY(!near.first().dated);
+    QCOMPARE(near.first().timeText(), QStringLiteral("undated"));
+
+    LuCatalogQuery::Filter march;
+    march.fromLocal = CatalogTest::day(1970, 1, 1);
+    march.toLocal = CatalogTest::day(2030, 1, 1);
+    QCOMPARE(query.find(march).size(), 1);
+    QCOMPARE(query.find({}).size(), 2);
+    QVERIFY(!query.failed());
 }
 
 QTEST_GUILESS_MAIN(tst_LuCatalogIndexer)

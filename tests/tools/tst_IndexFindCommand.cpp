@@ -74,6 +74,7 @@ private slots:
     void usage_data();
     void usage();
     void twoProcessesOnOneLibrary();
+    void killedIndexGoesOn_data();
     void killedIndexGoesOn();
     void damagedAndNewerLibraries();
 
@@ -215,8 +216,18 @@ void tst_IndexFindCommand::twoProcessesOnOneLibrary()
     QCOMPARE(moments(tool(near + QStringList{db}).out), moments(tool(near + QStringList{alone}).out));
 }
 
+void tst_IndexFindCommand::killedIndexGoesOn_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("exitCode"); // -1: killed
+    QTest::newRow("killed") << int(SIGKILL) << -1;
+    QTest::newRow("interrupted (Ctrl+C)") << int(SIGINT) << 1;
+}
+
 void tst_IndexFindCommand::killedIndexGoesOn()
 {
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
     QTemporaryDir dir;
     CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 43);
     CatalogTest::addDrives(archive, 400, 6);
@@ -233,11 +244,15 @@ void tst_IndexFindCommand::killedIndexGoesOn()
             trips = tripCount(db);
     }
     const bool killedHalfway = index.state() == QProcess::Running;
-    ::kill(pid_t(index.processId()), SIGKILL);
+    ::kill(pid_t(index.processId()), signal);
     index.waitForFinished();
     if (!killedHalfway)
-        QSKIP("the index finished before it could be killed: no half-done library to look at");
+        QSKIP("the index finished before it could be stopped: no half-done library to look at");
+    QCOMPARE(index.exitStatus() == QProcess::NormalExit ? index.exitCode() : -1, exitCode);
+    if (signal == SIGINT)
+        QVERIFY(index.readAllStandardError().contains("index stopped; what was indexed is kept"));
     QVERIFY(trips < archive.drives().size());
+    QVERIFY(tripCount(db) < archive.drives().size());
     QCOMPARE(CatalogTest::problems(db), QString());
 
     const Run again = tool({QStringLiteral("index"), archive.root(), QStringLiteral("--db"), db});

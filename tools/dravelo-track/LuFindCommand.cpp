@@ -57,7 +57,7 @@ QJsonObject object(const LuCatalogQuery::Moment &m)
                   {QStringLiteral("camera"), m.camera},
                   {QStringLiteral("file"), m.file},
                   {QStringLiteral("second"), m.second},
-                  {QStringLiteral("time"), m.isoTime()},
+                  {QStringLiteral("time"), m.dated ? QJsonValue(m.isoTime()) : QJsonValue()},
                   {QStringLiteral("utcOffset"), m.utcOffset ? QJsonValue(*m.utcOffset) : QJsonValue()},
                   {QStringLiteral("latitude"), m.hasPlace ? QJsonValue(m.latitude) : QJsonValue()},
                   {QStringLiteral("longitude"), m.hasPlace ? QJsonValue(m.longitude) : QJsonValue()}};
@@ -100,7 +100,8 @@ QString LuFindCommand::help()
                "\n"
                "  TIME ZONE  trip N  FILE  SECOND s  LAT,LON[  DISTANCE m][  EVENT]\n"
                "\n"
-               "TIME is the recorder's clock with its zone when the GPS told it (UTC+1);\n"
+               "TIME is the recorder's clock with its zone when the GPS told it (UTC+1;\n"
+               "\"undated\" for files whose names carry no time);\n"
                "FILE is relative to the archive folder, SECOND the position in it.\n"
                "\n"
                "What a moment is:\n"
