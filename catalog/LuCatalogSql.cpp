@@ -199,7 +199,8 @@ QString LuCatalogSql::insertTrip()
         " start_lat, start_lon, end_lat, end_lon, min_lat, min_lon, max_lat, max_lon,"
         " duration, distance, max_speed, protected, event_count)"
         " VALUES (:key, :signature, :camera, :start, :end, :offset, :startLat, :startLon, :endLat, :endLon,"
-        " :minLat, :minLon, :maxLat, :maxLon, :duration, :distance, :maxSpeed, :protected, :events)");
+        " :minLat, :minLon, :maxLat, :maxLon, :duration, :distance, :maxSpeed, :protected, :events)"
+        " RETURNING id");
 }
 
 QString LuCatalogSql::insertEvent()
@@ -211,7 +212,7 @@ QString LuCatalogSql::insertEvent()
 QString LuCatalogSql::insertPart()
 {
     return QStringLiteral("INSERT INTO route_parts (trip_id, file_id, first_second, min_lat, min_lon, max_lat, max_lon, points)"
-                          " VALUES (:trip, :file, :first, :minLat, :minLon, :maxLat, :maxLon, :points)");
+                          " VALUES (:trip, :file, :first, :minLat, :minLon, :maxLat, :maxLon, :points) RETURNING id");
 }
 
 QString LuCatalogSql::insertBox()

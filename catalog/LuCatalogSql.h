@@ -49,6 +49,7 @@ public:
     static QString selectTripSignatures();
     static QString tripIdByKey();
     static QStringList deleteTrip(); // each binds :trip
+    // Both give the new row's id as their one row.
     static QString insertTrip();
     static QString insertEvent();
     static QString insertPart();

@@ -145,7 +145,10 @@ qint64 LuCatalogWriter::writeTrip(const LuCatalogTrip &trip)
                             {"protected", trip.isProtected ? 1 : 0},
                             {"events", trip.events.size()}}))
         return 0;
-    const qint64 id = s.insertTrip.lastInsertId().toLongLong();
+    const qint64 id = s.insertTrip.next() ? s.insertTrip.value(0).toLongLong() : 0;
+    s.insertTrip.finish();
+    if (!id)
+        return 0;
 
     for (const LuCatalogTrip::File &f : trip.files)
         if (!LuCatalogSql::run(m_db, s.linkFile,
@@ -181,7 +184,10 @@ qint64 LuCatalogWriter::writeTrip(const LuCatalogTrip &trip)
                                 {"maxLon", box.maxLongitude},
                                 {"points", LuCatalogTrip::pack(p.points)}}))
             return 0;
-        const qint64 part = s.insertPart.lastInsertId().toLongLong();
+        const qint64 part = s.insertPart.next() ? s.insertPart.value(0).toLongLong() : 0;
+        s.insertPart.finish();
+        if (!part)
+            return 0;
         if (!LuCatalogSql::run(m_db, s.insertBox,
                                {{"id", part},
                                 {"minLat", box.minLatitude},
