@@ -2,8 +2,10 @@
 // are cached (the first index, then one with nothing changed), and find
 // --near over 100,000 trips written straight through the library's writer.
 //
-//   bench_catalog [--recordings N] [--trips N] [--queries N]
+//   bench_catalog [--recordings N] [--trips N] [--queries N] [--keep]
 //
+// --keep leaves the archive and the libraries in place (the folder is
+// printed), to time the command-line program on them.
 // Prints its own figures. The archive and the library live in a temporary
 // folder (the page cache holds them: this measures the index's own cost,
 // not the disk's), the track cache in one of its own.
@@ -189,6 +191,10 @@ int main(int argc, char **argv)
     const int queries = option(args, QStringLiteral("--queries"), 100);
     benchIndex(dir, recordings);
     benchNear(dir, trips, queries);
+    if (args.contains(QStringLiteral("--keep"))) {
+        dir.setAutoRemove(false);
+        std::printf("kept in %s\n", qPrintable(dir.path()));
+    }
     std::printf("peak memory at the end: %ld KiB\n", ProcessMemory::statusKiB(QCoreApplication::applicationPid(), "VmHWM:"));
     return 0;
 }

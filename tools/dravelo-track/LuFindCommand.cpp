@@ -223,7 +223,7 @@ int LuFindCommand::run(const QStringList &arguments)
     }
     LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
     LuToolOutput::quietUnlessVerbose(args.verbose());
-    LuIndexCommand::ensureApplication();
+    LuIndexCommand::ensureApplication(args.verbose());
 
     LuCatalogDatabase db(LuIndexCommand::databasePath(values));
     if (!db.open(false)) {

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <csignal>
 #include <cstdio>
@@ -129,8 +130,10 @@ QString LuIndexCommand::databasePath(const QHash<QString, QString> &values)
     return values.contains(kDb) ? QFileInfo(values.value(kDb)).absoluteFilePath() : LuCatalogDatabase::defaultPath();
 }
 
-void LuIndexCommand::ensureApplication()
+void LuIndexCommand::ensureApplication(bool verbose)
 {
+    if (!verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("dravelo.*.debug=false\ndravelo.*.info=false"));
     if (QCoreApplication::instance())
         return;
     static int argc = 1;
@@ -161,7 +164,7 @@ int LuIndexCommand::run(const QStringList &arguments)
     }
     LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
     LuToolOutput::quietUnlessVerbose(args.verbose());
-    ensureApplication();
+    ensureApplication(args.verbose());
 
     const QString archive = args.inputs().first();
     if (!QFileInfo(archive).isDir()) {

@@ -21,6 +21,9 @@ public:
     static QHash<QString, QString> takeValues(QStringList &arguments, const QStringList &names, QString *error);
     // The library named with --db, or the player's own.
     static QString databasePath(const QHash<QString, QString> &values);
-    // Qt SQL loads its driver through the application object.
-    static void ensureApplication();
+    // Qt SQL loads its driver through the application object. Without -v
+    // the core's tracing is switched off, not only dropped: a distance is
+    // measured per point, and formatting a line for each would cost more
+    // than the search itself.
+    static void ensureApplication(bool verbose);
 };
