@@ -18,6 +18,8 @@ packages=(
   cmake g++ ninja-build pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools
   qtwebengine5-dev libqt5svg5-dev libqt5svg5 libmpv-dev libbenchmark-dev libx11-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  # the library over the archive: Qt SQL's SQLite driver
+  libqt5sql5-sqlite
   # tests and artwork
   xvfb xauth ffmpeg libgl1-mesa-dri fonts-noto-cjk fonts-dejavu-core librsvg2-bin locales
   # the layer check

@@ -3,7 +3,9 @@
 // row in the table below.
 #include "LuExportCommand.h"
 #include "LuExtractCommand.h"
+#include "LuFindCommand.h"
 #include "LuGpxCommand.h"
+#include "LuIndexCommand.h"
 #include "LuInfoCommand.h"
 #include "LuLayoutsCommand.h"
 #include "LuToolOutput.h"
@@ -29,6 +31,8 @@ const Command Commands[] = {
     {"trips", &LuTripsCommand::summary, &LuTripsCommand::help, &LuTripsCommand::run},
     {"export", &LuExportCommand::summary, &LuExportCommand::help, &LuExportCommand::run},
     {"verify", &LuVerifyCommand::summary, &LuVerifyCommand::help, &LuVerifyCommand::run},
+    {"index", &LuIndexCommand::summary, &LuIndexCommand::help, &LuIndexCommand::run},
+    {"find", &LuFindCommand::summary, &LuFindCommand::help, &LuFindCommand::run},
 };
 
 const Command *find(const QString &name)
@@ -53,6 +57,9 @@ QString generalHelp()
         "  dravelo-track trips VIDEO... [--json] [-v]\n"
         "  dravelo-track export VIDEO... --from S --to S -o FOLDER [--no-track] [-v]\n"
         "  dravelo-track verify FOLDER [--originals DIR] [-v]\n"
+        "  dravelo-track index ARCHIVE [--db FILE] [--rebuild] [-v]\n"
+        "  dravelo-track find [--db FILE] [--near LAT,LON [--radius M]] [--from DATE]\n"
+        "                     [--to DATE] [--event KIND] [--camera NAME] [--json]\n"
         "  dravelo-track help [COMMAND]\n"
         "  dravelo-track --version\n"
         "\n"

@@ -1,0 +1,283 @@
+#include "LuCatalogDatabase.h"
+
+#include "AppConstants.h"
+#include "LuCatalogLog.h"
+#include "LuCatalogSql.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+// SQLite's primary result codes (the low byte of an extended one).
+constexpr int kBusy = 5;
+constexpr int kLocked = 6;
+constexpr int kCorrupt = 11;
+constexpr int kNotADatabase = 26;
+// Past the busy timeout a writer keeps trying for this long: two indexes
+// of one library take turns, however long the other's batch.
+constexpr qint64 kRetryMs = 10 * 60 * 1000;
+
+QString newConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("dravelo-catalog-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+int primary(int code)
+{
+    return code & 0xff;
+}
+}
+
+LuCatalogDatabase::LuCatalogDatabase(const QString &path)
+    : m_path(path)
+    , m_connection(newConnectionName())
+{
+}
+
+LuCatalogDatabase::~LuCatalogDatabase()
+{
+    close();
+}
+
+void LuCatalogDatabase::close()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    if (m_status == Open)
+        m_status = Closed;
+}
+
+bool LuCatalogDatabase::fail(Status status, const QString &text)
+{
+    m_status = status;
+    m_error = text;
+    qCWarning(lcCatalog).noquote() << text;
+    close();
+    m_status = status;
+    return false;
+}
+
+void LuCatalogDatabase::noteFailure(int code, const QString &text, const QString &what)
+{
+    if (primary(code) == kCorrupt || primary(code) == kNotADatabase) {
+        m_status = Damaged;
+        m_error = QStringLiteral("The library %1 is damaged (%2). Rebuild it from the archive: it is moved aside "
+                                 "and made again from the files.")
+                      .arg(QDir::toNativeSeparators(m_path), text);
+    }
+    qCWarning(lcCatalog).noquote() << "statement failed:" << text << "(" << code << ")" << what.left(120);
+}
+
+bool LuCatalogDatabase::run(const QString &statement)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    return LuCatalogSql::exec(*this, query, statement);
+}
+
+int LuCatalogDatabase::readVersion(bool *ok)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    *ok = LuCatalogSql::exec(*this, query, LuCatalogSql::readVersion()) && query.next();
+    return *ok ? query.value(0).toInt() : 0;
+}
+
+bool LuCatalogDatabase::open(bool create, int targetVersion)
+{
+    close();
+    m_error.clear();
+    const QFileInfo info(m_path);
+    if (!info.exists()) {
+        if (!create)
+            return fail(Missing, QStringLiteral("There is no library at %1 yet: index an archive first.")
+                                     .arg(QDir::toNativeSeparators(m_path)));
+        if (!QDir().mkpath(info.absolutePath()))
+            return fail(CannotOpen, QStringLiteral("Cannot make the folder %1 for the library.")
+                                        .arg(QDir::toNativeSeparators(info.absolutePath())));
+    } else if (!info.isFile()) {
+        return fail(CannotOpen, QStringLiteral("%1 is no file: the library cannot be kept there.")
+                                    .arg(QDir::toNativeSeparators(m_path)));
+    }
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(m_path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        if (!db.open())
+            return fail(CannotOpen, QStringLiteral("Cannot open the library %1: %2.")
+                                        .arg(QDir::toNativeSeparators(m_path), db.lastError().databaseText()));
+    }
+    m_status = Open;
+
+    // Nothing is written before the version is known: a newer build's file
+    // stays as it is, byte for byte.
+    bool ok = false;
+    m_version = readVersion(&ok);
+    if (!ok) {
+        if (m_status == Damaged)
+            return fail(Damaged, m_error);
+        return fail(CannotOpen, QStringLiteral("Cannot read the library %1.").arg(QDir::toNativeSeparators(m_path)));
+    }
+    if (m_version > SchemaVersion)
+        return fail(Newer, QStringLiteral("The library %1 was written by a newer version of Dravelo Player (library "
+                                          "version %2; this one knows up to %3). It is left as it is: use the newer "
+                                          "version, or index the archive into another library with --db.")
+                               .arg(QDir::toNativeSeparators(m_path))
+                               .arg(m_version)
+                               .arg(SchemaVersion));
+    if (m_version == 0) {
+        QSqlQuery tables(QSqlDatabase::database(m_connection, false));
+        if (!LuCatalogSql::exec(*this, tables, LuCatalogSql::tableCount()) || !tables.next())
+            return fail(m_status == Damaged ? Damaged : CannotOpen, m_error);
+        if (tables.value(0).toInt() > 0)
+            return fail(Damaged, QStringLiteral("%1 is a database, but not a library of Dravelo Player: it is left "
+                                                "as it is. Name another file with --db.")
+                                     .arg(QDir::toNativeSeparators(m_path)));
+    }
+    for (const QString &setting : LuCatalogSql::connectionSettings()) {
+        if (!run(setting))
+            return fail(m_status == Damaged ? Damaged : CannotOpen,
+                        m_error.isEmpty() ? QStringLiteral("Cannot set up the library %1.")
+                                                .arg(QDir::toNativeSeparators(m_path))
+                                          : m_error);
+    }
+    if (!migrate(targetVersion))
+        return fail(m_status == Damaged ? Damaged : CannotOpen,
+                    m_error.isEmpty() ? QStringLiteral("Cannot bring the library %1 up to date.")
+                                            .arg(QDir::toNativeSeparators(m_path))
+                                      : m_error);
+    qCDebug(lcCatalog) << "opened" << m_path << "version" << m_version;
+    return true;
+}
+
+bool LuCatalogDatabase::migrate(int targetVersion)
+{
+    while (m_version < targetVersion) {
+        if (!begin())
+            return false;
+        // Another process may have brought it up meanwhile.
+        bool ok = false;
+        const int now = readVersion(&ok);
+        if (!ok) {
+            rollback();
+            return false;
+        }
+        if (now > m_version) {
+            m_version = now;
+            rollback();
+            continue;
+        }
+        const int next = m_version + 1;
+        for (const QString &statement : LuCatalogSql::upgradeTo(next)) {
+            if (!run(statement)) {
+                rollback();
+                return false;
+            }
+        }
+        if (!run(LuCatalogSql::writeVersion(next)) || !commit()) {
+            rollback();
+            return false;
+        }
+        qCDebug(lcCatalog) << "library" << m_path << "now at version" << next;
+        m_version = next;
+    }
+    return true;
+}
+
+bool LuCatalogDatabase::runWaiting(const QString &statement)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        if (query.exec(statement))
+            return true;
+        const QSqlError error = query.lastError();
+        const int code = primary(error.nativeErrorCode().toInt());
+        if ((code != kBusy && code != kLocked) || waited.elapsed() > kRetryMs) {
+            noteFailure(error.nativeErrorCode().toInt(), error.databaseText(), statement);
+            return false;
+        }
+        qCDebug(lcCatalog) << "library busy, waiting for the other writer";
+        QThread::msleep(50);
+    }
+}
+
+bool LuCatalogDatabase::begin()
+{
+    return runWaiting(LuCatalogSql::beginWrite());
+}
+
+bool LuCatalogDatabase::commit()
+{
+    return runWaiting(LuCatalogSql::commit());
+}
+
+void LuCatalogDatabase::rollback()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.exec(LuCatalogSql::rollback());
+}
+
+bool LuCatalogDatabase::verify()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!LuCatalogSql::exec(*this, query, LuCatalogSql::quickCheck()))
+        return false;
+    QStringList problems;
+    while (query.next()) {
+        const QString line = query.value(0).toString();
+        if (line != QLatin1String("ok"))
+            problems.append(line);
+    }
+    if (problems.isEmpty())
+        return true;
+    m_status = Damaged;
+    m_error = QStringLiteral("The library %1 is damaged (%2). Rebuild it from the archive: it is moved aside and "
+                             "made again from the files.")
+                  .arg(QDir::toNativeSeparators(m_path), problems.first());
+    return false;
+}
+
+QString LuCatalogDatabase::defaultPath()
+{
+    // Where QStandardPaths::AppDataLocation puts the player's data, named
+    // alike from the command-line tool, which has no application name of
+    // the player's.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
+           + QLatin1String(AppConstants::kOrganisationName) + QLatin1Char('/')
+           + QLatin1String(AppConstants::kApplicationName) + QStringLiteral("/library.sqlite");
+}
+
+QString LuCatalogDatabase::moveAside(const QString &path, QString *error)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (QFileInfo::exists(path) && !QFile::rename(path, aside)) {
+        if (error)
+            *error = QStringLiteral("Cannot move the library %1 aside.").arg(QDir::toNativeSeparators(path));
+        return QString();
+    }
+    // The WAL belongs to the old file: left beside the new one it would be
+    // read into it.
+    for (const char *suffix : {"-wal", "-shm"})
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
+    return aside;
+}

@@ -1,0 +1,347 @@
+#include "LuCatalogIndexer.h"
+
+#include "LuCatalogDatabase.h"
+#include "LuCatalogLog.h"
+#include "LuCatalogSql.h"
+#include "LuCatalogTripBuilder.h"
+#include "LuCatalogWriter.h"
+#include "LuMediaDuration.h"
+#include "LuRecordingFolder.h"
+#include "LuRecordingName.h"
+#include "LuTrackCache.h"
+#include "LuTripGrouper.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+// A file as the library held it before this index.
+struct Known {
+    qint64 id = 0;
+    qint64 size = 0;
+    qint64 mtime = 0;
+    bool missing = false;
+};
+
+// A file found in the archive now.
+struct Found {
+    QString relative;
+    QString absolute;
+    qint64 size = 0;
+    qint64 mtime = 0;
+    bool isProtected = false;
+};
+
+qint64 newestKey(const QString &path, qint64 mtime)
+{
+    const LuRecordingName name(path);
+    return name.hasStamp() ? name.stampSeconds() : mtime / 1000;
+}
+
+std::optional<QVector<LuGPSModel>> cachedTrack(const LuCatalogTripBuilder::File &file)
+{
+    const QString name = QFileInfo(file.absolutePath).fileName();
+    const LuTrackCache::Track track =
+        LuTrackCache::load(file.absolutePath, name, LuTrackCache::trackPathFor(name, file.size));
+    if (!track.loaded)
+        return std::nullopt;
+    return track.summary.samples();
+}
+}
+
+LuCatalogIndexer::LuCatalogIndexer(const QString &databasePath, const QString &archiveRoot)
+    : m_databasePath(databasePath)
+    , m_root(QDir(archiveRoot).absolutePath())
+    , m_protection(&LuCatalogIndexer::protectedByPath)
+    , m_lengthReader([](const QString &path) { return LuMediaDuration::seconds(path); })
+{
+}
+
+bool LuCatalogIndexer::protectedByPath(const QString &relativePath, const QFileInfo &info)
+{
+    static const QStringList locked{QStringLiteral("event"),     QStringLiteral("emer"),
+                                    QStringLiteral("lock"),      QStringLiteral("ro"),
+                                    QStringLiteral("protected"), QStringLiteral("parking")};
+    QStringList folders = relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (!folders.isEmpty())
+        folders.removeLast();
+    for (const QString &folder : folders)
+        if (locked.contains(folder.toLower()))
+            return true;
+    return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
+}
+
+QString LuCatalogIndexer::cameraOf(const QString &relativePath)
+{
+    const int slash = relativePath.indexOf(QLatin1Char('/'));
+    return slash > 0 ? relativePath.left(slash) : QString();
+}
+
+QString LuCatalogIndexer::groupingPath(const QString &relativePath)
+{
+    static const QRegularExpression dated(QStringLiteral("^([^/]+)/\\d{4}/\\d{2}/\\d{2}/([^/]+)$"));
+    const QRegularExpressionMatch m = dated.match(relativePath);
+    return m.hasMatch() ? m.captured(1) + QLatin1Char('/') + m.captured(2) : relativePath;
+}
+
+void LuCatalogIndexer::tell(Phase phase, int done, int total, const QString &file)
+{
+    if (m_progress)
+        m_progress(Progress{phase, done, total, file});
+}
+
+LuCatalogIndexer::Result LuCatalogIndexer::run()
+{
+    Result result;
+    const QFileInfo rootInfo(m_root);
+    if (!rootInfo.isDir()) {
+        result.error = QStringLiteral("The archive folder %1 does not exist.").arg(QDir::toNativeSeparators(m_root));
+        return result;
+    }
+    LuCatalogDatabase db(m_databasePath);
+    auto failed = [&db, &result]() {
+        result.ok = false;
+        result.damaged = db.status() == LuCatalogDatabase::Damaged;
+        result.error = db.errorText().isEmpty()
+            ? QStringLiteral("Cannot write the library %1.").arg(QDir::toNativeSeparators(db.path()))
+            : db.errorText();
+        return result;
+    };
+    if (!db.open())
+        return failed();
+    const QSqlDatabase connection = QSqlDatabase::database(db.connectionName(), false);
+    LuCatalogWriter writer(db);
+
+    // ---- what is there now, and what the library knew --------------------
+    tell(Scanning, 0, 0);
+    const QDir root(m_root);
+    QHash<QString, Found> found;
+    for (const QString &path : LuRecordingFolder::walk(m_root).recordings) {
+        const QFileInfo info(path);
+        Found f;
+        f.relative = root.relativeFilePath(path);
+        f.absolute = info.absoluteFilePath();
+        f.size = info.size();
+        f.mtime = info.lastModified().toMSecsSinceEpoch();
+        f.isProtected = m_protection(f.relative, info);
+        found.insert(f.relative, f);
+    }
+    result.files = found.size();
+    QHash<QString, Known> known;
+    {
+        QSqlQuery q(connection);
+        if (!LuCatalogSql::exec(db, q, LuCatalogSql::selectFiles()))
+            return failed();
+        while (q.next())
+            known.insert(q.value(1).toString(),
+                         Known{q.value(0).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toBool()});
+    }
+
+    // ---- files gone: marked now, dropped when still gone next time ---------
+    QVector<qint64> toMark, toDrop;
+    for (auto k = known.cbegin(); k != known.cend(); ++k) {
+        if (found.contains(k.key()))
+            continue;
+        (k->missing ? toDrop : toMark).append(k->id);
+    }
+    if (!toMark.isEmpty() || !toDrop.isEmpty()) {
+        if (!writer.begin())
+            return failed();
+        for (qint64 id : toMark)
+            if (!writer.markMissing(id)) {
+                writer.rollback();
+                return failed();
+            }
+        for (qint64 id : toDrop)
+            if (!writer.dropFile(id)) {
+                writer.rollback();
+                return failed();
+            }
+        if (!writer.commit())
+            return failed();
+        result.missing = toMark.size();
+        result.dropped = toDrop.size();
+    }
+
+    // ---- new and changed files, newest first --------------------------------
+    QVector<const Found *> toRead;
+    QHash<const Found *, qint64> newest;
+    for (const Found &f : found) {
+        const auto k = known.constFind(f.relative);
+        if (k == known.cend())
+            ++result.added;
+        else if (k->size != f.size || k->mtime != f.mtime || k->missing)
+            ++result.changed;
+        else
+            continue;
+        toRead.append(&f);
+        newest.insert(&f, newestKey(f.relative, f.mtime));
+    }
+    std::sort(toRead.begin(), toRead.end(), [&newest](const Found *a, const Found *b) {
+        const qint64 ka = newest.value(a), kb = newest.value(b);
+        return ka != kb ? ka > kb : a->relative < b->relative;
+    });
+    for (int begin = 0; begin < toRead.size(); begin += m_batch) {
+        if (m_cancelled) {
+            result.cancelled = true;
+            return result;
+        }
+        const int end = std::min<int>(toRead.size(), begin + m_batch);
+        if (!writer.begin())
+            return failed();
+        for (int i = begin; i < end; ++i) {
+            const Found &f = *toRead[i];
+            tell(ReadingFiles, i, toRead.size(), f.relative);
+            const LuRecordingName name(f.relative);
+            LuCatalogWriter::FileRow row;
+            row.path = f.relative;
+            row.size = f.size;
+            row.mtimeMs = f.mtime;
+            row.camera = cameraOf(f.relative);
+            row.channel = name.channel();
+            if (name.hasStamp())
+                row.startLocal = name.stampSeconds();
+            row.length = m_lengthReader(f.absolute);
+            row.isProtected = f.isProtected;
+            if (!writer.upsertFile(row)) {
+                writer.rollback();
+                return failed();
+            }
+        }
+        if (!writer.commit())
+            return failed();
+    }
+    tell(ReadingFiles, toRead.size(), toRead.size());
+
+    // ---- the trips of the files present -------------------------------------
+    QHash<QString, LuCatalogTripBuilder::File> files; // by grouping path
+    QVector<LuTripGrouper::File> grouping;
+    {
+        QSqlQuery q(connection);
+        if (!LuCatalogSql::exec(db, q, LuCatalogSql::selectFiles()))
+            return failed();
+        QVector<LuCatalogTripBuilder::File> present;
+        while (q.next()) {
+            if (q.value(4).toBool())
+                continue;
+            LuCatalogTripBuilder::File f;
+            f.id = q.value(0).toLongLong();
+            f.relativePath = q.value(1).toString();
+            f.absolutePath = root.filePath(f.relativePath);
+            f.size = q.value(2).toLongLong();
+            f.mtimeMs = q.value(3).toLongLong();
+            if (!q.value(5).isNull())
+                f.length = q.value(5).toDouble();
+            f.isProtected = q.value(6).toBool();
+            f.camera = cameraOf(f.relativePath);
+            present.append(f);
+        }
+        std::sort(present.begin(), present.end(),
+                  [](const LuCatalogTripBuilder::File &a, const LuCatalogTripBuilder::File &b) {
+                      return a.relativePath < b.relativePath;
+                  });
+        for (const LuCatalogTripBuilder::File &f : present) {
+            QString key = groupingPath(f.relativePath);
+            if (files.contains(key)) // one name in two day folders: kept apart
+                key = f.relativePath;
+            files.insert(key, f);
+            grouping.append({key, f.length});
+        }
+    }
+    const LuCatalogTripBuilder::FileOf fileOf = [&files](const QString &path) -> const LuCatalogTripBuilder::File * {
+        const auto it = files.constFind(path);
+        return it == files.cend() ? nullptr : &*it;
+    };
+    QVector<LuTrip> trips = LuTripGrouper::group(grouping);
+
+    QHash<QString, QPair<qint64, QString>> stored; // key -> id, signature
+    {
+        QSqlQuery q(connection);
+        if (!LuCatalogSql::exec(db, q, LuCatalogSql::selectTripSignatures()))
+            return failed();
+        while (q.next())
+            stored.insert(q.value(1).toString(), {q.value(0).toLongLong(), q.value(2).toString()});
+    }
+    QVector<int> toBuild;
+    QSet<QString> kept;
+    for (int t = 0; t < trips.size(); ++t) {
+        const QString key = LuCatalogTripBuilder::key(trips[t], fileOf);
+        const auto s = stored.constFind(key);
+        if (s != stored.cend() && s->second == LuCatalogTripBuilder::signature(trips[t], fileOf))
+            kept.insert(key);
+        else
+            toBuild.append(t);
+    }
+    // Trips whose files changed or went away go first: the library never
+    // shows a trip made of files that are no longer so.
+    QVector<qint64> stale;
+    for (auto s = stored.cbegin(); s != stored.cend(); ++s)
+        if (!kept.contains(s.key()))
+            stale.append(s->first);
+    if (!stale.isEmpty()) {
+        if (!writer.begin())
+            return failed();
+        for (qint64 id : stale)
+            if (!writer.removeTrip(id)) {
+                writer.rollback();
+                return failed();
+            }
+        if (!writer.commit())
+            return failed();
+        result.tripsRemoved = stale.size();
+    }
+
+    std::sort(toBuild.begin(), toBuild.end(), [&trips](int a, int b) {
+        const qint64 sa = trips[a].recordings.first().start, sb = trips[b].recordings.first().start;
+        return sa != sb ? sa > sb : a < b;
+    });
+    const int tripBatch = std::max(1, m_batch / 10);
+    for (int begin = 0; begin < toBuild.size(); begin += tripBatch) {
+        if (m_cancelled) {
+            result.cancelled = true;
+            return result;
+        }
+        const int end = std::min<int>(toBuild.size(), begin + tripBatch);
+        // Tracks are read (or extracted) before the write lock is taken, so
+        // that another writer waits for SQL only.
+        QVector<LuCatalogTrip> built;
+        for (int i = begin; i < end; ++i) {
+            const LuTrip &trip = trips[toBuild[i]];
+            const LuCatalogTripBuilder::File *first = fileOf(trip.recordings.first().leadPath());
+            tell(WritingTrips, i, toBuild.size(), first ? first->relativePath : QString());
+            built.append(LuCatalogTripBuilder::build(trip, fileOf, &cachedTrack));
+            if (m_cancelled)
+                break;
+        }
+        if (!writer.begin())
+            return failed();
+        for (const LuCatalogTrip &trip : built)
+            if (!writer.writeTrip(trip)) {
+                writer.rollback();
+                return failed();
+            }
+        if (!writer.commit())
+            return failed();
+        result.tripsWritten += built.size();
+    }
+    tell(WritingTrips, toBuild.size(), toBuild.size());
+
+    if (!writer.begin())
+        return failed();
+    writer.setMeta(QStringLiteral("archive_root"), m_root);
+    writer.setMeta(QStringLiteral("indexed_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    if (!writer.commit())
+        return failed();
+    result.trips = trips.size();
+    result.ok = true;
+    tell(Done, 1, 1);
+    qCDebug(lcCatalog) << "indexed" << m_root << result.files << "files," << result.tripsWritten << "trips written";
+    return result;
+}

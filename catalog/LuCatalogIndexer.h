@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QFileInfo>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+// Brings the library up to date with an archive folder: new and changed
+// files (by size and modification time) are read, files gone are marked
+// missing (and dropped by the next index), and the trips the grouping
+// makes of the files present are written again where their files changed,
+// newest first. Tracks come through the player's track cache, so a track
+// cached once is never extracted again.
+//
+// Every batch is one transaction: an index killed halfway leaves a library
+// that is whole, and the next index goes on where it stopped. run() works
+// on the calling thread with a connection of its own (a worker thread's,
+// in the window); progress is told through a callback on that thread, and
+// cancel() may be called from any thread.
+class LuCatalogIndexer
+{
+public:
+    enum Phase { Scanning, ReadingFiles, WritingTrips, Done };
+    struct Progress {
+        Phase phase = Scanning;
+        int done = 0;
+        int total = 0;
+        QString file; // relative path, where one is being read
+    };
+    struct Result {
+        bool ok = false;
+        bool cancelled = false;
+        QString error; // a sentence for the user
+        bool damaged = false; // the library is damaged: offer a rebuild
+        int files = 0; // present in the archive
+        int added = 0;
+        int changed = 0;
+        int missing = 0; // newly marked missing
+        int dropped = 0; // missing before, dropped now
+        int tripsWritten = 0;
+        int tripsRemoved = 0;
+        int trips = 0; // in the library after the index
+    };
+    using ProgressCallback = std::function<void(const Progress &)>;
+    // Whether an archived file is one the camera protected.
+    using Protection = std::function<bool(const QString &relativePath, const QFileInfo &info)>;
+    using LengthReader = std::function<std::optional<double>(const QString &path)>;
+
+    LuCatalogIndexer(const QString &databasePath, const QString &archiveRoot);
+
+    void setProgressCallback(ProgressCallback callback) { m_progress = std::move(callback); }
+    void setProtection(Protection protection) { m_protection = std::move(protection); }
+    // By default lengths come from the containers' headers.
+    void setLengthReader(LengthReader reader) { m_lengthReader = std::move(reader); }
+    // Transactions of this many files or trips.
+    void setBatchSize(int files) { m_batch = files > 0 ? files : 1; }
+
+    Result run();
+    void cancel() { m_cancelled = true; }
+
+    // Until the import says which files it protected: a folder of the
+    // path named as cameras name their locked folders (Event, EMER, Lock,
+    // RO, Protected, Parking, in any letter case), or a file without its
+    // owner's write permission.
+    static bool protectedByPath(const QString &relativePath, const QFileInfo &info);
+    // The camera a file of the archive belongs to: the archive's first
+    // folder (ARCHIVE/<camera>/<yyyy>/<MM>/<dd>/<name>); empty for a file at
+    // the top.
+    static QString cameraOf(const QString &relativePath);
+    // The path the grouping is given: the archive's date folders left out,
+    // so that a drive across midnight stays one trip.
+    static QString groupingPath(const QString &relativePath);
+
+private:
+    void tell(Phase phase, int done, int total, const QString &file = QString());
+
+    QString m_databasePath;
+    QString m_root;
+    ProgressCallback m_progress;
+    Protection m_protection;
+    LengthReader m_lengthReader;
+    int m_batch = 200;
+    std::atomic<bool> m_cancelled{false};
+};

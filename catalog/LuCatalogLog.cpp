@@ -1,0 +1,3 @@
+#include "LuCatalogLog.h"
+
+Q_LOGGING_CATEGORY(lcCatalog, "dravelo.catalog", QtWarningMsg)

@@ -1,0 +1,379 @@
+#include "LuCatalogQuery.h"
+
+#include "LuCatalogDatabase.h"
+#include "LuCatalogSql.h"
+#include "LuChinaLocation.h"
+#include "LuRecorderClock.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Metres per degree of latitude, a little short of the least on the
+// ellipsoid, so that the box around a place always holds the circle.
+constexpr double kMetresPerDegree = 110000.0;
+// How far from the moment's second the nearest fix may lie and still be
+// its place.
+constexpr int kPlaceSlackSeconds = 5;
+
+void tripFilters(const LuCatalogQuery::Filter &f, bool withTime, QString &text, QVariantMap &values)
+{
+    if (withTime && f.fromLocal) {
+        text += LuCatalogSql::filterFrom();
+        values.insert(QStringLiteral("from"), *f.fromLocal);
+    }
+    if (withTime && f.toLocal) {
+        text += LuCatalogSql::filterTo();
+        values.insert(QStringLiteral("to"), *f.toLocal);
+    }
+    if (!f.camera.isEmpty()) {
+        text += LuCatalogSql::filterCamera();
+        values.insert(QStringLiteral("camera"), f.camera);
+    }
+    if (!f.eventKind.isEmpty()) {
+        text += LuCatalogSql::filterEventKind();
+        values.insert(QStringLiteral("kind"), f.eventKind);
+    }
+    if (f.isProtected) {
+        text += LuCatalogSql::filterProtected();
+        values.insert(QStringLiteral("protected"), *f.isProtected ? 1 : 0);
+    }
+}
+
+bool inRange(const LuCatalogQuery::Filter &f, qint64 time)
+{
+    return (!f.fromLocal || time >= *f.fromLocal) && (!f.toLocal || time < *f.toLocal);
+}
+
+std::optional<int> offsetOf(const QVariant &v)
+{
+    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+}
+
+// The box around a place that holds every point within its radius.
+LuCatalogTrip::Box around(const LuCatalogQuery::Place &p)
+{
+    const double dLat = p.radius / kMetresPerDegree;
+    const double cosine = std::cos((std::min(89.9, std::fabs(p.latitude) + dLat)) * M_PI / 180.0);
+    const double dLon = std::min(180.0, dLat / std::max(cosine, 1e-6));
+    LuCatalogTrip::Box box;
+    box.add(p.latitude - dLat, p.longitude - dLon);
+    box.add(p.latitude + dLat, p.longitude + dLon);
+    return box;
+}
+
+void bindBox(const LuCatalogTrip::Box &box, QVariantMap &values)
+{
+    values.insert(QStringLiteral("minLat"), box.minLatitude);
+    values.insert(QStringLiteral("maxLat"), box.maxLatitude);
+    values.insert(QStringLiteral("minLon"), box.minLongitude);
+    values.insert(QStringLiteral("maxLon"), box.maxLongitude);
+}
+
+double distance(const LuCatalogQuery::Place &p, double latitude, double longitude)
+{
+    return LuChinaLocation::gpsDistance(p.longitude, p.latitude, longitude, latitude);
+}
+
+void newestFirst(QVector<LuCatalogQuery::Moment> &moments)
+{
+    std::stable_sort(moments.begin(), moments.end(), [](const LuCatalogQuery::Moment &a, const LuCatalogQuery::Moment &b) {
+        return a.timeLocal != b.timeLocal ? a.timeLocal > b.timeLocal : a.tripId > b.tripId;
+    });
+}
+}
+
+QString LuCatalogQuery::Moment::timeText() const
+{
+    if (!dated)
+        return QStringLiteral("undated");
+    const QString text =
+        QDateTime::fromSecsSinceEpoch(timeLocal, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return utcOffset ? text + QLatin1Char(' ') + LuRecorderClock::offsetText(*utcOffset) : text;
+}
+
+QString LuCatalogQuery::Moment::isoTime() const
+{
+    if (!dated)
+        return QString();
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(timeLocal, Qt::UTC);
+    if (!utcOffset)
+        return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return QDateTime(local.date(), local.time(), Qt::OffsetFromUTC, *utcOffset).toString(Qt::ISODate);
+}
+
+LuCatalogQuery::LuCatalogQuery(LuCatalogDatabase &db)
+    : m_db(db)
+{
+}
+
+bool LuCatalogQuery::select(QSqlQuery &query, const QString &text, const QVariantMap &values)
+{
+    query.setForwardOnly(true);
+    if (LuCatalogSql::execMap(m_db, query, text, values))
+        return true;
+    m_failed = true;
+    return false;
+}
+
+QString LuCatalogQuery::archiveRoot()
+{
+    QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+    if (!select(q, LuCatalogSql::meta(), {{QStringLiteral("name"), QStringLiteral("archive_root")}}))
+        return QString();
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+QVector<LuCatalogQuery::Day> LuCatalogQuery::drivesByDay(const Filter &filter)
+{
+    QVector<Day> days;
+    QString text = LuCatalogSql::drives();
+    QVariantMap values;
+    tripFilters(filter, true, text, values);
+    text += LuCatalogSql::drivesOrder();
+    QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+    if (!select(q, text, values))
+        return days;
+    while (q.next()) {
+        Drive d;
+        d.tripId = q.value(0).toLongLong();
+        d.camera = q.value(1).toString();
+        d.dated = !q.value(2).isNull();
+        d.startLocal = q.value(2).toLongLong();
+        d.endLocal = q.value(3).toLongLong();
+        d.utcOffset = offsetOf(q.value(4));
+        d.duration = q.value(5).toDouble();
+        d.distance = q.value(6).toDouble();
+        d.maxSpeed = q.value(7).toDouble();
+        d.events = q.value(8).toInt();
+        d.isProtected = q.value(9).toBool();
+        const QDate date = d.dated ? QDateTime::fromSecsSinceEpoch(d.startLocal, Qt::UTC).date() : QDate();
+        if (days.isEmpty() || days.last().date != date)
+            days.append(Day{date, {}});
+        days.last().drives.append(d);
+    }
+    return days;
+}
+
+QVector<LuCatalogQuery::Route> LuCatalogQuery::routesIn(const LuCatalogTrip::Box &box, const Filter &filter,
+                                                        double simplifyMetres)
+{
+    QVector<Route> routes;
+    QString text = LuCatalogSql::partsInBox();
+    QVariantMap values;
+    bindBox(box, values);
+    tripFilters(filter, true, text, values);
+    QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+    if (!select(q, text, values))
+        return routes;
+    QHash<qint64, int> indexOf;
+    while (q.next()) {
+        const qint64 trip = q.value(0).toLongLong();
+        auto it = indexOf.find(trip);
+        if (it == indexOf.end()) {
+            it = indexOf.insert(trip, routes.size());
+            routes.append(Route{trip, {}});
+        }
+        const QVector<LuCatalogTrip::Point> points = LuCatalogTrip::unpack(q.value(2).toByteArray());
+        QVector<LuCatalogTrip::Point> kept;
+        for (int i = 0; i < points.size(); ++i) {
+            const bool last = i + 1 == points.size();
+            if (!kept.isEmpty() && !last && simplifyMetres > 0
+                && LuChinaLocation::gpsDistance(kept.last().longitude, kept.last().latitude, points[i].longitude,
+                                                points[i].latitude)
+                    < simplifyMetres)
+                continue;
+            kept.append(points[i]);
+        }
+        routes[*it].parts.append(kept);
+    }
+    return routes;
+}
+
+QVector<LuCatalogQuery::Moment> LuCatalogQuery::near(const Place &place, const Filter &filter)
+{
+    QVector<Moment> moments;
+    QString text = LuCatalogSql::partsInBox();
+    QVariantMap values;
+    const LuCatalogTrip::Box box = around(place);
+    bindBox(box, values);
+    tripFilters(filter, true, text, values);
+    QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+    if (!select(q, text, values))
+        return moments;
+    QHash<qint64, int> indexOf;
+    while (q.next()) {
+        const qint64 trip = q.value(0).toLongLong();
+        const qint64 fileStart = q.value(4).toLongLong();
+        Moment best;
+        for (const LuCatalogTrip::Point &p : LuCatalogTrip::unpack(q.value(2).toByteArray())) {
+            // Outside the box is outside the circle: no great circle needed.
+            if (p.latitude < box.minLatitude || p.latitude > box.maxLatitude || p.longitude < box.minLongitude
+                || p.longitude > box.maxLongitude || !inRange(filter, fileStart + p.second))
+                continue;
+            const double d = distance(place, p.latitude, p.longitude);
+            if (d > place.radius || (best.distance >= 0 && d >= best.distance))
+                continue;
+            best.distance = d;
+            best.second = p.second;
+            best.latitude = p.latitude;
+            best.longitude = p.longitude;
+        }
+        if (best.distance < 0)
+            continue;
+        best.tripId = trip;
+        best.file = q.value(3).toString();
+        best.timeLocal = fileStart + qint64(best.second);
+        best.dated = !q.value(4).isNull();
+        best.utcOffset = offsetOf(q.value(5));
+        best.camera = q.value(6).toString();
+        best.hasPlace = true;
+        const auto known = indexOf.constFind(trip);
+        if (known == indexOf.cend()) {
+            indexOf.insert(trip, moments.size());
+            moments.append(best);
+            continue;
+        }
+        // Equally near twice: the earlier passing.
+        Moment &m = moments[*known];
+        if (best.distance < m.distance || (best.distance == m.distance && best.timeLocal < m.timeLocal))
+            m = best;
+    }
+    newestFirst(moments);
+    return moments;
+}
+
+QVector<LuCatalogQuery::Moment> LuCatalogQuery::events(const Filter &filter, const std::optional<Place> &place)
+{
+    QVector<Moment> moments;
+    QString text = LuCatalogSql::eventsOfKind();
+    QVariantMap values;
+    values.insert(QStringLiteral("eventKind"), filter.eventKind);
+    Filter trips = filter;
+    trips.eventKind.clear();
+    tripFilters(trips, false, text, values);
+    if (filter.fromLocal) {
+        text += LuCatalogSql::filterEventFrom();
+        values.insert(QStringLiteral("eventFrom"), *filter.fromLocal);
+    }
+    if (filter.toLocal) {
+        text += LuCatalogSql::filterEventTo();
+        values.insert(QStringLiteral("eventTo"), *filter.toLocal);
+    }
+    text += LuCatalogSql::eventsOrder();
+    QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+    if (!select(q, text, values))
+        return moments;
+    while (q.next()) {
+        Moment m;
+        m.tripId = q.value(0).toLongLong();
+        m.eventKind = q.value(1).toString();
+        m.timeLocal = q.value(2).toLongLong();
+        m.file = q.value(3).toString();
+        m.second = q.value(4).toDouble();
+        m.hasPlace = !q.value(5).isNull();
+        m.latitude = q.value(5).toDouble();
+        m.longitude = q.value(6).toDouble();
+        m.peak = q.value(7).toDouble();
+        m.utcOffset = offsetOf(q.value(8));
+        m.camera = q.value(9).toString();
+        m.dated = !q.value(10).isNull();
+        if (place) {
+            if (!m.hasPlace)
+                continue;
+            m.distance = distance(*place, m.latitude, m.longitude);
+            if (m.distance > place->radius)
+                continue;
+        }
+        moments.append(m);
+    }
+    return moments;
+}
+
+bool LuCatalogQuery::placeAt(Moment &moment, qint64 fileId)
+{
+    QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+    q.setForwardOnly(true);
+    if (!LuCatalogSql::exec(m_db, q, LuCatalogSql::partOfFile(), {{"trip", moment.tripId}, {"file", fileId}}))
+        return false;
+    int bestGap = kPlaceSlackSeconds + 1;
+    while (q.next()) {
+        for (const LuCatalogTrip::Point &p : LuCatalogTrip::unpack(q.value(1).toByteArray())) {
+            const int gap = std::abs(p.second - int(moment.second));
+            if (gap < bestGap) {
+                bestGap = gap;
+                moment.hasPlace = true;
+                moment.latitude = p.latitude;
+                moment.longitude = p.longitude;
+            }
+        }
+    }
+    return true;
+}
+
+QVector<LuCatalogQuery::Moment> LuCatalogQuery::tripStarts(const Filter &filter)
+{
+    QVector<Moment> moments;
+    const QVector<Day> days = drivesByDay(filter);
+    if (m_failed)
+        return moments;
+    for (const Day &day : days) {
+        for (const Drive &d : day.drives) {
+            QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+            q.setForwardOnly(true);
+            if (!LuCatalogSql::exec(m_db, q, LuCatalogSql::tripFiles(), {{"trip", d.tripId}})) {
+                m_failed = true;
+                return moments;
+            }
+            // The first moment of the trip within the range: its start, or
+            // the file playing when the range begins.
+            const qint64 from = filter.fromLocal ? std::max(*filter.fromLocal, d.startLocal) : d.startLocal;
+            Moment m;
+            m.tripId = d.tripId;
+            m.camera = d.camera;
+            m.utcOffset = d.utcOffset;
+            qint64 fileId = 0;
+            while (q.next()) {
+                const qint64 start = q.value(2).toLongLong();
+                if (fileId && start > from)
+                    break;
+                fileId = q.value(0).toLongLong();
+                m.file = q.value(1).toString();
+                m.dated = !q.value(2).isNull();
+                m.second = double(std::max<qint64>(0, from - start));
+                // In the few seconds between two files: the end of the first.
+                if (!q.value(3).isNull())
+                    m.second = std::min(m.second, std::floor(q.value(3).toDouble()));
+                m.timeLocal = start + qint64(m.second);
+            }
+            q.finish();
+            if (!fileId)
+                continue;
+            if (!placeAt(m, fileId)) {
+                m_failed = true;
+                return moments;
+            }
+            moments.append(m);
+        }
+    }
+    return moments;
+}
+
+QVector<LuCatalogQuery::Moment> LuCatalogQuery::find(const Filter &filter, const std::optional<Place> &place)
+{
+    QVector<Moment> moments;
+    if (!filter.eventKind.isEmpty())
+        moments = events(filter, place);
+    else if (place)
+        moments = near(*place, filter);
+    else
+        moments = tripStarts(filter);
+    newestFirst(moments);
+    return moments;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "LuCatalogTrip.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+#include <QVector>
+
+#include <optional>
+
+class LuCatalogDatabase;
+class QSqlQuery;
+
+// What the library is asked: drives by day, the routes in a box of the
+// map, the trips that pass near a place (each at its moment of closest
+// passing), and the moments find prints. Times are the recorder's clock
+// (zone-less seconds since 1970, see LuCatalogTrip); a filter's range is
+// in that clock too: the date and time the driver saw on the camera.
+class LuCatalogQuery
+{
+public:
+    struct Filter {
+        std::optional<qint64> fromLocal; // inclusive
+        std::optional<qint64> toLocal; // exclusive
+        QString camera; // as LuCatalogIndexer::cameraOf names it
+        QString eventKind; // LuCatalogTrip::eventKeys()
+        std::optional<bool> isProtected;
+    };
+    struct Place {
+        double latitude = 0;
+        double longitude = 0;
+        double radius = 100; // metres
+    };
+    // A moment of a trip: where to play it, when it was and where.
+    struct Moment {
+        qint64 tripId = 0;
+        QString camera;
+        QString file; // relative to the archive root
+        double second = 0; // in the file
+        qint64 timeLocal = 0;
+        bool dated = true; // false: the file's name carries no time
+        std::optional<int> utcOffset;
+        bool hasPlace = false;
+        double latitude = 0;
+        double longitude = 0;
+        double distance = -1; // metres from the place asked, when one was
+        QString eventKind; // when the moment is an event
+        double peak = 0;
+
+        // "2026-03-04 08:15:02 UTC+1" (no zone when not known; "undated").
+        QString timeText() const;
+        // "2026-03-04T08:15:02+01:00" (no offset when not known; empty
+        // when undated).
+        QString isoTime() const;
+    };
+    struct Drive {
+        qint64 tripId = 0;
+        QString camera;
+        bool dated = true;
+        qint64 startLocal = 0;
+        qint64 endLocal = 0;
+        std::optional<int> utcOffset;
+        double duration = 0;
+        double distance = 0;
+        double maxSpeed = 0;
+        int events = 0;
+        bool isProtected = false;
+    };
+    struct Day {
+        QDate date; // by the recorder's clock; invalid for undated drives (last)
+        QVector<Drive> drives; // newest first
+    };
+    struct Route {
+        qint64 tripId = 0;
+        QVector<QVector<LuCatalogTrip::Point>> parts;
+    };
+
+    explicit LuCatalogQuery(LuCatalogDatabase &db);
+
+    // Drives by day, newest first.
+    QVector<Day> drivesByDay(const Filter &filter = Filter());
+    // The routes of the drives with a part in the box; points closer than
+    // `simplifyMetres` to the last one kept are left out (the last point
+    // of a part always stays).
+    QVector<Route> routesIn(const LuCatalogTrip::Box &box, const Filter &filter = Filter(), double simplifyMetres = 0);
+    // The trips passing within the place's radius, each once at its point
+    // nearest the place, within the filter's time range; newest first.
+    QVector<Moment> near(const Place &place, const Filter &filter = Filter());
+    // What find prints: with an event kind, the events of that kind (near
+    // the place when one is given); else with a place, near(); else each
+    // matching trip at its first moment within the time range.
+    QVector<Moment> find(const Filter &filter, const std::optional<Place> &place = std::nullopt);
+
+    // The archive folder the library was last indexed from: the moments'
+    // files are relative to it.
+    QString archiveRoot();
+
+    bool failed() const { return m_failed; }
+
+private:
+    QVector<Moment> events(const Filter &filter, const std::optional<Place> &place);
+    QVector<Moment> tripStarts(const Filter &filter);
+    bool placeAt(Moment &moment, qint64 fileId);
+    // Runs a query of the library forward only; a failure marks failed().
+    bool select(QSqlQuery &query, const QString &text, const QVariantMap &values);
+
+    LuCatalogDatabase &m_db;
+    bool m_failed = false;
+};

@@ -1,0 +1,206 @@
+#include "LuCatalogWriter.h"
+
+#include "LuCatalogDatabase.h"
+#include "LuCatalogSql.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVector>
+
+namespace {
+QVariant orNull(const std::optional<qint64> &v)
+{
+    return v ? QVariant(*v) : QVariant(QVariant::LongLong);
+}
+
+QVariant orNull(const std::optional<double> &v)
+{
+    return v ? QVariant(*v) : QVariant(QVariant::Double);
+}
+
+QVariant placeOrNull(bool has, double value)
+{
+    return has ? QVariant(value) : QVariant(QVariant::Double);
+}
+}
+
+// The statements run for every file, trip, event and part: prepared once.
+struct LuCatalogWriter::Statements {
+    explicit Statements(const QSqlDatabase &db)
+        : upsertFile(db)
+        , markMissing(db)
+        , dropFile(db)
+        , linkFile(db)
+        , tripIdByKey(db)
+        , insertTrip(db)
+        , insertEvent(db)
+        , insertPart(db)
+        , insertBox(db)
+    {
+        for (int i = LuCatalogSql::deleteTrip().size(); i > 0; --i)
+            deleteTrip.append(QSqlQuery(db));
+    }
+    bool prepared = false;
+    QSqlQuery upsertFile, markMissing, dropFile, linkFile, tripIdByKey, insertTrip, insertEvent, insertPart, insertBox;
+    QVector<QSqlQuery> deleteTrip;
+};
+
+LuCatalogWriter::LuCatalogWriter(LuCatalogDatabase &db)
+    : m_db(db)
+    , m_statements(new Statements(QSqlDatabase::database(db.connectionName(), false)))
+{
+    Statements &s = *m_statements;
+    bool ok = s.upsertFile.prepare(LuCatalogSql::upsertFile()) && s.markMissing.prepare(LuCatalogSql::markMissing())
+              && s.dropFile.prepare(LuCatalogSql::dropFile()) && s.linkFile.prepare(LuCatalogSql::linkFile())
+              && s.tripIdByKey.prepare(LuCatalogSql::tripIdByKey()) && s.insertTrip.prepare(LuCatalogSql::insertTrip())
+              && s.insertEvent.prepare(LuCatalogSql::insertEvent()) && s.insertPart.prepare(LuCatalogSql::insertPart())
+              && s.insertBox.prepare(LuCatalogSql::insertBox());
+    const QStringList deletes = LuCatalogSql::deleteTrip();
+    for (int i = 0; ok && i < deletes.size(); ++i)
+        ok = s.deleteTrip[i].prepare(deletes[i]);
+    s.prepared = ok;
+    if (!ok)
+        m_db.noteFailure(0, QStringLiteral("cannot prepare the library's statements"), QString());
+}
+
+LuCatalogWriter::~LuCatalogWriter() = default;
+
+bool LuCatalogWriter::begin()
+{
+    return m_statements->prepared && m_db.begin();
+}
+
+bool LuCatalogWriter::commit()
+{
+    return m_db.commit();
+}
+
+void LuCatalogWriter::rollback()
+{
+    m_db.rollback();
+}
+
+bool LuCatalogWriter::upsertFile(const FileRow &row)
+{
+    return LuCatalogSql::run(m_db, m_statements->upsertFile,
+                             {{"path", row.path},
+                              {"size", row.size},
+                              {"mtime", row.mtimeMs},
+                              {"camera", row.camera},
+                              {"channel", row.channel},
+                              {"start", orNull(row.startLocal)},
+                              {"length", orNull(row.length)},
+                              {"protected", row.isProtected ? 1 : 0}});
+}
+
+bool LuCatalogWriter::markMissing(qint64 fileId)
+{
+    return LuCatalogSql::run(m_db, m_statements->markMissing, {{"id", fileId}});
+}
+
+bool LuCatalogWriter::dropFile(qint64 fileId)
+{
+    return LuCatalogSql::run(m_db, m_statements->dropFile, {{"id", fileId}});
+}
+
+bool LuCatalogWriter::removeTrip(qint64 tripId)
+{
+    for (QSqlQuery &q : m_statements->deleteTrip)
+        if (!LuCatalogSql::run(m_db, q, {{"trip", tripId}}))
+            return false;
+    return true;
+}
+
+qint64 LuCatalogWriter::writeTrip(const LuCatalogTrip &trip)
+{
+    Statements &s = *m_statements;
+    // Another index of the same library may have written this trip since
+    // this one looked: the newer write replaces it.
+    if (!LuCatalogSql::run(m_db, s.tripIdByKey, {{"key", trip.key}}))
+        return 0;
+    const qint64 existing = s.tripIdByKey.next() ? s.tripIdByKey.value(0).toLongLong() : 0;
+    s.tripIdByKey.finish();
+    if (existing && !removeTrip(existing))
+        return 0;
+
+    const LuCatalogTrip::Box &b = trip.box;
+    if (!LuCatalogSql::run(m_db, s.insertTrip,
+                           {{"key", trip.key},
+                            {"signature", trip.signature},
+                            {"camera", trip.camera},
+                            {"start", trip.dated ? QVariant(trip.startLocal) : QVariant(QVariant::LongLong)},
+                            {"end", trip.dated ? QVariant(trip.endLocal) : QVariant(QVariant::LongLong)},
+                            {"offset", trip.utcOffset ? QVariant(*trip.utcOffset) : QVariant(QVariant::Int)},
+                            {"startLat", placeOrNull(trip.hasStartPlace, trip.startLatitude)},
+                            {"startLon", placeOrNull(trip.hasStartPlace, trip.startLongitude)},
+                            {"endLat", placeOrNull(trip.hasEndPlace, trip.endLatitude)},
+                            {"endLon", placeOrNull(trip.hasEndPlace, trip.endLongitude)},
+                            {"minLat", placeOrNull(b.valid, b.minLatitude)},
+                            {"minLon", placeOrNull(b.valid, b.minLongitude)},
+                            {"maxLat", placeOrNull(b.valid, b.maxLatitude)},
+                            {"maxLon", placeOrNull(b.valid, b.maxLongitude)},
+                            {"duration", trip.duration},
+                            {"distance", trip.distance},
+                            {"maxSpeed", trip.maxSpeed},
+                            {"protected", trip.isProtected ? 1 : 0},
+                            {"events", trip.events.size()}}))
+        return 0;
+    const qint64 id = s.insertTrip.next() ? s.insertTrip.value(0).toLongLong() : 0;
+    s.insertTrip.finish();
+    if (!id)
+        return 0;
+
+    for (const LuCatalogTrip::File &f : trip.files)
+        if (!LuCatalogSql::run(m_db, s.linkFile,
+                               {{"trip", id},
+                                {"recording", f.recording},
+                                {"lead", f.lead ? 1 : 0},
+                                {"status", f.trackStatus},
+                                {"samples", f.samples},
+                                {"id", f.id}}))
+            return 0;
+    for (const LuCatalogTrip::Event &e : trip.events)
+        if (!LuCatalogSql::run(m_db, s.insertEvent,
+                               {{"trip", id},
+                                {"kind", e.kind},
+                                {"time", e.timeLocal},
+                                {"file", e.fileId},
+                                {"second", e.fileSecond},
+                                {"lat", placeOrNull(e.hasPlace, e.latitude)},
+                                {"lon", placeOrNull(e.hasPlace, e.longitude)},
+                                {"peak", e.peak}}))
+            return 0;
+    for (const LuCatalogTrip::Part &p : trip.parts) {
+        if (p.points.isEmpty())
+            continue;
+        const LuCatalogTrip::Box box = p.box();
+        if (!LuCatalogSql::run(m_db, s.insertPart,
+                               {{"trip", id},
+                                {"file", p.fileId},
+                                {"first", p.points.first().second},
+                                {"minLat", box.minLatitude},
+                                {"minLon", box.minLongitude},
+                                {"maxLat", box.maxLatitude},
+                                {"maxLon", box.maxLongitude},
+                                {"points", LuCatalogTrip::pack(p.points)}}))
+            return 0;
+        const qint64 part = s.insertPart.next() ? s.insertPart.value(0).toLongLong() : 0;
+        s.insertPart.finish();
+        if (!part)
+            return 0;
+        if (!LuCatalogSql::run(m_db, s.insertBox,
+                               {{"id", part},
+                                {"minLat", box.minLatitude},
+                                {"maxLat", box.maxLatitude},
+                                {"minLon", box.minLongitude},
+                                {"maxLon", box.maxLongitude}}))
+            return 0;
+    }
+    return id;
+}
+
+bool LuCatalogWriter::setMeta(const QString &name, const QString &value)
+{
+    QSqlQuery query(QSqlDatabase::database(m_db.connectionName(), false));
+    return LuCatalogSql::exec(m_db, query, LuCatalogSql::setMeta(), {{"name", name}, {"value", value}});
+}

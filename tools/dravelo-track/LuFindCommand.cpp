@@ -1,0 +1,256 @@
+#include "LuFindCommand.h"
+
+#include "LuCatalogDatabase.h"
+#include "LuCatalogQuery.h"
+#include "LuIndexCommand.h"
+#include "LuPrintSink.h"
+#include "LuToolArguments.h"
+#include "LuToolOutput.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+const QString kDb = QStringLiteral("--db");
+const QString kNear = QStringLiteral("--near");
+const QString kRadius = QStringLiteral("--radius");
+const QString kFrom = QStringLiteral("--from");
+const QString kTo = QStringLiteral("--to");
+const QString kEvent = QStringLiteral("--event");
+const QString kCamera = QStringLiteral("--camera");
+const QString kJson = QStringLiteral("--json");
+const QString kProtected = QStringLiteral("--protected");
+
+QString number(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+QString place(const LuCatalogQuery::Moment &m)
+{
+    return m.hasPlace ? number(m.latitude, 6) + QLatin1Char(',') + number(m.longitude, 6) : QStringLiteral("-");
+}
+
+// TIME  trip N  FILE  SECOND s  LAT,LON[  DISTANCE m][  EVENT]
+QString line(const LuCatalogQuery::Moment &m)
+{
+    QString text = QStringLiteral("%1  trip %2  %3  %4 s  %5")
+                       .arg(m.timeText())
+                       .arg(m.tripId)
+                       .arg(m.file)
+                       .arg(number(m.second, 0))
+                       .arg(place(m));
+    if (m.distance >= 0)
+        text += QStringLiteral("  %1 m").arg(number(m.distance, 0));
+    if (!m.eventKind.isEmpty())
+        text += QStringLiteral("  %1").arg(LuCatalogTrip::eventName(m.eventKind));
+    return text;
+}
+
+QJsonObject object(const LuCatalogQuery::Moment &m)
+{
+    QJsonObject o{{QStringLiteral("trip"), m.tripId},
+                  {QStringLiteral("camera"), m.camera},
+                  {QStringLiteral("file"), m.file},
+                  {QStringLiteral("second"), m.second},
+                  {QStringLiteral("time"), m.dated ? QJsonValue(m.isoTime()) : QJsonValue()},
+                  {QStringLiteral("utcOffset"), m.utcOffset ? QJsonValue(*m.utcOffset) : QJsonValue()},
+                  {QStringLiteral("latitude"), m.hasPlace ? QJsonValue(m.latitude) : QJsonValue()},
+                  {QStringLiteral("longitude"), m.hasPlace ? QJsonValue(m.longitude) : QJsonValue()}};
+    if (m.distance >= 0)
+        o.insert(QStringLiteral("distance"), m.distance);
+    if (!m.eventKind.isEmpty()) {
+        o.insert(QStringLiteral("event"), m.eventKind);
+        o.insert(QStringLiteral("peak"), m.peak);
+    }
+    return o;
+}
+
+// "LAT,LON" in degrees.
+bool parsePlace(const QString &text, LuCatalogQuery::Place &place)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return false;
+    bool latOk = false, lonOk = false;
+    place.latitude = parts[0].trimmed().toDouble(&latOk);
+    place.longitude = parts[1].trimmed().toDouble(&lonOk);
+    return latOk && lonOk && std::fabs(place.latitude) <= 90 && std::fabs(place.longitude) <= 180;
+}
+}
+
+const char *LuFindCommand::summary()
+{
+    return "find moments in the library by place, time, event or camera";
+}
+
+QString LuFindCommand::help()
+{
+    return QStringLiteral(
+               "Usage: dravelo-track find [--db FILE] [--near LAT,LON [--radius M]]\n"
+               "                          [--from DATE] [--to DATE] [--event KIND]\n"
+               "                          [--camera NAME] [--protected] [--json] [-v]\n"
+               "\n"
+               "Searches the library that \"dravelo-track index\" made and prints the\n"
+               "matching moments, newest first, one a line:\n"
+               "\n"
+               "  TIME ZONE  trip N  FILE  SECOND s  LAT,LON[  DISTANCE m][  EVENT]\n"
+               "\n"
+               "TIME is the recorder's clock with its zone when the GPS told it (UTC+1;\n"
+               "\"undated\" for files whose names carry no time);\n"
+               "FILE is relative to the archive folder, SECOND the position in it.\n"
+               "\n"
+               "What a moment is:\n"
+               "  --event KIND   every event of that kind (braking, acceleration or\n"
+               "                 impact); with --near, those within the radius\n"
+               "  --near LAT,LON each trip that passes within the radius of the place\n"
+               "                 (decimal degrees, WGS-84), once, at its closest point\n"
+               "  otherwise      each trip, at its first moment within the time range\n"
+               "\n"
+               "Filters:\n"
+               "  --radius M     metres around --near (default 100)\n"
+               "  --from DATE    from this date and time on\n"
+               "  --to DATE      up to this date and time (a date alone: the whole day)\n"
+               "                 DATE is YYYY-MM-DD or \"YYYY-MM-DD HH:MM[:SS]\", read on\n"
+               "                 the recorder's clock: the date and time the camera\n"
+               "                 showed, whatever the zone of this computer\n"
+               "  --camera NAME  trips of one camera (the archive's first folder)\n"
+               "  --protected    trips with a file the camera protected\n"
+               "\n"
+               "Options:\n"
+               "  --db FILE      the library file (default: %1)\n"
+               "  --json         one JSON object per moment and line instead: trip,\n"
+               "                 camera, file, second, time (ISO 8601, with the offset\n"
+               "                 when known), utcOffset (seconds or null), latitude,\n"
+               "                 longitude, and distance, event, peak where they apply\n"
+               "  -v, --verbose  print diagnostics on standard error\n"
+               "  -h, --help     show this help\n"
+               "\n"
+               "Exit status: 0 searched (also when nothing matched), 2 wrong usage or a\n"
+               "library that cannot be read.\n"
+               "\n"
+               "Examples:\n"
+               "  dravelo-track find --near 48.13715,11.57612 --radius 150\n"
+               "  dravelo-track find --event braking --from 2026-03-01 --to 2026-03-31\n"
+               "  dravelo-track find --from \"2026-03-03 07:00\" --to \"2026-03-03 09:00\" --camera Front\n")
+        .arg(QDir::toNativeSeparators(LuCatalogDatabase::defaultPath()));
+}
+
+std::optional<qint64> LuFindCommand::parseTime(const QString &text, bool end)
+{
+    const QString t = text.trimmed();
+    const QDate date = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid()) {
+        const QDateTime start(date, QTime(0, 0), Qt::UTC);
+        return (end ? start.addDays(1) : start).toSecsSinceEpoch();
+    }
+    const struct {
+        const char *format;
+        int step;
+    } forms[] = {{"yyyy-MM-dd HH:mm:ss", 1}, {"yyyy-MM-ddTHH:mm:ss", 1}, {"yyyy-MM-dd HH:mm", 60}, {"yyyy-MM-ddTHH:mm", 60}};
+    for (const auto &form : forms) {
+        QDateTime at = QDateTime::fromString(t, QLatin1String(form.format));
+        if (!at.isValid())
+            continue;
+        at.setTimeSpec(Qt::UTC);
+        return at.toSecsSinceEpoch() + (end ? form.step : 0);
+    }
+    return std::nullopt;
+}
+
+int LuFindCommand::run(const QStringList &arguments)
+{
+    QStringList rest = arguments;
+    QString usage;
+    const QHash<QString, QString> values =
+        LuIndexCommand::takeValues(rest, {kDb, kNear, kRadius, kFrom, kTo, kEvent, kCamera}, &usage);
+    const LuToolArguments args(rest, {kJson, kProtected});
+    if (args.help()) {
+        LuToolOutput::help(help());
+        return 0;
+    }
+    if (usage.isEmpty())
+        usage = args.error();
+    if (usage.isEmpty() && args.hasOutput())
+        usage = QStringLiteral("find prints to standard output and takes no -o");
+    if (usage.isEmpty() && !args.inputs().isEmpty())
+        usage = QStringLiteral("find takes options only, not %1").arg(args.inputs().first());
+
+    LuCatalogQuery::Filter filter;
+    std::optional<LuCatalogQuery::Place> place;
+    if (usage.isEmpty() && values.contains(kNear)) {
+        place = LuCatalogQuery::Place();
+        if (!parsePlace(values.value(kNear), *place))
+            usage = QStringLiteral("--near needs LAT,LON in decimal degrees, such as 48.13715,11.57612");
+    }
+    if (usage.isEmpty() && values.contains(kRadius)) {
+        bool ok = false;
+        const double radius = values.value(kRadius).toDouble(&ok);
+        if (!place)
+            usage = QStringLiteral("--radius goes with --near");
+        else if (!ok || !(radius > 0) || radius > 1e6)
+            usage = QStringLiteral("--radius needs metres, more than 0");
+        else
+            place->radius = radius;
+    }
+    for (const QString &name : {kFrom, kTo}) {
+        if (!usage.isEmpty() || !values.contains(name))
+            continue;
+        const std::optional<qint64> t = parseTime(values.value(name), name == kTo);
+        if (!t)
+            usage = QStringLiteral("%1 needs a date, YYYY-MM-DD or \"YYYY-MM-DD HH:MM[:SS]\", not %2")
+                        .arg(name, values.value(name));
+        else
+            (name == kFrom ? filter.fromLocal : filter.toLocal) = t;
+    }
+    if (usage.isEmpty() && filter.fromLocal && filter.toLocal && *filter.toLocal <= *filter.fromLocal)
+        usage = QStringLiteral("--to must come after --from");
+    if (usage.isEmpty() && values.contains(kEvent)) {
+        filter.eventKind = values.value(kEvent).toLower();
+        if (!LuCatalogTrip::eventKeys().contains(filter.eventKind))
+            usage = QStringLiteral("--event is one of %1").arg(LuCatalogTrip::eventKeys().join(QStringLiteral(", ")));
+    }
+    filter.camera = values.value(kCamera);
+    if (args.has(kProtected))
+        filter.isProtected = true;
+    if (!usage.isEmpty()) {
+        LuToolOutput::message(usage + QStringLiteral(" (see dravelo-track find --help)"));
+        return 2;
+    }
+    LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
+    LuToolOutput::quietUnlessVerbose(args.verbose());
+    LuIndexCommand::ensureApplication(args.verbose());
+
+    LuCatalogDatabase db(LuIndexCommand::databasePath(values));
+    if (!db.open(false)) {
+        LuToolOutput::message(db.status() == LuCatalogDatabase::Damaged
+                                  ? db.errorText() + QStringLiteral(" (dravelo-track index ARCHIVE --rebuild)")
+                                  : db.errorText());
+        return 2;
+    }
+    LuCatalogQuery query(db);
+    const QVector<LuCatalogQuery::Moment> moments = query.find(filter, place);
+    if (query.failed()) {
+        LuToolOutput::message(db.status() == LuCatalogDatabase::Damaged
+                                  ? db.errorText() + QStringLiteral(" (dravelo-track index ARCHIVE --rebuild)")
+                                  : QStringLiteral("cannot read the library %1").arg(db.path()));
+        return 2;
+    }
+    const bool json = args.has(kJson);
+    for (const LuCatalogQuery::Moment &m : moments) {
+        const QByteArray text = json ? QJsonDocument(object(m)).toJson(QJsonDocument::Compact) : line(m).toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        std::fputc('\n', stdout);
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        LuToolOutput::message(QStringLiteral("cannot write to standard output"));
+        return 2;
+    }
+    if (moments.isEmpty() && !json)
+        LuToolOutput::message(QStringLiteral("no moment matches"));
+    return 0;
+}

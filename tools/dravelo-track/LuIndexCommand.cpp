@@ -1,0 +1,228 @@
+#include "LuIndexCommand.h"
+
+#include "LuCatalogDatabase.h"
+#include "LuCatalogIndexer.h"
+#include "LuPrintSink.h"
+#include "LuToolArguments.h"
+#include "LuToolOutput.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+const QString kDb = QStringLiteral("--db");
+const QString kRebuild = QStringLiteral("--rebuild");
+
+LuCatalogIndexer *g_running = nullptr;
+
+void cancelOnSignal(int)
+{
+    if (g_running)
+        g_running->cancel();
+}
+
+const char *phaseName(LuCatalogIndexer::Phase phase)
+{
+    switch (phase) {
+    case LuCatalogIndexer::Scanning:
+        return "looking for recordings";
+    case LuCatalogIndexer::ReadingFiles:
+        return "reading files";
+    case LuCatalogIndexer::WritingTrips:
+        return "writing trips";
+    case LuCatalogIndexer::Done:
+        return "done";
+    }
+    return "";
+}
+}
+
+const char *LuIndexCommand::summary()
+{
+    return "index an archive folder into the library for find";
+}
+
+QString LuIndexCommand::help()
+{
+    return QStringLiteral(
+               "Usage: dravelo-track index ARCHIVE [--db FILE] [--rebuild] [-v]\n"
+               "\n"
+               "Brings the library up to date with the recordings under ARCHIVE (at any\n"
+               "depth; an archive made by import keeps them as CAMERA/yyyy/MM/dd/NAME).\n"
+               "Only new and changed files (by size and time) are read; files no longer\n"
+               "there are marked missing, and dropped by the next index. The recordings\n"
+               "are grouped into trips as \"dravelo-track trips\" groups them (a drive\n"
+               "across midnight stays one trip); per trip the library keeps its start and\n"
+               "end (recorder's clock and zone, place), distance, top speed, events\n"
+               "(harsh braking and acceleration, impacts) and route. Tracks are read\n"
+               "through the player's track cache: a track the player or an earlier index\n"
+               "extracted is not extracted again. Newest files first; every batch is\n"
+               "saved as it is done, so an index stopped (Ctrl+C) or killed goes on where\n"
+               "it stopped the next time. Files in folders named Event, EMER, Lock, RO,\n"
+               "Protected or Parking, and read-only files, are marked protected.\n"
+               "\n"
+               "Options:\n"
+               "  --db FILE      the library file (default: %1)\n"
+               "  --rebuild      move the library aside (FILE.damaged-DATE) and index\n"
+               "                 again from the files: for a damaged library\n"
+               "  -v, --verbose  print diagnostics on standard error\n"
+               "  -h, --help     show this help\n"
+               "\n"
+               "Exit status: 0 indexed, 1 stopped before the end (what was indexed is\n"
+               "kept), 2 wrong usage, no such folder, or a library that cannot be\n"
+               "written (a library from a newer version is refused and left as it is).\n"
+               "\n"
+               "Examples:\n"
+               "  dravelo-track index ~/Archive\n"
+               "  dravelo-track index /mnt/archive --db /mnt/archive/library.sqlite\n")
+        .arg(QDir::toNativeSeparators(LuCatalogDatabase::defaultPath()));
+}
+
+QHash<QString, QString> LuIndexCommand::takeValues(QStringList &arguments, const QStringList &names, QString *error)
+{
+    QHash<QString, QString> values;
+    QStringList rest;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--")) {
+            rest += arguments.mid(i);
+            break;
+        }
+        bool taken = false;
+        for (const QString &name : names) {
+            if (a != name && !a.startsWith(name + QLatin1Char('=')))
+                continue;
+            taken = true;
+            if (values.contains(name)) {
+                *error = QStringLiteral("%1 may be given once").arg(name);
+                return values;
+            }
+            if (a == name) {
+                if (i + 1 >= arguments.size()) {
+                    *error = QStringLiteral("%1 needs a value").arg(name);
+                    return values;
+                }
+                values.insert(name, arguments[++i]);
+            } else {
+                values.insert(name, a.mid(name.size() + 1));
+            }
+            if (values.value(name).isEmpty()) {
+                *error = QStringLiteral("%1 needs a value").arg(name);
+                return values;
+            }
+        }
+        if (!taken)
+            rest << a;
+    }
+    arguments = rest;
+    return values;
+}
+
+QString LuIndexCommand::databasePath(const QHash<QString, QString> &values)
+{
+    return values.contains(kDb) ? QFileInfo(values.value(kDb)).absoluteFilePath() : LuCatalogDatabase::defaultPath();
+}
+
+void LuIndexCommand::ensureApplication(bool verbose)
+{
+    if (!verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("dravelo.*.debug=false\ndravelo.*.info=false"));
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "dravelo-track";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+}
+
+int LuIndexCommand::run(const QStringList &arguments)
+{
+    QStringList rest = arguments;
+    QString usage;
+    const QHash<QString, QString> values = takeValues(rest, {kDb}, &usage);
+    const LuToolArguments args(rest, {kRebuild});
+    if (args.help()) {
+        LuToolOutput::help(help());
+        return 0;
+    }
+    if (usage.isEmpty())
+        usage = args.error();
+    if (usage.isEmpty() && args.hasOutput())
+        usage = QStringLiteral("index takes no -o; name the library with --db");
+    if (usage.isEmpty() && args.inputs().size() != 1)
+        usage = QStringLiteral("index needs one archive folder");
+    if (!usage.isEmpty()) {
+        LuToolOutput::message(usage + QStringLiteral(" (see dravelo-track index --help)"));
+        return 2;
+    }
+    LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
+    LuToolOutput::quietUnlessVerbose(args.verbose());
+    ensureApplication(args.verbose());
+
+    const QString archive = args.inputs().first();
+    if (!QFileInfo(archive).isDir()) {
+        LuToolOutput::message(QStringLiteral("%1 is no folder").arg(archive));
+        return 2;
+    }
+    const QString database = databasePath(values);
+    if (args.has(kRebuild) && QFileInfo::exists(database)) {
+        QString error;
+        const QString aside = LuCatalogDatabase::moveAside(database, &error);
+        if (aside.isEmpty()) {
+            LuToolOutput::message(error);
+            return 2;
+        }
+        LuToolOutput::message(QStringLiteral("the old library is kept as %1").arg(QDir::toNativeSeparators(aside)));
+    }
+
+    LuCatalogIndexer indexer(database, archive);
+    const bool terminal = isatty(STDERR_FILENO);
+    if (terminal)
+        indexer.setProgressCallback([](const LuCatalogIndexer::Progress &p) {
+            if (p.phase == LuCatalogIndexer::Done)
+                std::fputs("\r\033[K", stderr);
+            else if (p.total > 0)
+                std::fprintf(stderr, "\r\033[K%s %d/%d", phaseName(p.phase), p.done, p.total);
+            else
+                std::fprintf(stderr, "\r\033[K%s", phaseName(p.phase));
+        });
+    g_running = &indexer;
+    std::signal(SIGINT, cancelOnSignal);
+    std::signal(SIGTERM, cancelOnSignal);
+    const LuCatalogIndexer::Result r = indexer.run();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    g_running = nullptr;
+    if (terminal)
+        std::fputs("\r\033[K", stderr);
+
+    if (r.cancelled) {
+        LuToolOutput::message(QStringLiteral("index stopped; what was indexed is kept: run it again to go on"));
+        return 1;
+    }
+    if (!r.ok) {
+        LuToolOutput::message(r.damaged ? r.error + QStringLiteral(" (dravelo-track index ARCHIVE --rebuild)") : r.error);
+        return 2;
+    }
+    const QString text =
+        QStringLiteral("%1 recordings (%2 new, %3 changed, %4 missing, %5 dropped); %6 trips (%7 written, %8 "
+                       "removed)\nlibrary: %9\n")
+            .arg(r.files)
+            .arg(r.added)
+            .arg(r.changed)
+            .arg(r.missing)
+            .arg(r.dropped)
+            .arg(r.trips)
+            .arg(r.tripsWritten)
+            .arg(r.tripsRemoved)
+            .arg(QDir::toNativeSeparators(database));
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
