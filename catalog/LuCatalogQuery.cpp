@@ -317,6 +317,20 @@ bool LuCatalogQuery::placeAt(Moment &moment, qint64 fileId)
     return true;
 }
 
+QStringList LuCatalogQuery::filesOf(qint64 tripId)
+{
+    QStringList files;
+    QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+    q.setForwardOnly(true);
+    if (!LuCatalogSql::exec(m_db, q, LuCatalogSql::filesOfTrip(), {{"trip", tripId}})) {
+        m_failed = true;
+        return files;
+    }
+    while (q.next())
+        files << q.value(0).toString();
+    return files;
+}
+
 QVector<LuCatalogQuery::Moment> LuCatalogQuery::tripStarts(const Filter &filter)
 {
     QVector<Moment> moments;

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QVector>
 
@@ -91,6 +92,10 @@ public:
     // the place when one is given); else with a place, near(); else each
     // matching trip at its first moment within the time range.
     QVector<Moment> find(const Filter &filter, const std::optional<Place> &place = std::nullopt);
+
+    // Every file of a trip present in the archive, all channels, relative
+    // to the archive root, in the trip's order.
+    QStringList filesOf(qint64 tripId);
 
     // The archive folder the library was last indexed from: the moments'
     // files are relative to it.

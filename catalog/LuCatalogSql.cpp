@@ -296,6 +296,12 @@ QString LuCatalogSql::tripFiles()
                           " ORDER BY trip_recording");
 }
 
+QString LuCatalogSql::filesOfTrip()
+{
+    return QStringLiteral("SELECT path FROM files WHERE trip_id = :trip AND missing = 0"
+                          " ORDER BY trip_recording, channel, path");
+}
+
 QString LuCatalogSql::partOfFile()
 {
     return QStringLiteral("SELECT first_second, points FROM route_parts WHERE trip_id = :trip AND file_id = :file");

@@ -71,6 +71,7 @@ public:
     static QString filterEventFrom(); // :eventFrom
     static QString filterEventTo(); // :eventTo
     static QString tripFiles(); // the lead files of one trip in order
+    static QString filesOfTrip(); // every present file of one trip: :trip
     static QString partOfFile(); // :trip, :file
 
     // Prepares, binds and runs; a failure goes to the database's
