@@ -112,6 +112,20 @@ void HWDefaultSettings::setSnapDir(const QString &dir)
     store(g_settingKey_snapDir, dir);
 }
 
+QString HWDefaultSettings::archiveDir()
+{
+    const QString chosen = m_settings->value(QLatin1String(g_settingKey_archiveDir)).toString();
+    if (!chosen.isEmpty())
+        return chosen;
+    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    return (videos.isEmpty() ? QDir::homePath() : videos) + QStringLiteral("/Dravelo Archive");
+}
+
+void HWDefaultSettings::setArchiveDir(const QString &dir)
+{
+    store(g_settingKey_archiveDir, dir);
+}
+
 QString HWDefaultSettings::videoDir() const
 {
     return m_settings->value(QLatin1String(g_settingKey_videoDir), QString()).toString();
@@ -283,6 +297,7 @@ void HWDefaultSettings::resetPreferences()
         g_settingKey_keepOriginalSize, g_settingKey_mainsizes_0,    g_settingKey_mainsizes_1,
         g_settingKey_rightsizes_0,    g_settingKey_rightsizes_1,    g_settingKey_last_filelist,
         g_settingKey_volume,          g_settingKey_videoDir,        g_settingKey_recentFolders,
+        g_settingKey_archiveDir,
     };
     for (const char *key : keys)
         m_settings->remove(QLatin1String(key));

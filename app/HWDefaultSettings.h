@@ -11,6 +11,7 @@ constexpr const char g_settingKey_language[] = "g_settingKey_language";
 constexpr const char g_settingKey_mapType[] = "g_settingKey_mapType";
 constexpr const char g_settingKey_speedUnit[] = "g_settingKey_speedUnit";
 constexpr const char g_settingKey_snapDir[] = "g_settingKey_snapDir";
+constexpr const char g_settingKey_archiveDir[] = "g_settingKey_archiveDir";
 constexpr const char g_settingKey_videoDir[] = "g_settingKey_videoDir";
 constexpr const char g_settingKey_volume[] = "g_settingKey_volume";
 constexpr const char g_settingKey_windowRect[] = "g_settingKey_windowRect";
@@ -53,6 +54,10 @@ public:
     void setWindowPlacement(const QRect &normal, bool maximised);
     QString snapDir();
     void setSnapDir(const QString &dir);
+    // Where imported cards go and what the library lists: the user's
+    // videos folder's "Dravelo Archive" until chosen.
+    QString archiveDir();
+    void setArchiveDir(const QString &dir);
     QString videoDir() const;
     void setVideoDir(const QString &dir);
     int volume() const;

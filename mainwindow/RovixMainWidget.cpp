@@ -7,6 +7,7 @@
 #include "HWDeviceTreeView.h"
 #include "HWPlayWidget.h"
 #include "LuAppSettingDialog.h"
+#include "LuCatalogDatabase.h"
 #include "LuCoverWidget.h"
 #include "LuDashboardPanel.h"
 #include "LuDropFilter.h"
@@ -14,6 +15,7 @@
 #include "LuFileInfoModel.h"
 #include "LuHttpServer.h"
 #include "LuLog.h"
+#include "LuLibraryActions.h"
 #include "LuMapPage.h"
 #include "LuEvidenceActions.h"
 #include "LuFullScreen.h"
@@ -85,6 +87,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     setPlaybackControlsEnabled(false);
     m_dashboard->reset({});
     m_intake->restore();
+    setupLibrary();
     ui->widget_display_cover->setHintShown(m_list->files().isEmpty());
     qCDebug(lcPlayback) << "RovixMainWidget::RovixMainWidget";
     checkClientIdentify();
@@ -135,6 +138,18 @@ void RovixMainWidget::setupPanes()
         pane->setKeepRatio(settings->keepOriginalSize());
         pane->hide();
     }
+}
+
+void RovixMainWidget::setupLibrary()
+{
+    // A drive, or a moment of it, plays as files taken into the list do.
+    const auto play = [this](const QStringList &paths, const QString &file, double second) {
+        const LuFileIntake::Taken taken = m_intake->take(paths);
+        LuFileInfoModel *from = file.isEmpty() ? nullptr : modelOf(file);
+        m_session->start(from ? from : taken.first, from ? second : 0.0, true);
+    };
+    m_library = new LuLibraryActions(ui->libraryView, LuCatalogDatabase::defaultPath(), play, this);
+    m_library->start();
 }
 
 void RovixMainWidget::checkClientIdentify()

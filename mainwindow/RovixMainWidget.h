@@ -24,6 +24,7 @@ class LuChannelClock;
 class LuExportDialog;
 class LuFileInfoModel;
 class LuMapView;
+class LuLibraryActions;
 class LuDashboardPanel;
 class LuPopupMenus;
 class LuFileIntake;
@@ -163,6 +164,7 @@ private:
     void setupShortcuts();
     void setupPaneConnections();
     void setupTitleBarConnections();
+    void setupLibrary();
     void layoutWindow();
     void layoutPanes(const QRect &area);
     void enterFullScreen();
@@ -222,6 +224,7 @@ private:
 
     bool m_playersStarted = false;
     LuMapView *m_map = nullptr;
+    LuLibraryActions *m_library = nullptr;
     LuSnapshotTaker *m_snapshots = nullptr;
     // The list's files as trips, and what is asked of them.
     std::unique_ptr<LuTripSession> m_tripSession;

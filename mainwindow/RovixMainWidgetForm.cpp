@@ -7,6 +7,7 @@
 #include "LuCoverWidget.h"
 #include "LuGPSSpeedLabel.h"
 #include "LuGsensorWidget.h"
+#include "LuLibraryView.h"
 #include "LuProgressSlider.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -370,10 +373,30 @@ void RovixMainWidgetForm::setupUi(QWidget *form)
     label_20 = makeRule(widget_right, "label_20", false);
     widget_18 = makeWidget(widget_right, "widget_18");
     gridLayout_37 = makeGrid(widget_18, "gridLayout_37");
-    treeView_filelist = new HWDeviceTreeView(widget_18);
+    tabs_list = new QTabWidget(widget_18);
+    tabs_list->setObjectName(QStringLiteral("tabs_list"));
+    tabs_list->setDocumentMode(true);
+    // Keys go to the pictures; the tabs are clicked.
+    tabs_list->setFocusPolicy(Qt::NoFocus);
+    tabs_list->tabBar()->setFocusPolicy(Qt::NoFocus);
+    tabs_list->setStyleSheet(QStringLiteral(
+        "QTabBar::tab{color: rgb(173, 178, 181); background: rgb(28, 28, 28); padding: 4px 12px; border: none;}"
+        "QTabBar::tab:selected{color: rgb(255, 255, 255); border-bottom: 2px solid rgb(82, 152, 255);}"
+        "QTabWidget::pane{border: none;}"));
+    treeView_filelist = new HWDeviceTreeView(tabs_list);
     treeView_filelist->setObjectName(QStringLiteral("treeView_filelist"));
     treeView_filelist->setStyleSheet(QStringLiteral("QTreeView{border:none;background-color: rgb(28, 28, 28);}"));
-    gridLayout_37->addWidget(treeView_filelist, 0, 0);
+    libraryView = new LuLibraryView(tabs_list);
+    libraryView->setStyleSheet(QStringLiteral(
+        "QTreeWidget{border: none; background-color: rgb(28, 28, 28); color: rgb(220, 220, 220);}"
+        "QHeaderView::section{background-color: rgb(40, 40, 40); color: rgb(173, 178, 181); border: none; padding: 2px 4px;}"
+        "QLabel, QCheckBox{color: rgb(173, 178, 181);}"
+        "QComboBox, QDateEdit, QPushButton{color: rgb(230, 230, 230); background-color: rgb(45, 45, 45);"
+        " border: 1px solid rgb(70, 70, 70); padding: 2px 4px;}"
+        "QComboBox QAbstractItemView{color: rgb(230, 230, 230); background-color: rgb(45, 45, 45);}"));
+    tabs_list->addTab(treeView_filelist, QString());
+    tabs_list->addTab(libraryView, QString());
+    gridLayout_37->addWidget(tabs_list, 0, 0);
     gridLayout_36->addWidget(widget_mapinfo, 0, 0);
     gridLayout_36->addWidget(widget_trip, 1, 0);
     gridLayout_36->addWidget(label_20, 2, 0);
@@ -401,6 +424,8 @@ void RovixMainWidgetForm::retranslateUi(QWidget *form)
     Q_UNUSED(form);
     const char *context = "RovixMainWidget";
     label_8->setText(QCoreApplication::translate(context, "最大速度"));
+    tabs_list->setTabText(0, QCoreApplication::translate(context, "录像"));
+    tabs_list->setTabText(1, QCoreApplication::translate(context, "资料库"));
     label_6->setText(QCoreApplication::translate(context, "当前纬度"));
     label_7->setText(QCoreApplication::translate(context, "当前经度"));
     label_14->setText(QCoreApplication::translate(context, "录像时长"));

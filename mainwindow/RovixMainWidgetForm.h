@@ -1,6 +1,8 @@
 #pragma once
 
 class HWDeviceTreeView;
+class LuLibraryView;
+class QTabWidget;
 class LuTripPanel;
 class HWPlayWidget;
 class LuCampassLabel;
@@ -121,6 +123,9 @@ public:
     QWidget *widget_18;
     QGridLayout *gridLayout_37;
     HWDeviceTreeView *treeView_filelist;
+    // The list and, beside it, the library of the archive.
+    QTabWidget *tabs_list;
+    LuLibraryView *libraryView;
     LuTripPanel *widget_trip;
     QLabel *label_20;
 };

@@ -21,6 +21,7 @@
 #include "LuRecordingList.h"
 #include "RovixMainWidgetForm.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -138,6 +139,11 @@ void RovixMainWidget::doExit()
 void RovixMainWidget::playStartSlot()
 {
     ui->widget_display_cover->hide();
+    // Keys held by nobody, or by the window while the pictures were away,
+    // go to the lead picture now that it shows. (Given to it while it was
+    // hidden, they went nowhere.)
+    if (!focusWidget() || focusWidget() == this || (isActiveWindow() && !QApplication::focusWidget()))
+        ui->widget_display_1->setFocus(Qt::OtherFocusReason);
 }
 
 void RovixMainWidget::updateVideoDurationSlot(float duration)

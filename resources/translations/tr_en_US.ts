@@ -327,6 +327,10 @@
         <source>最近的文件夹</source>
         <translation>Recent folders</translation>
     </message>
+    <message>
+        <source>资料库</source>
+        <translation>Library</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -943,6 +947,141 @@ or drop files or folders on the window.</translation>
     <message>
         <source>最大速度（本录像）</source>
         <translation>Max speed (recording)</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryView</name>
+    <message>
+        <source>%1 英里</source>
+        <translation>%1 mi</translation>
+    </message>
+    <message>
+        <source>%1 公里</source>
+        <translation>%1 km</translation>
+    </message>
+    <message>
+        <source>无日期</source>
+        <translation>No date</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个事件</source>
+        <translation>
+            <numerusform>%n event</numerusform>
+            <numerusform>%n events</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 · 受保护</source>
+        <translation>%1 · protected</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次行程</source>
+        <translation>
+            <numerusform>%n drive</numerusform>
+            <numerusform>%n drives</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有符合条件的行程。</source>
+        <translation>No drives match.</translation>
+    </message>
+    <message>
+        <source>没有行程经过此处。</source>
+        <translation>No drive passed here.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次行程经过此处</source>
+        <translation>
+            <numerusform>%n drive passed here</numerusform>
+            <numerusform>%n drives passed here</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在整理资料库：%1 / %2</source>
+        <translation>Updating the library: %1 / %2</translation>
+    </message>
+    <message>
+        <source>正在整理资料库…</source>
+        <translation>Updating the library…</translation>
+    </message>
+    <message>
+        <source>尚未设置存档文件夹。请在设置中选择，或先导入存储卡。</source>
+        <translation>There is no archive folder yet. Choose one in the settings, or import a card first.</translation>
+    </message>
+    <message>
+        <source>最早</source>
+        <translation>Earliest</translation>
+    </message>
+    <message>
+        <source>最近</source>
+        <translation>Latest</translation>
+    </message>
+    <message>
+        <source>从此日期起（行车记录仪的日期）</source>
+        <translation>From this date (the camera's date)</translation>
+    </message>
+    <message>
+        <source>到此日期止（行车记录仪的日期）</source>
+        <translation>Up to this date (the camera's date)</translation>
+    </message>
+    <message>
+        <source>所有相机</source>
+        <translation>All cameras</translation>
+    </message>
+    <message>
+        <source>所有行程</source>
+        <translation>All drives</translation>
+    </message>
+    <message>
+        <source>有急刹车</source>
+        <translation>With harsh braking</translation>
+    </message>
+    <message>
+        <source>有急加速</source>
+        <translation>With harsh acceleration</translation>
+    </message>
+    <message>
+        <source>有碰撞</source>
+        <translation>With an impact</translation>
+    </message>
+    <message>
+        <source>仅受保护的</source>
+        <translation>Protected only</translation>
+    </message>
+    <message>
+        <source>从存档重建资料库</source>
+        <translation>Rebuild the library from the archive</translation>
+    </message>
+    <message>
+        <source>返回全部行程</source>
+        <translation>Back to all drives</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>时长</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Events</translation>
+    </message>
+    <message>
+        <source>相机</source>
+        <translation>Camera</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryActions</name>
+    <message>
+        <source>这次行程的文件已不在存档中。</source>
+        <translation>The files of this drive are no longer in the archive.</translation>
     </message>
 </context>
 </TS>

@@ -327,6 +327,10 @@
         <source>最近的文件夹</source>
         <translation>最近のフォルダー</translation>
     </message>
+    <message>
+        <source>资料库</source>
+        <translation>ライブラリ</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -935,6 +939,138 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>最大速度（本录像）</source>
         <translation>最高速度（この録画）</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryView</name>
+    <message>
+        <source>%1 英里</source>
+        <translation>%1 マイル</translation>
+    </message>
+    <message>
+        <source>%1 公里</source>
+        <translation>%1 km</translation>
+    </message>
+    <message>
+        <source>无日期</source>
+        <translation>日付なし</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个事件</source>
+        <translation>
+            <numerusform>%n 件のイベント</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 · 受保护</source>
+        <translation>%1 · 保護済み</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次行程</source>
+        <translation>
+            <numerusform>%n 件の走行</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有符合条件的行程。</source>
+        <translation>条件に合う走行はありません。</translation>
+    </message>
+    <message>
+        <source>没有行程经过此处。</source>
+        <translation>ここを通った走行はありません。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次行程经过此处</source>
+        <translation>
+            <numerusform>%n 件の走行がここを通りました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在整理资料库：%1 / %2</source>
+        <translation>ライブラリを更新中: %1 / %2</translation>
+    </message>
+    <message>
+        <source>正在整理资料库…</source>
+        <translation>ライブラリを更新中…</translation>
+    </message>
+    <message>
+        <source>尚未设置存档文件夹。请在设置中选择，或先导入存储卡。</source>
+        <translation>アーカイブフォルダがまだありません。設定で選ぶか、先にカードを取り込んでください。</translation>
+    </message>
+    <message>
+        <source>最早</source>
+        <translation>最初から</translation>
+    </message>
+    <message>
+        <source>最近</source>
+        <translation>最新まで</translation>
+    </message>
+    <message>
+        <source>从此日期起（行车记录仪的日期）</source>
+        <translation>この日付から（カメラの日付）</translation>
+    </message>
+    <message>
+        <source>到此日期止（行车记录仪的日期）</source>
+        <translation>この日付まで（カメラの日付）</translation>
+    </message>
+    <message>
+        <source>所有相机</source>
+        <translation>すべてのカメラ</translation>
+    </message>
+    <message>
+        <source>所有行程</source>
+        <translation>すべての走行</translation>
+    </message>
+    <message>
+        <source>有急刹车</source>
+        <translation>急ブレーキあり</translation>
+    </message>
+    <message>
+        <source>有急加速</source>
+        <translation>急加速あり</translation>
+    </message>
+    <message>
+        <source>有碰撞</source>
+        <translation>衝撃あり</translation>
+    </message>
+    <message>
+        <source>仅受保护的</source>
+        <translation>保護済みのみ</translation>
+    </message>
+    <message>
+        <source>从存档重建资料库</source>
+        <translation>アーカイブからライブラリを再構築</translation>
+    </message>
+    <message>
+        <source>返回全部行程</source>
+        <translation>すべての走行に戻る</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>時刻</translation>
+    </message>
+    <message>
+        <source>时长</source>
+        <translation>長さ</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>イベント</translation>
+    </message>
+    <message>
+        <source>相机</source>
+        <translation>カメラ</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryActions</name>
+    <message>
+        <source>这次行程的文件已不在存档中。</source>
+        <translation>この走行のファイルはもうアーカイブにありません。</translation>
     </message>
 </context>
 </TS>

@@ -331,6 +331,10 @@
         <source>最近的文件夹</source>
         <translation>Недавние папки</translation>
     </message>
+    <message>
+        <source>资料库</source>
+        <translation>Библиотека</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -963,6 +967,144 @@
     <message>
         <source>最大速度（本录像）</source>
         <translation>Макс. скорость (запись)</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryView</name>
+    <message>
+        <source>%1 英里</source>
+        <translation>%1 миль</translation>
+    </message>
+    <message>
+        <source>%1 公里</source>
+        <translation>%1 км</translation>
+    </message>
+    <message>
+        <source>无日期</source>
+        <translation>Без даты</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个事件</source>
+        <translation>
+            <numerusform>%n событие</numerusform>
+            <numerusform>%n события</numerusform>
+            <numerusform>%n событий</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 · 受保护</source>
+        <translation>%1 · защищено</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次行程</source>
+        <translation>
+            <numerusform>%n поездка</numerusform>
+            <numerusform>%n поездки</numerusform>
+            <numerusform>%n поездок</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有符合条件的行程。</source>
+        <translation>Нет подходящих поездок.</translation>
+    </message>
+    <message>
+        <source>没有行程经过此处。</source>
+        <translation>Здесь не проезжала ни одна поездка.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次行程经过此处</source>
+        <translation>
+            <numerusform>Здесь проехала %n поездка</numerusform>
+            <numerusform>Здесь проехали %n поездки</numerusform>
+            <numerusform>Здесь проехали %n поездок</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在整理资料库：%1 / %2</source>
+        <translation>Обновление библиотеки: %1 / %2</translation>
+    </message>
+    <message>
+        <source>正在整理资料库…</source>
+        <translation>Обновление библиотеки…</translation>
+    </message>
+    <message>
+        <source>尚未设置存档文件夹。请在设置中选择，或先导入存储卡。</source>
+        <translation>Папки архива пока нет. Выберите её в настройках или сначала импортируйте карту.</translation>
+    </message>
+    <message>
+        <source>最早</source>
+        <translation>С начала</translation>
+    </message>
+    <message>
+        <source>最近</source>
+        <translation>До конца</translation>
+    </message>
+    <message>
+        <source>从此日期起（行车记录仪的日期）</source>
+        <translation>С этой даты (по часам камеры)</translation>
+    </message>
+    <message>
+        <source>到此日期止（行车记录仪的日期）</source>
+        <translation>По эту дату (по часам камеры)</translation>
+    </message>
+    <message>
+        <source>所有相机</source>
+        <translation>Все камеры</translation>
+    </message>
+    <message>
+        <source>所有行程</source>
+        <translation>Все поездки</translation>
+    </message>
+    <message>
+        <source>有急刹车</source>
+        <translation>С резким торможением</translation>
+    </message>
+    <message>
+        <source>有急加速</source>
+        <translation>С резким ускорением</translation>
+    </message>
+    <message>
+        <source>有碰撞</source>
+        <translation>С ударом</translation>
+    </message>
+    <message>
+        <source>仅受保护的</source>
+        <translation>Только защищённые</translation>
+    </message>
+    <message>
+        <source>从存档重建资料库</source>
+        <translation>Перестроить библиотеку из архива</translation>
+    </message>
+    <message>
+        <source>返回全部行程</source>
+        <translation>Назад ко всем поездкам</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>时长</source>
+        <translation>Длительность</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Расстояние</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>События</translation>
+    </message>
+    <message>
+        <source>相机</source>
+        <translation>Камера</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryActions</name>
+    <message>
+        <source>这次行程的文件已不在存档中。</source>
+        <translation>Файлов этой поездки больше нет в архиве.</translation>
     </message>
 </context>
 </TS>

@@ -331,6 +331,10 @@
         <source>最近的文件夹</source>
         <translation>Thư mục gần đây</translation>
     </message>
+    <message>
+        <source>资料库</source>
+        <translation>Thư viện</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -955,6 +959,138 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>最大速度（本录像）</source>
         <translation>Tốc độ tối đa (bản ghi)</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryView</name>
+    <message>
+        <source>%1 英里</source>
+        <translation>%1 dặm</translation>
+    </message>
+    <message>
+        <source>%1 公里</source>
+        <translation>%1 km</translation>
+    </message>
+    <message>
+        <source>无日期</source>
+        <translation>Không có ngày</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个事件</source>
+        <translation>
+            <numerusform>%n sự kiện</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 · 受保护</source>
+        <translation>%1 · được bảo vệ</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次行程</source>
+        <translation>
+            <numerusform>%n chuyến đi</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有符合条件的行程。</source>
+        <translation>Không có chuyến đi nào phù hợp.</translation>
+    </message>
+    <message>
+        <source>没有行程经过此处。</source>
+        <translation>Không có chuyến đi nào qua đây.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次行程经过此处</source>
+        <translation>
+            <numerusform>%n chuyến đi qua đây</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在整理资料库：%1 / %2</source>
+        <translation>Đang cập nhật thư viện: %1 / %2</translation>
+    </message>
+    <message>
+        <source>正在整理资料库…</source>
+        <translation>Đang cập nhật thư viện…</translation>
+    </message>
+    <message>
+        <source>尚未设置存档文件夹。请在设置中选择，或先导入存储卡。</source>
+        <translation>Chưa có thư mục lưu trữ. Hãy chọn trong phần cài đặt, hoặc nhập thẻ nhớ trước.</translation>
+    </message>
+    <message>
+        <source>最早</source>
+        <translation>Sớm nhất</translation>
+    </message>
+    <message>
+        <source>最近</source>
+        <translation>Mới nhất</translation>
+    </message>
+    <message>
+        <source>从此日期起（行车记录仪的日期）</source>
+        <translation>Từ ngày này (ngày của camera)</translation>
+    </message>
+    <message>
+        <source>到此日期止（行车记录仪的日期）</source>
+        <translation>Đến ngày này (ngày của camera)</translation>
+    </message>
+    <message>
+        <source>所有相机</source>
+        <translation>Tất cả camera</translation>
+    </message>
+    <message>
+        <source>所有行程</source>
+        <translation>Tất cả chuyến đi</translation>
+    </message>
+    <message>
+        <source>有急刹车</source>
+        <translation>Có phanh gấp</translation>
+    </message>
+    <message>
+        <source>有急加速</source>
+        <translation>Có tăng tốc gấp</translation>
+    </message>
+    <message>
+        <source>有碰撞</source>
+        <translation>Có va chạm</translation>
+    </message>
+    <message>
+        <source>仅受保护的</source>
+        <translation>Chỉ tệp được bảo vệ</translation>
+    </message>
+    <message>
+        <source>从存档重建资料库</source>
+        <translation>Dựng lại thư viện từ kho lưu trữ</translation>
+    </message>
+    <message>
+        <source>返回全部行程</source>
+        <translation>Quay lại tất cả chuyến đi</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Thời gian</translation>
+    </message>
+    <message>
+        <source>时长</source>
+        <translation>Thời lượng</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Quãng đường</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Sự kiện</translation>
+    </message>
+    <message>
+        <source>相机</source>
+        <translation>Camera</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryActions</name>
+    <message>
+        <source>这次行程的文件已不在存档中。</source>
+        <translation>Các tệp của chuyến đi này không còn trong kho lưu trữ.</translation>
     </message>
 </context>
 </TS>

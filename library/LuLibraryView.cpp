@@ -1,0 +1,266 @@
+#include "LuLibraryView.h"
+
+#include "LuCatalogTrip.h"
+#include "LuRecorderClock.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+enum Role { TripRole = Qt::UserRole, FileRole, SecondRole };
+// The dates' "any": the first day the editors can show.
+const QDate kAnyDate(2000, 1, 1);
+
+QString clockText(qint64 local)
+{
+    return QDateTime::fromSecsSinceEpoch(local, Qt::UTC).toString(QStringLiteral("HH:mm"));
+}
+
+QString lengthText(double seconds)
+{
+    const int s = int(seconds + 0.5);
+    return s >= 3600 ? QString::asprintf("%d:%02d:%02d", s / 3600, s / 60 % 60, s % 60)
+                     : QString::asprintf("%02d:%02d", s / 60, s % 60);
+}
+}
+
+LuLibraryView::LuLibraryView(QWidget *parent)
+    : QWidget(parent)
+    , m_from(new QDateEdit(this))
+    , m_to(new QDateEdit(this))
+    , m_camera(new QComboBox(this))
+    , m_event(new QComboBox(this))
+    , m_protected(new QCheckBox(this))
+    , m_status(new QLabel(this))
+    , m_rebuild(new QPushButton(this))
+    , m_back(new QPushButton(this))
+    , m_tree(new QTreeWidget(this))
+{
+    setObjectName(QStringLiteral("libraryView"));
+    for (QDateEdit *edit : {m_from, m_to}) {
+        edit->setCalendarPopup(true);
+        edit->setMinimumDate(kAnyDate);
+        edit->setDate(kAnyDate);
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        connect(edit, &QDateEdit::dateChanged, this, &LuLibraryView::filterChanged);
+    }
+    m_camera->addItem(QString());
+    m_event->addItem(QString());
+    for (const QString &kind : LuCatalogTrip::eventKeys())
+        m_event->addItem(QString(), kind);
+    connect(m_camera, QOverload<int>::of(&QComboBox::activated), this, &LuLibraryView::filterChanged);
+    connect(m_event, QOverload<int>::of(&QComboBox::activated), this, &LuLibraryView::filterChanged);
+    connect(m_protected, &QCheckBox::toggled, this, &LuLibraryView::filterChanged);
+    m_status->setWordWrap(true);
+    m_rebuild->hide();
+    m_back->hide();
+    connect(m_rebuild, &QPushButton::clicked, this, &LuLibraryView::rebuildRequested);
+    connect(m_back, &QPushButton::clicked, this, [this] {
+        m_near = false;
+        m_back->hide();
+        emit backToDrives();
+        emit filterChanged();
+    });
+    m_tree->setColumnCount(5);
+    m_tree->setRootIsDecorated(true);
+    m_tree->setUniformRowHeights(true);
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < 5; ++c)
+        m_tree->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { activated(item); });
+
+    // The keys stay with the pictures until one of these is clicked: a
+    // picture hidden during a switch must not hand them here.
+    for (QWidget *input : std::initializer_list<QWidget *>{m_from, m_to, m_camera, m_event, m_protected, m_rebuild, m_back, m_tree})
+        input->setFocusPolicy(Qt::ClickFocus);
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->addWidget(m_from, 0, 0);
+    grid->addWidget(m_to, 0, 1);
+    grid->addWidget(m_camera, 1, 0);
+    grid->addWidget(m_event, 1, 1);
+    grid->addWidget(m_protected, 2, 0, 1, 2);
+    grid->addWidget(m_status, 3, 0, 1, 2);
+    grid->addWidget(m_rebuild, 4, 0);
+    grid->addWidget(m_back, 4, 1);
+    grid->addWidget(m_tree, 5, 0, 1, 2);
+    grid->setRowStretch(5, 1);
+    retranslate();
+}
+
+LuCatalogQuery::Filter LuLibraryView::filter() const
+{
+    LuCatalogQuery::Filter f;
+    // The dates are the recorder's, as its clock showed them.
+    if (m_from->date() != kAnyDate)
+        f.fromLocal = QDateTime(m_from->date(), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    if (m_to->date() != kAnyDate)
+        f.toLocal = QDateTime(m_to->date().addDays(1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    f.camera = m_camera->currentIndex() > 0 ? m_camera->currentText() : QString();
+    f.eventKind = m_event->currentData().toString();
+    if (m_protected->isChecked())
+        f.isProtected = true;
+    return f;
+}
+
+void LuLibraryView::setMiles(bool miles)
+{
+    m_miles = miles;
+}
+
+QVector<qint64> LuLibraryView::listedTrips() const
+{
+    QVector<qint64> trips;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *top = m_tree->topLevelItem(i);
+        if (top->data(0, TripRole).isValid())
+            trips << top->data(0, TripRole).toLongLong();
+        for (int j = 0; j < top->childCount(); ++j)
+            trips << top->child(j)->data(0, TripRole).toLongLong();
+    }
+    return trips;
+}
+
+QString LuLibraryView::distanceText(double metres) const
+{
+    return m_miles ? tr("%1 英里").arg(metres / 1609.344, 0, 'f', 1) : tr("%1 公里").arg(metres / 1000.0, 0, 'f', 1);
+}
+
+void LuLibraryView::showDays(const QVector<LuCatalogQuery::Day> &days)
+{
+    if (m_near)
+        return;
+    fillCameras(days);
+    m_tree->clear();
+    m_drives = 0;
+    for (const LuCatalogQuery::Day &day : days) {
+        auto *top = new QTreeWidgetItem(m_tree);
+        top->setText(0, day.date.isValid() ? QLocale().toString(day.date, QLocale::LongFormat) : tr("无日期"));
+        top->setFirstColumnSpanned(true);
+        for (const LuCatalogQuery::Drive &d : day.drives) {
+            auto *row = new QTreeWidgetItem(top);
+            QString when = d.dated ? QStringLiteral("%1–%2").arg(clockText(d.startLocal), clockText(d.endLocal)) : QStringLiteral("–");
+            if (d.dated && d.utcOffset)
+                when += QLatin1Char(' ') + LuRecorderClock::offsetText(*d.utcOffset);
+            row->setText(0, when);
+            row->setText(1, lengthText(d.duration));
+            row->setText(2, distanceText(d.distance));
+            row->setText(3, d.events ? tr("%n 个事件", nullptr, d.events) : QString());
+            row->setText(4, d.isProtected ? tr("%1 · 受保护").arg(d.camera) : d.camera);
+            row->setData(0, TripRole, d.tripId);
+            ++m_drives;
+        }
+    }
+    m_tree->expandAll();
+    if (!m_rebuild->isVisible())
+        m_status->setText(m_drives ? tr("%n 次行程", nullptr, m_drives) : tr("没有符合条件的行程。"));
+}
+
+void LuLibraryView::showNear(const QVector<LuCatalogQuery::Moment> &moments)
+{
+    m_near = true;
+    m_back->show();
+    m_tree->clear();
+    for (const LuCatalogQuery::Moment &m : moments) {
+        auto *row = new QTreeWidgetItem(m_tree);
+        row->setText(0, m.timeText());
+        row->setText(2, QStringLiteral("%1 m").arg(int(m.distance + 0.5)));
+        row->setText(4, m.camera);
+        row->setData(0, TripRole, m.tripId);
+        row->setData(0, FileRole, m.file);
+        row->setData(0, SecondRole, m.second);
+    }
+    m_status->setText(moments.isEmpty() ? tr("没有行程经过此处。") : tr("%n 次行程经过此处", nullptr, moments.size()));
+}
+
+void LuLibraryView::showIndexProgress(const LuCatalogIndexer::Progress &progress)
+{
+    if (progress.phase == LuCatalogIndexer::Done)
+        return;
+    m_status->setText(progress.total > 0 ? tr("正在整理资料库：%1 / %2").arg(progress.done).arg(progress.total)
+                                         : tr("正在整理资料库…"));
+}
+
+void LuLibraryView::showIndexed(const LuCatalogIndexer::Result &result)
+{
+    if (result.damaged) {
+        showProblem(result.error, true);
+        return;
+    }
+    m_rebuild->hide();
+    if (!result.ok && !result.cancelled)
+        m_status->setText(result.error);
+    else
+        m_status->setText(tr("%n 次行程", nullptr, result.trips));
+}
+
+void LuLibraryView::showProblem(const QString &message, bool damaged)
+{
+    m_status->setText(message);
+    m_rebuild->setVisible(damaged);
+}
+
+void LuLibraryView::showNoArchive()
+{
+    m_tree->clear();
+    m_status->setText(tr("尚未设置存档文件夹。请在设置中选择，或先导入存储卡。"));
+}
+
+void LuLibraryView::fillCameras(const QVector<LuCatalogQuery::Day> &days)
+{
+    QStringList cameras;
+    for (int i = 1; i < m_camera->count(); ++i)
+        cameras << m_camera->itemText(i);
+    for (const LuCatalogQuery::Day &day : days)
+        for (const LuCatalogQuery::Drive &d : day.drives)
+            if (!cameras.contains(d.camera))
+                cameras << d.camera;
+    cameras.sort();
+    const QString chosen = m_camera->currentIndex() > 0 ? m_camera->currentText() : QString();
+    while (m_camera->count() > 1)
+        m_camera->removeItem(1);
+    m_camera->addItems(cameras);
+    if (!chosen.isEmpty())
+        m_camera->setCurrentText(chosen);
+}
+
+void LuLibraryView::activated(QTreeWidgetItem *item)
+{
+    const QVariant trip = item->data(0, TripRole);
+    if (!trip.isValid())
+        return;
+    emit playRequested(trip.toLongLong(), item->data(0, FileRole).toString(), item->data(0, SecondRole).toDouble());
+}
+
+void LuLibraryView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void LuLibraryView::retranslate()
+{
+    m_from->setSpecialValueText(tr("最早"));
+    m_to->setSpecialValueText(tr("最近"));
+    m_from->setToolTip(tr("从此日期起（行车记录仪的日期）"));
+    m_to->setToolTip(tr("到此日期止（行车记录仪的日期）"));
+    m_camera->setItemText(0, tr("所有相机"));
+    m_event->setItemText(0, tr("所有行程"));
+    const char *const kEvents[] = {QT_TR_NOOP("有急刹车"), QT_TR_NOOP("有急加速"), QT_TR_NOOP("有碰撞")};
+    for (int i = 0; i < 3; ++i)
+        m_event->setItemText(i + 1, tr(kEvents[i]));
+    m_protected->setText(tr("仅受保护的"));
+    m_rebuild->setText(tr("从存档重建资料库"));
+    m_back->setText(tr("返回全部行程"));
+    m_tree->setHeaderLabels({tr("时间"), tr("时长"), tr("距离"), tr("事件"), tr("相机")});
+}

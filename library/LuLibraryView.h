@@ -1,0 +1,76 @@
+#pragma once
+
+#include "LuCatalogIndexer.h"
+#include "LuCatalogQuery.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The library beside the recording list: the drives of the archive by day,
+// newest first, with filters by date, camera, event and protection; or,
+// after "Drives through here" on the map, the drives that passed a place,
+// each at its moment. It only shows and asks: the questions go out as
+// filterChanged(), the answers come in through the show...() slots, and a
+// double-click asks for a drive (or a moment of it) to play.
+class LuLibraryView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LuLibraryView(QWidget *parent = nullptr);
+
+    LuCatalogQuery::Filter filter() const;
+    void setMiles(bool miles);
+    // The drives listed (trip ids, in the order shown): for the map.
+    QVector<qint64> listedTrips() const;
+    bool showingNear() const { return m_near; }
+
+public slots:
+    void showDays(const QVector<LuCatalogQuery::Day> &days);
+    // The drives through a place, each at its moment; Back returns to the
+    // drives.
+    void showNear(const QVector<LuCatalogQuery::Moment> &moments);
+    void showIndexProgress(const LuCatalogIndexer::Progress &progress);
+    void showIndexed(const LuCatalogIndexer::Result &result);
+    // The library cannot be read: `damaged` offers a rebuild from the
+    // archive.
+    void showProblem(const QString &message, bool damaged);
+    // No archive folder is set: how to get one.
+    void showNoArchive();
+
+signals:
+    void filterChanged();
+    // `file` empty: the drive from its start.
+    void playRequested(qint64 tripId, const QString &file, double second);
+    void rebuildRequested();
+    void backToDrives();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslate();
+    void fillCameras(const QVector<LuCatalogQuery::Day> &days);
+    void activated(QTreeWidgetItem *item);
+    QString distanceText(double metres) const;
+
+    QDateEdit *m_from;
+    QDateEdit *m_to;
+    QComboBox *m_camera;
+    QComboBox *m_event;
+    QCheckBox *m_protected;
+    QLabel *m_status;
+    QPushButton *m_rebuild;
+    QPushButton *m_back;
+    QTreeWidget *m_tree;
+    bool m_miles = false;
+    bool m_near = false;
+    int m_drives = 0;
+};

@@ -1,0 +1,171 @@
+// The library view: drives by day with their zone, length and distance in
+// the user's unit; the filters as the library is asked them; what a
+// double-click plays, a drive from its start or a moment of it; and the
+// rebuild it offers for a damaged library.
+#include "LuLibraryView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+class tst_LuLibraryView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void drivesByDay();
+    void filters();
+    void doubleClickPlays();
+    void damagedLibraryOffersRebuild();
+};
+
+namespace {
+qint64 local(int y, int m, int d, int h, int min)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC).toSecsSinceEpoch();
+}
+
+QVector<LuCatalogQuery::Day> twoDays()
+{
+    LuCatalogQuery::Drive evening{7, QStringLiteral("Front"), true, local(2026, 3, 2, 17, 5), local(2026, 3, 2, 17, 40),
+                                  3600, 35 * 60, 16093.44, 80, 2, true};
+    LuCatalogQuery::Drive morning{5, QStringLiteral("Rear"), true, local(2026, 3, 2, 8, 0), local(2026, 3, 2, 8, 20),
+                                  std::nullopt, 20 * 60, 5000, 60, 0, false};
+    LuCatalogQuery::Drive older{3, QStringLiteral("Front"), true, local(2026, 3, 1, 9, 0), local(2026, 3, 1, 10, 30),
+                                -5 * 3600, 90 * 60, 1000, 50, 0, false};
+    return {{QDate(2026, 3, 2), {evening, morning}}, {QDate(2026, 3, 1), {older}}};
+}
+
+QTreeWidget *tree(LuLibraryView &view)
+{
+    return view.findChild<QTreeWidget *>();
+}
+}
+
+void tst_LuLibraryView::drivesByDay()
+{
+    LuLibraryView view;
+    view.showDays(twoDays());
+    QTreeWidget *t = tree(view);
+    QCOMPARE(t->topLevelItemCount(), 2);
+    QCOMPARE(t->topLevelItem(0)->childCount(), 2);
+    QTreeWidgetItem *evening = t->topLevelItem(0)->child(0);
+    QCOMPARE(evening->text(0), QStringLiteral("17:05–17:40 UTC+1"));
+    QCOMPARE(evening->text(1), QStringLiteral("35:00"));
+    QVERIFY2(evening->text(2).startsWith(QStringLiteral("16.1")), qPrintable(evening->text(2)));
+    QVERIFY(evening->text(4).contains(QStringLiteral("Front")));
+    // No zone known: none made up.
+    QCOMPARE(t->topLevelItem(0)->child(1)->text(0), QStringLiteral("08:00–08:20"));
+    QCOMPARE(t->topLevelItem(1)->child(0)->text(0), QStringLiteral("09:00–10:30 UTC-5"));
+    QCOMPARE(t->topLevelItem(1)->child(0)->text(1), QStringLiteral("1:30:00"));
+    QCOMPARE(view.listedTrips(), (QVector<qint64>{7, 5, 3}));
+
+    view.setMiles(true);
+    view.showDays(twoDays());
+    QVERIFY2(tree(view)->topLevelItem(0)->child(0)->text(2).startsWith(QStringLiteral("10.0")),
+             qPrintable(tree(view)->topLevelItem(0)->child(0)->text(2)));
+}
+
+void tst_LuLibraryView::filters()
+{
+    LuLibraryView view;
+    view.showDays(twoDays());
+    QSignalSpy changed(&view, &LuLibraryView::filterChanged);
+    LuCatalogQuery::Filter f = view.filter();
+    QVERIFY(!f.fromLocal && !f.toLocal && f.camera.isEmpty() && f.eventKind.isEmpty() && !f.isProtected);
+
+    const auto dates = view.findChildren<QDateEdit *>();
+    QCOMPARE(dates.size(), 2);
+    dates[0]->setDate(QDate(2026, 3, 2));
+    dates[1]->setDate(QDate(2026, 3, 2));
+    // The cameras are the library's own, offered once each.
+    auto *camera = view.findChildren<QComboBox *>().at(0);
+    QCOMPARE(camera->count(), 3);
+    camera->setCurrentIndex(camera->findText(QStringLiteral("Rear")));
+    auto *event = view.findChildren<QComboBox *>().at(1);
+    event->setCurrentIndex(event->findData(QStringLiteral("impact")));
+    view.findChild<QCheckBox *>()->setChecked(true);
+    QVERIFY(changed.size() >= 3);
+
+    f = view.filter();
+    // A whole day by the recorder's clock: from its midnight to the next.
+    QCOMPARE(*f.fromLocal, local(2026, 3, 2, 0, 0));
+    QCOMPARE(*f.toLocal, local(2026, 3, 3, 0, 0));
+    QCOMPARE(f.camera, QStringLiteral("Rear"));
+    QCOMPARE(f.eventKind, QStringLiteral("impact"));
+    QCOMPARE(f.isProtected, std::optional<bool>(true));
+
+    // A new answer keeps the camera chosen.
+    view.showDays(twoDays());
+    QCOMPARE(camera->currentText(), QStringLiteral("Rear"));
+}
+
+void tst_LuLibraryView::doubleClickPlays()
+{
+    LuLibraryView view;
+    view.showDays(twoDays());
+    QSignalSpy play(&view, &LuLibraryView::playRequested);
+    emit tree(view)->itemActivated(tree(view)->topLevelItem(0), 0); // a day plays nothing
+    QVERIFY(play.isEmpty());
+    emit tree(view)->itemActivated(tree(view)->topLevelItem(0)->child(1), 0);
+    QCOMPARE(play.size(), 1);
+    QCOMPARE(play.first().at(0).toLongLong(), qint64(5));
+    QVERIFY(play.first().at(1).toString().isEmpty());
+
+    LuCatalogQuery::Moment m;
+    m.tripId = 7;
+    m.file = QStringLiteral("Front/2026/03/02/2026_0302_171500_003A.MP4");
+    m.second = 42.5;
+    m.timeLocal = local(2026, 3, 2, 17, 15);
+    m.utcOffset = 3600;
+    m.distance = 12;
+    view.showNear({m});
+    QVERIFY(view.showingNear());
+    // Drives answered late do not replace the moments.
+    view.showDays(twoDays());
+    QCOMPARE(tree(view)->topLevelItemCount(), 1);
+    emit tree(view)->itemActivated(tree(view)->topLevelItem(0), 0);
+    QCOMPARE(play.size(), 2);
+    QCOMPARE(play.last().at(1).toString(), m.file);
+    QCOMPARE(play.last().at(2).toDouble(), 42.5);
+
+    QSignalSpy changed(&view, &LuLibraryView::filterChanged);
+    QPushButton *back = nullptr;
+    for (QPushButton *b : view.findChildren<QPushButton *>())
+        if (!b->isHidden())
+            back = b;
+    QVERIFY(back);
+    back->click();
+    QVERIFY(!view.showingNear());
+    QCOMPARE(changed.size(), 1);
+}
+
+void tst_LuLibraryView::damagedLibraryOffersRebuild()
+{
+    LuLibraryView view;
+    view.show();
+    QSignalSpy rebuild(&view, &LuLibraryView::rebuildRequested);
+    view.showProblem(QStringLiteral("The library is damaged."), false);
+    for (QPushButton *b : view.findChildren<QPushButton *>())
+        QVERIFY(!b->isVisible());
+    view.showProblem(QStringLiteral("The library is damaged."), true);
+    QPushButton *offered = nullptr;
+    for (QPushButton *b : view.findChildren<QPushButton *>())
+        if (b->isVisible())
+            offered = b;
+    QVERIFY(offered);
+    offered->click();
+    QCOMPARE(rebuild.size(), 1);
+    LuCatalogIndexer::Result done;
+    done.ok = true;
+    done.trips = 4;
+    view.showIndexed(done);
+    QVERIFY(!offered->isVisible());
+}
+
+QTEST_MAIN(tst_LuLibraryView)
+#include "tst_LuLibraryView.moc"
