@@ -17,7 +17,7 @@ packages=(
   # build and run
   cmake g++ ninja-build pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools
   qtwebengine5-dev libqt5svg5-dev libqt5svg5 libmpv-dev libbenchmark-dev libx11-dev
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libssl-dev
   # tests and artwork
   xvfb xauth ffmpeg libgl1-mesa-dri fonts-noto-cjk fonts-dejavu-core librsvg2-bin locales
   # the layer check
