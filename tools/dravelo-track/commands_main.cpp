@@ -4,6 +4,7 @@
 #include "LuExportCommand.h"
 #include "LuExtractCommand.h"
 #include "LuGpxCommand.h"
+#include "LuImportCommand.h"
 #include "LuInfoCommand.h"
 #include "LuLayoutsCommand.h"
 #include "LuToolOutput.h"
@@ -29,6 +30,7 @@ const Command Commands[] = {
     {"trips", &LuTripsCommand::summary, &LuTripsCommand::help, &LuTripsCommand::run},
     {"export", &LuExportCommand::summary, &LuExportCommand::help, &LuExportCommand::run},
     {"verify", &LuVerifyCommand::summary, &LuVerifyCommand::help, &LuVerifyCommand::run},
+    {"import", &LuImportCommand::summary, &LuImportCommand::help, &LuImportCommand::run},
 };
 
 const Command *find(const QString &name)
@@ -53,6 +55,7 @@ QString generalHelp()
         "  dravelo-track trips VIDEO... [--json] [-v]\n"
         "  dravelo-track export VIDEO... --from S --to S -o FOLDER [--no-track] [-v]\n"
         "  dravelo-track verify FOLDER [--originals DIR] [-v]\n"
+        "  dravelo-track import SOURCE... --to ARCHIVE [--json] [--delete-verified] [-v]\n"
         "  dravelo-track help [COMMAND]\n"
         "  dravelo-track --version\n"
         "\n"
