@@ -26,7 +26,9 @@ bool LuRemovableVolumes::isRemovable(const QString &device, const QString &rootP
     // /sys/class/block/<partition> leads to the partition's folder inside its
     // disk's; the disk's folder says "removable" and, by its real path, the
     // bus it hangs on.
-    const QString partition = QFileInfo(device).canonicalFilePath().section(QLatin1Char('/'), -1);
+    // /dev/disk/by-label/... names lead to the device node itself.
+    const QString node = QFileInfo(device).canonicalFilePath();
+    const QString partition = (node.isEmpty() ? device : node).section(QLatin1Char('/'), -1);
     const QString block = sysRoot + QStringLiteral("/class/block/") + partition;
     if (QFileInfo::exists(block)) {
         QString disk = QFileInfo(block).canonicalFilePath();
