@@ -20,6 +20,10 @@
 namespace {
 // Often enough for a bar that moves, seldom enough to cost nothing.
 constexpr qint64 kProgressEveryMs = 100;
+// Written files waiting for their check: enough for the disk to write while
+// the next are hashed, few enough that an interruption costs little.
+constexpr int kPendingFiles = 64;
+constexpr qint64 kPendingBytes = 64 << 20;
 
 qint64 nowMs()
 {
@@ -57,6 +61,14 @@ struct LuArchiveImport::Planned {
     bool placedByFileTime = false;
 };
 
+struct LuArchiveImport::Pending {
+    FileReport report;
+    LuCardScan::Item item;
+    LuVerifiedCopy::Outcome written;
+    QString ownPath; // the final path under the file's own name
+    bool beside = false;
+};
+
 LuArchiveImport::LuArchiveImport(const Request &request, QObject *parent)
     : QObject(parent)
     , m_request(request)
@@ -64,6 +76,11 @@ LuArchiveImport::LuArchiveImport(const Request &request, QObject *parent)
 {
     qRegisterMetaType<LuArchiveImport::Progress>();
     qRegisterMetaType<LuArchiveImport::FileReport>();
+}
+
+LuArchiveImport::~LuArchiveImport()
+{
+    discardPending();
 }
 
 qint64 LuArchiveImport::freeSpaceOf(const QString &folder)
@@ -88,6 +105,8 @@ bool LuArchiveImport::isProtected(const QString &archiveRoot, const QString &rel
 
 void LuArchiveImport::stop(Status status, const QString &message)
 {
+    if (m_status != Ok)
+        return;
     m_status = status;
     m_message = message;
     qCWarning(lcArchive).noquote() << message;
@@ -95,7 +114,7 @@ void LuArchiveImport::stop(Status status, const QString &message)
 
 void LuArchiveImport::advance(qint64 bytesOfFile, bool force)
 {
-    m_progress.bytesDone = m_fileStart + bytesOfFile;
+    m_progress.bytesDone = m_bytesRead + bytesOfFile;
     const qint64 now = nowMs();
     if (!force && m_lastProgress >= 0 && now - m_lastProgress < kProgressEveryMs)
         return;
@@ -124,6 +143,9 @@ bool LuArchiveImport::plan(QVector<Planned> *planned)
             const LuArchiveLayout::Place place = LuArchiveLayout::placeOf(fileName, item.modified, m_request.camera);
             p.relativePath = place.relativePath;
             p.placedByFileTime = !place.fromStamp;
+            if (p.placedByFileTime)
+                qCInfo(lcArchive).noquote() << item.path << "carries no date in its name: placed by its modification time,"
+                                            << place.date.toString(Qt::ISODate);
             folderOfLead.insert(item.path, QFileInfo(place.relativePath).path());
         } else {
             p.relativePath = folderOfLead.value(item.lead) + QLatin1Char('/') + fileName;
@@ -147,11 +169,20 @@ void LuArchiveImport::sweepTemporaries(const QString &folder)
         }
 }
 
-bool LuArchiveImport::sourceGone(const QString &path, const QString &root, int error) const
+bool LuArchiveImport::stopIfGone(const LuCardScan::Item &item, int error, const QString &why)
 {
     // A card pulled out: its files vanish, or every read fails.
-    return error == ENOENT || error == EIO || error == ENODEV || error == ENXIO || error == ESTALE ||
-           !QFileInfo::exists(root) || !QFileInfo::exists(path);
+    const bool gone = error == ENOENT || error == EIO || error == ENODEV || error == ENXIO || error == ESTALE ||
+                      !QFileInfo::exists(item.sourceRoot) || !QFileInfo::exists(item.path);
+    if (!gone)
+        return false;
+    // What was written before is whole and was checked against its source.
+    finishPending(0);
+    stop(SourceGone, QStringLiteral("The source %1 is gone (card removed?) while %2 was read: %3 The import "
+                                    "stopped; the files verified so far stay in the archive, and the rest are "
+                                    "copied when the import is run again.")
+                         .arg(item.sourceRoot, item.relativePath, why));
+    return true;
 }
 
 void LuArchiveImport::deleteFromSource(FileReport *report)
@@ -167,74 +198,176 @@ void LuArchiveImport::deleteFromSource(FileReport *report)
     report->message = report->message.isEmpty() ? note : report->message + QLatin1Char(' ') + note;
 }
 
+void LuArchiveImport::record(const QString &path, const QByteArray &digest, bool isProtected, const QString &source)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return;
+    LuImportLog::Entry e;
+    e.path = QDir(m_request.archive).relativeFilePath(path);
+    e.size = st.st_size;
+    e.mtimeMs = mtimeMsOf(st);
+    e.sha256 = digest;
+    e.isProtected = isProtected;
+    e.source = source;
+    e.imported = QDateTime::currentDateTimeUtc();
+    m_log->append(e);
+}
+
+void LuArchiveImport::report(FileReport report, FileResult result)
+{
+    report.result = result;
+    const bool verified = result == Copied || result == CopiedBeside || result == AlreadyThere;
+    switch (result) {
+    case Copied: ++m_summary.copied; break;
+    case CopiedBeside: ++m_summary.copied; ++m_summary.copiedBeside; break;
+    case AlreadyThere: ++m_summary.alreadyThere; break;
+    case Changed:
+    case Failed: ++m_summary.failed; break;
+    }
+    if (verified && report.isProtected)
+        ++m_summary.protectedFiles;
+    if (verified && m_request.deleteVerified)
+        deleteFromSource(&report);
+    ++m_progress.filesDone;
+    m_files << report;
+    emit fileDone(report);
+    advance(0, true);
+}
+
+void LuArchiveImport::discardPending()
+{
+    for (const Pending &p : qAsConst(m_pending))
+        LuVerifiedCopy::discard(p.written);
+    m_pending.clear();
+    m_pendingBytes = 0;
+}
+
+// False when the import must stop. Finishes the oldest written files until
+// at most `keep` wait; with a full queue, half of it at once, so that each
+// folder is flushed once for many files.
+bool LuArchiveImport::finishPending(int keep)
+{
+    int count = 0;
+    qint64 waiting = m_pendingBytes;
+    while (count < m_pending.size() &&
+           (m_pending.size() - count > keep || (keep > 0 && waiting > kPendingBytes))) {
+        waiting -= m_pending.at(count).written.size;
+        ++count;
+    }
+    if (count == 0)
+        return true;
+    if (keep > 0)
+        count = qMax(count, m_pending.size() / 2);
+    QVector<Pending> batch = m_pending.mid(0, count);
+    m_pending.remove(0, count);
+    QVector<LuVerifiedCopy::Outcome> done;
+    QStringList folders;
+    Status stopWith = Ok;
+    QString stopMessage;
+    for (const Pending &p : qAsConst(batch)) {
+        m_pendingBytes -= p.written.size;
+        if (stopWith != Ok) {
+            LuVerifiedCopy::discard(p.written);
+            continue;
+        }
+        const LuVerifiedCopy::Outcome outcome = LuVerifiedCopy::finish(p.written, &m_cancel, false);
+        done << outcome;
+        switch (outcome.result) {
+        case LuVerifiedCopy::Copied: {
+            const QString folder = QFileInfo(outcome.finalPath).path();
+            if (!folders.contains(folder))
+                folders << folder;
+            break;
+        }
+        case LuVerifiedCopy::Cancelled:
+            stopWith = Cancelled;
+            stopMessage = QStringLiteral("The import was cancelled; the files verified so far stay in the archive.");
+            break;
+        case LuVerifiedCopy::DiskFull:
+            stopWith = DiskFull;
+            stopMessage = QStringLiteral("The archive's disk is full: %1 was not imported and its partial copy was "
+                                         "removed. The import stopped; the files verified so far stay in the archive.")
+                              .arg(p.item.relativePath);
+            break;
+        case LuVerifiedCopy::WriteFailed:
+            stopWith = ArchiveNotWritable;
+            stopMessage = QStringLiteral("The archive cannot be written: %1 The import stopped; the files verified "
+                                         "so far stay in the archive.")
+                              .arg(outcome.message);
+            break;
+        default:
+            break;
+        }
+    }
+    for (const QString &folder : qAsConst(folders))
+        LuVerifiedCopy::flushFolder(folder);
+    for (int i = 0; i < done.size(); ++i) {
+        Pending &p = batch[i];
+        const LuVerifiedCopy::Outcome &outcome = done.at(i);
+        if (outcome.result == LuVerifiedCopy::Copied) {
+            p.report.archivePath = QDir(m_request.archive).relativeFilePath(outcome.finalPath);
+            p.report.sha256 = outcome.sha256;
+            m_summary.bytesCopied += outcome.size;
+            record(outcome.finalPath, outcome.sha256, p.item.isProtected, p.item.relativePath);
+            report(p.report, p.beside ? CopiedBeside : Copied);
+        } else if (outcome.result == LuVerifiedCopy::ReadBackDiffers || outcome.result == LuVerifiedCopy::TargetExists) {
+            p.report.message =
+                p.report.message.isEmpty() ? outcome.message : p.report.message + QLatin1Char(' ') + outcome.message;
+            report(p.report, Failed);
+        }
+    }
+    if (stopWith != Ok) {
+        discardPending();
+        stop(stopWith, stopMessage);
+        return false;
+    }
+    return true;
+}
+
 // False when the import must stop.
-bool LuArchiveImport::importOne(const Planned &p, LuImportLog *log)
+bool LuArchiveImport::importOne(const Planned &p)
 {
     const LuCardScan::Item &item = p.item;
     const QString archive = m_request.archive;
-    FileReport report;
-    report.source = item.path;
-    report.size = item.size;
-    report.isProtected = item.isProtected;
-    report.placedByFileTime = p.placedByFileTime;
+    FileReport fileReport;
+    fileReport.source = item.path;
+    fileReport.size = item.size;
+    fileReport.isProtected = item.isProtected;
+    fileReport.placedByFileTime = p.placedByFileTime;
     if (p.placedByFileTime)
-        report.message = QStringLiteral("Its name carries no date: placed by its modification time.");
+        fileReport.message = QStringLiteral("Its name carries no date: placed by its modification time.");
     m_progress.current = item.relativePath;
-    m_fileStart = m_progress.bytesDone;
-    advance(0, true);
+    advance(0, false);
+    const auto note = [&](const QString &text) {
+        fileReport.message = fileReport.message.isEmpty() ? text : fileReport.message + QLatin1Char(' ') + text;
+    };
+    // Reports keep the order files are taken in: a file done at once waits
+    // for the written ones before it.
+    const auto reportNow = [&](FileResult result) {
+        m_bytesRead += item.size;
+        if (!finishPending(0))
+            return false;
+        report(fileReport, result);
+        return true;
+    };
 
     const QString finalPath = archive + QLatin1Char('/') + p.relativePath;
+    // The same name twice in one run (two cards): the first must be in place
+    // before the second looks.
+    for (const Pending &pending : qAsConst(m_pending))
+        if (pending.ownPath == finalPath) {
+            if (!finishPending(0))
+                return false;
+            break;
+        }
     const QString folder = QFileInfo(finalPath).path();
     if (!QDir().mkpath(folder)) {
+        finishPending(0);
         stop(ArchiveNotWritable, QStringLiteral("The folder %1 cannot be made in the archive.").arg(folder));
         return false;
     }
     sweepTemporaries(folder);
-
-    const auto note = [&](const QString &text) {
-        report.message = report.message.isEmpty() ? text : report.message + QLatin1Char(' ') + text;
-    };
-    const auto finish = [&](FileResult result) {
-        report.result = result;
-        switch (result) {
-        case Copied: ++m_summary.copied; break;
-        case CopiedBeside: ++m_summary.copied; ++m_summary.copiedBeside; break;
-        case AlreadyThere: ++m_summary.alreadyThere; break;
-        case Changed:
-        case Failed: ++m_summary.failed; break;
-        }
-        if (report.isProtected && (result == Copied || result == CopiedBeside || result == AlreadyThere))
-            ++m_summary.protectedFiles;
-        if (m_request.deleteVerified && (result == Copied || result == CopiedBeside || result == AlreadyThere))
-            deleteFromSource(&report);
-        ++m_progress.filesDone;
-        m_files << report;
-        emit fileDone(report);
-        advance(item.size, true);
-    };
-    const auto record = [&](const QString &path, const QByteArray &digest) {
-        struct stat st;
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-            return;
-        LuImportLog::Entry e;
-        e.path = QDir(archive).relativeFilePath(path);
-        e.size = st.st_size;
-        e.mtimeMs = mtimeMsOf(st);
-        e.sha256 = digest;
-        e.isProtected = report.isProtected;
-        e.source = item.relativePath;
-        e.imported = QDateTime::currentDateTimeUtc();
-        log->append(e);
-    };
-    const auto gone = [&](int error, const QString &why) {
-        if (!sourceGone(item.path, item.sourceRoot, error))
-            return false;
-        stop(SourceGone, QStringLiteral("The source %1 is gone (card removed?) while %2 was read: %3 The import "
-                                        "stopped; the files verified so far stay in the archive, and the rest "
-                                        "are copied when the import is run again.")
-                             .arg(item.sourceRoot, item.relativePath, why));
-        return true;
-    };
 
     // Same name taken: the same content is this file, imported before; other
     // content is another file, kept, and this one goes in beside it.
@@ -246,38 +379,38 @@ bool LuArchiveImport::importOne(const Planned &p, LuImportLog *log)
             break;
         if (S_ISREG(st.st_mode) && st.st_size == item.size) {
             if (sourceDigest.isEmpty()) {
-                const LuSha256::Result hashed = LuSha256::ofFile(item.path, &m_cancel, [&](qint64 b) { advance(b, false); });
+                const LuSha256::Result hashed =
+                    LuSha256::ofFile(item.path, &m_cancel, [&](qint64 b) { advance(b, false); });
                 if (hashed.cancelled) {
-                    stop(Cancelled, QStringLiteral("The import was cancelled."));
+                    discardPending();
+                    stop(Cancelled, QStringLiteral("The import was cancelled; the files verified so far stay in the archive."));
                     return false;
                 }
                 if (!hashed.ok) {
-                    if (gone(QFileInfo::exists(item.path) ? EIO : ENOENT, hashed.error))
+                    if (stopIfGone(item, QFileInfo::exists(item.path) ? EIO : ENOENT, hashed.error))
                         return false;
                     note(hashed.error);
-                    finish(Failed);
-                    return true;
+                    return reportNow(Failed);
                 }
                 sourceDigest = hashed.hex;
             }
             const QString relative = QDir(archive).relativeFilePath(target);
-            QByteArray archived = log->verifiedDigest(relative, st.st_size, mtimeMsOf(st));
+            QByteArray archived = m_log->verifiedDigest(relative, st.st_size, mtimeMsOf(st));
             const bool fromLog = !archived.isEmpty();
             if (!fromLog)
                 archived = LuSha256::ofFile(target, &m_cancel).hex;
             if (archived == sourceDigest) {
-                report.archivePath = relative;
-                report.sha256 = sourceDigest;
+                fileReport.archivePath = relative;
+                fileReport.sha256 = sourceDigest;
                 // The camera may have locked a recording after it was
                 // archived: mark the archived copy now.
-                const bool markNow = report.isProtected && !isProtected(archive, relative, log->entries());
+                const bool markNow = item.isProtected && !isProtected(archive, relative, m_log->entries());
                 if (markNow)
                     ::chmod(QFile::encodeName(target).constData(), st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH));
                 if (!fromLog || markNow)
-                    record(target, sourceDigest);
+                    record(target, sourceDigest, item.isProtected, item.relativePath);
                 qCDebug(lcArchive) << "already in the archive:" << item.path << "as" << relative;
-                finish(AlreadyThere);
-                return true;
+                return reportNow(AlreadyThere);
             }
         }
         target = besideName(finalPath, n);
@@ -293,45 +426,42 @@ bool LuArchiveImport::importOne(const Planned &p, LuImportLog *log)
     if (m_afterWrite)
         options.afterWrite = [&] { m_afterWrite(item.path); };
     options.readOnly = item.isProtected;
-    const LuVerifiedCopy::Outcome copied = LuVerifiedCopy::copy(item.path, target, options);
-    switch (copied.result) {
-    case LuVerifiedCopy::Copied:
-        report.archivePath = QDir(archive).relativeFilePath(target);
-        report.sha256 = copied.sha256;
-        m_summary.bytesCopied += copied.size;
-        record(target, copied.sha256);
-        finish(target == finalPath ? Copied : CopiedBeside);
-        return true;
+    const LuVerifiedCopy::Outcome written = LuVerifiedCopy::write(item.path, target, options);
+    switch (written.result) {
+    case LuVerifiedCopy::Written:
+        m_bytesRead += item.size;
+        m_pending.append({fileReport, item, written, finalPath, target != finalPath});
+        m_pendingBytes += written.size;
+        return finishPending(kPendingFiles - 1);
     case LuVerifiedCopy::Cancelled:
+        discardPending();
         stop(Cancelled, QStringLiteral("The import was cancelled; the files verified so far stay in the archive."));
         return false;
     case LuVerifiedCopy::DiskFull:
+        // The files written before are whole: checked, they stay.
+        finishPending(0);
         stop(DiskFull, QStringLiteral("The archive's disk is full: %1 was not imported and its partial copy was "
                                       "removed. The import stopped; the files verified so far stay in the archive.")
                            .arg(item.relativePath));
         return false;
     case LuVerifiedCopy::SourceUnreadable:
-        if (gone(copied.error, copied.message))
+        if (stopIfGone(item, written.error, written.message))
             return false;
-        note(copied.message);
-        finish(Failed);
-        return true;
+        note(written.message);
+        return reportNow(Failed);
     case LuVerifiedCopy::SourceChanged:
-        note(copied.message);
-        finish(Changed);
-        return true;
+        note(written.message);
+        return reportNow(Changed);
     case LuVerifiedCopy::WriteFailed:
+        finishPending(0);
         stop(ArchiveNotWritable, QStringLiteral("The archive cannot be written: %1 The import stopped; the files "
                                                 "verified so far stay in the archive.")
-                                     .arg(copied.message));
+                                     .arg(written.message));
         return false;
-    case LuVerifiedCopy::ReadBackDiffers:
-    case LuVerifiedCopy::TargetExists:
-        note(copied.message);
-        finish(Failed);
-        return true;
+    default:
+        note(written.message);
+        return reportNow(Failed);
     }
-    return true;
 }
 
 void LuArchiveImport::run()
@@ -371,20 +501,24 @@ void LuArchiveImport::run()
         return;
     }
 
-    LuImportLog log(m_request.archive);
+    m_log.reset(new LuImportLog(m_request.archive));
     for (const Planned &p : qAsConst(planned)) {
         if (m_cancel) {
+            discardPending();
             stop(Cancelled, QStringLiteral("The import was cancelled; the files verified so far stay in the archive."));
             break;
         }
-        if (!importOne(p, &log))
+        if (!importOne(p))
             break;
     }
+    if (m_status == Ok)
+        finishPending(0);
+    discardPending();
     m_summary.seconds = (nowMs() - m_started) / 1000.0;
     if (m_status == Ok && m_summary.failed > 0)
         stop(SomeFailed, QStringLiteral("%1 of %2 files were not imported (see above); the others are verified in "
                                         "the archive.")
                              .arg(m_summary.failed)
                              .arg(m_summary.filesTotal));
-    advance(m_progress.bytesDone - m_fileStart, true);
+    advance(0, true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LuCardScan.h"
 #include "LuImportLog.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 // Brings a camera's card (or any folders and files of recordings) into the
 // archive, every file verified, safe to run again and to interrupt:
@@ -18,8 +20,11 @@
 //  - What: LuCardScan's recordings and the track files beside them.
 //  - Where: LuArchiveLayout's ARCHIVE/<camera>/<yyyy>/<MM>/<dd>/<name>; a
 //    track file goes beside its recording.
-//  - How: LuVerifiedCopy (temporary name, fsync, read back from the disk,
-//    SHA-256 against the source's bytes, the source unchanged, rename).
+//  - How: LuVerifiedCopy (temporary name, the source unchanged, fsync, read
+//    back from the disk, SHA-256 against the source's bytes, rename). Up to
+//    64 written files (64 MB) wait for their flush and check while the next
+//    are written: the disk writes them meanwhile. Files are reported done,
+//    and logged, in the order they are taken.
 //  - Again: a file already in the archive under its name with the same size
 //    and SHA-256 is skipped; one with the same name and other content is
 //    kept, and the new file goes in beside it as "name~2.ext" (~3, ...).
@@ -120,6 +125,7 @@ public:
     using FreeSpace = std::function<qint64(const QString &folder)>;
 
     explicit LuArchiveImport(const Request &request, QObject *parent = nullptr);
+    ~LuArchiveImport() override;
 
     // For the tests: a disk that lies about its free space, and a moment
     // between a file's copy and its check.
@@ -149,13 +155,18 @@ signals:
 
 private:
     struct Planned;
+    struct Pending;
     bool plan(QVector<Planned> *planned);
-    bool importOne(const Planned &item, LuImportLog *log);
+    bool importOne(const Planned &item);
+    bool finishPending(int keep);
+    void discardPending();
+    void report(FileReport report, FileResult result);
+    void record(const QString &path, const QByteArray &digest, bool isProtected, const QString &source);
     void sweepTemporaries(const QString &folder);
     void deleteFromSource(FileReport *report);
     void advance(qint64 bytesOfFile, bool force);
     void stop(Status status, const QString &message);
-    bool sourceGone(const QString &path, const QString &root, int error) const;
+    bool stopIfGone(const LuCardScan::Item &item, int error, const QString &why);
 
     Request m_request;
     FreeSpace m_freeSpace;
@@ -166,10 +177,15 @@ private:
     QVector<FileReport> m_files;
     Summary m_summary;
     Progress m_progress;
-    qint64 m_fileStart = 0; // bytesDone when the current file began
+    qint64 m_bytesRead = 0; // of the files taken so far
     qint64 m_started = 0; // ms, monotonic
     qint64 m_lastProgress = -1;
     QStringList m_swept;
+    std::unique_ptr<LuImportLog> m_log;
+    // Written, not yet flushed, read back and renamed: the disk writes them
+    // while the next files are read and hashed.
+    QVector<Pending> m_pending;
+    qint64 m_pendingBytes = 0;
 };
 
 Q_DECLARE_METATYPE(LuArchiveImport::Progress)

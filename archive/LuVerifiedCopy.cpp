@@ -29,6 +29,13 @@ QString reason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// One block buffer per thread, for every file it copies or reads back.
+char *blockBuffer()
+{
+    static thread_local std::unique_ptr<char[]> buffer(new char[kBlock]);
+    return buffer.get();
+}
+
 bool isDiskFull(int error)
 {
     return error == ENOSPC || error == EDQUOT;
@@ -85,15 +92,6 @@ bool sameFile(const struct stat &a, const struct stat &b)
     return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // rename() that never replaces: the final name may have been taken by
 // another import meanwhile.
 int renameNoReplace(const QByteArray &from, const QByteArray &to)
@@ -127,12 +125,12 @@ bool LuVerifiedCopy::isTemporaryName(const QString &fileName)
     return fileName.startsWith(QLatin1Char('.')) && fileName.endsWith(QLatin1String(".part")) && fileName.size() > 6;
 }
 
-LuVerifiedCopy::Outcome LuVerifiedCopy::copy(const QString &source, const QString &finalPath, const Options &options)
+LuVerifiedCopy::Outcome LuVerifiedCopy::write(const QString &source, const QString &finalPath, const Options &options)
 {
     Outcome out;
+    out.finalPath = finalPath;
     const QString temporary = temporaryFor(finalPath);
     const QByteArray temporaryName = native(temporary);
-    const QString name = QFileInfo(source).fileName();
     const auto fail = [&](Result result, int error, const QString &message) {
         ::unlink(temporaryName.constData());
         out.result = result;
@@ -156,25 +154,27 @@ LuVerifiedCopy::Outcome LuVerifiedCopy::copy(const QString &source, const QStrin
         return fail(isDiskFull(e) ? DiskFull : WriteFailed, e,
                     QStringLiteral("%1 cannot be created (%2).").arg(temporary, reason(e)));
     }
-    const std::unique_ptr<char[]> buffer(new char[kBlock]);
+    char *const buffer = blockBuffer();
     LuSha256Hasher hash;
     qint64 copied = 0;
     for (;;) {
         if (options.cancel && options.cancel->load())
             return fail(Cancelled, 0, QStringLiteral("Cancelled."));
-        const ssize_t n = readFully(in.fd, buffer.get(), kBlock);
+        const ssize_t n = readFully(in.fd, buffer, kBlock);
         if (n < 0) {
             const int e = errno;
             return fail(SourceUnreadable, e, QStringLiteral("%1 cannot be read (%2).").arg(source, reason(e)));
         }
         if (n == 0)
             break;
-        hash.addData(buffer.get(), n);
-        if (!writeFully(outFd.fd, buffer.get(), size_t(n))) {
+        hash.addData(buffer, n);
+        if (!writeFully(outFd.fd, buffer, size_t(n))) {
             const int e = errno;
             return fail(isDiskFull(e) ? DiskFull : WriteFailed, e,
                         QStringLiteral("Writing %1 failed (%2).").arg(temporary, reason(e)));
         }
+        // The disk starts on these bytes now, while the next are hashed.
+        ::sync_file_range(outFd.fd, copied, n, SYNC_FILE_RANGE_WRITE);
         copied += n;
         if (options.progress)
             options.progress(copied);
@@ -183,66 +183,99 @@ LuVerifiedCopy::Outcome LuVerifiedCopy::copy(const QString &source, const QStrin
     ::futimens(outFd.fd, times);
     if (options.readOnly)
         ::fchmod(outFd.fd, 0444);
-    // Delayed allocation may report a full disk only now.
-    if (::fsync(outFd.fd) != 0) {
-        const int e = errno;
-        return fail(isDiskFull(e) ? DiskFull : WriteFailed, e,
-                    QStringLiteral("Writing %1 failed (%2).").arg(temporary, reason(e)));
-    }
-    ::posix_fadvise(outFd.fd, 0, 0, POSIX_FADV_DONTNEED);
     if (outFd.close() != 0) {
         const int e = errno;
         return fail(isDiskFull(e) ? DiskFull : WriteFailed, e,
                     QStringLiteral("Writing %1 failed (%2).").arg(temporary, reason(e)));
     }
     in.close();
-    const QByteArray digest = hash.hexResult();
     if (options.afterWrite)
         options.afterWrite();
-
-    // Back from the disk.
-    {
-        Fd back(::open(temporaryName.constData(), O_RDONLY | O_CLOEXEC));
-        if (back.fd < 0)
-            return fail(WriteFailed, errno, QStringLiteral("%1 cannot be read back (%2).").arg(temporary, reason(errno)));
-        ::posix_fadvise(back.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-        qint64 readBack = 0;
-        for (;;) {
-            if (options.cancel && options.cancel->load())
-                return fail(Cancelled, 0, QStringLiteral("Cancelled."));
-            const ssize_t n = readFully(back.fd, buffer.get(), kBlock);
-            if (n < 0)
-                return fail(WriteFailed, errno,
-                            QStringLiteral("%1 cannot be read back (%2).").arg(temporary, reason(errno)));
-            if (n == 0)
-                break;
-            hash.addData(buffer.get(), n);
-            readBack += n;
-        }
-        // The read-back copy is not needed in memory either.
-        ::posix_fadvise(back.fd, 0, 0, POSIX_FADV_DONTNEED);
-        if (readBack != copied || hash.hexResult() != digest)
-            return fail(ReadBackDiffers, EIO,
-                        QStringLiteral("The copy of %1 read back from the disk differs from what was written: the "
-                                       "archive's disk may be failing.")
-                            .arg(name));
-    }
     struct stat after;
     if (::stat(native(source).constData(), &after) != 0) {
         const int e = errno;
         return fail(SourceUnreadable, e, QStringLiteral("%1 is gone (%2).").arg(source, reason(e)));
     }
     if (!sameFile(before, after) || copied != qint64(before.st_size))
-        return fail(SourceChanged, 0,
-                    QStringLiteral("%1 changed while it was copied: not imported.").arg(source));
+        return fail(SourceChanged, 0, QStringLiteral("%1 changed while it was copied: not imported.").arg(source));
+    out.result = Written;
+    out.sha256 = hash.hexResult();
+    out.size = copied;
+    out.temporary = temporary;
+    return out;
+}
 
-    const int renamed = renameNoReplace(temporaryName, native(finalPath));
+void LuVerifiedCopy::discard(const Outcome &written)
+{
+    if (!written.temporary.isEmpty())
+        ::unlink(native(written.temporary).constData());
+}
+
+void LuVerifiedCopy::flushFolder(const QString &folder)
+{
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+LuVerifiedCopy::Outcome LuVerifiedCopy::finish(const Outcome &written, const std::atomic_bool *cancel, bool flush)
+{
+    Outcome out = written;
+    const QByteArray temporaryName = native(written.temporary);
+    const QString name = QFileInfo(written.finalPath).fileName();
+    const auto fail = [&](Result result, int error, const QString &message) {
+        ::unlink(temporaryName.constData());
+        out.result = result;
+        out.error = error;
+        out.message = message;
+        qCDebug(lcArchive) << "copy to" << written.finalPath << "failed:" << message;
+        return out;
+    };
+    char *const buffer = blockBuffer();
+    {
+        Fd back(::open(temporaryName.constData(), O_RDONLY | O_CLOEXEC));
+        if (back.fd < 0)
+            return fail(WriteFailed, errno,
+                        QStringLiteral("%1 cannot be read back (%2).").arg(written.temporary, reason(errno)));
+        // Delayed allocation may report a full disk only now.
+        if (::fsync(back.fd) != 0) {
+            const int e = errno;
+            return fail(isDiskFull(e) ? DiskFull : WriteFailed, e,
+                        QStringLiteral("Writing %1 failed (%2).").arg(written.temporary, reason(e)));
+        }
+        // Clean pages only now: dropped, so that the bytes come from the disk.
+        ::posix_fadvise(back.fd, 0, 0, POSIX_FADV_DONTNEED);
+        LuSha256Hasher hash;
+        qint64 readBack = 0;
+        for (;;) {
+            if (cancel && cancel->load())
+                return fail(Cancelled, 0, QStringLiteral("Cancelled."));
+            const ssize_t n = readFully(back.fd, buffer, kBlock);
+            if (n < 0)
+                return fail(WriteFailed, errno,
+                            QStringLiteral("%1 cannot be read back (%2).").arg(written.temporary, reason(errno)));
+            if (n == 0)
+                break;
+            hash.addData(buffer, n);
+            readBack += n;
+        }
+        // The archive's copy is not needed in memory either.
+        ::posix_fadvise(back.fd, 0, 0, POSIX_FADV_DONTNEED);
+        if (readBack != written.size || hash.hexResult() != written.sha256)
+            return fail(ReadBackDiffers, EIO,
+                        QStringLiteral("The copy of %1 read back from the disk differs from what was written: the "
+                                       "archive's disk may be failing.")
+                            .arg(name));
+    }
+    const int renamed = renameNoReplace(temporaryName, native(written.finalPath));
     if (renamed != 0)
         return fail(renamed == EEXIST ? TargetExists : WriteFailed, renamed,
-                    QStringLiteral("%1 cannot be put in place (%2).").arg(finalPath, reason(renamed)));
-    syncFolder(QFileInfo(finalPath).path());
+                    QStringLiteral("%1 cannot be put in place (%2).").arg(written.finalPath, reason(renamed)));
+    if (flush)
+        flushFolder(QFileInfo(written.finalPath).path());
     out.result = Copied;
-    out.sha256 = digest;
-    out.size = copied;
+    out.temporary.clear();
     return out;
 }

@@ -7,16 +7,20 @@
 #include <functional>
 
 // One file copied so that a copy under its final name is known to hold the
-// source's bytes:
+// source's bytes, in two steps so that an import can write the next files
+// while the disk writes this one:
+// write():
 //  1. written under a hidden temporary name beside the final one
 //     (".<name>.part"), in large blocks, hashing the source's bytes as they
-//     pass; the source's modification time kept;
-//  2. flushed to the disk (fsync) and dropped from the page cache, so that
-//  3. reading it back reads the disk where the kernel allows, and its SHA-256
-//     must equal the source's;
-//  4. the source's size and modification time, taken when it was opened,
+//     pass; the source's modification time kept; the disk asked to start
+//     writing it at once;
+//  2. the source's size and modification time, taken when it was opened,
 //     must still be its own, or the source changed while being copied;
-//  5. renamed into place, never over an existing file, and the folder
+// finish():
+//  3. flushed to the disk (fsync) and dropped from the page cache, so that
+//     reading it back reads the disk where the kernel allows, and its
+//     SHA-256 must equal the source's;
+//  4. renamed into place, never over an existing file, and the folder
 //     flushed.
 // Any failure removes the temporary file; the final name is only ever a
 // complete, verified copy.
@@ -25,6 +29,7 @@ class LuVerifiedCopy
 public:
     enum Result {
         Copied,
+        Written, // write() done: finish() or discard() it
         Cancelled,
         SourceChanged, // its size or time changed during the copy
         SourceUnreadable, // cannot be opened or read (gone, I/O error)
@@ -38,8 +43,8 @@ public:
         const std::atomic_bool *cancel = nullptr;
         // Bytes of the source copied so far, after each block.
         std::function<void(qint64)> progress;
-        // Called once the copy is on the disk, before it is read back and the
-        // source checked again: the tests change the source here.
+        // Called once the copy is written, before the source is checked
+        // again: the tests change the source here.
         std::function<void()> afterWrite;
         // The copy loses its write permission (a protected recording).
         bool readOnly = false;
@@ -49,12 +54,21 @@ public:
         Result result = WriteFailed;
         int error = 0; // errno where one applies
         QString message; // a sentence, when not copied
-        QByteArray sha256; // of the source, when copied
+        QByteArray sha256; // of the source, when written or copied
         qint64 size = 0;
-        bool ok() const { return result == Copied; }
+        QString temporary; // the written file, until finished
+        QString finalPath;
     };
 
     static QString temporaryFor(const QString &finalPath);
     static bool isTemporaryName(const QString &fileName);
-    static Outcome copy(const QString &source, const QString &finalPath, const Options &options);
+    // Steps 1 and 2; Written when done.
+    static Outcome write(const QString &source, const QString &finalPath, const Options &options);
+    // Steps 3 and 4 for what write() gave; Copied when done. Without
+    // `flushFolder`, the caller flushes the folder (once for many files)
+    // before it counts the file as imported.
+    static Outcome finish(const Outcome &written, const std::atomic_bool *cancel = nullptr, bool flushFolder = true);
+    static void flushFolder(const QString &folder);
+    // Removes what write() left.
+    static void discard(const Outcome &written);
 };

@@ -395,18 +395,32 @@ private slots:
         QCOMPARE(reports.size(), s.copied);
     }
 
+    // Cancelled once some files are done, on a card larger than the files
+    // that wait for their check: the verified stay, the rest leave nothing.
     void cancel()
     {
-        LuArchiveImport job({{m_card}, m_archive, QString(), false});
-        connect(&job, &LuArchiveImport::progress, this, [&](const LuArchiveImport::Progress &p) {
-            if (p.filesDone == 2)
+        const QString card = m_dir.filePath(QStringLiteral("many%1").arg(m_run));
+        constexpr int files = 150;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(Card::write(card, QStringLiteral("DCIM/2024_0131_10%1_%2A.MP4").arg(i / 60 * 100 + i % 60, 4, 10, QLatin1Char('0')).arg(i, 3, 10, QLatin1Char('0')),
+                                Card::randomBytes(20000, quint32(i))));
+        LuArchiveImport job({{card}, m_archive, QString(), false});
+        connect(&job, &LuArchiveImport::fileDone, this, [&](const LuArchiveImport::FileReport &r) {
+            QCOMPARE(Card::sha256(m_archive + QLatin1Char('/') + r.archivePath), Card::sha256(r.source));
+            if (job.summary().copied == 2)
                 job.cancel();
         });
         job.run();
         QCOMPARE(job.status(), LuArchiveImport::Cancelled);
-        QCOMPARE(job.summary().copied, 2);
+        QVERIFY(job.summary().copied >= 2 && job.summary().copied < files);
         QCOMPARE(Card::temporariesUnder(m_archive), QStringList());
-        checkArchive(m_card, m_archive, 2);
+        QCOMPARE(Card::filesUnder(m_archive).size(), job.summary().copied + 1); // and the log
+        // Run again, the rest comes.
+        LuArchiveImport again({{card}, m_archive, QString(), false});
+        again.run();
+        QCOMPARE(again.status(), LuArchiveImport::Ok);
+        QCOMPARE(again.summary().alreadyThere, job.summary().copied);
+        QCOMPARE(again.summary().copied, files - job.summary().copied);
     }
 
     // From a worker thread, as the window runs it: the signals arrive queued
