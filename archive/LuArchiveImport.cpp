@@ -144,8 +144,9 @@ bool LuArchiveImport::plan(QVector<Planned> *planned)
             p.relativePath = place.relativePath;
             p.placedByFileTime = !place.fromStamp;
             if (p.placedByFileTime)
-                qCInfo(lcArchive).noquote() << item.path << "carries no date in its name: placed by its modification time,"
-                                            << place.date.toString(Qt::ISODate);
+                qCInfo(lcArchive).noquote()
+                    << item.path << "carries no date in its name: placed by its modification time,"
+                    << place.date.toString(Qt::ISODate);
             folderOfLead.insert(item.path, QFileInfo(place.relativePath).path());
         } else {
             p.relativePath = folderOfLead.value(item.lead) + QLatin1Char('/') + fileName;
@@ -194,7 +195,8 @@ void LuArchiveImport::deleteFromSource(FileReport *report)
     }
     const QString why = QString::fromLocal8Bit(std::strerror(errno));
     ++m_summary.notDeleted;
-    const QString note = QStringLiteral("Verified in the archive, but it could not be deleted from the source (%1).").arg(why);
+    const QString note =
+        QStringLiteral("Verified in the archive, but it could not be deleted from the source (%1).").arg(why);
     report->message = report->message.isEmpty() ? note : report->message + QLatin1Char(' ') + note;
 }
 
@@ -219,11 +221,20 @@ void LuArchiveImport::report(FileReport report, FileResult result)
     report.result = result;
     const bool verified = result == Copied || result == CopiedBeside || result == AlreadyThere;
     switch (result) {
-    case Copied: ++m_summary.copied; break;
-    case CopiedBeside: ++m_summary.copied; ++m_summary.copiedBeside; break;
-    case AlreadyThere: ++m_summary.alreadyThere; break;
+    case Copied:
+        ++m_summary.copied;
+        break;
+    case CopiedBeside:
+        ++m_summary.copied;
+        ++m_summary.copiedBeside;
+        break;
+    case AlreadyThere:
+        ++m_summary.alreadyThere;
+        break;
     case Changed:
-    case Failed: ++m_summary.failed; break;
+    case Failed:
+        ++m_summary.failed;
+        break;
     }
     if (verified && report.isProtected)
         ++m_summary.protectedFiles;
@@ -250,8 +261,7 @@ bool LuArchiveImport::finishPending(int keep)
 {
     int count = 0;
     qint64 waiting = m_pendingBytes;
-    while (count < m_pending.size() &&
-           (m_pending.size() - count > keep || (keep > 0 && waiting > kPendingBytes))) {
+    while (count < m_pending.size() && (m_pending.size() - count > keep || (keep > 0 && waiting > kPendingBytes))) {
         waiting -= m_pending.at(count).written.size;
         ++count;
     }
@@ -311,7 +321,8 @@ bool LuArchiveImport::finishPending(int keep)
             m_summary.bytesCopied += outcome.size;
             record(outcome.finalPath, outcome.sha256, p.item.isProtected, p.item.relativePath);
             report(p.report, p.beside ? CopiedBeside : Copied);
-        } else if (outcome.result == LuVerifiedCopy::ReadBackDiffers || outcome.result == LuVerifiedCopy::TargetExists) {
+        } else if (outcome.result == LuVerifiedCopy::ReadBackDiffers ||
+                   outcome.result == LuVerifiedCopy::TargetExists) {
             p.report.message =
                 p.report.message.isEmpty() ? outcome.message : p.report.message + QLatin1Char(' ') + outcome.message;
             report(p.report, Failed);
@@ -383,7 +394,8 @@ bool LuArchiveImport::importOne(const Planned &p)
                     LuSha256::ofFile(item.path, &m_cancel, [&](qint64 b) { advance(b, false); });
                 if (hashed.cancelled) {
                     discardPending();
-                    stop(Cancelled, QStringLiteral("The import was cancelled; the files verified so far stay in the archive."));
+                    stop(Cancelled,
+                         QStringLiteral("The import was cancelled; the files verified so far stay in the archive."));
                     return false;
                 }
                 if (!hashed.ok) {

@@ -60,7 +60,7 @@ LuArchiveLayout::Place LuArchiveLayout::placeOf(const QString &fileName, const Q
     const LuRecordingName name(fileName);
     place.fromStamp = name.hasStamp();
     place.date = place.fromStamp ? name.stamp().date() : modified.toLocalTime().date();
-    place.relativePath = QStringLiteral("%1/%2/%3")
-                             .arg(place.camera, place.date.toString(QStringLiteral("yyyy/MM/dd")), fileName);
+    place.relativePath =
+        QStringLiteral("%1/%2/%3").arg(place.camera, place.date.toString(QStringLiteral("yyyy/MM/dd")), fileName);
     return place;
 }

@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 
 namespace {
-const char *const kProtectedWords[] = {"event", "events", "evt", "emer", "emergency", "lock", "locked", "ro",
-                                       "protect", "protected", "parking", "park"};
+const char *const kProtectedWords[] = {"event",  "events", "evt",     "emer",      "emergency", "lock",
+                                       "locked", "ro",     "protect", "protected", "parking",   "park"};
 const char *const kTrackSuffixes[] = {"nmea", "gps", "txt", "log", "gpx", "kml", "srt", "csv", "3gf"};
 
 // A file's name up to its first dot: the stem a track file shares with its

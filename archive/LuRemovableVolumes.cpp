@@ -16,8 +16,8 @@ QByteArray firstLine(const QString &path)
 bool LuRemovableVolumes::isRemovable(const QString &device, const QString &rootPath, const QString &fileSystem,
                                      const QString &sysRoot)
 {
-    static const char *const pseudo[] = {"tmpfs", "devtmpfs", "proc", "sysfs", "overlay", "squashfs", "ramfs",
-                                         "cgroup", "cgroup2", "autofs", "devpts", "mqueue", "debugfs", "tracefs"};
+    static const char *const pseudo[] = {"tmpfs",  "devtmpfs", "proc",   "sysfs",  "overlay", "squashfs", "ramfs",
+                                         "cgroup", "cgroup2",  "autofs", "devpts", "mqueue",  "debugfs",  "tracefs"};
     for (const char *p : pseudo)
         if (fileSystem == QLatin1String(p))
             return false;

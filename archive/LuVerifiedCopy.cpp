@@ -44,7 +44,10 @@ bool isDiskFull(int error)
 // A descriptor closed on every way out.
 struct Fd {
     int fd = -1;
-    explicit Fd(int f) : fd(f) {}
+    explicit Fd(int f)
+        : fd(f)
+    {
+    }
     ~Fd() { close(); }
     int close()
     {

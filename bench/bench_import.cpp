@@ -45,7 +45,8 @@ QString recordingName(int i)
 {
     const QDateTime t = QDateTime(QDate(2024, 3, 4 + (i / 2) % 5), QTime(7, 0), Qt::UTC).addSecs(60 * (i / 10));
     if (i % 2 == 0)
-        return t.toString(QStringLiteral("yyyy_MMdd_HHmmss")) + QStringLiteral("_%1A.MP4").arg(i, 4, 10, QLatin1Char('0'));
+        return t.toString(QStringLiteral("yyyy_MMdd_HHmmss")) +
+               QStringLiteral("_%1A.MP4").arg(i, 4, 10, QLatin1Char('0'));
     return QStringLiteral("NO") + t.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
            QStringLiteral("-%1F.MP4").arg(i, 6, 10, QLatin1Char('0'));
 }

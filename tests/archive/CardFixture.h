@@ -93,8 +93,8 @@ public:
     bool tmpfs(const QString &point, const QString &size)
     {
         QDir().mkpath(point);
-        return run({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                    QStringLiteral("size=") + size, QStringLiteral("tmpfs"), point},
+        return run({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=") + size,
+                    QStringLiteral("tmpfs"), point},
                    point);
     }
     // `folder` seen read-only at `point`.
@@ -103,7 +103,8 @@ public:
         QDir().mkpath(point);
         if (!run({QStringLiteral("--bind"), folder, point}, point))
             return false;
-        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), point}) != 0) {
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), point}) != 0) {
             m_error = QStringLiteral("remounting read-only was refused");
             return false;
         }
@@ -117,8 +118,8 @@ private:
         QProcess p;
         p.start(QStringLiteral("mount"), arguments);
         if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            m_error = QStringLiteral("mount was refused: ") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed() +
-                      p.errorString();
+            m_error = QStringLiteral("mount was refused: ") +
+                      QString::fromLocal8Bit(p.readAllStandardError()).trimmed() + p.errorString();
             return false;
         }
         m_point = point;

@@ -25,22 +25,25 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("fromStamp");
         QTest::newRow("long stamp, sequence, channel")
-            << "2024_0131_101502_001A.MP4" << QString() << "yyyy_MMdd_HHmmss_MP4/2024/01/31/2024_0131_101502_001A.MP4" << true;
-        QTest::newRow("last second of the year")
-            << "2024_1231_235959_002B.MP4" << QString() << "yyyy_MMdd_HHmmss_MP4/2024/12/31/2024_1231_235959_002B.MP4" << true;
+            << "2024_0131_101502_001A.MP4" << QString() << "yyyy_MMdd_HHmmss_MP4/2024/01/31/2024_0131_101502_001A.MP4"
+            << true;
+        QTest::newRow("last second of the year") << "2024_1231_235959_002B.MP4" << QString()
+                                                 << "yyyy_MMdd_HHmmss_MP4/2024/12/31/2024_1231_235959_002B.MP4" << true;
         QTest::newRow("stamp without separators")
             << "20261212_101500_A.MP4" << QString() << "yyyyMMdd_HHmmss_MP4/2026/12/12/20261212_101500_A.MP4" << true;
         QTest::newRow("prefix before the stamp")
-            << "NO20240131-101502-000123F.MP4" << QString() << "NOyyyyMMdd-HHmmss_MP4/2024/01/31/NO20240131-101502-000123F.MP4"
-            << true;
-        QTest::newRow("short stamp")
-            << "FILE210611-123456F.MP4" << QString() << "FILEyyMMdd-HHmmss_MP4/2021/06/11/FILE210611-123456F.MP4" << true;
+            << "NO20240131-101502-000123F.MP4" << QString()
+            << "NOyyyyMMdd-HHmmss_MP4/2024/01/31/NO20240131-101502-000123F.MP4" << true;
+        QTest::newRow("short stamp") << "FILE210611-123456F.MP4" << QString()
+                                     << "FILEyyMMdd-HHmmss_MP4/2021/06/11/FILE210611-123456F.MP4" << true;
         QTest::newRow("another extension, another camera")
-            << "2024_0131_101502_001A.mov" << QString() << "yyyy_MMdd_HHmmss_MOV/2024/01/31/2024_0131_101502_001A.mov" << true;
+            << "2024_0131_101502_001A.mov" << QString() << "yyyy_MMdd_HHmmss_MOV/2024/01/31/2024_0131_101502_001A.mov"
+            << true;
         QTest::newRow("no stamp: the file's local day")
             << "clip.mov" << QString() << "unstamped_MOV/2024/03/02/clip.mov" << false;
-        QTest::newRow("camera given")
-            << "2024_0131_101502_001A.MP4" << "Rear: left/right" << "Rear_ left_right/2024/01/31/2024_0131_101502_001A.MP4" << true;
+        QTest::newRow("camera given") << "2024_0131_101502_001A.MP4"
+                                      << "Rear: left/right"
+                                      << "Rear_ left_right/2024/01/31/2024_0131_101502_001A.MP4" << true;
     }
     void placeOf()
     {
@@ -60,15 +63,24 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "Front cam-1" << "Front cam-1";
-        QTest::newRow("separators") << "a/b\\c" << "a_b_c";
-        QTest::newRow("characters FAT refuses") << "x:*?\"<>|" << "x_______";
-        QTest::newRow("hidden") << ".cam" << "cam";
-        QTest::newRow("trailing dot and space") << "cam. " << "cam";
-        QTest::newRow("nothing left") << " . " << "camera";
-        QTest::newRow("empty") << "" << "camera";
-        QTest::newRow("letters of any script") << "Камера" << "Камера";
-        QTest::newRow("control character") << "a\tb" << "a_b";
+        QTest::newRow("plain") << "Front cam-1"
+                               << "Front cam-1";
+        QTest::newRow("separators") << "a/b\\c"
+                                    << "a_b_c";
+        QTest::newRow("characters FAT refuses") << "x:*?\"<>|"
+                                                << "x_______";
+        QTest::newRow("hidden") << ".cam"
+                                << "cam";
+        QTest::newRow("trailing dot and space") << "cam. "
+                                                << "cam";
+        QTest::newRow("nothing left") << " . "
+                                      << "camera";
+        QTest::newRow("empty") << ""
+                               << "camera";
+        QTest::newRow("letters of any script") << "Камера"
+                                               << "Камера";
+        QTest::newRow("control character") << "a\tb"
+                                           << "a_b";
         QTest::newRow("too long") << QString(100, QLatin1Char('x')) << QString(64, QLatin1Char('x'));
     }
     void safeFolderName()

@@ -18,9 +18,27 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("isProtected");
-        for (const char *yes : {"Event", "EVENT", "event", "Events", "EVT", "EMER", "Emergency", "Lock", "LOCKED",
-                                "RO", "ro", "Protected", "PROTECT", "Parking", "Park", "EVENT_F", "Event1", "RO-Rear",
-                                "EMER_20240131_101502.MP4", "Lock 2", "parking.mode"})
+        for (const char *yes : {"Event",
+                                "EVENT",
+                                "event",
+                                "Events",
+                                "EVT",
+                                "EMER",
+                                "Emergency",
+                                "Lock",
+                                "LOCKED",
+                                "RO",
+                                "ro",
+                                "Protected",
+                                "PROTECT",
+                                "Parking",
+                                "Park",
+                                "EVENT_F",
+                                "Event1",
+                                "RO-Rear",
+                                "EMER_20240131_101502.MP4",
+                                "Lock 2",
+                                "parking.mode"})
             QTest::newRow(yes) << QString::fromLatin1(yes) << true;
         for (const char *no : {"Normal", "DCIM", "Movie", "Front", "Eventide", "Roads", "ROM", "Parkside", "Locksmith",
                                "Emerald", "Protection2", "2024_0131_101502_001A.MP4", "", "E", "R"})
@@ -56,13 +74,13 @@ private slots:
     void scan()
     {
         const QString card = m_dir.filePath(QStringLiteral("RO_card")); // the mount's own name does not count
-        const QStringList recordings = {
-            "DCIM/Normal/2024_0131_101502_001A.MP4", "DCIM/Normal/2024_0131_101502_001B.MP4",
-            "DCIM/Event/2024_0131_101602_002A.MP4", "DCIM/Normal/2024_0131_101702_003A.MP4",
-            "CAM2/NO20240131-101502-000123F.MP4"};
+        const QStringList recordings = {"DCIM/Normal/2024_0131_101502_001A.MP4",
+                                        "DCIM/Normal/2024_0131_101502_001B.MP4", "DCIM/Event/2024_0131_101602_002A.MP4",
+                                        "DCIM/Normal/2024_0131_101702_003A.MP4", "CAM2/NO20240131-101502-000123F.MP4"};
         const QStringList tracks = {"DCIM/Normal/2024_0131_101502_001A.NMEA", "DCIM/Event/2024_0131_101602_002A.gps",
                                     "CAM2/NO20240131-101502-000123F.MP4.txt"};
-        const QStringList others = {"DCIM/Normal/orphan.nmea", "MISC/settings.ini", "DCIM/Normal/2024_0131_101502_001A.THM"};
+        const QStringList others = {"DCIM/Normal/orphan.nmea", "MISC/settings.ini",
+                                    "DCIM/Normal/2024_0131_101502_001A.THM"};
         int seed = 1;
         for (const QStringList *list : {&recordings, &tracks, &others})
             for (const QString &f : *list) {
@@ -97,7 +115,8 @@ private slots:
         QVERIFY(r.missingSources.isEmpty());
 
         // A file named directly, and a source that is not there.
-        const LuCardScan::Result single = LuCardScan::scan({card + "/DCIM/Event/2024_0131_101602_002A.MP4", card + "/gone"});
+        const LuCardScan::Result single =
+            LuCardScan::scan({card + "/DCIM/Event/2024_0131_101602_002A.MP4", card + "/gone"});
         QCOMPARE(single.items.size(), 1);
         QCOMPARE(single.items.first().relativePath, QStringLiteral("2024_0131_101602_002A.MP4"));
         QCOMPARE(single.missingSources, QStringList{card + "/gone"});

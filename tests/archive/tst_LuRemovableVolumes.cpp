@@ -29,7 +29,8 @@ class tst_LuRemovableVolumes : public QObject
 private slots:
     void initTestCase()
     {
-        addDisk(QStringLiteral("platform/sdhci/mmc_host/mmc0/mmc0:0001/block/mmcblk0"), QStringLiteral("mmcblk0p1"), "0\n");
+        addDisk(QStringLiteral("platform/sdhci/mmc_host/mmc0/mmc0:0001/block/mmcblk0"), QStringLiteral("mmcblk0p1"),
+                "0\n");
         addDisk(QStringLiteral("pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb"),
                 QStringLiteral("sdb1"), "1\n");
         addDisk(QStringLiteral("pci0000:00/0000:00:14.0/usb3/3-2/3-2:1.0/host7/target7:0:0/7:0:0:0/block/sdc"),
@@ -45,17 +46,39 @@ private slots:
         QTest::addColumn<QString>("rootPath");
         QTest::addColumn<QString>("fileSystem");
         QTest::addColumn<bool>("removable");
-        QTest::newRow("SD card in a card slot") << "/dev/mmcblk0p1" << "/media/user/CARD" << "exfat" << true;
-        QTest::newRow("USB stick") << "/dev/sdb1" << "/media/user/STICK" << "vfat" << true;
-        QTest::newRow("USB disk, not flagged removable") << "/dev/sdc1" << "/mnt/usb" << "ext4" << true;
-        QTest::newRow("reader flagged removable") << "/dev/sdd1" << "/srv/in" << "vfat" << true;
-        QTest::newRow("system disk") << "/dev/sda2" << "/home" << "ext4" << false;
-        QTest::newRow("system disk under /media") << "/dev/sda2" << "/media/data" << "ext4" << false;
-        QTest::newRow("root") << "/dev/sdb1" << "/" << "vfat" << false;
-        QTest::newRow("tmpfs under /media") << "tmpfs" << "/media/ram" << "tmpfs" << false;
-        QTest::newRow("unknown to the kernel, desktop's media folder") << "/dev/sdz1" << "/run/media/user/X" << "vfat" << true;
-        QTest::newRow("unknown to the kernel, elsewhere") << "/dev/sdz1" << "/mnt/x" << "vfat" << false;
-        QTest::newRow("no device") << "server:/share" << "/media/share" << "nfs" << false;
+        QTest::newRow("SD card in a card slot") << "/dev/mmcblk0p1"
+                                                << "/media/user/CARD"
+                                                << "exfat" << true;
+        QTest::newRow("USB stick") << "/dev/sdb1"
+                                   << "/media/user/STICK"
+                                   << "vfat" << true;
+        QTest::newRow("USB disk, not flagged removable") << "/dev/sdc1"
+                                                         << "/mnt/usb"
+                                                         << "ext4" << true;
+        QTest::newRow("reader flagged removable") << "/dev/sdd1"
+                                                  << "/srv/in"
+                                                  << "vfat" << true;
+        QTest::newRow("system disk") << "/dev/sda2"
+                                     << "/home"
+                                     << "ext4" << false;
+        QTest::newRow("system disk under /media") << "/dev/sda2"
+                                                  << "/media/data"
+                                                  << "ext4" << false;
+        QTest::newRow("root") << "/dev/sdb1"
+                              << "/"
+                              << "vfat" << false;
+        QTest::newRow("tmpfs under /media") << "tmpfs"
+                                            << "/media/ram"
+                                            << "tmpfs" << false;
+        QTest::newRow("unknown to the kernel, desktop's media folder") << "/dev/sdz1"
+                                                                       << "/run/media/user/X"
+                                                                       << "vfat" << true;
+        QTest::newRow("unknown to the kernel, elsewhere") << "/dev/sdz1"
+                                                          << "/mnt/x"
+                                                          << "vfat" << false;
+        QTest::newRow("no device") << "server:/share"
+                                   << "/media/share"
+                                   << "nfs" << false;
     }
     void isRemovable()
     {

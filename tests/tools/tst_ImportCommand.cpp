@@ -75,14 +75,15 @@ private slots:
         QVERIFY(!card.isEmpty());
         const QString archive = m_dir.filePath(QStringLiteral("archive"));
         QProcess p;
-        p.start(QStringLiteral(DRAVELO_TRACK_TOOL), {QStringLiteral("import"), card, QStringLiteral("--to"), archive,
-                                                     QStringLiteral("--json")});
+        p.start(QStringLiteral(DRAVELO_TRACK_TOOL),
+                {QStringLiteral("import"), card, QStringLiteral("--to"), archive, QStringLiteral("--json")});
         QVERIFY(p.waitForStarted());
         int done = 0;
         while (done < 5 && p.state() == QProcess::Running) {
             p.waitForReadyRead(100);
             while (p.canReadLine())
-                if (QJsonDocument::fromJson(p.readLine()).object().value(QLatin1String("type")) == QLatin1String("file"))
+                if (QJsonDocument::fromJson(p.readLine()).object().value(QLatin1String("type")) ==
+                    QLatin1String("file"))
                     ++done;
         }
         p.kill();
@@ -100,7 +101,8 @@ private slots:
         QVERIFY(complete >= 5);
         QVERIFY2(complete < files, "the import ended before it was killed");
 
-        const Run again = tool({QStringLiteral("import"), card, QStringLiteral("--to"), archive, QStringLiteral("--json")});
+        const Run again =
+            tool({QStringLiteral("import"), card, QStringLiteral("--to"), archive, QStringLiteral("--json")});
         QCOMPARE(again.exitCode, 0);
         const QJsonObject summary = jsonLines(again.out).last();
         QCOMPARE(summary.value(QLatin1String("type")).toString(), QStringLiteral("summary"));
@@ -125,10 +127,14 @@ private slots:
         const QVector<QJsonObject> lines = jsonLines(r.out);
         QMap<QString, int> types;
         const QMap<QString, QStringList> keys = {
-            {"progress", {"filesDone", "filesTotal", "bytesDone", "bytesTotal", "bytesPerSecond", "secondsLeft", "current"}},
-            {"file", {"source", "archivePath", "size", "sha256", "result", "protected", "placedByFileTime", "deleted", "message"}},
-            {"summary", {"status", "message", "filesTotal", "copied", "copiedBeside", "alreadyThere", "failed", "protected",
-                         "deleted", "notDeleted", "bytesCopied", "seconds"}}};
+            {"progress",
+             {"filesDone", "filesTotal", "bytesDone", "bytesTotal", "bytesPerSecond", "secondsLeft", "current"}},
+            {"file",
+             {"source", "archivePath", "size", "sha256", "result", "protected", "placedByFileTime", "deleted",
+              "message"}},
+            {"summary",
+             {"status", "message", "filesTotal", "copied", "copiedBeside", "alreadyThere", "failed", "protected",
+              "deleted", "notDeleted", "bytesCopied", "seconds"}}};
         for (const QJsonObject &line : lines) {
             const QString type = line.value(QLatin1String("type")).toString();
             QVERIFY2(keys.contains(type), qPrintable(type));
@@ -161,7 +167,8 @@ private slots:
         QTest::newRow("--to without its folder") << QStringList{"CARD", "--to"} << 2 << "--to needs a value";
         QTest::newRow("-o instead of --to") << QStringList{"CARD", "-o", "A"} << 2 << "not -o";
         QTest::newRow("unknown option") << QStringList{"CARD", "--to", "A", "--fast"} << 2 << "unknown option --fast";
-        QTest::newRow("source missing") << QStringList{"NOWHERE", "--to", "A"} << 3 << "nowhere: no such file or folder";
+        QTest::newRow("source missing") << QStringList{"NOWHERE", "--to", "A"} << 3
+                                        << "nowhere: no such file or folder";
         QTest::newRow("all there") << QStringList{"CARD", "--to=A"} << 0 << "2 of 2 files";
     }
     void exitCodes()
@@ -191,8 +198,8 @@ private slots:
         if (!view.readOnlyView(card, readOnly))
             QSKIP(qPrintable(QStringLiteral("a read-only bind mount is not permitted here (%1)").arg(view.error())));
         const QString archive = m_dir.filePath(QStringLiteral("ro-archive"));
-        const Run r = tool({QStringLiteral("import"), readOnly, QStringLiteral("--to"), archive,
-                            QStringLiteral("--delete-verified")});
+        const Run r = tool(
+            {QStringLiteral("import"), readOnly, QStringLiteral("--to"), archive, QStringLiteral("--delete-verified")});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err.count("could not be deleted from the source (Read-only file system)"), 2);
         QVERIFY(r.err.contains("2 of 2 files"));

@@ -72,11 +72,16 @@ Options takeOptions(const QStringList &arguments)
 const char *resultName(LuArchiveImport::FileResult result)
 {
     switch (result) {
-    case LuArchiveImport::Copied: return "copied";
-    case LuArchiveImport::CopiedBeside: return "copied-beside";
-    case LuArchiveImport::AlreadyThere: return "already-there";
-    case LuArchiveImport::Changed: return "changed";
-    case LuArchiveImport::Failed: return "failed";
+    case LuArchiveImport::Copied:
+        return "copied";
+    case LuArchiveImport::CopiedBeside:
+        return "copied-beside";
+    case LuArchiveImport::AlreadyThere:
+        return "already-there";
+    case LuArchiveImport::Changed:
+        return "changed";
+    case LuArchiveImport::Failed:
+        return "failed";
     }
     return "failed";
 }
@@ -84,15 +89,24 @@ const char *resultName(LuArchiveImport::FileResult result)
 const char *statusName(LuArchiveImport::Status status)
 {
     switch (status) {
-    case LuArchiveImport::Ok: return "ok";
-    case LuArchiveImport::Cancelled: return "cancelled";
-    case LuArchiveImport::BadRequest: return "bad-request";
-    case LuArchiveImport::SourceMissing: return "source-missing";
-    case LuArchiveImport::SourceGone: return "source-gone";
-    case LuArchiveImport::ArchiveNotWritable: return "archive-not-writable";
-    case LuArchiveImport::NotEnoughSpace: return "not-enough-space";
-    case LuArchiveImport::DiskFull: return "disk-full";
-    case LuArchiveImport::SomeFailed: return "some-failed";
+    case LuArchiveImport::Ok:
+        return "ok";
+    case LuArchiveImport::Cancelled:
+        return "cancelled";
+    case LuArchiveImport::BadRequest:
+        return "bad-request";
+    case LuArchiveImport::SourceMissing:
+        return "source-missing";
+    case LuArchiveImport::SourceGone:
+        return "source-gone";
+    case LuArchiveImport::ArchiveNotWritable:
+        return "archive-not-writable";
+    case LuArchiveImport::NotEnoughSpace:
+        return "not-enough-space";
+    case LuArchiveImport::DiskFull:
+        return "disk-full";
+    case LuArchiveImport::SomeFailed:
+        return "some-failed";
     }
     return "failed";
 }
@@ -109,7 +123,10 @@ QString duration(double seconds)
     if (seconds < 0)
         return QStringLiteral("--:--");
     const qint64 s = qint64(seconds + 0.5);
-    return s >= 3600 ? QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'))
+    return s >= 3600 ? QStringLiteral("%1:%2:%3")
+                           .arg(s / 3600)
+                           .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                           .arg(s % 60, 2, 10, QLatin1Char('0'))
                      : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
@@ -159,68 +176,67 @@ const char *LuImportCommand::summary()
 
 QString LuImportCommand::help()
 {
-    return QStringLiteral(
-        "Usage: dravelo-track import SOURCE... --to ARCHIVE [--camera NAME] [--json]\n"
-        "                            [--delete-verified] [-v]\n"
-        "\n"
-        "Copies every recording under each SOURCE (a camera's card, a folder, or\n"
-        "files), with the track files some cameras write beside them (same name,\n"
-        ".nmea .gps .txt .log .gpx .kml .srt .csv .3gf), into\n"
-        "  ARCHIVE/<camera>/<yyyy>/<MM>/<dd>/<the file's own name>\n"
-        "The date is the one in the file's name (the recorder's clock); a name\n"
-        "without one is placed by the file's modification time. The camera folder\n"
-        "is the form of the names (\"yyyy_MMdd_HHmmss_MP4\"), or NAME when given.\n"
-        "\n"
-        "Each file is written under a hidden temporary name, flushed to the disk,\n"
-        "read back from it and compared by SHA-256 with the bytes read from the\n"
-        "source, which must not have changed meanwhile; only then is it renamed.\n"
-        "Run again on the same card, files already in the archive with the same\n"
-        "content are skipped; a different file of the same name is kept and the\n"
-        "new one goes beside it (name~2.ext). An interrupted import leaves only\n"
-        "verified files; running it again copies the rest. The free space is\n"
-        "checked before the first byte. Files the camera protected (under Event,\n"
-        "EMER, Lock, Locked, RO, Protected, Parking folders and the like, or\n"
-        "read-only) are archived read-only and marked in ARCHIVE/.dravelo-import.log.\n"
-        "Nothing is written to the sources unless --delete-verified is given.\n"
-        "\n"
-        "Progress goes to standard error: a bar on a terminal, otherwise only the\n"
-        "final summary. Files not imported, copied under another name or not\n"
-        "deleted are said on a line each.\n"
-        "\n"
-        "With --json, standard output carries one JSON object a line:\n"
-        "  {\"type\":\"progress\", \"filesDone\", \"filesTotal\", \"bytesDone\",\n"
-        "   \"bytesTotal\", \"bytesPerSecond\", \"secondsLeft\" (-1 unknown),\n"
-        "   \"current\" (the file, below its source)}   at most 4 a second;\n"
-        "  {\"type\":\"file\", \"source\", \"archivePath\" (below ARCHIVE; empty when\n"
-        "   not imported), \"size\", \"sha256\", \"result\" (copied, copied-beside,\n"
-        "   already-there, changed, failed), \"protected\", \"placedByFileTime\",\n"
-        "   \"deleted\", \"message\"}   one per file, when it is done;\n"
-        "  {\"type\":\"summary\", \"status\" (ok, cancelled, source-missing,\n"
-        "   source-gone, archive-not-writable, not-enough-space, disk-full,\n"
-        "   some-failed), \"message\", \"filesTotal\", \"copied\", \"copiedBeside\",\n"
-        "   \"alreadyThere\", \"failed\", \"protected\", \"deleted\", \"notDeleted\",\n"
-        "   \"bytesCopied\", \"seconds\"}   last.\n"
-        "\n"
-        "Options:\n"
-        "  --to ARCHIVE        the archive folder (made when missing; required)\n"
-        "  --camera NAME       the camera folder to use for every file\n"
-        "  --json              JSON lines on standard output, as above\n"
-        "  --delete-verified   delete from the source every file verified in the\n"
-        "                      archive (copied now, or already there with the same\n"
-        "                      SHA-256); files that cannot be deleted are reported\n"
-        "  -v, --verbose       print diagnostics on standard error\n"
-        "  -h, --help          show this help\n"
-        "\n"
-        "Ctrl-C stops between blocks and removes the partial file.\n"
-        "\n"
-        "Exit status: 0 every file verified in the archive (copied or already\n"
-        "there), 1 all imported but some could not be deleted from the source,\n"
-        "2 wrong usage, 3 the import failed or stopped: a source missing or gone,\n"
-        "not enough space, the disk full, the archive not writable, files that\n"
-        "changed while copied or could not be read, or cancelled.\n"
-        "\n"
-        "Example:\n"
-        "  dravelo-track import /media/card --to ~/Dashcam\n");
+    return QStringLiteral("Usage: dravelo-track import SOURCE... --to ARCHIVE [--camera NAME] [--json]\n"
+                          "                            [--delete-verified] [-v]\n"
+                          "\n"
+                          "Copies every recording under each SOURCE (a camera's card, a folder, or\n"
+                          "files), with the track files some cameras write beside them (same name,\n"
+                          ".nmea .gps .txt .log .gpx .kml .srt .csv .3gf), into\n"
+                          "  ARCHIVE/<camera>/<yyyy>/<MM>/<dd>/<the file's own name>\n"
+                          "The date is the one in the file's name (the recorder's clock); a name\n"
+                          "without one is placed by the file's modification time. The camera folder\n"
+                          "is the form of the names (\"yyyy_MMdd_HHmmss_MP4\"), or NAME when given.\n"
+                          "\n"
+                          "Each file is written under a hidden temporary name, flushed to the disk,\n"
+                          "read back from it and compared by SHA-256 with the bytes read from the\n"
+                          "source, which must not have changed meanwhile; only then is it renamed.\n"
+                          "Run again on the same card, files already in the archive with the same\n"
+                          "content are skipped; a different file of the same name is kept and the\n"
+                          "new one goes beside it (name~2.ext). An interrupted import leaves only\n"
+                          "verified files; running it again copies the rest. The free space is\n"
+                          "checked before the first byte. Files the camera protected (under Event,\n"
+                          "EMER, Lock, Locked, RO, Protected, Parking folders and the like, or\n"
+                          "read-only) are archived read-only and marked in ARCHIVE/.dravelo-import.log.\n"
+                          "Nothing is written to the sources unless --delete-verified is given.\n"
+                          "\n"
+                          "Progress goes to standard error: a bar on a terminal, otherwise only the\n"
+                          "final summary. Files not imported, copied under another name or not\n"
+                          "deleted are said on a line each.\n"
+                          "\n"
+                          "With --json, standard output carries one JSON object a line:\n"
+                          "  {\"type\":\"progress\", \"filesDone\", \"filesTotal\", \"bytesDone\",\n"
+                          "   \"bytesTotal\", \"bytesPerSecond\", \"secondsLeft\" (-1 unknown),\n"
+                          "   \"current\" (the file, below its source)}   at most 4 a second;\n"
+                          "  {\"type\":\"file\", \"source\", \"archivePath\" (below ARCHIVE; empty when\n"
+                          "   not imported), \"size\", \"sha256\", \"result\" (copied, copied-beside,\n"
+                          "   already-there, changed, failed), \"protected\", \"placedByFileTime\",\n"
+                          "   \"deleted\", \"message\"}   one per file, when it is done;\n"
+                          "  {\"type\":\"summary\", \"status\" (ok, cancelled, source-missing,\n"
+                          "   source-gone, archive-not-writable, not-enough-space, disk-full,\n"
+                          "   some-failed), \"message\", \"filesTotal\", \"copied\", \"copiedBeside\",\n"
+                          "   \"alreadyThere\", \"failed\", \"protected\", \"deleted\", \"notDeleted\",\n"
+                          "   \"bytesCopied\", \"seconds\"}   last.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --to ARCHIVE        the archive folder (made when missing; required)\n"
+                          "  --camera NAME       the camera folder to use for every file\n"
+                          "  --json              JSON lines on standard output, as above\n"
+                          "  --delete-verified   delete from the source every file verified in the\n"
+                          "                      archive (copied now, or already there with the same\n"
+                          "                      SHA-256); files that cannot be deleted are reported\n"
+                          "  -v, --verbose       print diagnostics on standard error\n"
+                          "  -h, --help          show this help\n"
+                          "\n"
+                          "Ctrl-C stops between blocks and removes the partial file.\n"
+                          "\n"
+                          "Exit status: 0 every file verified in the archive (copied or already\n"
+                          "there), 1 all imported but some could not be deleted from the source,\n"
+                          "2 wrong usage, 3 the import failed or stopped: a source missing or gone,\n"
+                          "not enough space, the disk full, the archive not writable, files that\n"
+                          "changed while copied or could not be read, or cancelled.\n"
+                          "\n"
+                          "Example:\n"
+                          "  dravelo-track import /media/card --to ~/Dashcam\n");
 }
 
 int LuImportCommand::run(const QStringList &arguments)
