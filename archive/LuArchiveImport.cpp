@@ -271,6 +271,12 @@ bool LuArchiveImport::finishPending(int keep)
         count = qMax(count, m_pending.size() / 2);
     QVector<Pending> batch = m_pending.mid(0, count);
     m_pending.remove(0, count);
+    QVector<LuVerifiedCopy::Outcome> written;
+    for (const Pending &p : qAsConst(batch))
+        written << p.written;
+    LuVerifiedCopy::flush(written);
+    for (int i = 0; i < batch.size(); ++i)
+        batch[i].written = written.at(i);
     QVector<LuVerifiedCopy::Outcome> done;
     QStringList folders;
     Status stopWith = Ok;
@@ -399,7 +405,7 @@ bool LuArchiveImport::importOne(const Planned &p)
                     return false;
                 }
                 if (!hashed.ok) {
-                    if (stopIfGone(item, QFileInfo::exists(item.path) ? EIO : ENOENT, hashed.error))
+                    if (stopIfGone(item, QFileInfo::exists(item.path) ? 0 : ENOENT, hashed.error))
                         return false;
                     note(hashed.error);
                     return reportNow(Failed);

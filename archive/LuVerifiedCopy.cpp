@@ -9,7 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -214,6 +218,30 @@ void LuVerifiedCopy::discard(const Outcome &written)
         ::unlink(native(written.temporary).constData());
 }
 
+void LuVerifiedCopy::flush(QVector<Outcome> &written)
+{
+    constexpr int kThreads = 8;
+    std::atomic_int next{0};
+    const auto work = [&] {
+        for (int i = next++; i < written.size(); i = next++) {
+            Outcome &w = written[i];
+            const int fd = ::open(native(w.temporary).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                w.flushed = errno;
+                continue;
+            }
+            w.flushed = ::fsync(fd) == 0 ? 0 : errno;
+            ::close(fd);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < std::min(kThreads, int(written.size())); ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &t : threads)
+        t.join();
+}
+
 void LuVerifiedCopy::flushFolder(const QString &folder)
 {
     const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -243,8 +271,9 @@ LuVerifiedCopy::Outcome LuVerifiedCopy::finish(const Outcome &written, const std
             return fail(WriteFailed, errno,
                         QStringLiteral("%1 cannot be read back (%2).").arg(written.temporary, reason(errno)));
         // Delayed allocation may report a full disk only now.
-        if (::fsync(back.fd) != 0) {
-            const int e = errno;
+        const int flushed = written.flushed >= 0 ? written.flushed : (::fsync(back.fd) == 0 ? 0 : errno);
+        if (flushed != 0) {
+            const int e = flushed;
             return fail(isDiskFull(e) ? DiskFull : WriteFailed, e,
                         QStringLiteral("Writing %1 failed (%2).").arg(written.temporary, reason(e)));
         }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 #include <atomic>
 #include <functional>
@@ -58,12 +59,17 @@ public:
         qint64 size = 0;
         QString temporary; // the written file, until finished
         QString finalPath;
+        int flushed = -1; // by flush(): 0 done, or its errno; -1 not yet
     };
 
     static QString temporaryFor(const QString &finalPath);
     static bool isTemporaryName(const QString &fileName);
     // Steps 1 and 2; Written when done.
     static Outcome write(const QString &source, const QString &finalPath, const Options &options);
+    // The fsync of step 3 for many written files at once, from several
+    // threads: a journalling file system then commits once for all of them
+    // instead of once a file, which is most of the time a file's flush takes.
+    static void flush(QVector<Outcome> &written);
     // Steps 3 and 4 for what write() gave; Copied when done. Without
     // `flushFolder`, the caller flushes the folder (once for many files)
     // before it counts the file as imported.
