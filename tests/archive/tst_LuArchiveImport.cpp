@@ -6,6 +6,7 @@
 #include "CardFixture.h"
 #include "LuArchiveImport.h"
 #include "LuImportLog.h"
+#include "LuVerifiedCopy.h"
 
 #include <QtTest>
 
@@ -333,6 +334,60 @@ private slots:
         QCOMPARE(Card::temporariesUnder(m_archive), QStringList());
         // Next time it is imported as it now is.
         QCOMPARE(import(m_card, m_archive, LuArchiveImport::Ok).copied, 1);
+        checkArchive(m_card, m_archive);
+    }
+
+    // The disk gives back other bytes than were written: that file is not
+    // imported and said, its copy removed; the others are.
+    void readBackDiffers()
+    {
+        const QString damaged = m_card + QLatin1Char('/') + kCard[4].path;
+        const QString part = LuVerifiedCopy::temporaryFor(m_archive + QLatin1Char('/') + kCard[4].archived);
+        QVector<LuArchiveImport::FileReport> reports;
+        const LuArchiveImport::Summary s = import(
+            m_card, m_archive, LuArchiveImport::SomeFailed,
+            [&](LuArchiveImport &job) {
+                job.setAfterWrite([&](const QString &source) {
+                    if (source != damaged)
+                        return;
+                    QFile f(part);
+                    QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(1234) && f.write("?") == 1);
+                });
+            },
+            &reports);
+        QCOMPARE(s.failed, 1);
+        QCOMPARE(s.copied, kFiles - 1);
+        QCOMPARE(reports.at(4).result, LuArchiveImport::Failed);
+        QVERIFY2(reports.at(4).message.contains(QLatin1String("differs")), qPrintable(reports.at(4).message));
+        QVERIFY(!QFileInfo::exists(m_archive + QLatin1Char('/') + kCard[4].archived));
+        QCOMPARE(Card::temporariesUnder(m_archive), QStringList());
+    }
+
+    // Two cards with a file of the same name, in one run: the same content
+    // is one file, other content goes beside it.
+    void twoCardsOneName_data()
+    {
+        QTest::addColumn<bool>("sameContent");
+        QTest::newRow("same content") << true;
+        QTest::newRow("other content") << false;
+    }
+    void twoCardsOneName()
+    {
+        QFETCH(bool, sameContent);
+        const QString other = m_dir.filePath(QStringLiteral("other%1").arg(m_run));
+        const QByteArray bytes = Card::read(m_card + QLatin1Char('/') + kCard[2].path);
+        QVERIFY(Card::write(other, kCard[2].path, sameContent ? bytes : Card::randomBytes(bytes.size(), 77)));
+        LuArchiveImport job({{m_card, other}, m_archive, QString(), false});
+        job.run();
+        QCOMPARE(job.status(), LuArchiveImport::Ok);
+        QCOMPARE(job.summary().copied, kFiles + (sameContent ? 0 : 1));
+        QCOMPARE(job.summary().alreadyThere, sameContent ? 1 : 0);
+        QCOMPARE(job.files().last().result, sameContent ? LuArchiveImport::AlreadyThere : LuArchiveImport::CopiedBeside);
+        const QString beside =
+            QFileInfo(m_archive + QLatin1Char('/') + kCard[2].archived).path() + QStringLiteral("/2024_0131_101502_001A~2.MP4");
+        QCOMPARE(QFileInfo::exists(beside), !sameContent);
+        if (!sameContent)
+            QCOMPARE(Card::sha256(beside), Card::sha256(other + QLatin1Char('/') + kCard[2].path));
         checkArchive(m_card, m_archive);
     }
 
