@@ -70,7 +70,7 @@ private slots:
     // is there, verified, and nothing temporary is left.
     void killedAndResumed()
     {
-        constexpr int files = 120;
+        constexpr int files = 200;
         const QString card = makeCard(QStringLiteral("card"), files, 512 * 1024);
         QVERIFY(!card.isEmpty());
         const QString archive = m_dir.filePath(QStringLiteral("archive"));
