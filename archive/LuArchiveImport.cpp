@@ -74,8 +74,10 @@ LuArchiveImport::LuArchiveImport(const Request &request, QObject *parent)
     , m_request(request)
     , m_freeSpace(&LuArchiveImport::freeSpaceOf)
 {
+    // Queued to the window's thread, these need their names known.
     qRegisterMetaType<LuArchiveImport::Progress>();
     qRegisterMetaType<LuArchiveImport::FileReport>();
+    qRegisterMetaType<LuArchiveImport::Status>();
 }
 
 LuArchiveImport::~LuArchiveImport()
@@ -483,6 +485,12 @@ bool LuArchiveImport::importOne(const Planned &p)
 }
 
 void LuArchiveImport::run()
+{
+    runSteps();
+    emit finished(m_status, m_message);
+}
+
+void LuArchiveImport::runSteps()
 {
     m_started = nowMs();
     m_lastProgress = -1;

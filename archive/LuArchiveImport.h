@@ -49,9 +49,10 @@
 // both; an archived file found again on a card under a protected folder is
 // marked then.
 //
-// Runs wherever run() is called (a worker thread for the window): progress()
-// and fileDone() reach other threads queued; cancel() may be called from any
-// thread and stops between blocks, removing the partial file.
+// Runs wherever run() is called (a worker thread for the window): progress(),
+// fileDone() and finished() reach other threads queued; cancel() may be
+// called from any thread and stops between blocks, removing the partial file
+// and the files written but not yet checked.
 class LuArchiveImport : public QObject
 {
     Q_OBJECT
@@ -152,10 +153,13 @@ public:
 signals:
     void progress(const LuArchiveImport::Progress &progress);
     void fileDone(const LuArchiveImport::FileReport &report);
+    // Last, with status() and message(); summary() then holds the counts.
+    void finished(LuArchiveImport::Status status, const QString &message);
 
 private:
     struct Planned;
     struct Pending;
+    void runSteps();
     bool plan(QVector<Planned> *planned);
     bool importOne(const Planned &item);
     bool finishPending(int keep);

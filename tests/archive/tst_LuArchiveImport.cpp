@@ -398,12 +398,13 @@ private slots:
         const QString moved = m_dir.filePath(QStringLiteral("pulled%1").arg(m_run));
         int written = 0;
         QString message;
-        import(m_card, m_archive, LuArchiveImport::SourceGone, [&](LuArchiveImport &job) {
+        const auto pullOut = [&](LuArchiveImport &job) {
             job.setAfterWrite([&](const QString &) {
                 if (++written == 3)
                     QVERIFY(QDir().rename(m_card, moved));
-    });
-        }, nullptr, &message);
+            });
+        };
+        import(m_card, m_archive, LuArchiveImport::SourceGone, pullOut, nullptr, &message);
         QVERIFY2(message.contains(QLatin1String("is gone")) && message.contains(QLatin1String("stay in the archive")),
                  qPrintable(message));
         QCOMPARE(Card::temporariesUnder(m_archive), QStringList());
@@ -415,113 +416,114 @@ private slots:
         QCOMPARE(s.alreadyThere, 2);
         QCOMPARE(s.copied, kFiles - 2);
         checkArchive(m_card, m_archive);
-        }
+    }
 
-        // Known short of space: refused before the first byte. Told there is
-        // space when there is not: the disk fills, the partial file goes, the
-        // import stops, the files before stay verified.
-        void fullDisk_data()
-        {
-            QTest::addColumn<bool>("truthful");
-            QTest::newRow("known short") << true;
-            QTest::newRow("fills during a copy") << false;
+    // Known short of space: refused before the first byte. Told there is
+    // space when there is not: the disk fills, the partial file goes, the
+    // import stops, the files before stay verified.
+    void fullDisk_data()
+    {
+        QTest::addColumn<bool>("truthful");
+        QTest::newRow("known short") << true;
+        QTest::newRow("fills during a copy") << false;
+    }
+    void fullDisk()
+    {
+        QFETCH(bool, truthful);
+        Card::Mount disk;
+        const QString archive = m_dir.filePath(QStringLiteral("small%1").arg(m_run));
+        // Room for three of the six files.
+        if (!disk.tmpfs(archive, QStringLiteral("1000k")))
+            QSKIP(
+                qPrintable(QStringLiteral("mounting a small tmpfs is not permitted here (%1)").arg(disk.error())));
+        QString message;
+        QVector<LuArchiveImport::FileReport> reports;
+        const auto lie = [&](LuArchiveImport &job) {
+            if (!truthful)
+                job.setFreeSpace([](const QString &) { return qint64(1) << 40; });
+        };
+        const LuArchiveImport::Summary s =
+            import(m_card, archive, truthful ? LuArchiveImport::NotEnoughSpace : LuArchiveImport::DiskFull, lie,
+                   &reports, &message);
+        QCOMPARE(Card::temporariesUnder(archive), QStringList());
+        if (truthful) {
+            QVERIFY2(message.contains(QLatin1String("Not enough free space")) &&
+                         message.contains(QLatin1String("MB free")),
+                     qPrintable(message));
+            QCOMPARE(Card::filesUnder(archive), QStringList());
+            QCOMPARE(s.copied, 0);
+            return;
         }
-        void fullDisk()
-        {
-            QFETCH(bool, truthful);
-            Card::Mount disk;
-            const QString archive = m_dir.filePath(QStringLiteral("small%1").arg(m_run));
-            // Room for three of the six files.
-            if (!disk.tmpfs(archive, QStringLiteral("1000k")))
-                QSKIP(
-                    qPrintable(QStringLiteral("mounting a small tmpfs is not permitted here (%1)").arg(disk.error())));
-            QString message;
-            QVector<LuArchiveImport::FileReport> reports;
-            const auto lie = [&](LuArchiveImport &job) {
-                if (!truthful)
-                    job.setFreeSpace([](const QString &) { return qint64(1) << 40; });
-            };
-            const LuArchiveImport::Summary s =
-                import(m_card, archive, truthful ? LuArchiveImport::NotEnoughSpace : LuArchiveImport::DiskFull, lie,
-                       &reports, &message);
-            QCOMPARE(Card::temporariesUnder(archive), QStringList());
-            if (truthful) {
-                QVERIFY2(message.contains(QLatin1String("Not enough free space")) &&
-                             message.contains(QLatin1String("MB free")),
-                         qPrintable(message));
-                QCOMPARE(Card::filesUnder(archive), QStringList());
-                QCOMPARE(s.copied, 0);
-                return;
-            }
-            QVERIFY2(message.contains(QLatin1String("disk is full")), qPrintable(message));
-            QVERIFY(s.copied >= 2 && s.copied < kFiles);
-            checkArchive(m_card, archive, s.copied);
-            QCOMPARE(reports.size(), s.copied);
-        }
+        QVERIFY2(message.contains(QLatin1String("disk is full")), qPrintable(message));
+        QVERIFY(s.copied >= 2 && s.copied < kFiles);
+        checkArchive(m_card, archive, s.copied);
+        QCOMPARE(reports.size(), s.copied);
+    }
 
-        // Cancelled once some files are done, on a card larger than the files
-        // that wait for their check: the verified stay, the rest leave nothing.
-        void cancel()
-        {
-            const QString card = m_dir.filePath(QStringLiteral("many%1").arg(m_run));
-            constexpr int files = 150;
-            for (int i = 0; i < files; ++i)
-                QVERIFY(Card::write(card,
-                                    QStringLiteral("DCIM/2024_0131_10%1_%2A.MP4")
-                                        .arg(i / 60 * 100 + i % 60, 4, 10, QLatin1Char('0'))
-                                        .arg(i, 3, 10, QLatin1Char('0')),
-                                    Card::randomBytes(20000, quint32(i))));
-            LuArchiveImport job({{card}, m_archive, QString(), false});
-            connect(&job, &LuArchiveImport::fileDone, this, [&](const LuArchiveImport::FileReport &r) {
-                QCOMPARE(Card::sha256(m_archive + QLatin1Char('/') + r.archivePath), Card::sha256(r.source));
-                if (job.summary().copied == 2)
-                    job.cancel();
-            });
-            job.run();
-            QCOMPARE(job.status(), LuArchiveImport::Cancelled);
-            QVERIFY(job.summary().copied >= 2 && job.summary().copied < files);
-            QCOMPARE(Card::temporariesUnder(m_archive), QStringList());
-            QCOMPARE(Card::filesUnder(m_archive).size(), job.summary().copied + 1); // and the log
-            // Run again, the rest comes.
-            LuArchiveImport again({{card}, m_archive, QString(), false});
-            again.run();
-            QCOMPARE(again.status(), LuArchiveImport::Ok);
-            QCOMPARE(again.summary().alreadyThere, job.summary().copied);
-            QCOMPARE(again.summary().copied, files - job.summary().copied);
-        }
+    // Cancelled once some files are done, on a card larger than the files
+    // that wait for their check: the verified stay, the rest leave nothing.
+    void cancel()
+    {
+        const QString card = m_dir.filePath(QStringLiteral("many%1").arg(m_run));
+        constexpr int files = 150;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(Card::write(card,
+                                QStringLiteral("DCIM/2024_0131_10%1_%2A.MP4")
+                                    .arg(i / 60 * 100 + i % 60, 4, 10, QLatin1Char('0'))
+                                    .arg(i, 3, 10, QLatin1Char('0')),
+                                Card::randomBytes(20000, quint32(i))));
+        LuArchiveImport job({{card}, m_archive, QString(), false});
+        connect(&job, &LuArchiveImport::fileDone, this, [&](const LuArchiveImport::FileReport &r) {
+            QCOMPARE(Card::sha256(m_archive + QLatin1Char('/') + r.archivePath), Card::sha256(r.source));
+            if (job.summary().copied == 2)
+                job.cancel();
+        });
+        job.run();
+        QCOMPARE(job.status(), LuArchiveImport::Cancelled);
+        QVERIFY(job.summary().copied >= 2 && job.summary().copied < files);
+        QCOMPARE(Card::temporariesUnder(m_archive), QStringList());
+        QCOMPARE(Card::filesUnder(m_archive).size(), job.summary().copied + 1); // and the log
+        // Run again, the rest comes.
+        LuArchiveImport again({{card}, m_archive, QString(), false});
+        again.run();
+        QCOMPARE(again.status(), LuArchiveImport::Ok);
+        QCOMPARE(again.summary().alreadyThere, job.summary().copied);
+        QCOMPARE(again.summary().copied, files - job.summary().copied);
+    }
 
-        // From a worker thread, as the window runs it: the signals arrive queued
-        // on the thread that listens.
-        void onAWorkerThread()
-        {
-            LuArchiveImport job({{m_card}, m_archive, QString(), false});
-            QThread worker;
-            job.moveToThread(&worker);
-            QSignalSpy files(&job, &LuArchiveImport::fileDone);
-            QObject listener;
-            int received = 0;
-            connect(&job, &LuArchiveImport::fileDone, &listener, [&](const LuArchiveImport::FileReport &r) {
-                QCOMPARE(QThread::currentThread(), qApp->thread());
-                QCOMPARE(r.result, LuArchiveImport::Copied);
-                ++received;
-            });
-            connect(&worker, &QThread::started, &job, &LuArchiveImport::run);
-            worker.start();
-            QTRY_COMPARE(received, kFiles);
-            worker.quit();
-            QVERIFY(worker.wait(10000));
-            QCOMPARE(job.status(), LuArchiveImport::Ok);
-        }
+    // From a worker thread, as the window runs it: the signals arrive queued
+    // on the thread that listens.
+    void onAWorkerThread()
+    {
+        LuArchiveImport job({{m_card}, m_archive, QString(), false});
+        QThread worker;
+        job.moveToThread(&worker);
+        QObject listener;
+        int received = 0;
+        connect(&job, &LuArchiveImport::fileDone, &listener, [&](const LuArchiveImport::FileReport &r) {
+            QCOMPARE(QThread::currentThread(), qApp->thread());
+            QCOMPARE(r.result, LuArchiveImport::Copied);
+            ++received;
+        });
+        QSignalSpy finished(&job, &LuArchiveImport::finished);
+        connect(&worker, &QThread::started, &job, &LuArchiveImport::run);
+        connect(&job, &LuArchiveImport::finished, &worker, &QThread::quit);
+        worker.start();
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 30000);
+        QCOMPARE(received, kFiles);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().at(0).value<LuArchiveImport::Status>(), LuArchiveImport::Ok);
+        QCOMPARE(job.status(), LuArchiveImport::Ok);
+    }
 
-        void missingSource()
-        {
-            QString message;
-            import(m_card + QStringLiteral("/nothing"), m_archive, LuArchiveImport::SourceMissing, {}, nullptr,
-                   &message);
-            QVERIFY(message.contains(QLatin1String("no such file or folder")));
-        }
-        }
-        ;
+    void missingSource()
+    {
+        QString message;
+        import(m_card + QStringLiteral("/nothing"), m_archive, LuArchiveImport::SourceMissing, {}, nullptr,
+               &message);
+        QVERIFY(message.contains(QLatin1String("no such file or folder")));
+    }
+};
 
-        QTEST_GUILESS_MAIN(tst_LuArchiveImport)
+QTEST_GUILESS_MAIN(tst_LuArchiveImport)
 #include "tst_LuArchiveImport.moc"
