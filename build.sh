@@ -17,7 +17,7 @@ packages=(
   # build and run
   cmake g++ ninja-build pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools
   qtwebengine5-dev libqt5svg5-dev libqt5svg5 libmpv-dev libbenchmark-dev libx11-dev
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libssl-dev
   # the library over the archive: Qt SQL's SQLite driver
   libqt5sql5-sqlite
   # tests and artwork

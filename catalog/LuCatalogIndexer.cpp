@@ -1,10 +1,12 @@
 #include "LuCatalogIndexer.h"
 
+#include "LuArchiveImport.h"
 #include "LuCatalogDatabase.h"
 #include "LuCatalogLog.h"
 #include "LuCatalogSql.h"
 #include "LuCatalogTripBuilder.h"
 #include "LuCatalogWriter.h"
+#include "LuImportLog.h"
 #include "LuMediaDuration.h"
 #include "LuRecordingFolder.h"
 #include "LuRecordingName.h"
@@ -59,7 +61,6 @@ std::optional<QVector<LuGPSModel>> cachedTrack(const LuCatalogTripBuilder::File 
 LuCatalogIndexer::LuCatalogIndexer(const QString &databasePath, const QString &archiveRoot)
     : m_databasePath(databasePath)
     , m_root(QDir(archiveRoot).absolutePath())
-    , m_protection(&LuCatalogIndexer::protectedByPath)
     , m_lengthReader([](const QString &path) { return LuMediaDuration::seconds(path); })
 {
 }
@@ -122,6 +123,15 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
     // ---- what is there now, and what the library knew --------------------
     tell(Scanning, 0, 0);
     const QDir root(m_root);
+    // Unless told otherwise: what the import marked (its log, the copy's
+    // permission), and the camera's locked folders for files copied by hand.
+    Protection protection = m_protection;
+    const QHash<QString, LuImportLog::Entry> imported = protection ? QHash<QString, LuImportLog::Entry>()
+                                                                   : LuImportLog::read(m_root);
+    if (!protection)
+        protection = [this, &imported](const QString &relative, const QFileInfo &info) {
+            return LuArchiveImport::isProtected(m_root, relative, imported) || protectedByPath(relative, info);
+        };
     QHash<QString, Found> found;
     for (const QString &path : LuRecordingFolder::walk(m_root).recordings) {
         const QFileInfo info(path);
@@ -130,7 +140,7 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         f.absolute = info.absoluteFilePath();
         f.size = info.size();
         f.mtime = info.lastModified().toMSecsSinceEpoch();
-        f.isProtected = m_protection(f.relative, info);
+        f.isProtected = protection(f.relative, info);
         found.insert(f.relative, f);
     }
     result.files = found.size();

@@ -51,6 +51,7 @@ public:
     LuCatalogIndexer(const QString &databasePath, const QString &archiveRoot);
 
     void setProgressCallback(ProgressCallback callback) { m_progress = std::move(callback); }
+    // By default, what the import marked, or protectedByPath().
     void setProtection(Protection protection) { m_protection = std::move(protection); }
     // By default lengths come from the containers' headers.
     void setLengthReader(LengthReader reader) { m_lengthReader = std::move(reader); }
@@ -60,8 +61,8 @@ public:
     Result run();
     void cancel() { m_cancelled = true; }
 
-    // Until the import says which files it protected: a folder of the
-    // path named as cameras name their locked folders (Event, EMER, Lock,
+    // Without setProtection(): what the import marked protected, or this.
+    // A folder of the path named as cameras name their locked folders (Event, EMER, Lock,
     // RO, Protected, Parking, in any letter case), or a file without its
     // owner's write permission.
     static bool protectedByPath(const QString &relativePath, const QFileInfo &info);

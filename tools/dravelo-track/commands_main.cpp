@@ -5,6 +5,7 @@
 #include "LuExtractCommand.h"
 #include "LuFindCommand.h"
 #include "LuGpxCommand.h"
+#include "LuImportCommand.h"
 #include "LuIndexCommand.h"
 #include "LuInfoCommand.h"
 #include "LuLayoutsCommand.h"
@@ -31,6 +32,7 @@ const Command Commands[] = {
     {"trips", &LuTripsCommand::summary, &LuTripsCommand::help, &LuTripsCommand::run},
     {"export", &LuExportCommand::summary, &LuExportCommand::help, &LuExportCommand::run},
     {"verify", &LuVerifyCommand::summary, &LuVerifyCommand::help, &LuVerifyCommand::run},
+    {"import", &LuImportCommand::summary, &LuImportCommand::help, &LuImportCommand::run},
     {"index", &LuIndexCommand::summary, &LuIndexCommand::help, &LuIndexCommand::run},
     {"find", &LuFindCommand::summary, &LuFindCommand::help, &LuFindCommand::run},
 };
@@ -57,6 +59,7 @@ QString generalHelp()
         "  dravelo-track trips VIDEO... [--json] [-v]\n"
         "  dravelo-track export VIDEO... --from S --to S -o FOLDER [--no-track] [-v]\n"
         "  dravelo-track verify FOLDER [--originals DIR] [-v]\n"
+        "  dravelo-track import SOURCE... --to ARCHIVE [--json] [--delete-verified] [-v]\n"
         "  dravelo-track index ARCHIVE [--db FILE] [--rebuild] [-v]\n"
         "  dravelo-track find [--db FILE] [--near LAT,LON [--radius M]] [--from DATE]\n"
         "                     [--to DATE] [--event KIND] [--camera NAME] [--json]\n"

@@ -1,8 +1,7 @@
 #include "LuSha256.h"
 
-#include "LuExportLog.h"
+#include "LuSha256Hasher.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <fcntl.h>
@@ -27,7 +26,7 @@ LuSha256::Result LuSha256::ofFile(const QString &path, const std::atomic_bool *c
         return result;
     }
     ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    LuSha256Hasher hash;
     QByteArray buffer(int(kBlock), Qt::Uninitialized);
     for (;;) {
         if (cancel && cancel->load()) {
@@ -41,18 +40,19 @@ LuSha256::Result LuSha256::ofFile(const QString &path, const std::atomic_bool *c
         }
         if (n == 0)
             break;
-        hash.addData(buffer.constData(), int(n));
+        hash.addData(buffer.constData(), n);
         result.size += n;
         if (progress)
             progress(result.size);
     }
-    result.hex = hash.result().toHex();
+    result.hex = hash.hexResult();
     result.ok = true;
-    qCDebug(lcExport) << "LuSha256::ofFile" << path << result.size << result.hex;
     return result;
 }
 
 QByteArray LuSha256::ofBytes(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    LuSha256Hasher hash;
+    hash.addData(bytes);
+    return hash.hexResult();
 }

@@ -1,6 +1,7 @@
 // The streaming file hash against sha256sum, around the sizes of its read
-// blocks, and its ways of stopping.
+// blocks, and its ways of stopping; the piecewise hasher against the whole.
 #include "LuSha256.h"
+#include "LuSha256Hasher.h"
 
 #include <QtTest>
 
@@ -43,6 +44,39 @@ private slots:
         QCOMPARE(LuSha256::ofBytes(bytes), expected);
         QVERIFY(std::is_sorted(progress.begin(), progress.end()));
         QCOMPARE(progress.isEmpty() ? 0 : progress.last(), size);
+    }
+
+    // Pieces of any size, empty ones too, give the digest of the whole, and
+    // the hasher starts over after each result.
+    void piecewise_data()
+    {
+        QTest::addColumn<QVector<int>>("pieces");
+        QTest::newRow("nothing") << QVector<int>{};
+        QTest::newRow("empty pieces") << QVector<int>{0, 0};
+        QTest::newRow("one piece") << QVector<int>{1000};
+        QTest::newRow("across 64-byte blocks") << QVector<int>{1, 63, 0, 65, 127, 1};
+        QTest::newRow("large and small") << QVector<int>{(1 << 20) + 3, 5, 64};
+    }
+    void piecewise()
+    {
+        QFETCH(QVector<int>, pieces);
+        QByteArray whole;
+        LuSha256Hasher hasher;
+        hasher.addData(QByteArray("left over from before"));
+        hasher.reset();
+        for (int size : pieces) {
+            QByteArray piece(size, Qt::Uninitialized);
+            for (int i = 0; i < size; ++i)
+                piece[i] = char((whole.size() + i) * 31 + 7);
+            hasher.addData(piece);
+            whole += piece;
+        }
+        const QByteArray digest = hasher.hexResult();
+        QCOMPARE(digest, LuSha256::ofBytes(whole));
+        hasher.addData(whole);
+        QCOMPARE(hasher.hexResult(), digest);
+        // Of nothing: the digest every SHA-256 gives for no bytes.
+        QCOMPARE(hasher.hexResult(), QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
     }
 
     void stops_data()

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "LuCardScan.h"
+#include "LuImportLog.h"
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// Brings a camera's card (or any folders and files of recordings) into the
+// archive, every file verified, safe to run again and to interrupt:
+//
+//  - What: LuCardScan's recordings and the track files beside them.
+//  - Where: LuArchiveLayout's ARCHIVE/<camera>/<yyyy>/<MM>/<dd>/<name>; a
+//    track file goes beside its recording.
+//  - How: LuVerifiedCopy (temporary name, the source unchanged, fsync, read
+//    back from the disk, SHA-256 against the source's bytes, rename). Up to
+//    64 written files (64 MB) wait for their flush and check while the next
+//    are written: the disk writes them meanwhile. Files are reported done,
+//    and logged, in the order they are taken.
+//  - Again: a file already in the archive under its name with the same size
+//    and SHA-256 is skipped; one with the same name and other content is
+//    kept, and the new file goes in beside it as "name~2.ext" (~3, ...).
+//    Temporary files an interrupted import left are removed from every
+//    folder it writes into, and their files copied again: what was verified
+//    stays. The import log (LuImportLog) spares hashing archived files again.
+//  - Free space: the bytes still to copy are compared with the archive
+//    disk's free space before the first byte; known to be short, nothing is
+//    copied. A disk that fills anyway removes the partial file and stops.
+//  - A source that disappears (card pulled out) stops the import; a file
+//    that changed while copied, or cannot be read, is not imported and said,
+//    and the others go on.
+//  - Nothing is written to the sources. Only when asked, a file verified in
+//    the archive (copied now, or found there with the same SHA-256) is
+//    deleted from its source; one that cannot be (a read-only card) is
+//    reported and the import goes on.
+//
+// Protected recordings (see LuCardScan) are marked in the archive in two
+// ways that agree: the archived file loses its write permission, which keeps
+// it without any record, and the import log's line for it says
+// "protected": true, for disks that keep no permissions. isProtected() reads
+// both; an archived file found again on a card under a protected folder is
+// marked then.
+//
+// Runs wherever run() is called (a worker thread for the window): progress(),
+// fileDone() and finished() reach other threads queued; cancel() may be
+// called from any thread and stops between blocks, removing the partial file
+// and the files written but not yet checked.
+class LuArchiveImport : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Status {
+        Ok, // every file verified in the archive (copied or already there)
+        Cancelled,
+        BadRequest,
+        SourceMissing, // a source named does not exist
+        SourceGone, // a source disappeared during the import
+        ArchiveNotWritable,
+        NotEnoughSpace, // refused before the first byte
+        DiskFull, // during a copy
+        SomeFailed, // some files not imported (changed, unreadable); the others are
+    };
+    Q_ENUM(Status)
+
+    enum FileResult {
+        Copied,
+        CopiedBeside, // under another name: another file has its name
+        AlreadyThere,
+        Changed, // changed during the copy: not imported
+        Failed,
+    };
+    Q_ENUM(FileResult)
+
+    struct Request {
+        QStringList sources; // folders (a card's root) or files
+        QString archive;
+        QString camera; // the camera folder for every file; empty: from the names
+        bool deleteVerified = false;
+    };
+
+    struct Progress {
+        int filesDone = 0;
+        int filesTotal = 0;
+        qint64 bytesDone = 0; // of the sources, read for a copy or a check
+        qint64 bytesTotal = 0;
+        double bytesPerSecond = 0;
+        double secondsLeft = -1; // -1 while unknown
+        QString current; // the file at hand, below its source
+    };
+
+    struct FileReport {
+        QString source; // absolute
+        QString archivePath; // below the archive root; empty when not imported
+        qint64 size = 0;
+        QByteArray sha256;
+        FileResult result = Failed;
+        bool isProtected = false;
+        bool placedByFileTime = false; // its name carries no date
+        bool deleted = false; // from the source, when asked
+        QString message; // a sentence for anything not plain
+    };
+
+    struct Summary {
+        int filesTotal = 0;
+        int copied = 0; // with those copied beside
+        int copiedBeside = 0;
+        int alreadyThere = 0;
+        int failed = 0; // with those that changed
+        int deleted = 0;
+        int notDeleted = 0;
+        int protectedFiles = 0;
+        qint64 bytesCopied = 0;
+        double seconds = 0;
+    };
+
+    // Free bytes on the disk of `folder`; -1 when unknown.
+    using FreeSpace = std::function<qint64(const QString &folder)>;
+
+    explicit LuArchiveImport(const Request &request, QObject *parent = nullptr);
+    ~LuArchiveImport() override;
+
+    // For the tests: a disk that lies about its free space, and a moment
+    // between a file's copy and its check.
+    void setFreeSpace(const FreeSpace &freeSpace) { m_freeSpace = freeSpace; }
+    void setAfterWrite(const std::function<void(const QString &source)> &hook) { m_afterWrite = hook; }
+
+    void run();
+    void cancel() { m_cancel = true; }
+
+    Status status() const { return m_status; }
+    // What ended the import, as a sentence; empty when all went well.
+    QString message() const { return m_message; }
+    const QVector<FileReport> &files() const { return m_files; }
+    const Summary &summary() const { return m_summary; }
+
+    // Whether the archived file at `relativePath` (below `archiveRoot`) is
+    // one the camera protected. Reads the import log on each call: over many
+    // files, read it once and pass it.
+    static bool isProtected(const QString &archiveRoot, const QString &relativePath);
+    static bool isProtected(const QString &archiveRoot, const QString &relativePath,
+                            const QHash<QString, LuImportLog::Entry> &log);
+    static qint64 freeSpaceOf(const QString &folder);
+
+signals:
+    void progress(const LuArchiveImport::Progress &progress);
+    void fileDone(const LuArchiveImport::FileReport &report);
+    // Last, with status() and message(); summary() then holds the counts.
+    void finished(LuArchiveImport::Status status, const QString &message);
+
+private:
+    struct Planned;
+    struct Pending;
+    void runSteps();
+    bool plan(QVector<Planned> *planned);
+    bool importOne(const Planned &item);
+    bool finishPending(int keep);
+    void discardPending();
+    void report(FileReport report, FileResult result);
+    void record(const QString &path, const QByteArray &digest, bool isProtected, const QString &source);
+    void sweepTemporaries(const QString &folder);
+    void deleteFromSource(FileReport *report);
+    void advance(qint64 bytesOfFile, bool force);
+    void stop(Status status, const QString &message);
+    bool stopIfGone(const LuCardScan::Item &item, int error, const QString &why);
+
+    Request m_request;
+    FreeSpace m_freeSpace;
+    std::function<void(const QString &)> m_afterWrite;
+    std::atomic_bool m_cancel{false};
+    Status m_status = Ok;
+    QString m_message;
+    QVector<FileReport> m_files;
+    Summary m_summary;
+    Progress m_progress;
+    qint64 m_bytesRead = 0; // of the files taken so far
+    qint64 m_started = 0; // ms, monotonic
+    qint64 m_lastProgress = -1;
+    QStringList m_swept;
+    std::unique_ptr<LuImportLog> m_log;
+    // Written, not yet flushed, read back and renamed: the disk writes them
+    // while the next files are read and hashed.
+    QVector<Pending> m_pending;
+    qint64 m_pendingBytes = 0;
+};
+
+Q_DECLARE_METATYPE(LuArchiveImport::Progress)
+Q_DECLARE_METATYPE(LuArchiveImport::FileReport)

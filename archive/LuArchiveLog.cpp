@@ -1,0 +1,3 @@
+#include "LuArchiveLog.h"
+
+Q_LOGGING_CATEGORY(lcArchive, "dravelo.archive")

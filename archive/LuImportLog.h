@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QString>
+
+// The archive's record of what the import verified: ".dravelo-import.log"
+// in the archive's root, one JSON object a line, appended as each file is
+// verified:
+//   {"path":"yyyy_MMdd_HHmmss_MP4/2024/01/31/2024_0131_101502_001A.MP4",
+//    "size":734003,"mtime":1706695502000,"sha256":"<64 hex digits>",
+//    "protected":true,"source":"DCIM/Event/2024_0131_101502_001A.MP4",
+//    "imported":"2026-12-13T21:04:05Z"}
+// path: below the archive root; mtime: the archived file's modification
+// time in ms since 1970 (the source's, kept by the copy); source: the path
+// below the source it came from.
+//
+// A cache, not the truth: a line holds for a file only while the file's size
+// and modification time are still those recorded (verifiedDigest()); the
+// files themselves decide. A later line for a path replaces an earlier one;
+// a line that cannot be read is passed over, so a log cut by a crash still
+// serves.
+class LuImportLog
+{
+public:
+    struct Entry {
+        QString path;
+        qint64 size = 0;
+        qint64 mtimeMs = 0;
+        QByteArray sha256;
+        bool isProtected = false;
+        QString source;
+        QDateTime imported;
+    };
+
+    static QString fileName();
+    static QString pathIn(const QString &archiveRoot);
+    // Every path's latest entry.
+    static QHash<QString, Entry> read(const QString &archiveRoot);
+
+    explicit LuImportLog(const QString &archiveRoot);
+    const QHash<QString, Entry> &entries() const { return m_entries; }
+    // The recorded digest of `relativePath` when the file on the disk still
+    // has the recorded size and modification time; empty otherwise.
+    QByteArray verifiedDigest(const QString &relativePath, qint64 size, qint64 mtimeMs) const;
+    // Appends and flushes (no fsync: a lost line only costs a hash later).
+    bool append(const Entry &entry);
+
+private:
+    QString m_root;
+    QHash<QString, Entry> m_entries;
+    QFile m_file;
+};

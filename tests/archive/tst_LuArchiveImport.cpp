@@ -1,0 +1,529 @@
+// The import as a table of what happens to cards: a first import, the same
+// card again in its many states, a disk too small or filling up, files that
+// change or vanish while copied, read-only cards, deletion from the card and
+// cancelling. Each checks the archive byte for byte against the card and
+// that no temporary file is left.
+#include "CardFixture.h"
+#include "LuArchiveImport.h"
+#include "LuImportLog.h"
+#include "LuVerifiedCopy.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+struct CardFile {
+    QString path; // on the card
+    QString archived; // in the archive
+    bool isProtected;
+};
+
+// Two cameras, two days, an event folder, a track file; in the order the
+// import takes them (path order), so that "the first n" are the first n here.
+const CardFile kCard[] = {
+    {"CAM2/NO20240201-090000-000001F.MP4", "NOyyyyMMdd-HHmmss_MP4/2024/02/01/NO20240201-090000-000001F.MP4", false},
+    {"DCIM/Event/2024_0201_080100_003A.MP4", "yyyy_MMdd_HHmmss_MP4/2024/02/01/2024_0201_080100_003A.MP4", true},
+    {"DCIM/Normal/2024_0131_101502_001A.MP4", "yyyy_MMdd_HHmmss_MP4/2024/01/31/2024_0131_101502_001A.MP4", false},
+    {"DCIM/Normal/2024_0131_101502_001A.NMEA", "yyyy_MMdd_HHmmss_MP4/2024/01/31/2024_0131_101502_001A.NMEA", false},
+    {"DCIM/Normal/2024_0131_101502_001B.MP4", "yyyy_MMdd_HHmmss_MP4/2024/01/31/2024_0131_101502_001B.MP4", false},
+    {"DCIM/Normal/2024_0201_080000_002A.MP4", "yyyy_MMdd_HHmmss_MP4/2024/02/01/2024_0201_080000_002A.MP4", false},
+};
+constexpr int kFiles = int(sizeof kCard / sizeof kCard[0]);
+constexpr int kSize = 300 * 1000;
+
+LuArchiveImport::Summary import(const QString &card, const QString &archive, LuArchiveImport::Status expected,
+                                const std::function<void(LuArchiveImport &)> &setUp = {},
+                                QVector<LuArchiveImport::FileReport> *reports = nullptr, QString *message = nullptr)
+{
+    LuArchiveImport job({{card}, archive, QString(), false});
+    if (setUp)
+        setUp(job);
+    job.run();
+    if (job.status() != expected)
+        qWarning() << "status" << job.status() << job.message();
+    if (reports)
+        *reports = job.files();
+    if (message)
+        *message = job.message();
+    return job.status() == expected ? job.summary() : LuArchiveImport::Summary{-1};
+}
+}
+
+class tst_LuArchiveImport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_card;
+    QString m_archive;
+    int m_run = 0;
+
+    void makeCard(const QString &card, int size = kSize)
+    {
+        for (int i = 0; i < kFiles; ++i)
+            QVERIFY(Card::write(card, kCard[i].path, Card::randomBytes(size + i, quint32(i + 1))));
+    }
+    // Every card file in the archive with its bytes; no temporary file.
+    void checkArchive(const QString &card, const QString &archive, int count = kFiles)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QString archived = archive + QLatin1Char('/') + kCard[i].archived;
+            QVERIFY2(QFileInfo::exists(archived), qPrintable(archived));
+            QCOMPARE(Card::sha256(archived), Card::sha256(card + QLatin1Char('/') + kCard[i].path));
+            QCOMPARE(QFileInfo(archived).lastModified(),
+                     QFileInfo(card + QLatin1Char('/') + kCard[i].path).lastModified());
+            QCOMPARE(LuArchiveImport::isProtected(archive, kCard[i].archived), kCard[i].isProtected);
+        }
+        QCOMPARE(Card::temporariesUnder(archive), QStringList());
+    }
+
+private slots:
+    void init()
+    {
+        ++m_run;
+        m_card = m_dir.filePath(QStringLiteral("card%1").arg(m_run));
+        m_archive = m_dir.filePath(QStringLiteral("archive%1").arg(m_run));
+        makeCard(m_card);
+    }
+
+    void firstImport()
+    {
+        QVERIFY(Card::write(m_card, QStringLiteral("MISC/settings.ini"), "x=1"));
+        const auto before = Card::digestsUnder(m_card);
+        QVector<LuArchiveImport::FileReport> reports;
+        const LuArchiveImport::Summary s = import(m_card, m_archive, LuArchiveImport::Ok, {}, &reports);
+        QCOMPARE(s.filesTotal, kFiles);
+        QCOMPARE(s.copied, kFiles);
+        QCOMPARE(s.alreadyThere, 0);
+        QCOMPARE(s.protectedFiles, 1);
+        QCOMPARE(s.bytesCopied, qint64(kFiles) * kSize + kFiles * (kFiles - 1) / 2);
+        checkArchive(m_card, m_archive);
+        QCOMPARE(Card::digestsUnder(m_card), before);
+        QVERIFY(!QFileInfo::exists(m_archive + QStringLiteral("/MISC/settings.ini")));
+        // The log: one line per file, with the digest the file has.
+        const QHash<QString, LuImportLog::Entry> log = LuImportLog::read(m_archive);
+        QCOMPARE(log.size(), kFiles);
+        for (const LuArchiveImport::FileReport &r : reports) {
+            QCOMPARE(r.result, LuArchiveImport::Copied);
+            QCOMPARE(log.value(r.archivePath).sha256, Card::sha256(m_archive + QLatin1Char('/') + r.archivePath));
+            QCOMPARE(r.sha256, log.value(r.archivePath).sha256);
+            QCOMPARE(log.value(r.archivePath).source, QDir(m_card).relativeFilePath(r.source));
+        }
+    }
+
+    // The progress a window shows: files and bytes counting up to their
+    // totals, a rate, and one report per file.
+    void progress()
+    {
+        LuArchiveImport job({{m_card}, m_archive, QString(), false});
+        QVector<LuArchiveImport::Progress> steps;
+        connect(&job, &LuArchiveImport::progress, this, [&](const LuArchiveImport::Progress &p) { steps << p; });
+        QSignalSpy files(&job, &LuArchiveImport::fileDone);
+        job.run();
+        QCOMPARE(job.status(), LuArchiveImport::Ok);
+        QCOMPARE(files.count(), kFiles);
+        QVERIFY(steps.size() >= kFiles);
+        for (int i = 1; i < steps.size(); ++i) {
+            QVERIFY(steps[i].bytesDone >= steps[i - 1].bytesDone);
+            QVERIFY(steps[i].filesDone >= steps[i - 1].filesDone);
+        }
+        QCOMPARE(steps.last().filesDone, kFiles);
+        QCOMPARE(steps.last().filesTotal, kFiles);
+        QCOMPARE(steps.last().bytesDone, steps.last().bytesTotal);
+        QCOMPARE(steps.last().bytesTotal, qint64(kFiles) * kSize + kFiles * (kFiles - 1) / 2);
+        QVERIFY(steps.last().bytesPerSecond > 0);
+    }
+
+    // The same card (or the archive) in another state, imported again.
+    void again_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("copied");
+        QTest::addColumn<int>("beside");
+        QTest::addColumn<int>("alreadyThere");
+        QTest::newRow("the same card twice") << "none" << 0 << 0 << kFiles;
+        QTest::newRow("the import log lost") << "drop log" << 0 << 0 << kFiles;
+        QTest::newRow("same name, other content, same size") << "card rewritten" << 1 << 1 << kFiles - 1;
+        QTest::newRow("same name, other content, other size") << "card grown" << 1 << 1 << kFiles - 1;
+        QTest::newRow("archived copy damaged since") << "archive damaged" << 1 << 1 << kFiles - 1;
+        QTest::newRow("interrupted: a temporary file left, its file missing") << "part left" << 1 << 0 << kFiles - 1;
+        QTest::newRow("locked by the camera after the first import") << "locked later" << 0 << 0 << kFiles;
+    }
+    void again()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, copied);
+        QFETCH(int, beside);
+        QFETCH(int, alreadyThere);
+        QCOMPARE(import(m_card, m_archive, LuArchiveImport::Ok).copied, kFiles);
+        const QString first = m_card + QLatin1Char('/') + kCard[2].path;
+        const QString firstArchived = m_archive + QLatin1Char('/') + kCard[2].archived;
+        const QByteArray firstBytes = Card::read(firstArchived);
+        const QString part = QFileInfo(firstArchived).path() + QStringLiteral("/.") +
+                             QFileInfo(firstArchived).fileName() + QStringLiteral(".part");
+        // The event file, a normal one on the first import.
+        const QString event = m_card + QLatin1Char('/') + kCard[1].path;
+        if (change == QLatin1String("drop log")) {
+            QVERIFY(QFile::remove(LuImportLog::pathIn(m_archive)));
+        } else if (change == QLatin1String("card rewritten")) {
+            QVERIFY(Card::write(m_card, kCard[2].path, Card::randomBytes(kSize, 99)));
+        } else if (change == QLatin1String("card grown")) {
+            QVERIFY(Card::write(m_card, kCard[2].path, Card::randomBytes(kSize + 5000, 99)));
+        } else if (change == QLatin1String("archive damaged")) {
+            QByteArray bytes = firstBytes;
+            bytes[1000] = char(bytes[1000] ^ 1);
+            QVERIFY(Card::write(m_archive, kCard[2].archived, bytes));
+        } else if (change == QLatin1String("part left")) {
+            QVERIFY(QFile::rename(firstArchived, part));
+            QVERIFY(Card::write(QFileInfo(part).path(), QStringLiteral(".someone-else.MP4.part"), "left over"));
+        } else if (change == QLatin1String("locked later")) {
+            // Imported first from a normal folder...
+            const QString archivedEvent = m_archive + QLatin1Char('/') + kCard[1].archived;
+            QFile::remove(archivedEvent);
+            const QString normal = m_card + QStringLiteral("/DCIM/Normal/") + QFileInfo(event).fileName();
+            QVERIFY(QFile::rename(event, normal));
+            QCOMPARE(import(m_card, m_archive, LuArchiveImport::Ok).copied, 1);
+            QVERIFY(!LuArchiveImport::isProtected(m_archive, kCard[1].archived));
+            // ...then moved to the event folder by the camera.
+            QVERIFY(QFile::rename(normal, event));
+        }
+        const auto archivedBefore = Card::digestsUnder(m_archive);
+
+        QVector<LuArchiveImport::FileReport> reports;
+        const LuArchiveImport::Summary s = import(m_card, m_archive, LuArchiveImport::Ok, {}, &reports);
+        QCOMPARE(s.copied, copied);
+        QCOMPARE(s.copiedBeside, beside);
+        QCOMPARE(s.alreadyThere, alreadyThere);
+        QCOMPARE(Card::temporariesUnder(m_archive), QStringList());
+        // Nothing in the archive was replaced.
+        const auto archivedAfter = Card::digestsUnder(m_archive);
+        for (auto it = archivedBefore.cbegin(); it != archivedBefore.cend(); ++it)
+            if (!it.key().endsWith(QLatin1String(".part")) && it.key() != LuImportLog::fileName())
+                QCOMPARE(archivedAfter.value(it.key()), it.value());
+        if (beside) {
+            const QString besideFile = QFileInfo(firstArchived).path() + QStringLiteral("/2024_0131_101502_001A~2.MP4");
+            QCOMPARE(Card::sha256(besideFile), Card::sha256(first));
+            QCOMPARE(reports.at(2).result, LuArchiveImport::CopiedBeside);
+            QVERIFY(reports.at(2).message.contains(QLatin1String("2024_0131_101502_001A~2.MP4")));
+            QVERIFY(QFileInfo::exists(firstArchived));
+        } else {
+            checkArchive(m_card, m_archive);
+        }
+        // A third run finds everything there, the moved file beside the other.
+        const LuArchiveImport::Summary third = import(m_card, m_archive, LuArchiveImport::Ok);
+        QCOMPARE(third.alreadyThere, kFiles);
+        QCOMPARE(third.copied, 0);
+    }
+
+    // The card's read-only flag marks a file protected like an event folder;
+    // root, for whom the flag forbids nothing, sees it all the same.
+    void readOnlyFlag()
+    {
+        const QString flagged = m_card + QLatin1Char('/') + kCard[5].path;
+        QCOMPARE(::chmod(QFile::encodeName(flagged).constData(), 0444), 0);
+        const LuArchiveImport::Summary s = import(m_card, m_archive, LuArchiveImport::Ok);
+        QCOMPARE(s.protectedFiles, 2);
+        QVERIFY(LuArchiveImport::isProtected(m_archive, kCard[5].archived));
+        // Marked in the log too, for disks that keep no permissions.
+        QVERIFY(LuImportLog::read(m_archive).value(kCard[5].archived).isProtected);
+        const QString archived = m_archive + QLatin1Char('/') + kCard[5].archived;
+        QCOMPARE(::chmod(QFile::encodeName(archived).constData(), 0644), 0);
+        QVERIFY(LuArchiveImport::isProtected(m_archive, kCard[5].archived));
+    }
+
+    // A card seen read-only: imported, nothing written to it; asked to
+    // delete, every file is reported as not deleted, none fails.
+    void readOnlyCard_data()
+    {
+        QTest::addColumn<bool>("deleteVerified");
+        QTest::newRow("import") << false;
+        QTest::newRow("import and delete") << true;
+    }
+    void readOnlyCard()
+    {
+        QFETCH(bool, deleteVerified);
+        Card::Mount view;
+        const QString card = m_dir.filePath(QStringLiteral("ro%1").arg(m_run));
+        if (!view.readOnlyView(m_card, card))
+            QSKIP(qPrintable(QStringLiteral("a read-only bind mount is not permitted here (%1)").arg(view.error())));
+        QVERIFY(!QFile(card + QStringLiteral("/probe")).open(QIODevice::WriteOnly));
+        const auto before = Card::digestsUnder(card);
+        LuArchiveImport job({{card}, m_archive, QString(), deleteVerified});
+        job.run();
+        QCOMPARE(job.status(), LuArchiveImport::Ok);
+        QCOMPARE(job.summary().copied, kFiles);
+        QCOMPARE(job.summary().deleted, 0);
+        QCOMPARE(job.summary().notDeleted, deleteVerified ? kFiles : 0);
+        for (const LuArchiveImport::FileReport &r : job.files())
+            QCOMPARE(r.message.contains(QLatin1String("could not be deleted")), deleteVerified);
+        checkArchive(card, m_archive);
+        QCOMPARE(Card::digestsUnder(card), before);
+    }
+
+    // Deleted from the card: only what is verified in the archive, this run
+    // or found there; a file that changed while copied stays.
+    void deleteVerified()
+    {
+        // Two files in the archive already.
+        LuArchiveImport first({{m_card + QLatin1Char('/') + kCard[0].path, m_card + QLatin1Char('/') + kCard[2].path},
+                               m_archive,
+                               QString(),
+                               false});
+        first.run();
+        QCOMPARE(first.summary().copied, 2);
+        const QString changing = m_card + QLatin1Char('/') + kCard[5].path;
+        const QByteArray original = Card::read(changing);
+        LuArchiveImport job({{m_card}, m_archive, QString(), true});
+        job.setAfterWrite([&](const QString &source) {
+            if (source == changing)
+                Card::write(m_card, kCard[5].path, original + "more");
+        });
+        job.run();
+        QCOMPARE(job.status(), LuArchiveImport::SomeFailed);
+        QCOMPARE(job.summary().alreadyThere, 2);
+        QCOMPARE(job.summary().copied, kFiles - 3);
+        QCOMPARE(job.summary().deleted, kFiles - 1);
+        QCOMPARE(Card::filesUnder(m_card), QStringList{kCard[5].path});
+        QVERIFY(!QFileInfo::exists(m_archive + QLatin1Char('/') + kCard[5].archived));
+    }
+
+    // Changed between its copy and its check: not imported, said, its partial
+    // copy gone; the others imported.
+    void changedDuringCopy_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("grown") << "grown";
+        QTest::newRow("rewritten, same size") << "rewritten";
+        QTest::newRow("only its time") << "touched";
+    }
+    void changedDuringCopy()
+    {
+        QFETCH(QString, how);
+        const QString changing = m_card + QLatin1Char('/') + kCard[2].path;
+        QVector<LuArchiveImport::FileReport> reports;
+        QString message;
+        const LuArchiveImport::Summary s = import(
+            m_card, m_archive, LuArchiveImport::SomeFailed,
+            [&](LuArchiveImport &job) {
+                job.setAfterWrite([&](const QString &source) {
+                    if (source != changing)
+                        return;
+                    if (how == QLatin1String("grown")) {
+                        QFile f(changing);
+                        QVERIFY(f.open(QIODevice::Append) && f.write("x") == 1);
+                    } else if (how == QLatin1String("rewritten")) {
+                        QVERIFY(Card::write(m_card, kCard[2].path, Card::randomBytes(kSize + 2, 7)));
+                    } else {
+                        const struct utimbuf times = {1000000000, 1000000000};
+                        QCOMPARE(::utime(QFile::encodeName(changing).constData(), &times), 0);
+                    }
+                });
+            },
+            &reports, &message);
+        QCOMPARE(s.failed, 1);
+        QCOMPARE(s.copied, kFiles - 1);
+        QCOMPARE(reports.at(2).result, LuArchiveImport::Changed);
+        QVERIFY(reports.at(2).archivePath.isEmpty());
+        QVERIFY2(reports.at(2).message.contains(QLatin1String("changed while it was copied")),
+                 qPrintable(reports.at(2).message));
+        QVERIFY(message.contains(QLatin1String("1 of 6 files were not imported")));
+        QVERIFY(!QFileInfo::exists(m_archive + QLatin1Char('/') + kCard[2].archived));
+        QVERIFY(!LuImportLog::read(m_archive).contains(kCard[2].archived));
+        QCOMPARE(Card::temporariesUnder(m_archive), QStringList());
+        // Next time it is imported as it now is.
+        QCOMPARE(import(m_card, m_archive, LuArchiveImport::Ok).copied, 1);
+        checkArchive(m_card, m_archive);
+    }
+
+    // The disk gives back other bytes than were written: that file is not
+    // imported and said, its copy removed; the others are.
+    void readBackDiffers()
+    {
+        const QString damaged = m_card + QLatin1Char('/') + kCard[4].path;
+        const QString part = LuVerifiedCopy::temporaryFor(m_archive + QLatin1Char('/') + kCard[4].archived);
+        QVector<LuArchiveImport::FileReport> reports;
+        const LuArchiveImport::Summary s = import(
+            m_card, m_archive, LuArchiveImport::SomeFailed,
+            [&](LuArchiveImport &job) {
+                job.setAfterWrite([&](const QString &source) {
+                    if (source != damaged)
+                        return;
+                    QFile f(part);
+                    QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(1234) && f.write("?") == 1);
+                });
+            },
+            &reports);
+        QCOMPARE(s.failed, 1);
+        QCOMPARE(s.copied, kFiles - 1);
+        QCOMPARE(reports.at(4).result, LuArchiveImport::Failed);
+        QVERIFY2(reports.at(4).message.contains(QLatin1String("differs")), qPrintable(reports.at(4).message));
+        QVERIFY(!QFileInfo::exists(m_archive + QLatin1Char('/') + kCard[4].archived));
+        QCOMPARE(Card::temporariesUnder(m_archive), QStringList());
+    }
+
+    // Two cards with a file of the same name, in one run: the same content
+    // is one file, other content goes beside it.
+    void twoCardsOneName_data()
+    {
+        QTest::addColumn<bool>("sameContent");
+        QTest::newRow("same content") << true;
+        QTest::newRow("other content") << false;
+    }
+    void twoCardsOneName()
+    {
+        QFETCH(bool, sameContent);
+        const QString other = m_dir.filePath(QStringLiteral("other%1").arg(m_run));
+        const QByteArray bytes = Card::read(m_card + QLatin1Char('/') + kCard[2].path);
+        QVERIFY(Card::write(other, kCard[2].path, sameContent ? bytes : Card::randomBytes(bytes.size(), 77)));
+        LuArchiveImport job({{m_card, other}, m_archive, QString(), false});
+        job.run();
+        QCOMPARE(job.status(), LuArchiveImport::Ok);
+        QCOMPARE(job.summary().copied, kFiles + (sameContent ? 0 : 1));
+        QCOMPARE(job.summary().alreadyThere, sameContent ? 1 : 0);
+        QCOMPARE(job.files().last().result, sameContent ? LuArchiveImport::AlreadyThere : LuArchiveImport::CopiedBeside);
+        const QString beside =
+            QFileInfo(m_archive + QLatin1Char('/') + kCard[2].archived).path() + QStringLiteral("/2024_0131_101502_001A~2.MP4");
+        QCOMPARE(QFileInfo::exists(beside), !sameContent);
+        if (!sameContent)
+            QCOMPARE(Card::sha256(beside), Card::sha256(other + QLatin1Char('/') + kCard[2].path));
+        checkArchive(m_card, m_archive);
+    }
+
+    // The card pulled out after two files: stopped with a clear message, the
+    // two verified files stay, nothing half-written.
+    void sourceGone()
+    {
+        const QString moved = m_dir.filePath(QStringLiteral("pulled%1").arg(m_run));
+        int written = 0;
+        QString message;
+        const auto pullOut = [&](LuArchiveImport &job) {
+            job.setAfterWrite([&](const QString &) {
+                if (++written == 3)
+                    QVERIFY(QDir().rename(m_card, moved));
+            });
+        };
+        import(m_card, m_archive, LuArchiveImport::SourceGone, pullOut, nullptr, &message);
+        QVERIFY2(message.contains(QLatin1String("is gone")) && message.contains(QLatin1String("stay in the archive")),
+                 qPrintable(message));
+        QCOMPARE(Card::temporariesUnder(m_archive), QStringList());
+        checkArchive(moved, m_archive, 2);
+        QVERIFY(!QFileInfo::exists(m_archive + QLatin1Char('/') + kCard[2].archived));
+        // Back in: the rest comes.
+        QVERIFY(QDir().rename(moved, m_card));
+        const LuArchiveImport::Summary s = import(m_card, m_archive, LuArchiveImport::Ok);
+        QCOMPARE(s.alreadyThere, 2);
+        QCOMPARE(s.copied, kFiles - 2);
+        checkArchive(m_card, m_archive);
+    }
+
+    // Known short of space: refused before the first byte. Told there is
+    // space when there is not: the disk fills, the partial file goes, the
+    // import stops, the files before stay verified.
+    void fullDisk_data()
+    {
+        QTest::addColumn<bool>("truthful");
+        QTest::newRow("known short") << true;
+        QTest::newRow("fills during a copy") << false;
+    }
+    void fullDisk()
+    {
+        QFETCH(bool, truthful);
+        Card::Mount disk;
+        const QString archive = m_dir.filePath(QStringLiteral("small%1").arg(m_run));
+        // Room for three of the six files.
+        if (!disk.tmpfs(archive, QStringLiteral("1000k")))
+            QSKIP(
+                qPrintable(QStringLiteral("mounting a small tmpfs is not permitted here (%1)").arg(disk.error())));
+        QString message;
+        QVector<LuArchiveImport::FileReport> reports;
+        const auto lie = [&](LuArchiveImport &job) {
+            if (!truthful)
+                job.setFreeSpace([](const QString &) { return qint64(1) << 40; });
+        };
+        const LuArchiveImport::Summary s =
+            import(m_card, archive, truthful ? LuArchiveImport::NotEnoughSpace : LuArchiveImport::DiskFull, lie,
+                   &reports, &message);
+        QCOMPARE(Card::temporariesUnder(archive), QStringList());
+        if (truthful) {
+            QVERIFY2(message.contains(QLatin1String("Not enough free space")) &&
+                         message.contains(QLatin1String("MB free")),
+                     qPrintable(message));
+            QCOMPARE(Card::filesUnder(archive), QStringList());
+            QCOMPARE(s.copied, 0);
+            return;
+        }
+        QVERIFY2(message.contains(QLatin1String("disk is full")), qPrintable(message));
+        QVERIFY(s.copied >= 2 && s.copied < kFiles);
+        checkArchive(m_card, archive, s.copied);
+        QCOMPARE(reports.size(), s.copied);
+    }
+
+    // Cancelled once some files are done, on a card larger than the files
+    // that wait for their check: the verified stay, the rest leave nothing.
+    void cancel()
+    {
+        const QString card = m_dir.filePath(QStringLiteral("many%1").arg(m_run));
+        constexpr int files = 150;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(Card::write(card,
+                                QStringLiteral("DCIM/2024_0131_10%1_%2A.MP4")
+                                    .arg(i / 60 * 100 + i % 60, 4, 10, QLatin1Char('0'))
+                                    .arg(i, 3, 10, QLatin1Char('0')),
+                                Card::randomBytes(20000, quint32(i))));
+        LuArchiveImport job({{card}, m_archive, QString(), false});
+        connect(&job, &LuArchiveImport::fileDone, this, [&](const LuArchiveImport::FileReport &r) {
+            QCOMPARE(Card::sha256(m_archive + QLatin1Char('/') + r.archivePath), Card::sha256(r.source));
+            if (job.summary().copied == 2)
+                job.cancel();
+        });
+        job.run();
+        QCOMPARE(job.status(), LuArchiveImport::Cancelled);
+        QVERIFY(job.summary().copied >= 2 && job.summary().copied < files);
+        QCOMPARE(Card::temporariesUnder(m_archive), QStringList());
+        QCOMPARE(Card::filesUnder(m_archive).size(), job.summary().copied + 1); // and the log
+        // Run again, the rest comes.
+        LuArchiveImport again({{card}, m_archive, QString(), false});
+        again.run();
+        QCOMPARE(again.status(), LuArchiveImport::Ok);
+        QCOMPARE(again.summary().alreadyThere, job.summary().copied);
+        QCOMPARE(again.summary().copied, files - job.summary().copied);
+    }
+
+    // From a worker thread, as the window runs it: the signals arrive queued
+    // on the thread that listens.
+    void onAWorkerThread()
+    {
+        LuArchiveImport job({{m_card}, m_archive, QString(), false});
+        QThread worker;
+        job.moveToThread(&worker);
+        QObject listener;
+        int received = 0;
+        connect(&job, &LuArchiveImport::fileDone, &listener, [&](const LuArchiveImport::FileReport &r) {
+            QCOMPARE(QThread::currentThread(), qApp->thread());
+            QCOMPARE(r.result, LuArchiveImport::Copied);
+            ++received;
+        });
+        QSignalSpy finished(&job, &LuArchiveImport::finished);
+        connect(&worker, &QThread::started, &job, &LuArchiveImport::run);
+        connect(&job, &LuArchiveImport::finished, &worker, &QThread::quit);
+        worker.start();
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 30000);
+        QCOMPARE(received, kFiles);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().at(0).value<LuArchiveImport::Status>(), LuArchiveImport::Ok);
+        QCOMPARE(job.status(), LuArchiveImport::Ok);
+    }
+
+    void missingSource()
+    {
+        QString message;
+        import(m_card + QStringLiteral("/nothing"), m_archive, LuArchiveImport::SourceMissing, {}, nullptr,
+               &message);
+        QVERIFY(message.contains(QLatin1String("no such file or folder")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_LuArchiveImport)
+#include "tst_LuArchiveImport.moc"

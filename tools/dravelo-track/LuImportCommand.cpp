@@ -1,0 +1,356 @@
+#include "LuImportCommand.h"
+
+#include "LuArchiveImport.h"
+#include "LuPrintSink.h"
+#include "LuToolArguments.h"
+#include "LuToolOutput.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <csignal>
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+LuArchiveImport *g_running = nullptr;
+
+// Ctrl-C cancels between blocks: the partial file goes, the verified stay.
+void cancelOnSignal(int)
+{
+    if (g_running)
+        g_running->cancel();
+}
+
+struct Options {
+    QString archive;
+    QString camera;
+    QStringList rest;
+    QString error;
+};
+
+Options takeOptions(const QStringList &arguments)
+{
+    Options o;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--")) {
+            o.rest += arguments.mid(i);
+            break;
+        }
+        QString *target = nullptr;
+        QString name;
+        for (const auto &option : {QStringLiteral("--to"), QStringLiteral("--camera")})
+            if (a == option || a.startsWith(option + QLatin1Char('='))) {
+                target = option == QLatin1String("--to") ? &o.archive : &o.camera;
+                name = option;
+            }
+        if (!target) {
+            o.rest << a;
+            continue;
+        }
+        if (a == name) {
+            if (i + 1 >= arguments.size()) {
+                o.error = QStringLiteral("%1 needs a value").arg(name);
+                return o;
+            }
+            *target = arguments[++i];
+        } else {
+            *target = a.mid(name.size() + 1);
+        }
+        if (target->isEmpty()) {
+            o.error = QStringLiteral("%1 needs a value").arg(name);
+            return o;
+        }
+    }
+    return o;
+}
+
+const char *resultName(LuArchiveImport::FileResult result)
+{
+    switch (result) {
+    case LuArchiveImport::Copied:
+        return "copied";
+    case LuArchiveImport::CopiedBeside:
+        return "copied-beside";
+    case LuArchiveImport::AlreadyThere:
+        return "already-there";
+    case LuArchiveImport::Changed:
+        return "changed";
+    case LuArchiveImport::Failed:
+        return "failed";
+    }
+    return "failed";
+}
+
+const char *statusName(LuArchiveImport::Status status)
+{
+    switch (status) {
+    case LuArchiveImport::Ok:
+        return "ok";
+    case LuArchiveImport::Cancelled:
+        return "cancelled";
+    case LuArchiveImport::BadRequest:
+        return "bad-request";
+    case LuArchiveImport::SourceMissing:
+        return "source-missing";
+    case LuArchiveImport::SourceGone:
+        return "source-gone";
+    case LuArchiveImport::ArchiveNotWritable:
+        return "archive-not-writable";
+    case LuArchiveImport::NotEnoughSpace:
+        return "not-enough-space";
+    case LuArchiveImport::DiskFull:
+        return "disk-full";
+    case LuArchiveImport::SomeFailed:
+        return "some-failed";
+    }
+    return "failed";
+}
+
+void printJson(const QJsonObject &object)
+{
+    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QString duration(double seconds)
+{
+    if (seconds < 0)
+        return QStringLiteral("--:--");
+    const qint64 s = qint64(seconds + 0.5);
+    return s >= 3600 ? QStringLiteral("%1:%2:%3")
+                           .arg(s / 3600)
+                           .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                           .arg(s % 60, 2, 10, QLatin1Char('0'))
+                     : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+// "[#########-----------]  12/40 files  340/1200 MB  85.3 MB/s  0:10 left"
+QString bar(const LuArchiveImport::Progress &p)
+{
+    constexpr int width = 24;
+    const double fraction = p.bytesTotal > 0 ? double(p.bytesDone) / p.bytesTotal : 0;
+    const int filled = qBound(0, int(fraction * width), width);
+    return QStringLiteral("[%1%2] %3/%4 files  %5/%6 MB  %7 MB/s  %8 left")
+        .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char('-')))
+        .arg(p.filesDone)
+        .arg(p.filesTotal)
+        .arg(p.bytesDone / 1e6, 0, 'f', 0)
+        .arg(p.bytesTotal / 1e6, 0, 'f', 0)
+        .arg(p.bytesPerSecond / 1e6, 0, 'f', 1)
+        .arg(duration(p.secondsLeft));
+}
+
+QString summaryText(const LuArchiveImport &job, const QString &archive)
+{
+    const LuArchiveImport::Summary &s = job.summary();
+    QString text = QStringLiteral("%1 of %2 files in %3 (%4 MB copied in %5 s): %6 copied, %7 already there")
+                       .arg(s.copied + s.alreadyThere)
+                       .arg(s.filesTotal)
+                       .arg(archive)
+                       .arg(s.bytesCopied / 1e6, 0, 'f', 1)
+                       .arg(s.seconds, 0, 'f', 1)
+                       .arg(s.copied)
+                       .arg(s.alreadyThere);
+    if (s.copiedBeside)
+        text += QStringLiteral(", %1 copied beside a file of the same name").arg(s.copiedBeside);
+    if (s.protectedFiles)
+        text += QStringLiteral(", %1 protected").arg(s.protectedFiles);
+    if (s.failed)
+        text += QStringLiteral(", %1 not imported").arg(s.failed);
+    if (s.deleted || s.notDeleted)
+        text += QStringLiteral("; %1 deleted from the source, %2 could not be").arg(s.deleted).arg(s.notDeleted);
+    return text + QLatin1Char('.');
+}
+}
+
+const char *LuImportCommand::summary()
+{
+    return "copy cards into the archive, every file verified by SHA-256";
+}
+
+QString LuImportCommand::help()
+{
+    return QStringLiteral("Usage: dravelo-track import SOURCE... --to ARCHIVE [--camera NAME] [--json]\n"
+                          "                            [--delete-verified] [-v]\n"
+                          "\n"
+                          "Copies every recording under each SOURCE (a camera's card, a folder, or\n"
+                          "files), with the track files some cameras write beside them (same name,\n"
+                          ".nmea .gps .txt .log .gpx .kml .srt .csv .3gf), into\n"
+                          "  ARCHIVE/<camera>/<yyyy>/<MM>/<dd>/<the file's own name>\n"
+                          "The date is the one in the file's name (the recorder's clock); a name\n"
+                          "without one is placed by the file's modification time. The camera folder\n"
+                          "is the form of the names (\"yyyy_MMdd_HHmmss_MP4\"), or NAME when given.\n"
+                          "\n"
+                          "Each file is written under a hidden temporary name, flushed to the disk,\n"
+                          "read back from it and compared by SHA-256 with the bytes read from the\n"
+                          "source, which must not have changed meanwhile; only then is it renamed.\n"
+                          "Run again on the same card, files already in the archive with the same\n"
+                          "content are skipped; a different file of the same name is kept and the\n"
+                          "new one goes beside it (name~2.ext). An interrupted import leaves only\n"
+                          "verified files; running it again copies the rest. The free space is\n"
+                          "checked before the first byte. Files the camera protected (under Event,\n"
+                          "EMER, Lock, Locked, RO, Protected, Parking folders and the like, or\n"
+                          "read-only) are archived read-only and marked in ARCHIVE/.dravelo-import.log.\n"
+                          "Nothing is written to the sources unless --delete-verified is given.\n"
+                          "\n"
+                          "Progress goes to standard error: a bar on a terminal, otherwise only the\n"
+                          "final summary. Files not imported, copied under another name or not\n"
+                          "deleted are said on a line each.\n"
+                          "\n"
+                          "With --json, standard output carries one JSON object a line:\n"
+                          "  {\"type\":\"progress\", \"filesDone\", \"filesTotal\", \"bytesDone\",\n"
+                          "   \"bytesTotal\", \"bytesPerSecond\", \"secondsLeft\" (-1 unknown),\n"
+                          "   \"current\" (the file, below its source)}   at most 4 a second;\n"
+                          "  {\"type\":\"file\", \"source\", \"archivePath\" (below ARCHIVE; empty when\n"
+                          "   not imported), \"size\", \"sha256\", \"result\" (copied, copied-beside,\n"
+                          "   already-there, changed, failed), \"protected\", \"placedByFileTime\",\n"
+                          "   \"deleted\", \"message\"}   one per file, when it is done;\n"
+                          "  {\"type\":\"summary\", \"status\" (ok, cancelled, source-missing,\n"
+                          "   source-gone, archive-not-writable, not-enough-space, disk-full,\n"
+                          "   some-failed), \"message\", \"filesTotal\", \"copied\", \"copiedBeside\",\n"
+                          "   \"alreadyThere\", \"failed\", \"protected\", \"deleted\", \"notDeleted\",\n"
+                          "   \"bytesCopied\", \"seconds\"}   last.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --to ARCHIVE        the archive folder (made when missing; required)\n"
+                          "  --camera NAME       the camera folder to use for every file\n"
+                          "  --json              JSON lines on standard output, as above\n"
+                          "  --delete-verified   delete from the source every file verified in the\n"
+                          "                      archive (copied now, or already there with the same\n"
+                          "                      SHA-256); files that cannot be deleted are reported\n"
+                          "  -v, --verbose       print diagnostics on standard error\n"
+                          "  -h, --help          show this help\n"
+                          "\n"
+                          "Ctrl-C stops between blocks and removes the partial file.\n"
+                          "\n"
+                          "Exit status: 0 every file verified in the archive (copied or already\n"
+                          "there), 1 all imported but some could not be deleted from the source,\n"
+                          "2 wrong usage, 3 the import failed or stopped: a source missing or gone,\n"
+                          "not enough space, the disk full, the archive not writable, files that\n"
+                          "changed while copied or could not be read, or cancelled.\n"
+                          "\n"
+                          "Example:\n"
+                          "  dravelo-track import /media/card --to ~/Dashcam\n");
+}
+
+int LuImportCommand::run(const QStringList &arguments)
+{
+    const Options options = takeOptions(arguments);
+    const QString json = QStringLiteral("--json");
+    const QString deleteVerified = QStringLiteral("--delete-verified");
+    const LuToolArguments args(options.rest, {json, deleteVerified});
+    if (args.help()) {
+        LuToolOutput::help(help());
+        return 0;
+    }
+    QString usage = options.error.isEmpty() ? args.error() : options.error;
+    if (usage.isEmpty() && args.hasOutput())
+        usage = QStringLiteral("import takes the archive as --to ARCHIVE, not -o");
+    if (usage.isEmpty() && args.inputs().isEmpty())
+        usage = QStringLiteral("import needs at least one source folder or file");
+    if (usage.isEmpty() && options.archive.isEmpty())
+        usage = QStringLiteral("import needs the archive: --to ARCHIVE");
+    if (!usage.isEmpty()) {
+        LuToolOutput::message(usage + QStringLiteral(" (see dravelo-track import --help)"));
+        return 2;
+    }
+    LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
+    LuToolOutput::quietUnlessVerbose(args.verbose());
+    const bool asJson = args.has(json);
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+
+    LuArchiveImport::Request request;
+    request.sources = args.inputs();
+    request.archive = options.archive;
+    request.camera = options.camera;
+    request.deleteVerified = args.has(deleteVerified);
+    LuArchiveImport job(request);
+
+    QElapsedTimer sinceJson;
+    QElapsedTimer sinceBar;
+    bool barShown = false;
+    const auto clearBar = [&] {
+        if (barShown)
+            std::fputs("\r\033[K", stderr);
+        barShown = false;
+    };
+    QObject::connect(&job, &LuArchiveImport::progress, [&](const LuArchiveImport::Progress &p) {
+        if (asJson && (!sinceJson.isValid() || sinceJson.elapsed() >= 250)) {
+            sinceJson.start();
+            printJson({{QStringLiteral("type"), QStringLiteral("progress")},
+                       {QStringLiteral("filesDone"), p.filesDone},
+                       {QStringLiteral("filesTotal"), p.filesTotal},
+                       {QStringLiteral("bytesDone"), double(p.bytesDone)},
+                       {QStringLiteral("bytesTotal"), double(p.bytesTotal)},
+                       {QStringLiteral("bytesPerSecond"), qRound64(p.bytesPerSecond) * 1.0},
+                       {QStringLiteral("secondsLeft"), p.secondsLeft < 0 ? -1.0 : qRound(p.secondsLeft * 10) / 10.0},
+                       {QStringLiteral("current"), p.current}});
+        }
+        if (terminal && (!sinceBar.isValid() || sinceBar.elapsed() >= 100)) {
+            sinceBar.start();
+            std::fprintf(stderr, "\r\033[K%s", bar(p).toLocal8Bit().constData());
+            std::fflush(stderr);
+            barShown = true;
+        }
+    });
+    QObject::connect(&job, &LuArchiveImport::fileDone, [&](const LuArchiveImport::FileReport &f) {
+        if (asJson)
+            printJson({{QStringLiteral("type"), QStringLiteral("file")},
+                       {QStringLiteral("source"), f.source},
+                       {QStringLiteral("archivePath"), f.archivePath},
+                       {QStringLiteral("size"), double(f.size)},
+                       {QStringLiteral("sha256"), QString::fromLatin1(f.sha256)},
+                       {QStringLiteral("result"), QLatin1String(resultName(f.result))},
+                       {QStringLiteral("protected"), f.isProtected},
+                       {QStringLiteral("placedByFileTime"), f.placedByFileTime},
+                       {QStringLiteral("deleted"), f.deleted},
+                       {QStringLiteral("message"), f.message}});
+        const bool plain = (f.result == LuArchiveImport::Copied || f.result == LuArchiveImport::AlreadyThere) &&
+                           (f.deleted || !request.deleteVerified);
+        if (!plain || args.verbose()) {
+            clearBar();
+            LuToolOutput::message(QStringLiteral("%1: %2%3")
+                                      .arg(f.source, QLatin1String(resultName(f.result)),
+                                           f.message.isEmpty() ? QString() : QStringLiteral(". ") + f.message));
+        }
+    });
+
+    g_running = &job;
+    std::signal(SIGINT, cancelOnSignal);
+    std::signal(SIGTERM, cancelOnSignal);
+    job.run();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    g_running = nullptr;
+    clearBar();
+
+    const LuArchiveImport::Summary &s = job.summary();
+    if (asJson)
+        printJson({{QStringLiteral("type"), QStringLiteral("summary")},
+                   {QStringLiteral("status"), QLatin1String(statusName(job.status()))},
+                   {QStringLiteral("message"), job.message()},
+                   {QStringLiteral("filesTotal"), s.filesTotal},
+                   {QStringLiteral("copied"), s.copied},
+                   {QStringLiteral("copiedBeside"), s.copiedBeside},
+                   {QStringLiteral("alreadyThere"), s.alreadyThere},
+                   {QStringLiteral("failed"), s.failed},
+                   {QStringLiteral("protected"), s.protectedFiles},
+                   {QStringLiteral("deleted"), s.deleted},
+                   {QStringLiteral("notDeleted"), s.notDeleted},
+                   {QStringLiteral("bytesCopied"), double(s.bytesCopied)},
+                   {QStringLiteral("seconds"), s.seconds}});
+    if (job.status() != LuArchiveImport::NotEnoughSpace && job.status() != LuArchiveImport::SourceMissing &&
+        job.status() != LuArchiveImport::BadRequest)
+        LuToolOutput::message(summaryText(job, QFileInfo(request.archive).absoluteFilePath()));
+    if (job.status() != LuArchiveImport::Ok) {
+        LuToolOutput::message(job.message());
+        return 3;
+    }
+    return s.notDeleted > 0 ? 1 : 0;
+}
