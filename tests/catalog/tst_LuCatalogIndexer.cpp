@@ -3,6 +3,7 @@
 // files, a stopped index that goes on next time, and an index on a worker
 // thread while the library is read.
 #include "CatalogTestSupport.h"
+#include "LuArchiveImport.h"
 #include "LuCatalogDatabase.h"
 
 #include <QThread>
@@ -46,6 +47,7 @@ private slots:
     void tracksFromTheCache();
     void protection_data();
     void protection();
+    void protectedByTheImport();
     void stoppedIndexGoesOn_data();
     void stoppedIndexGoesOn();
     void workerThread();
@@ -194,6 +196,40 @@ void tst_LuCatalogIndexer::protection()
     LuCatalogQuery::Filter filter;
     filter.isProtected = true;
     QCOMPARE(LuCatalogQuery(library).drivesByDay(filter).size(), isProtected ? 1 : 0);
+}
+
+// A card's Event folder is gone from the archive's layout: the library
+// knows the file is protected from what the import wrote.
+void tst_LuCatalogIndexer::protectedByTheImport()
+{
+    QTemporaryDir dir;
+    const QString card = dir.filePath(QStringLiteral("card"));
+    QVERIFY(CatalogArchive::writeFile(card + QStringLiteral("/Normal/2026_0301_080000_001A.MP4"), QByteArray(4096, 'n')));
+    QVERIFY(CatalogArchive::writeFile(card + QStringLiteral("/Event/2026_0301_090000_002A.MP4"), QByteArray(4096, 'e')));
+    const QString archive = dir.filePath(QStringLiteral("archive"));
+    LuArchiveImport::Request request;
+    request.sources = QStringList{card};
+    request.archive = archive;
+    LuArchiveImport import(request);
+    import.run();
+    QCOMPARE(import.status(), LuArchiveImport::Ok);
+    for (const LuArchiveImport::FileReport &f : import.files())
+        QVERIFY2(!f.archivePath.contains(QStringLiteral("Event")), qPrintable(f.archivePath));
+    // The permission says it as well as the log: each alone is enough.
+    for (const LuArchiveImport::FileReport &f : import.files())
+        QFile::setPermissions(QDir(archive).filePath(f.archivePath), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    LuCatalogIndexer indexer(db, archive);
+    QVERIFY(indexer.run().ok);
+    LuCatalogDatabase library(db);
+    QVERIFY(library.open(false));
+    LuCatalogQuery::Filter filter;
+    filter.isProtected = true;
+    const QVector<LuCatalogQuery::Day> days = LuCatalogQuery(library).drivesByDay(filter);
+    QCOMPARE(days.size(), 1);
+    QCOMPARE(days.first().drives.size(), 1);
+    QCOMPARE(QDateTime::fromSecsSinceEpoch(days.first().drives.first().startLocal, Qt::UTC).time(), QTime(9, 0));
 }
 
 void tst_LuCatalogIndexer::stoppedIndexGoesOn_data()
