@@ -16,7 +16,7 @@ build="${DRAVELO_BUILD_DIR:-$here/build}"
 packages=(
   # build and run
   cmake g++ ninja-build pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools
-  qtwebengine5-dev libqt5svg5-dev libqt5svg5 libmpv-dev libbenchmark-dev libx11-dev
+  qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev libqt5svg5 libmpv-dev libbenchmark-dev libx11-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libssl-dev
   # the library over the archive: Qt SQL's SQLite driver
   libqt5sql5-sqlite

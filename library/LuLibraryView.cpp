@@ -72,8 +72,9 @@ LuLibraryView::LuLibraryView(QWidget *parent)
     m_tree->setRootIsDecorated(true);
     m_tree->setUniformRowHeights(true);
     m_tree->header()->setStretchLastSection(false);
-    m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < 5; ++c)
+    // The time is what tells drives apart: it is never cut; the tree
+    // scrolls sideways in a narrow window instead.
+    for (int c = 0; c < 5; ++c)
         m_tree->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { activated(item); });
 

@@ -4,12 +4,42 @@
 #include "LuCatalogService.h"
 #include "LuLibraryView.h"
 #include "LuLog.h"
+#include "LuMapBridge.h"
+#include "LuMapView.h"
 
 #include <QFileInfo>
 
-LuLibraryActions::LuLibraryActions(LuLibraryView *view, const QString &databasePath, Player player, QObject *parent)
+namespace {
+// The routes as the page's showDrives() takes them.
+QString drivesJson(const QVector<LuCatalogQuery::Route> &routes)
+{
+    QString json = QStringLiteral("[");
+    for (const LuCatalogQuery::Route &route : routes) {
+        if (json.size() > 1)
+            json += QLatin1Char(',');
+        json += QStringLiteral("{\"id\":%1,\"parts\":[").arg(route.tripId);
+        for (int p = 0; p < route.parts.size(); ++p) {
+            json += p ? QStringLiteral(",[") : QStringLiteral("[");
+            for (int i = 0; i < route.parts[p].size(); ++i) {
+                const LuCatalogTrip::Point &pt = route.parts[p][i];
+                json += QStringLiteral("%1{\"lat\":%2,\"lng\":%3}")
+                            .arg(i ? QStringLiteral(",") : QString())
+                            .arg(pt.latitude, 0, 'f', 6)
+                            .arg(pt.longitude, 0, 'f', 6);
+            }
+            json += QLatin1Char(']');
+        }
+        json += QStringLiteral("]}");
+    }
+    return json + QLatin1Char(']');
+}
+}
+
+LuLibraryActions::LuLibraryActions(LuLibraryView *view, LuMapView *map, const QString &databasePath, Player player,
+                                   QObject *parent)
     : QObject(parent)
     , m_view(view)
+    , m_map(map)
     , m_service(new LuCatalogService(databasePath, this))
     , m_player(std::move(player))
 {
@@ -32,6 +62,28 @@ LuLibraryActions::LuLibraryActions(LuLibraryView *view, const QString &databaseP
                 if (request == m_drivesAsked)
                     m_view->showDays(days);
             });
+    connect(m_service, &LuCatalogService::routesAnswered, this,
+            [this](int request, const QVector<LuCatalogQuery::Route> &routes) {
+                if (request == m_routesAsked && m_shown)
+                    m_map->showDrives(drivesJson(routes), m_fitRoutes);
+            });
+    connect(m_service, &LuCatalogService::nearAnswered, this,
+            [this](int request, const QVector<LuCatalogQuery::Moment> &moments) {
+                if (request == m_nearAsked)
+                    m_view->showNear(moments);
+            });
+    connect(m_map->bridge(), &LuMapBridge::viewChanged, this, [this](double s, double w, double n, double e) {
+        if (m_shown)
+            askRoutes(s, w, n, e, false);
+    });
+    connect(m_map->bridge(), &LuMapBridge::driveClicked, this, [this](qint64 trip) { play(trip, QString(), 0.0); });
+    connect(m_map->bridge(), &LuMapBridge::nearAsked, this, [this](double latitude, double longitude) {
+        // Within a street's width of the point, over the drives the filters
+        // let through.
+        m_nearAsked = m_service->askNear({latitude, longitude, 100.0}, m_view->filter());
+        emit wantsShown();
+    });
+    connect(m_view, &LuLibraryView::backToDrives, this, [this] { m_nearAsked = 0; });
     connect(m_service, &LuCatalogService::questionFailed, this, [this](int, const QString &message, bool damaged) {
         m_view->showProblem(message, damaged);
     });
@@ -71,11 +123,36 @@ void LuLibraryActions::reindex()
     m_service->index(archive);
 }
 
+void LuLibraryActions::setShown(bool shown)
+{
+    m_shown = shown;
+    if (shown)
+        askRoutes(-90.0, -180.0, 90.0, 180.0, true);
+    else
+        m_map->clearDrives();
+}
+
 void LuLibraryActions::ask()
 {
     m_view->setMiles(HWDefaultSettings::instance()->speedUnit() == 1);
     if (!m_view->showingNear())
         m_drivesAsked = m_service->askDrives(m_view->filter());
+    if (m_shown)
+        askRoutes(-90.0, -180.0, 90.0, 180.0, true);
+}
+
+void LuLibraryActions::askRoutes(double south, double west, double north, double east, bool fit)
+{
+    // A view across the date line is asked as the whole round of it.
+    if (west > east) {
+        west = -180.0;
+        east = 180.0;
+    }
+    LuCatalogTrip::Box box;
+    box.add(south, west);
+    box.add(north, east);
+    m_fitRoutes = fit;
+    m_routesAsked = m_service->askRoutes(box, m_view->filter());
 }
 
 void LuLibraryActions::play(qint64 tripId, const QString &file, double second)

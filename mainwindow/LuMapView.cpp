@@ -6,6 +6,7 @@
 #include "HWFileManager.h"
 #include "LuFileInfoModel.h"
 #include "LuLog.h"
+#include "LuMapBridge.h"
 #include "LuMapPage.h"
 #include "LuMapWebPage.h"
 #include "LuTrackPoint.h"
@@ -16,13 +17,17 @@
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QWebChannel>
 #include <QWebEngineView>
 #include <QtDebug>
 
 LuMapView::LuMapView(QWebEngineView *view, QObject *parent)
     : QObject(parent)
     , m_view(view)
+    , m_bridge(new LuMapBridge(this))
+    , m_channel(new QWebChannel(this))
 {
+    m_channel->registerObject(QStringLiteral("bridge"), m_bridge);
     connect(m_view, &QWebEngineView::loadFinished, this, &LuMapView::loaded);
     // The map takes the keys when it is clicked, never by itself: hiding
     // the picture that holds them, or activating the window, passes them
@@ -52,6 +57,7 @@ void LuMapView::start()
         LuMapWebPage::persistentProfile(HWFileManager::instance()->cacheRoot() + QStringLiteral("/MapCache"), this),
         m_view);
     page->setBackgroundColor(QColor(34, 34, 34));
+    page->setWebChannel(m_channel);
     m_view->setPage(page);
     m_view->show();
     reload();
@@ -118,6 +124,16 @@ void LuMapView::clearRoute()
 void LuMapView::moveMarker(const QString &point)
 {
     run(QStringLiteral("moveGPS(%1)").arg(point));
+}
+
+void LuMapView::showDrives(const QString &drives, bool fit)
+{
+    run(QStringLiteral("showDrives(%1, '#ffb84d', %2)").arg(drives, fit ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void LuMapView::clearDrives()
+{
+    run(QStringLiteral("clearDrives()"));
 }
 
 QString LuMapView::grabRoute(const QVector<LuTrackPoint> &track)

@@ -5,6 +5,8 @@
 #include <QVector>
 
 class LuFileInfoModel;
+class LuMapBridge;
+class QWebChannel;
 class QWebEngineView;
 struct LuTrackPoint;
 
@@ -33,6 +35,12 @@ public:
     void showTripRoute(const QString &parts, int playing);
     void clearRoute();
     void moveMarker(const QString &point);
+    // The library's drives, as the page's showDrives() takes them (JSON);
+    // `fit` shows them all.
+    void showDrives(const QString &drives, bool fit);
+    void clearDrives();
+    // What the page tells back: clicks, "drives through here", moves.
+    LuMapBridge *bridge() const { return m_bridge; }
     // A picture of the map with only `track`; its path, or empty. The route
     // shown before is the owner's to draw again.
     QString grabRoute(const QVector<LuTrackPoint> &track);
@@ -50,6 +58,8 @@ private:
     void loaded(bool ok);
 
     QWebEngineView *m_view;
+    LuMapBridge *m_bridge;
+    QWebChannel *m_channel;
     int m_mapType = 0;
     bool m_started = false;
     bool m_fallbackLogged = false;

@@ -16,6 +16,7 @@
 #include "LuHttpServer.h"
 #include "LuLog.h"
 #include "LuLibraryActions.h"
+#include "LuLibraryView.h"
 #include "LuMapPage.h"
 #include "LuEvidenceActions.h"
 #include "LuFullScreen.h"
@@ -41,6 +42,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QtDebug>
 
 
@@ -148,7 +150,10 @@ void RovixMainWidget::setupLibrary()
         LuFileInfoModel *from = file.isEmpty() ? nullptr : modelOf(file);
         m_session->start(from ? from : taken.first, from ? second : 0.0, true);
     };
-    m_library = new LuLibraryActions(ui->libraryView, LuCatalogDatabase::defaultPath(), play, this);
+    m_library = new LuLibraryActions(ui->libraryView, m_map, LuCatalogDatabase::defaultPath(), play, this);
+    connect(ui->tabs_list, &QTabWidget::currentChanged, m_library,
+            [this](int tab) { m_library->setShown(ui->tabs_list->widget(tab) == ui->libraryView); });
+    connect(m_library, &LuLibraryActions::wantsShown, this, [this] { ui->tabs_list->setCurrentWidget(ui->libraryView); });
     m_library->start();
 }
 

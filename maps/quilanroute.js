@@ -21,8 +21,19 @@
 //                            route that moveGPS and startGPS follow; a page
 //                            that cannot draw the others draws only it
 //
+//   showDrives(drives, color, fit)
+//                            the library's drives, [{id, parts: [[{lng, lat}...]...]}],
+//                            as thin lines beside the route; `fit` shows them all
+//   clearDrives()
+//
+// The page tells the window, through the web channel's object "bridge"
+// (when the page has one), notify(kind, json):
+//   'drive' id               a drive's line was clicked
+//   'near' {lat, lng}        "drives through here" asked at a point (right-click)
+//   'view' {south, west, north, east}  what the map shows, after each move
+//
 // For diagnostics only, quilanRouteState() returns a copy of the state:
-// {mapReady, points, current}.
+// {mapReady, points, current, drives}.
 (function (global) {
     'use strict';
 
@@ -33,6 +44,10 @@
     var current = null;
     var parts = null; // the trip's routes, or null for a single route
     var currentPart = -1;
+    var drives = [];
+    var drivesColor = '#ffb84d';
+    var fitDrives = false;
+    var bridge = null;
 
     // Points come from a file's track: a broken fix must cost one point, not
     // the whole route, and the providers throw on NaN or missing fields.
@@ -65,6 +80,8 @@
                 return;
             guarded('draw', function () { provider.draw(route.slice(), color); });
         }
+        if (drives.length && provider.drawDrives)
+            guarded('drawDrives', function () { provider.drawDrives(drives, drivesColor, fitDrives); });
         if (route.length === 0)
             return;
         if (current && (current.lng !== route[0].lng || current.lat !== route[0].lat))
@@ -129,6 +146,52 @@
         global.moveGPS(route[index]);
     };
 
+    global.showDrives = function (list, lineColor, fit) {
+        drives = [];
+        if (list && typeof list.length === 'number') {
+            for (var i = 0; i < list.length; ++i) {
+                var d = list[i];
+                if (!d || typeof d.id !== 'number' || !d.parts || typeof d.parts.length !== 'number')
+                    continue;
+                var parts = [];
+                for (var j = 0; j < d.parts.length; ++j) {
+                    var part = toRoute(d.parts[j]);
+                    if (part.length > 1)
+                        parts.push(part);
+                }
+                if (parts.length)
+                    drives.push({ id: d.id, parts: parts });
+            }
+        }
+        drivesColor = (typeof lineColor === 'string' && lineColor) ? lineColor : drivesColor;
+        fitDrives = fit === true;
+        if (!provider || !provider.drawDrives)
+            return;
+        if (provider.clearDrives)
+            guarded('clearDrives', provider.clearDrives);
+        if (drives.length)
+            guarded('drawDrives', function () { provider.drawDrives(drives, drivesColor, fitDrives); });
+    };
+
+    global.clearDrives = function () {
+        drives = [];
+        if (provider && provider.clearDrives)
+            guarded('clearDrives', provider.clearDrives);
+    };
+
+    // For the pages: what the user did on the map, to the window.
+    global.quilanNotify = function (kind, value) {
+        if (bridge)
+            guarded('notify', function () { bridge.notify(kind, JSON.stringify(value)); });
+    };
+    if (typeof QWebChannel !== 'undefined' && typeof qt !== 'undefined' && qt.webChannelTransport) {
+        guarded('channel', function () {
+            new QWebChannel(qt.webChannelTransport, function (channel) {
+                bridge = channel.objects.bridge || null;
+            });
+        });
+    }
+
     // Called by a page once its provider's map exists.
     global.quilanAttachMap = function (drawing) {
         provider = drawing;
@@ -141,7 +204,9 @@
             points: route.length,
             parts: parts ? parts.map(function (p) { return p.length; }) : null,
             currentPart: currentPart,
-            current: current ? { lng: current.lng, lat: current.lat } : null
+            current: current ? { lng: current.lng, lat: current.lat } : null,
+            drives: drives.length,
+            bridge: bridge !== null
         };
     };
 })(window);
