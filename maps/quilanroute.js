@@ -80,8 +80,6 @@
                 return;
             guarded('draw', function () { provider.draw(route.slice(), color); });
         }
-        if (drives.length && provider.drawDrives)
-            guarded('drawDrives', function () { provider.drawDrives(drives, drivesColor, fitDrives); });
         if (route.length === 0)
             return;
         if (current && (current.lng !== route[0].lng || current.lat !== route[0].lat))
@@ -196,6 +194,10 @@
     global.quilanAttachMap = function (drawing) {
         provider = drawing;
         redraw();
+        // The drives given before the map was there; a route redrawn later
+        // leaves them as they are.
+        if (drives.length && provider.drawDrives)
+            guarded('drawDrives', function () { provider.drawDrives(drives, drivesColor, fitDrives); });
     };
 
     global.quilanRouteState = function () {

@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QSignalSpy>
 #include <QUrlQuery>
+#include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
@@ -226,6 +227,7 @@ private slots:
     void pageFoundInstalledThenBesideThenInside_data();
     void pageFoundInstalledThenBesideThenInside();
     void openStreetMapDrawsMovesAndClears();
+    void openStreetMapDrivesTellTheWindow();
     void openStreetMapOddRoutes_data();
     void openStreetMapOddRoutes();
     void providerPagesWithoutProviderScript_data();
@@ -234,7 +236,7 @@ private slots:
     void lateProviderDrawsTheRouteGivenBefore();
 
 private:
-    void openPage(const QString &page);
+    void openPage(const QString &page, QWebChannel *channel = nullptr);
     QVariant run(const QString &script);
     QVariantMap state(const char *script) { return run(QString::fromUtf8(script)).toMap(); }
 
@@ -252,10 +254,12 @@ void tst_MapPages::initTestCase()
     m_profile->setUrlRequestInterceptor(&m_interceptor);
 }
 
-void tst_MapPages::openPage(const QString &page)
+void tst_MapPages::openPage(const QString &page, QWebChannel *channel)
 {
     m_view.reset(new QWebEngineView);
     m_page = new ConsolePage(m_profile, m_view.get());
+    if (channel)
+        m_page->setWebChannel(channel);
     m_view->setPage(m_page);
     m_view->resize(800, 600);
     m_view->show();
@@ -393,6 +397,56 @@ void tst_MapPages::openStreetMapDrawsMovesAndClears()
     // Only tiles may come from the network: the page, script and style are local.
     for (const BlockingInterceptor::Request &request : m_interceptor.remote())
         QVERIFY2(request.type == QWebEngineUrlRequestInfo::ResourceTypeImage, qPrintable(request.url.toString()));
+}
+
+namespace {
+// Stands in for the window's side of the page's web channel.
+class Listener : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void notify(const QString &kind, const QString &json) { heard << kind + QLatin1Char(' ') + json; }
+    QStringList heard;
+};
+}
+
+void tst_MapPages::openStreetMapDrivesTellTheWindow()
+{
+    QWebChannel channel;
+    Listener listener;
+    channel.registerObject(QStringLiteral("bridge"), &listener);
+    openPage(QStringLiteral("quilanos.html"), &channel);
+    QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("quilanRouteState().bridge")).toBool(), 10000);
+    const char *lines = "(function () { var n = 0; quilanMap.eachLayer(function (l) {"
+                        " if (l instanceof L.Polyline) ++n; }); return n; })()";
+
+    // Two drives, one of two parts; a drive without an id or with a single
+    // point in a part is left out, not thrown at.
+    run(QStringLiteral("showDrives([{id: 7, parts: [[{lng:11.57,lat:48.13},{lng:11.58,lat:48.14}],"
+                       " [{lng:11.58,lat:48.14},{lng:11.59,lat:48.15}]]},"
+                       " {id: 9, parts: [[{lng:2.29,lat:48.85},{lng:2.30,lat:48.86}]]},"
+                       " {parts: [[{lng:1,lat:1},{lng:2,lat:2}]]}, {id: 11, parts: [[{lng:1,lat:1}]]}], '#ffb84d', true)"));
+    QCOMPARE(run(QStringLiteral("quilanRouteState().drives")).toInt(), 2);
+    QCOMPARE(run(QString::fromLatin1(lines)).toInt(), 3);
+    // A route drawn later leaves the drives beside it.
+    run(QStringLiteral("initGPSLine(%1, '%2')").arg(QLatin1String(kRoute), QLatin1String(kRouteColor)));
+    QCOMPARE(run(QString::fromLatin1(lines)).toInt(), 4);
+
+    listener.heard.clear();
+    run(QStringLiteral("(function () { var hit = null; quilanMap.eachLayer(function (l) {"
+                       " if (!hit && l instanceof L.Polyline && l.options.color === '#ffb84d'"
+                       " && l.getLatLngs()[0].lat > 48.5) hit = l; }); hit.fire('click'); })()"));
+    QTRY_COMPARE(listener.heard, QStringList{QStringLiteral("drive 9")});
+    run(QStringLiteral("quilanMap.fire('contextmenu', {latlng: L.latLng(48.137, 11.575)})"));
+    QTRY_COMPARE(listener.heard.size(), 2);
+    QCOMPARE(listener.heard.last(), QStringLiteral("near {\"lat\":48.137,\"lng\":11.575}"));
+    run(QStringLiteral("quilanMap.setView([48.14, 11.58], 12)"));
+    QTRY_VERIFY(listener.heard.last().startsWith(QStringLiteral("view {\"south\":")));
+
+    run(QStringLiteral("clearDrives()"));
+    QCOMPARE(run(QString::fromLatin1(lines)).toInt(), 1);
+    QCOMPARE(run(QStringLiteral("quilanRouteState().drives")).toInt(), 0);
+    QVERIFY2(m_page->errors.isEmpty(), qPrintable(m_page->errors.join('\n')));
 }
 
 void tst_MapPages::openStreetMapOddRoutes_data()

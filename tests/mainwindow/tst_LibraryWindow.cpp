@@ -1,0 +1,171 @@
+// The library through the real window: a card imported into an archive
+// under two camera names, the drives listed beside the recordings, a filter,
+// a drive played with a double-click, and "drives through here" asked on
+// the map and played at its moment.
+#include "RovixMainWidget.h"
+#include "DraveloMaps.h"
+#include "DraveloResources.h"
+#include "HWDefaultSettings.h"
+#include "LuArchiveImport.h"
+#include "LuCatalogDatabase.h"
+#include "LuCatalogQuery.h"
+#include "LuFileInfoModel.h"
+#include "LuLibraryView.h"
+#include "LuMapBridge.h"
+#include "LuPrintSink.h"
+#include "QuietLog.h"
+#include "RovixMainWidgetForm.h"
+
+#include <QComboBox>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <clocale>
+#include <memory>
+
+class tst_LibraryWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void drivesFilteredAndPlayed();
+    void drivesThroughHerePlayAtTheMoment();
+    void cleanup() { window.reset(); }
+
+private:
+    void open();
+    QTreeWidget *drives() const { return window->form()->libraryView->findChild<QTreeWidget *>(); }
+    int listedDrives() const;
+
+    QTemporaryDir m_dir;
+    QString m_archive;
+    std::unique_ptr<RovixMainWidget> window;
+};
+
+namespace {
+constexpr int kWait = 30000;
+constexpr int kRecordings = 3;
+constexpr int kSeconds = 4;
+}
+
+void tst_LibraryWindow::initTestCase()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    QuietLog::install();
+    LuPrintSink::setTarget(LuPrintSink::Drop);
+    initDraveloResources();
+    initDraveloMaps();
+    QVERIFY(m_dir.isValid());
+    const QString card = m_dir.filePath(QStringLiteral("card"));
+    QProcess maker;
+    maker.start(QStringLiteral(DRAVELO_BINARY_DIR "/dravelo-demo-trip"),
+                {card, QString::number(kRecordings), QString::number(kSeconds)});
+    QVERIFY(maker.waitForFinished(180000));
+    QCOMPARE(maker.exitCode(), 0);
+    // The same card under two camera names: two drives of one moment.
+    m_archive = m_dir.filePath(QStringLiteral("archive"));
+    for (const QString camera : {QStringLiteral("Van"), QStringLiteral("Taxi")}) {
+        LuArchiveImport::Request request;
+        request.sources = QStringList{card};
+        request.archive = m_archive;
+        request.camera = camera;
+        LuArchiveImport import(request);
+        import.run();
+        QCOMPARE(import.status(), LuArchiveImport::Ok);
+    }
+}
+
+void tst_LibraryWindow::open()
+{
+    HWDefaultSettings::instance()->resetPreferences();
+    HWDefaultSettings::instance()->setLastFileList({});
+    HWDefaultSettings::instance()->setArchiveDir(m_archive);
+    window.reset(new RovixMainWidget);
+    window->move(0, 0);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->form()->tabs_list->setCurrentWidget(window->form()->libraryView);
+}
+
+int tst_LibraryWindow::listedDrives() const
+{
+    int n = 0;
+    for (int i = 0; i < drives()->topLevelItemCount(); ++i)
+        n += drives()->topLevelItem(i)->childCount();
+    return n;
+}
+
+void tst_LibraryWindow::drivesFilteredAndPlayed()
+{
+    open();
+    // Indexed in the background at start: the window never waited for it.
+    QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), 2, kWait);
+    auto *camera = window->form()->libraryView->findChildren<QComboBox *>().at(0);
+    QTRY_VERIFY(camera->findText(QStringLiteral("Taxi")) > 0);
+    camera->setCurrentIndex(camera->findText(QStringLiteral("Taxi")));
+    emit camera->activated(camera->currentIndex());
+    QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), 1, kWait);
+    QTreeWidgetItem *drive = drives()->topLevelItem(0)->child(0);
+    QVERIFY(drive->text(4).contains(QStringLiteral("Taxi")));
+
+    emit drives()->itemActivated(drive, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window->leadFile() != nullptr, kWait);
+    QVERIFY2(window->leadFile()->filePath().startsWith(m_archive + QStringLiteral("/Taxi/")),
+             qPrintable(window->leadFile()->filePath()));
+    QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Playing), kWait);
+    // Every channel of the drive, from the library's files alone.
+    QVERIFY(window->secondFile() && window->thirdFile());
+    QVERIFY(window->thirdFile()->filePath().startsWith(m_archive + QStringLiteral("/Taxi/")));
+}
+
+void tst_LibraryWindow::drivesThroughHerePlayAtTheMoment()
+{
+    open();
+    QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), 2, kWait);
+    // A point of the second recording's route, as the library keeps it.
+    LuCatalogDatabase db(LuCatalogDatabase::defaultPath());
+    QVERIFY(db.open(false));
+    LuCatalogTrip::Box world;
+    world.add(-90, -180);
+    world.add(90, 180);
+    LuCatalogQuery::Filter van;
+    van.camera = QStringLiteral("Van");
+    const QVector<LuCatalogQuery::Route> routes = LuCatalogQuery(db).routesIn(world, van);
+    QCOMPARE(routes.size(), 1);
+    QVERIFY(routes.first().parts.size() >= 2);
+    const LuCatalogTrip::Point point = routes.first().parts.at(1).at(routes.first().parts.at(1).size() / 2);
+
+    // A right-click there on the map, as the page tells it.
+    window->form()->tabs_list->setCurrentIndex(0);
+    auto *bridge = window->findChild<LuMapBridge *>();
+    QVERIFY(bridge);
+    bridge->notify(QStringLiteral("near"),
+                   QStringLiteral("{\"lat\":%1,\"lng\":%2}").arg(point.latitude, 0, 'f', 7).arg(point.longitude, 0, 'f', 7));
+    QTRY_COMPARE_WITH_TIMEOUT(window->form()->tabs_list->currentWidget(), window->form()->libraryView, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(window->form()->libraryView->showingNear(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(drives()->topLevelItemCount(), 2, kWait);
+    QTreeWidgetItem *moment = nullptr;
+    for (int i = 0; i < drives()->topLevelItemCount(); ++i)
+        if (drives()->topLevelItem(i)->text(4) == QLatin1String("Van"))
+            moment = drives()->topLevelItem(i);
+    QVERIFY(moment);
+
+    emit drives()->itemActivated(moment, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window->leadFile() != nullptr, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Playing), kWait);
+    // The second recording, near the second of the point.
+    const QString lead = window->leadFile()->filePath();
+    QVERIFY2(lead.startsWith(m_archive + QStringLiteral("/Van/")), qPrintable(lead));
+    QVERIFY2(QFileInfo(lead).fileName().contains(QStringLiteral("_A.")), qPrintable(lead));
+    QTRY_VERIFY_WITH_TIMEOUT(window->playingTripSecond() >= 0.0, kWait);
+    const double tripSecond = window->playingTripSecond();
+    QVERIFY2(tripSecond >= kSeconds + point.second - 1.0 && tripSecond <= kSeconds + point.second + 2.5,
+             qPrintable(QString::number(tripSecond)));
+}
+
+QTEST_MAIN(tst_LibraryWindow)
+#include "tst_LibraryWindow.moc"
