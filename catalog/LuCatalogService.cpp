@@ -124,13 +124,18 @@ int LuCatalogService::askDrives(const LuCatalogQuery::Filter &filter)
     return request;
 }
 
-int LuCatalogService::askRoutes(const LuCatalogTrip::Box &box, const LuCatalogQuery::Filter &filter)
+int LuCatalogService::askRoutes(const LuCatalogTrip::Box &box, const LuCatalogQuery::Filter &filter,
+                                double simplifyMetres, int maxDrives)
 {
     const int request = ++m_lastRequest;
     ask<QVector<LuCatalogQuery::Route>>(
         this, m_reader, [this](QString *m, bool *d) { return m_reader->database(m, d); }, request,
-        // A map shows a route well enough with a point every 20 m.
-        [box, filter](LuCatalogQuery &q) { return q.routesIn(box, filter, 20.0); },
+        [box, filter, simplifyMetres, maxDrives](LuCatalogQuery &q) {
+            QVector<LuCatalogQuery::Route> routes = q.routesIn(box, filter, simplifyMetres);
+            if (routes.size() > maxDrives)
+                routes.resize(maxDrives);
+            return routes;
+        },
         [this, request](const QVector<LuCatalogQuery::Route> &routes) { emit routesAnswered(request, routes); });
     return request;
 }

@@ -38,7 +38,10 @@ public:
     bool indexing() const { return m_indexing; }
 
     int askDrives(const LuCatalogQuery::Filter &filter);
-    int askRoutes(const LuCatalogTrip::Box &box, const LuCatalogQuery::Filter &filter);
+    // At most `maxDrives` routes, their points `simplifyMetres` apart: a map
+    // of a whole country needs no point every metre.
+    int askRoutes(const LuCatalogTrip::Box &box, const LuCatalogQuery::Filter &filter, double simplifyMetres = 20.0,
+                  int maxDrives = 1000);
     int askNear(const LuCatalogQuery::Place &place, const LuCatalogQuery::Filter &filter);
     // The files of a trip, every channel, as paths on this machine.
     int askTripFiles(qint64 tripId);

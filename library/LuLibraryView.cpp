@@ -73,9 +73,9 @@ LuLibraryView::LuLibraryView(QWidget *parent)
     m_tree->setUniformRowHeights(true);
     m_tree->header()->setStretchLastSection(false);
     // The time is what tells drives apart: it is never cut; the tree
-    // scrolls sideways in a narrow window instead.
-    for (int c = 0; c < 5; ++c)
-        m_tree->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // scrolls sideways in a narrow window instead. The columns fit what
+    // each answer lists.
+    m_tree->header()->setSectionResizeMode(QHeaderView::Interactive);
     connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { activated(item); });
 
     // The keys stay with the pictures until one of these is clicked: a
@@ -141,12 +141,16 @@ void LuLibraryView::showDays(const QVector<LuCatalogQuery::Day> &days)
     if (m_near)
         return;
     fillCameras(days);
+    // Thousands of rows: made apart from the tree and handed over at once,
+    // so that the tree lays itself out once, not once a row.
+    m_tree->setUpdatesEnabled(false);
     m_tree->clear();
     m_drives = 0;
+    QList<QTreeWidgetItem *> tops;
+    tops.reserve(days.size());
     for (const LuCatalogQuery::Day &day : days) {
-        auto *top = new QTreeWidgetItem(m_tree);
+        auto *top = new QTreeWidgetItem;
         top->setText(0, day.date.isValid() ? QLocale().toString(day.date, QLocale::LongFormat) : tr("无日期"));
-        top->setFirstColumnSpanned(true);
         for (const LuCatalogQuery::Drive &d : day.drives) {
             auto *row = new QTreeWidgetItem(top);
             QString when = d.dated ? QStringLiteral("%1–%2").arg(clockText(d.startLocal), clockText(d.endLocal)) : QStringLiteral("–");
@@ -160,8 +164,16 @@ void LuLibraryView::showDays(const QVector<LuCatalogQuery::Day> &days)
             row->setData(0, TripRole, d.tripId);
             ++m_drives;
         }
+        tops << top;
     }
+    m_tree->addTopLevelItems(tops);
+    for (QTreeWidgetItem *top : tops)
+        top->setFirstColumnSpanned(true);
     m_tree->expandAll();
+    // Once for the whole list: sized at every row's coming, the columns
+    // would measure every row again each time.
+    m_tree->header()->resizeSections(QHeaderView::ResizeToContents);
+    m_tree->setUpdatesEnabled(true);
     if (!m_rebuild->isVisible())
         m_status->setText(m_drives ? tr("%n 次行程", nullptr, m_drives) : tr("没有符合条件的行程。"));
 }

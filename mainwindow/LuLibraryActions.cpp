@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 // The routes as the page's showDrives() takes them.
 QString drivesJson(const QVector<LuCatalogQuery::Route> &routes)
@@ -73,6 +75,11 @@ LuLibraryActions::LuLibraryActions(LuLibraryView *view, LuMapView *map, const QS
                     m_view->showNear(moments);
             });
     connect(m_map->bridge(), &LuMapBridge::viewChanged, this, [this](double s, double w, double n, double e) {
+        m_viewKnown = true;
+        m_mapView[0] = s;
+        m_mapView[1] = w;
+        m_mapView[2] = n;
+        m_mapView[3] = e;
         if (m_shown)
             askRoutes(s, w, n, e, false);
     });
@@ -127,7 +134,7 @@ void LuLibraryActions::setShown(bool shown)
 {
     m_shown = shown;
     if (shown)
-        askRoutes(-90.0, -180.0, 90.0, 180.0, true);
+        askRoutesInView();
     else
         m_map->clearDrives();
 }
@@ -138,6 +145,16 @@ void LuLibraryActions::ask()
     if (!m_view->showingNear())
         m_drivesAsked = m_service->askDrives(m_view->filter());
     if (m_shown)
+        askRoutesInView();
+}
+
+void LuLibraryActions::askRoutesInView()
+{
+    // Before the map has said where it looks: everywhere, and the map is
+    // fitted to what comes.
+    if (m_viewKnown)
+        askRoutes(m_mapView[0], m_mapView[1], m_mapView[2], m_mapView[3], false);
+    else
         askRoutes(-90.0, -180.0, 90.0, 180.0, true);
 }
 
@@ -152,7 +169,10 @@ void LuLibraryActions::askRoutes(double south, double west, double north, double
     box.add(south, west);
     box.add(north, east);
     m_fitRoutes = fit;
-    m_routesAsked = m_service->askRoutes(box, m_view->filter());
+    // About a thousandth of the view between points: finer than a pixel
+    // of the map, and a country's drives stay a few points each.
+    const double metres = std::max(north - south, (east - west) * 0.7) * 111195.0;
+    m_routesAsked = m_service->askRoutes(box, m_view->filter(), std::max(10.0, metres / 1000.0), 1000);
 }
 
 void LuLibraryActions::play(qint64 tripId, const QString &file, double second)

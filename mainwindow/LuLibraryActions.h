@@ -50,6 +50,10 @@ private:
     int m_routesAsked = 0;
     bool m_fitRoutes = false;
     int m_nearAsked = 0;
+    // What the map shows, once it has told.
+    bool m_viewKnown = false;
+    double m_mapView[4] = {-90.0, -180.0, 90.0, 180.0};
+    void askRoutesInView();
     LuCatalogService *m_service;
     Player m_player;
     int m_drivesAsked = 0;
