@@ -175,16 +175,9 @@ LuExportDialog::LuExportDialog(const QString &rangeText, const QString &destinat
 {
     setObjectName(QStringLiteral("LuExportDialog"));
     setWindowTitle(tr8("导出证据"));
-    setStyleSheet(LuChannelOffsetDialog::plainStyleSheet()
-                  + QStringLiteral("QLineEdit { color: rgb(220,220,220); background: rgb(58,58,58);"
-                                   " border: 1px solid rgb(90,90,90); padding: 2px; }"
-                                   "QCheckBox { color: rgb(220,220,220); }"
-                                   "QLabel#label_destinationProblem { color: rgb(255,170,80); }"
-                                   "QLabel#label_detail { color: rgb(160,160,160); }"
-                                   "QPushButton:disabled { color: rgb(120,120,120); border-color: rgb(70,70,70); }"
-                                   "QProgressBar { color: rgb(220,220,220); background: rgb(58,58,58);"
-                                   " border: 1px solid rgb(90,90,90); text-align: center; }"
-                                   "QProgressBar::chunk { background: rgb(47,179,255); }"));
+    setStyleSheet(jobStyleSheet()
+                  + QStringLiteral("QLabel#label_destinationProblem { color: rgb(255,170,80); }"
+                                   "QLabel#label_detail { color: rgb(160,160,160); }"));
     auto *layout = new QVBoxLayout(this);
     auto *range = new QLabel(rangeText, this);
     range->setObjectName(QStringLiteral("label_range"));
@@ -267,6 +260,18 @@ LuExportDialog::LuExportDialog(const QString &rangeText, const QString &destinat
     row->addWidget(buttons, 1);
     layout->addLayout(row);
     checkDestination();
+}
+
+QString LuExportDialog::jobStyleSheet()
+{
+    return LuChannelOffsetDialog::plainStyleSheet()
+           + QStringLiteral("QLineEdit { color: rgb(220,220,220); background: rgb(58,58,58);"
+                            " border: 1px solid rgb(90,90,90); padding: 2px; }"
+                            "QCheckBox { color: rgb(220,220,220); }"
+                            "QPushButton:disabled { color: rgb(120,120,120); border-color: rgb(70,70,70); }"
+                            "QProgressBar { color: rgb(220,220,220); background: rgb(58,58,58);"
+                            " border: 1px solid rgb(90,90,90); text-align: center; }"
+                            "QProgressBar::chunk { background: rgb(47,179,255); }");
 }
 
 LuExportDialog::~LuExportDialog()

@@ -41,6 +41,10 @@ public:
                    QWidget *parent = nullptr);
     ~LuExportDialog() override;
 
+    // The look of a dialog around a long job: its fields, check boxes and
+    // progress bar on the dark ground.
+    static QString jobStyleSheet();
+
     Choices choices() const;
     void setChoices(const Choices &choices);
     bool isRunning() const;
