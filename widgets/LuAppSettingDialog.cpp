@@ -63,7 +63,7 @@ QLineEdit *folderField(QWidget *parent, const char *name, int y)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(170, y, 191, 28);
+    edit->setGeometry(170, y, 171, 28);
     edit->setEnabled(false);
     edit->setStyleSheet(QStringLiteral(
         "QLineEdit{color: rgb(200, 200, 200); background-color: rgba(255, 255, 255,30); border: none; "
@@ -75,7 +75,8 @@ QPushButton *folderButton(QWidget *parent, const char *name, int y)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(370, y, 61, 28);
+    // Room for the longer words of some languages ("Сменить…").
+    button->setGeometry(350, y, 90, 28);
     button->setStyleSheet(QStringLiteral(
         "QPushButton{color: rgb(255, 255, 255); background-color: rgba(255, 255, 255,65); border: none; "
         "border-radius: 4px;} QPushButton:hover{background-color: rgba(255, 255, 255,90);}"));

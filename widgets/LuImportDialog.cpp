@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QThread>
 #include <QVBoxLayout>
@@ -251,6 +252,7 @@ void LuImportDialog::fillSources(const QString &select)
     m_noVolume->setVisible(volumes.isEmpty());
     qCDebug(lcUi) << "LuImportDialog: volumes" << volumes.size();
     updateStart();
+    LuExportDialog::fitWrappedText(this);
 }
 
 void LuImportDialog::chooseSourceFolder()
@@ -347,6 +349,7 @@ void LuImportDialog::start()
     m_current->show();
     m_summary->hide();
     m_detail->hide();
+    LuExportDialog::fitWrappedText(this);
     m_thread->start();
 }
 
@@ -378,6 +381,14 @@ void LuImportDialog::showEvent(QShowEvent *event)
         refreshVolumes();
         updateSpace();
     }
+    LuExportDialog::fitWrappedText(this);
+}
+
+void LuImportDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        LuExportDialog::fitWrappedText(this);
 }
 
 void LuImportDialog::onProgress(const LuArchiveImport::Progress &p)
@@ -395,7 +406,8 @@ void LuImportDialog::onProgress(const LuArchiveImport::Progress &p)
     if (p.secondsLeft >= 0)
         text += tr8("，剩余 %1").arg(durationText(p.secondsLeft));
     m_status->setText(text);
-    m_current->setText(QDir::toNativeSeparators(p.current));
+    m_current->setText(LuExportDialog::breakable(QDir::toNativeSeparators(p.current)));
+    LuExportDialog::fitWrappedText(this);
 }
 
 void LuImportDialog::onFileDone(const LuArchiveImport::FileReport &report)
@@ -439,13 +451,14 @@ void LuImportDialog::onFinished(LuArchiveImport::Status status, const QString &m
     detail << m_failures.mid(0, kListed);
     if (m_failures.size() > kListed)
         detail << QStringLiteral("…");
-    m_detail->setText(detail.join(QLatin1Char('\n')));
+    m_detail->setText(LuExportDialog::breakable(detail.join(QLatin1Char('\n'))));
     m_detail->setVisible(!detail.isEmpty());
 
     m_cancel->setText(tr8("关闭"));
     m_cancelling = false;
     setEditable(true);
     updateSpace();
+    LuExportDialog::fitWrappedText(this);
     if (s.copied + s.alreadyThere > 0)
         emit imported(m_archiveRoot);
 }
