@@ -9,9 +9,10 @@ class QMenu;
 class QWidget;
 
 // The ways to add recordings from the open button: files, a folder (a
-// camera's card, taken at any depth), or one of the folders taken lately.
-// It only asks; what is chosen goes out through `chosen`, to be taken as
-// files named on the command line or dropped are.
+// camera's card, taken at any depth), a card imported into the archive, or
+// one of the folders taken lately. It only asks; what is chosen goes out
+// through `chosen`, to be taken as files named on the command line or
+// dropped are, and the import through `importCard`.
 class LuOpenMenu : public QObject
 {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
     using FolderChooser = std::function<QString(QWidget *parent, const QString &title, const QString &start)>;
     void setChoosers(FilesChooser files, FolderChooser folder);
 
-    // Puts the entries into `menu`: the two dialogs, then the recent
+    // Puts the entries into `menu`: the two dialogs, the import, then the recent
     // folders that are there now (a card taken out is left out until it
     // is back).
     void fill(QMenu *menu);
@@ -36,6 +37,7 @@ public slots:
 
 signals:
     void chosen(const QStringList &paths);
+    void importCard();
 
 private:
     QWidget *m_window;

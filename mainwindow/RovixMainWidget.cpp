@@ -15,6 +15,7 @@
 #include "LuFileInfoModel.h"
 #include "LuHttpServer.h"
 #include "LuLog.h"
+#include "LuImportActions.h"
 #include "LuLibraryActions.h"
 #include "LuLibraryView.h"
 #include "LuMapPage.h"
@@ -155,6 +156,11 @@ void RovixMainWidget::setupLibrary()
             [this](int tab) { m_library->setShown(ui->tabs_list->widget(tab) == ui->libraryView); });
     connect(m_library, &LuLibraryActions::wantsShown, this, [this] { ui->tabs_list->setCurrentWidget(ui->libraryView); });
     m_library->start();
+    // A card imported from the open menu: the library looks at the archive
+    // again.
+    m_importActions = new LuImportActions(this);
+    connect(m_openMenu, &LuOpenMenu::importCard, m_importActions, &LuImportActions::openDialog);
+    connect(m_importActions, &LuImportActions::imported, m_library, &LuLibraryActions::reindex);
 }
 
 void RovixMainWidget::checkClientIdentify()
@@ -375,6 +381,7 @@ void RovixMainWidget::showAppSettingSlot()
     connect(dialog, &LuAppSettingDialog::speedUnitChanged, this, showUnit);
     connect(dialog, &LuAppSettingDialog::languageChanged, m_map, &LuMapView::reload);
     connect(dialog, &LuAppSettingDialog::mapTypeChanged, m_map, &LuMapView::reload);
+    connect(dialog, &LuAppSettingDialog::archiveFolderChanged, m_library, &LuLibraryActions::reindex);
     dialog->setMapAvailability([](int mapType) {
         return !LuMapPage::choose(mapType, 1, DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey).fellBack;
     });

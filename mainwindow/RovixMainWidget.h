@@ -25,6 +25,7 @@ class LuExportDialog;
 class LuFileInfoModel;
 class LuMapView;
 class LuLibraryActions;
+class LuImportActions;
 class LuDashboardPanel;
 class LuPopupMenus;
 class LuFileIntake;
@@ -225,6 +226,7 @@ private:
     bool m_playersStarted = false;
     LuMapView *m_map = nullptr;
     LuLibraryActions *m_library = nullptr;
+    LuImportActions *m_importActions = nullptr;
     LuSnapshotTaker *m_snapshots = nullptr;
     // The list's files as trips, and what is asked of them.
     std::unique_ptr<LuTripSession> m_tripSession;

@@ -8,6 +8,7 @@
 #include "Translation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -57,6 +58,37 @@ LuCustomComboBox *combo(QWidget *parent, const char *name, const QRect &geometry
     return box;
 }
 
+// A folder's row: the path shown, not typed, and a button that asks.
+QLineEdit *folderField(QWidget *parent, const char *name, int y)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(170, y, 171, 28);
+    edit->setEnabled(false);
+    edit->setStyleSheet(QStringLiteral(
+        "QLineEdit{color: rgb(200, 200, 200); background-color: rgba(255, 255, 255,30); border: none; "
+        "border-radius: 4px; padding-left: 6px;}"));
+    return edit;
+}
+
+QPushButton *folderButton(QWidget *parent, const char *name, int y)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    // Room for the longer words of some languages ("Сменить…").
+    button->setGeometry(350, y, 90, 28);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton{color: rgb(255, 255, 255); background-color: rgba(255, 255, 255,65); border: none; "
+        "border-radius: 4px;} QPushButton:hover{background-color: rgba(255, 255, 255,90);}"));
+    return button;
+}
+
+void showFolder(QLineEdit *edit, const QString &folder)
+{
+    edit->setText(folder);
+    edit->setToolTip(folder);
+}
+
 void refill(LuCustomComboBox *box, const QStringList &items, int selected)
 {
     box->setView(new QListView(box));
@@ -84,8 +116,8 @@ LuAppSettingDialog::LuAppSettingDialog(QWidget *parent)
 void LuAppSettingDialog::setupUi()
 {
     setObjectName(QStringLiteral("LuAppSettingDialog"));
-    resize(460, 270);
-    setFixedSize(460, 270);
+    resize(460, 317);
+    setFixedSize(460, 317);
     setStyleSheet(QStringLiteral("QDialog#LuAppSettingDialog {\nbackground-color: rgb(34, 34, 34);\nborder-width: "
                                  "1px;\nborder-style: solid;\nborder-color: rgb(51, 51, 51);\n}"));
 
@@ -110,20 +142,11 @@ void LuAppSettingDialog::setupUi()
     comboBox_video_solution = combo(this, "comboBox_video_solution", QRect(170, 201, 191, 30));
     label_6 = caption(this, "label_6", QRect(31, 203, 131, 28), false);
 
-    lineEdit_snapDir = new QLineEdit(this);
-    lineEdit_snapDir->setObjectName(QStringLiteral("lineEdit_snapDir"));
-    lineEdit_snapDir->setGeometry(170, 203, 191, 28);
-    lineEdit_snapDir->setEnabled(false);
-    lineEdit_snapDir->setStyleSheet(QStringLiteral(
-        "QLineEdit{color: rgb(200, 200, 200); background-color: rgba(255, 255, 255,30); border: none; "
-        "border-radius: 4px; padding-left: 6px;}"));
-
-    pushBtn_selectSnapDir = new QPushButton(this);
-    pushBtn_selectSnapDir->setObjectName(QStringLiteral("pushBtn_selectSnapDir"));
-    pushBtn_selectSnapDir->setGeometry(370, 203, 61, 28);
-    pushBtn_selectSnapDir->setStyleSheet(QStringLiteral(
-        "QPushButton{color: rgb(255, 255, 255); background-color: rgba(255, 255, 255,65); border: none; "
-        "border-radius: 4px;} QPushButton:hover{background-color: rgba(255, 255, 255,90);}"));
+    lineEdit_snapDir = folderField(this, "lineEdit_snapDir", 203);
+    pushBtn_selectSnapDir = folderButton(this, "pushBtn_selectSnapDir", 203);
+    label_archive = caption(this, "label_archive", QRect(31, 250, 131, 28), false);
+    lineEdit_archiveDir = folderField(this, "lineEdit_archiveDir", 250);
+    pushBtn_selectArchiveDir = folderButton(this, "pushBtn_selectArchiveDir", 250);
 
     retranslateUi();
 }
@@ -137,6 +160,8 @@ void LuAppSettingDialog::retranslateUi()
     label_gsensor->setText(tr8("重力感应："));
     label_6->setText(tr8("抓拍路径："));
     pushBtn_selectSnapDir->setText(tr8("浏览"));
+    label_archive->setText(tr8("存档文件夹："));
+    pushBtn_selectArchiveDir->setText(tr8("更改…"));
     label_mapNote->setText(tr8("此版本没有地图密钥：显示 OpenStreetMap"));
     if (m_titleBar)
         m_titleBar->setTitleContent(tr8("系统设置"), 9);
@@ -146,9 +171,8 @@ void LuAppSettingDialog::fillWidgets()
 {
     m_loading = true;
     HWDefaultSettings *settings = HWDefaultSettings::instance();
-    const QString snapDir = settings->snapDir();
-    lineEdit_snapDir->setText(snapDir);
-    lineEdit_snapDir->setToolTip(snapDir);
+    showFolder(lineEdit_snapDir, settings->snapDir());
+    showFolder(lineEdit_archiveDir, settings->archiveDir());
     refill(comboBox_language, languageNames(), settings->language());
     refill(comboBox_map, {tr8("谷歌地图"), tr8("百度地图"), tr8("OpenStreetMap")}, settings->mapType());
     refill(comboBox_unit, {LuUnitTexts::speedUnit(0), LuUnitTexts::speedUnit(1)}, settings->speedUnit());
@@ -207,10 +231,23 @@ void LuAppSettingDialog::on_pushBtn_selectSnapDir_clicked()
     const QString chosen = m_chooseFolder(this, tr8("抓拍路径"), start);
     if (chosen.isEmpty())
         return;
-    lineEdit_snapDir->setText(chosen);
-    lineEdit_snapDir->setToolTip(chosen);
+    showFolder(lineEdit_snapDir, chosen);
     HWDefaultSettings::instance()->setSnapDir(chosen);
     emit snapshotFolderChanged(chosen);
+}
+
+void LuAppSettingDialog::on_pushBtn_selectArchiveDir_clicked()
+{
+    const QString start = HWDefaultSettings::instance()->archiveDir();
+    const QString chosen = m_chooseFolder(this, tr8("存档文件夹"), start);
+    if (chosen.isEmpty())
+        return;
+    const QString folder = QDir::cleanPath(chosen);
+    showFolder(lineEdit_archiveDir, folder);
+    if (folder == start)
+        return;
+    HWDefaultSettings::instance()->setArchiveDir(folder);
+    emit archiveFolderChanged(folder);
 }
 
 void LuAppSettingDialog::changeEvent(QEvent *event)

@@ -10,8 +10,8 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// The "System Setting" dialog: language, map, speed unit and snapshot
-// folder. Every choice is stored and signalled the moment it is made, so
+// The "System Setting" dialog: language, map, speed unit, snapshot folder
+// and the archive folder cards are imported into. Every choice is stored and signalled the moment it is made, so
 // that the window and its parts follow at once; there is nothing to save,
 // and closing the dialog only closes it.
 class LuAppSettingDialog : public LuBasicDialog
@@ -38,9 +38,11 @@ signals:
     void mapTypeChanged(int mapType);
     void speedUnitChanged(int unit);
     void snapshotFolderChanged(const QString &folder);
+    void archiveFolderChanged(const QString &folder);
 
 public slots:
     void on_pushBtn_selectSnapDir_clicked();
+    void on_pushBtn_selectArchiveDir_clicked();
     void on_comboBox_language_currentIndexChanged(int index);
     void on_comboBox_map_currentIndexChanged(int index);
     void on_comboBox_unit_currentIndexChanged(int index);
@@ -71,4 +73,7 @@ private:
     QLabel *label_6 = nullptr;
     QLineEdit *lineEdit_snapDir = nullptr;
     QPushButton *pushBtn_selectSnapDir = nullptr;
+    QLabel *label_archive = nullptr;
+    QLineEdit *lineEdit_archiveDir = nullptr;
+    QPushButton *pushBtn_selectArchiveDir = nullptr;
 };

@@ -26,33 +26,6 @@ QString tr8(const char *source)
     return LuExportDialog::tr(source);
 }
 
-// A text as a label shows it: free to wrap after each separator of a path,
-// and inside any run without a space or separator that is longer than a
-// line could be, so that a long path wraps inside the dialog instead of
-// widening it past the screen.
-QString breakable(const QString &text)
-{
-    constexpr int kLongestRun = 24;
-    const QChar wrap(0x200b);
-    QString shown;
-    shown.reserve(text.size() + text.size() / 8);
-    int run = 0;
-    for (const QChar c : text) {
-        if (run == kLongestRun) {
-            shown += wrap;
-            run = 0;
-        }
-        shown += c;
-        if (c == QLatin1Char('/')) {
-            shown += wrap;
-            run = 0;
-        } else {
-            run = c.isSpace() ? 0 : run + 1;
-        }
-    }
-    return shown;
-}
-
 // One text of the dialog's own, with the path it names if any: its plain
 // form is what outcome() answers, its shown form may wrap inside the path.
 struct Said {
@@ -60,7 +33,7 @@ struct Said {
     QString path; // null: the text names none
 
     QString plain() const { return with(path); }
-    QString shown() const { return with(breakable(path)); }
+    QString shown() const { return with(LuExportDialog::breakable(path)); }
 
 private:
     QString with(const QString &shownPath) const
@@ -175,16 +148,9 @@ LuExportDialog::LuExportDialog(const QString &rangeText, const QString &destinat
 {
     setObjectName(QStringLiteral("LuExportDialog"));
     setWindowTitle(tr8("导出证据"));
-    setStyleSheet(LuChannelOffsetDialog::plainStyleSheet()
-                  + QStringLiteral("QLineEdit { color: rgb(220,220,220); background: rgb(58,58,58);"
-                                   " border: 1px solid rgb(90,90,90); padding: 2px; }"
-                                   "QCheckBox { color: rgb(220,220,220); }"
-                                   "QLabel#label_destinationProblem { color: rgb(255,170,80); }"
-                                   "QLabel#label_detail { color: rgb(160,160,160); }"
-                                   "QPushButton:disabled { color: rgb(120,120,120); border-color: rgb(70,70,70); }"
-                                   "QProgressBar { color: rgb(220,220,220); background: rgb(58,58,58);"
-                                   " border: 1px solid rgb(90,90,90); text-align: center; }"
-                                   "QProgressBar::chunk { background: rgb(47,179,255); }"));
+    setStyleSheet(jobStyleSheet()
+                  + QStringLiteral("QLabel#label_destinationProblem { color: rgb(255,170,80); }"
+                                   "QLabel#label_detail { color: rgb(160,160,160); }"));
     auto *layout = new QVBoxLayout(this);
     auto *range = new QLabel(rangeText, this);
     range->setObjectName(QStringLiteral("label_range"));
@@ -267,6 +233,45 @@ LuExportDialog::LuExportDialog(const QString &rangeText, const QString &destinat
     row->addWidget(buttons, 1);
     layout->addLayout(row);
     checkDestination();
+}
+
+// A text as a label shows it: free to wrap after each separator of a path,
+// and inside any run without a space or separator that is longer than a
+// line could be, so that a long path wraps inside the dialog instead of
+// widening it past the screen.
+QString LuExportDialog::breakable(const QString &text)
+{
+    constexpr int kLongestRun = 24;
+    const QChar wrap(0x200b);
+    QString shown;
+    shown.reserve(text.size() + text.size() / 8);
+    int run = 0;
+    for (const QChar c : text) {
+        if (run == kLongestRun) {
+            shown += wrap;
+            run = 0;
+        }
+        shown += c;
+        if (c == QLatin1Char('/')) {
+            shown += wrap;
+            run = 0;
+        } else {
+            run = c.isSpace() ? 0 : run + 1;
+        }
+    }
+    return shown;
+}
+
+QString LuExportDialog::jobStyleSheet()
+{
+    return LuChannelOffsetDialog::plainStyleSheet()
+           + QStringLiteral("QLineEdit { color: rgb(220,220,220); background: rgb(58,58,58);"
+                            " border: 1px solid rgb(90,90,90); padding: 2px; }"
+                            "QCheckBox { color: rgb(220,220,220); }"
+                            "QPushButton:disabled { color: rgb(120,120,120); border-color: rgb(70,70,70); }"
+                            "QProgressBar { color: rgb(220,220,220); background: rgb(58,58,58);"
+                            " border: 1px solid rgb(90,90,90); text-align: center; }"
+                            "QProgressBar::chunk { background: rgb(47,179,255); }");
 }
 
 LuExportDialog::~LuExportDialog()
@@ -432,16 +437,21 @@ void LuExportDialog::setEditable(bool editable)
 
 void LuExportDialog::fitText()
 {
+    fitWrappedText(this);
+}
+
+void LuExportDialog::fitWrappedText(QDialog *dialog)
+{
     // A window's minimum follows its layout's, which knows nothing of
     // wrapped lines: the height they need at the width the dialog has is
     // its least, and it grows to it rather than cutting lines off.
-    if (!isVisible())
+    if (!dialog->isVisible())
         return;
-    layout()->activate();
-    const int needed = layout()->totalHeightForWidth(width());
-    setMinimumHeight(needed);
-    if (height() < needed)
-        resize(width(), needed);
+    dialog->layout()->activate();
+    const int needed = dialog->layout()->totalHeightForWidth(dialog->width());
+    dialog->setMinimumHeight(needed);
+    if (dialog->height() < needed)
+        dialog->resize(dialog->width(), needed);
 }
 
 void LuExportDialog::showEvent(QShowEvent *event)

@@ -41,6 +41,16 @@ public:
                    QWidget *parent = nullptr);
     ~LuExportDialog() override;
 
+    // The look of a dialog around a long job: its fields, check boxes and
+    // progress bar on the dark ground.
+    static QString jobStyleSheet();
+    // Grows `dialog` to the height its wrapped lines need at its width;
+    // call after a text changes and when the width does.
+    static void fitWrappedText(QDialog *dialog);
+    // `text` free to wrap inside a path, so that a long one stays inside
+    // the dialog instead of widening it past the screen.
+    static QString breakable(const QString &text);
+
     Choices choices() const;
     void setChoices(const Choices &choices);
     bool isRunning() const;

@@ -331,6 +331,10 @@
         <source>资料库</source>
         <translation>Library</translation>
     </message>
+    <message>
+        <source>导入存储卡…</source>
+        <translation>Import card…</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -427,6 +431,18 @@
     <message>
         <source>此版本没有地图密钥：显示 OpenStreetMap</source>
         <translation>No key in this build: shows OpenStreetMap</translation>
+    </message>
+    <message>
+        <source>存档文件夹：</source>
+        <translation>Archive folder:</translation>
+    </message>
+    <message>
+        <source>更改…</source>
+        <translation>Change…</translation>
+    </message>
+    <message>
+        <source>存档文件夹</source>
+        <translation>Archive folder</translation>
     </message>
 </context>
 <context>
@@ -1082,6 +1098,161 @@ or drop files or folders on the window.</translation>
     <message>
         <source>这次行程的文件已不在存档中。</source>
         <translation>The files of this drive are no longer in the archive.</translation>
+    </message>
+</context>
+<context>
+    <name>LuImportDialog</name>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>更改…</source>
+        <translation>Change…</translation>
+    </message>
+    <message>
+        <source>从存储卡删除已在存档中校验的文件</source>
+        <translation>Delete from the card what was verified in the archive</translation>
+    </message>
+    <message>
+        <source>开始导入</source>
+        <translation>Start import</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导入存储卡</source>
+        <translation>Import card</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>没有找到插入的存储卡。请插入存储卡后点“刷新”，或选择一个文件夹。</source>
+        <translation>No card found. Insert a card and click Refresh, or choose a folder.</translation>
+    </message>
+    <message>
+        <source>存档文件夹</source>
+        <translation>Archive folder</translation>
+    </message>
+    <message>
+        <source>每个文件都以临时名称写入，从磁盘读回并用 SHA-256 与来源核对后才会保留；再次导入同一张卡只复制尚未导入的文件。</source>
+        <translation>Each file is written under a temporary name and kept only once it has been read back from the disk and checked against the source by SHA-256; importing the same card again copies only what is not in the archive yet.</translation>
+    </message>
+    <message>
+        <source>%1（%2）— %3</source>
+        <translation>%1 (%2) — %3</translation>
+    </message>
+    <message>
+        <source>选择文件夹…</source>
+        <translation>Choose a folder…</translation>
+    </message>
+    <message>
+        <source>选择要导入的文件夹</source>
+        <translation>Choose the folder to import</translation>
+    </message>
+    <message>
+        <source>存档磁盘可用空间：%1</source>
+        <translation>Free space on the archive disk: %1</translation>
+    </message>
+    <message>
+        <source>存档磁盘可用空间：未知</source>
+        <translation>Free space on the archive disk: unknown</translation>
+    </message>
+    <message>
+        <source>正在准备导入…</source>
+        <translation>Preparing the import…</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Cancelling…</translation>
+    </message>
+    <message>
+        <source>%1 / %2 个文件，%3 / %4</source>
+        <translation>%1 / %2 files, %3 / %4</translation>
+    </message>
+    <message>
+        <source>，%1 MB/s</source>
+        <translation>, %1 MB/s</translation>
+    </message>
+    <message>
+        <source>，剩余 %1</source>
+        <translation>, %1 left</translation>
+    </message>
+    <message>
+        <source>导入完成：每个文件都已在存档中校验。</source>
+        <translation>Import finished: every file is verified in the archive.</translation>
+    </message>
+    <message>
+        <source>导入已取消。已校验的文件留在存档中，下次导入会复制其余文件。</source>
+        <translation>Import cancelled. The files verified stay in the archive; the next import copies the rest.</translation>
+    </message>
+    <message>
+        <source>无法按所选内容导入。请检查来源和存档文件夹。</source>
+        <translation>Cannot import with these choices. Check the source and the archive folder.</translation>
+    </message>
+    <message>
+        <source>找不到来源。请插入存储卡后点“刷新”，或选择其他文件夹。</source>
+        <translation>The source cannot be found. Insert the card and click Refresh, or choose another folder.</translation>
+    </message>
+    <message>
+        <source>来源在导入时消失了（存储卡被拔出？）。已校验的文件留在存档中；插回存储卡后再次导入即可复制其余文件。</source>
+        <translation>The source disappeared during the import (was the card pulled out?). The files verified stay in the archive; put the card back and import again to copy the rest.</translation>
+    </message>
+    <message>
+        <source>无法写入存档文件夹。请选择其他文件夹。</source>
+        <translation>Cannot write to the archive folder. Choose another folder.</translation>
+    </message>
+    <message>
+        <source>存档磁盘空间不足，未复制任何文件。请释放空间或选择其他存档文件夹。</source>
+        <translation>Not enough space on the archive disk; nothing was copied. Free some space or choose another archive folder.</translation>
+    </message>
+    <message>
+        <source>存档磁盘已满。未写完的文件已删除；请释放空间后再次导入。</source>
+        <translation>The archive disk is full. The file being written was removed; free some space and import again.</translation>
+    </message>
+    <message>
+        <source>部分文件未能导入（复制时被更改或无法读取），其余文件已校验。详情见下方。</source>
+        <translation>Some files were not imported (changed while copied, or unreadable); the others are verified. Details below.</translation>
+    </message>
+    <message>
+        <source>导入失败。详情见下方，也已写入日志。</source>
+        <translation>The import failed. Details below; they are also in the log.</translation>
+    </message>
+    <message>
+        <source>已复制：%1（%2）</source>
+        <translation>Copied: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>已在存档中：%1</source>
+        <translation>Already in the archive: %1</translation>
+    </message>
+    <message>
+        <source>存档中有同名的其他文件，另名保存：%1</source>
+        <translation>Kept beside another file of the same name: %1</translation>
+    </message>
+    <message>
+        <source>受保护（事件、锁定）：%1</source>
+        <translation>Protected (event, locked): %1</translation>
+    </message>
+    <message>
+        <source>未能导入：%1</source>
+        <translation>Not imported: %1</translation>
+    </message>
+    <message>
+        <source>已从存储卡删除：%1</source>
+        <translation>Deleted from the card: %1</translation>
+    </message>
+    <message>
+        <source>未能从存储卡删除：%1</source>
+        <translation>Could not be deleted from the card: %1</translation>
     </message>
 </context>
 </TS>

@@ -331,6 +331,10 @@
         <source>资料库</source>
         <translation>ライブラリ</translation>
     </message>
+    <message>
+        <source>导入存储卡…</source>
+        <translation>カードをインポート…</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -423,6 +427,18 @@
     <message>
         <source>Vietnamese</source>
         <translation>ベトナム語</translation>
+    </message>
+    <message>
+        <source>存档文件夹：</source>
+        <translation>アーカイブ先：</translation>
+    </message>
+    <message>
+        <source>更改…</source>
+        <translation>変更…</translation>
+    </message>
+    <message>
+        <source>存档文件夹</source>
+        <translation>アーカイブフォルダー</translation>
     </message>
 </context>
 <context>
@@ -1071,6 +1087,161 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>这次行程的文件已不在存档中。</source>
         <translation>この走行のファイルはもうアーカイブにありません。</translation>
+    </message>
+</context>
+<context>
+    <name>LuImportDialog</name>
+    <message>
+        <source>刷新</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>更改…</source>
+        <translation>変更…</translation>
+    </message>
+    <message>
+        <source>从存储卡删除已在存档中校验的文件</source>
+        <translation>アーカイブで検証済みのファイルをカードから削除する</translation>
+    </message>
+    <message>
+        <source>开始导入</source>
+        <translation>インポート開始</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>导入存储卡</source>
+        <translation>カードをインポート</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>取り込み元</translation>
+    </message>
+    <message>
+        <source>没有找到插入的存储卡。请插入存储卡后点“刷新”，或选择一个文件夹。</source>
+        <translation>カードが見つかりません。カードを挿入して「更新」をクリックするか、フォルダーを選択してください。</translation>
+    </message>
+    <message>
+        <source>存档文件夹</source>
+        <translation>アーカイブフォルダー</translation>
+    </message>
+    <message>
+        <source>每个文件都以临时名称写入，从磁盘读回并用 SHA-256 与来源核对后才会保留；再次导入同一张卡只复制尚未导入的文件。</source>
+        <translation>各ファイルは一時的な名前で書き込まれ、ディスクから読み戻して SHA-256 で元と照合してから保存されます。同じカードを再度インポートすると、まだ取り込まれていないファイルだけがコピーされます。</translation>
+    </message>
+    <message>
+        <source>%1（%2）— %3</source>
+        <translation>%1（%2）— %3</translation>
+    </message>
+    <message>
+        <source>选择文件夹…</source>
+        <translation>フォルダーを選択…</translation>
+    </message>
+    <message>
+        <source>选择要导入的文件夹</source>
+        <translation>インポートするフォルダーを選択</translation>
+    </message>
+    <message>
+        <source>存档磁盘可用空间：%1</source>
+        <translation>アーカイブのディスクの空き容量：%1</translation>
+    </message>
+    <message>
+        <source>存档磁盘可用空间：未知</source>
+        <translation>アーカイブのディスクの空き容量：不明</translation>
+    </message>
+    <message>
+        <source>正在准备导入…</source>
+        <translation>インポートを準備しています…</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>キャンセルしています…</translation>
+    </message>
+    <message>
+        <source>%1 / %2 个文件，%3 / %4</source>
+        <translation>%1 / %2 ファイル、%3 / %4</translation>
+    </message>
+    <message>
+        <source>，%1 MB/s</source>
+        <translation>、%1 MB/s</translation>
+    </message>
+    <message>
+        <source>，剩余 %1</source>
+        <translation>、残り %1</translation>
+    </message>
+    <message>
+        <source>导入完成：每个文件都已在存档中校验。</source>
+        <translation>インポート完了：すべてのファイルをアーカイブで検証しました。</translation>
+    </message>
+    <message>
+        <source>导入已取消。已校验的文件留在存档中，下次导入会复制其余文件。</source>
+        <translation>インポートをキャンセルしました。検証済みのファイルはアーカイブに残り、次回のインポートで残りがコピーされます。</translation>
+    </message>
+    <message>
+        <source>无法按所选内容导入。请检查来源和存档文件夹。</source>
+        <translation>この選択ではインポートできません。取り込み元とアーカイブフォルダーを確認してください。</translation>
+    </message>
+    <message>
+        <source>找不到来源。请插入存储卡后点“刷新”，或选择其他文件夹。</source>
+        <translation>取り込み元が見つかりません。カードを挿入して「更新」をクリックするか、別のフォルダーを選択してください。</translation>
+    </message>
+    <message>
+        <source>来源在导入时消失了（存储卡被拔出？）。已校验的文件留在存档中；插回存储卡后再次导入即可复制其余文件。</source>
+        <translation>インポート中に取り込み元が見つからなくなりました（カードが抜かれましたか？）。検証済みのファイルはアーカイブに残ります。カードを戻して再度インポートすると残りがコピーされます。</translation>
+    </message>
+    <message>
+        <source>无法写入存档文件夹。请选择其他文件夹。</source>
+        <translation>アーカイブフォルダーに書き込めません。別のフォルダーを選択してください。</translation>
+    </message>
+    <message>
+        <source>存档磁盘空间不足，未复制任何文件。请释放空间或选择其他存档文件夹。</source>
+        <translation>アーカイブのディスクの空き容量が足りないため、何もコピーしていません。空き容量を増やすか、別のアーカイブフォルダーを選択してください。</translation>
+    </message>
+    <message>
+        <source>存档磁盘已满。未写完的文件已删除；请释放空间后再次导入。</source>
+        <translation>アーカイブのディスクがいっぱいです。書き込み途中のファイルは削除しました。空き容量を増やしてから再度インポートしてください。</translation>
+    </message>
+    <message>
+        <source>部分文件未能导入（复制时被更改或无法读取），其余文件已校验。详情见下方。</source>
+        <translation>一部のファイルをインポートできませんでした（コピー中に変更された、または読み取れない）。その他のファイルは検証済みです。詳細は下をご覧ください。</translation>
+    </message>
+    <message>
+        <source>导入失败。详情见下方，也已写入日志。</source>
+        <translation>インポートに失敗しました。詳細は下にあり、ログにも記録されています。</translation>
+    </message>
+    <message>
+        <source>已复制：%1（%2）</source>
+        <translation>コピー：%1（%2）</translation>
+    </message>
+    <message>
+        <source>已在存档中：%1</source>
+        <translation>アーカイブに既存：%1</translation>
+    </message>
+    <message>
+        <source>存档中有同名的其他文件，另名保存：%1</source>
+        <translation>同名の別ファイルがあるため別名で保存：%1</translation>
+    </message>
+    <message>
+        <source>受保护（事件、锁定）：%1</source>
+        <translation>保護（イベント、ロック）：%1</translation>
+    </message>
+    <message>
+        <source>未能导入：%1</source>
+        <translation>インポートできなかった：%1</translation>
+    </message>
+    <message>
+        <source>已从存储卡删除：%1</source>
+        <translation>カードから削除：%1</translation>
+    </message>
+    <message>
+        <source>未能从存储卡删除：%1</source>
+        <translation>カードから削除できなかった：%1</translation>
     </message>
 </context>
 </TS>

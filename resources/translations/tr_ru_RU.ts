@@ -335,6 +335,10 @@
         <source>资料库</source>
         <translation>Библиотека</translation>
     </message>
+    <message>
+        <source>导入存储卡…</source>
+        <translation>Импорт карты…</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -443,6 +447,18 @@
     <message>
         <source>此版本没有地图密钥：显示 OpenStreetMap</source>
         <translation>Нет ключа: показана OpenStreetMap</translation>
+    </message>
+    <message>
+        <source>存档文件夹：</source>
+        <translation>Папка архива:</translation>
+    </message>
+    <message>
+        <source>更改…</source>
+        <translation>Сменить…</translation>
+    </message>
+    <message>
+        <source>存档文件夹</source>
+        <translation>Папка архива</translation>
     </message>
 </context>
 <context>
@@ -1105,6 +1121,161 @@
     <message>
         <source>这次行程的文件已不在存档中。</source>
         <translation>Файлов этой поездки больше нет в архиве.</translation>
+    </message>
+</context>
+<context>
+    <name>LuImportDialog</name>
+    <message>
+        <source>刷新</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>更改…</source>
+        <translation>Сменить…</translation>
+    </message>
+    <message>
+        <source>从存储卡删除已在存档中校验的文件</source>
+        <translation>Удалить с карты то, что проверено в архиве</translation>
+    </message>
+    <message>
+        <source>开始导入</source>
+        <translation>Начать импорт</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>导入存储卡</source>
+        <translation>Импорт карты</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Источник</translation>
+    </message>
+    <message>
+        <source>没有找到插入的存储卡。请插入存储卡后点“刷新”，或选择一个文件夹。</source>
+        <translation>Карта не найдена. Вставьте карту и нажмите «Обновить» или выберите папку.</translation>
+    </message>
+    <message>
+        <source>存档文件夹</source>
+        <translation>Папка архива</translation>
+    </message>
+    <message>
+        <source>每个文件都以临时名称写入，从磁盘读回并用 SHA-256 与来源核对后才会保留；再次导入同一张卡只复制尚未导入的文件。</source>
+        <translation>Каждый файл записывается под временным именем и сохраняется, только когда он прочитан с диска и сверен с источником по SHA-256; повторный импорт той же карты копирует лишь то, чего ещё нет в архиве.</translation>
+    </message>
+    <message>
+        <source>%1（%2）— %3</source>
+        <translation>%1 (%2) — %3</translation>
+    </message>
+    <message>
+        <source>选择文件夹…</source>
+        <translation>Выбрать папку…</translation>
+    </message>
+    <message>
+        <source>选择要导入的文件夹</source>
+        <translation>Выберите папку для импорта</translation>
+    </message>
+    <message>
+        <source>存档磁盘可用空间：%1</source>
+        <translation>Свободно на диске архива: %1</translation>
+    </message>
+    <message>
+        <source>存档磁盘可用空间：未知</source>
+        <translation>Свободно на диске архива: неизвестно</translation>
+    </message>
+    <message>
+        <source>正在准备导入…</source>
+        <translation>Подготовка импорта…</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Отмена…</translation>
+    </message>
+    <message>
+        <source>%1 / %2 个文件，%3 / %4</source>
+        <translation>Файлы: %1 / %2, %3 / %4</translation>
+    </message>
+    <message>
+        <source>，%1 MB/s</source>
+        <translation>, %1 МБ/с</translation>
+    </message>
+    <message>
+        <source>，剩余 %1</source>
+        <translation>, осталось %1</translation>
+    </message>
+    <message>
+        <source>导入完成：每个文件都已在存档中校验。</source>
+        <translation>Импорт завершён: каждый файл проверен в архиве.</translation>
+    </message>
+    <message>
+        <source>导入已取消。已校验的文件留在存档中，下次导入会复制其余文件。</source>
+        <translation>Импорт отменён. Проверенные файлы остаются в архиве; следующий импорт скопирует остальные.</translation>
+    </message>
+    <message>
+        <source>无法按所选内容导入。请检查来源和存档文件夹。</source>
+        <translation>Импорт с такими параметрами невозможен. Проверьте источник и папку архива.</translation>
+    </message>
+    <message>
+        <source>找不到来源。请插入存储卡后点“刷新”，或选择其他文件夹。</source>
+        <translation>Источник не найден. Вставьте карту и нажмите «Обновить» или выберите другую папку.</translation>
+    </message>
+    <message>
+        <source>来源在导入时消失了（存储卡被拔出？）。已校验的文件留在存档中；插回存储卡后再次导入即可复制其余文件。</source>
+        <translation>Источник пропал во время импорта (карту вынули?). Проверенные файлы остаются в архиве; вставьте карту и импортируйте снова, чтобы скопировать остальные.</translation>
+    </message>
+    <message>
+        <source>无法写入存档文件夹。请选择其他文件夹。</source>
+        <translation>Не удаётся записать в папку архива. Выберите другую папку.</translation>
+    </message>
+    <message>
+        <source>存档磁盘空间不足，未复制任何文件。请释放空间或选择其他存档文件夹。</source>
+        <translation>На диске архива недостаточно места; ничего не скопировано. Освободите место или выберите другую папку архива.</translation>
+    </message>
+    <message>
+        <source>存档磁盘已满。未写完的文件已删除；请释放空间后再次导入。</source>
+        <translation>Диск архива заполнен. Недописанный файл удалён; освободите место и импортируйте снова.</translation>
+    </message>
+    <message>
+        <source>部分文件未能导入（复制时被更改或无法读取），其余文件已校验。详情见下方。</source>
+        <translation>Некоторые файлы не импортированы (изменились при копировании или не читаются); остальные проверены. Подробности ниже.</translation>
+    </message>
+    <message>
+        <source>导入失败。详情见下方，也已写入日志。</source>
+        <translation>Импорт не удался. Подробности ниже, они также записаны в журнал.</translation>
+    </message>
+    <message>
+        <source>已复制：%1（%2）</source>
+        <translation>Скопировано: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>已在存档中：%1</source>
+        <translation>Уже в архиве: %1</translation>
+    </message>
+    <message>
+        <source>存档中有同名的其他文件，另名保存：%1</source>
+        <translation>Сохранено под другим именем (в архиве есть другой файл с тем же именем): %1</translation>
+    </message>
+    <message>
+        <source>受保护（事件、锁定）：%1</source>
+        <translation>Защищённые (события, блокировка): %1</translation>
+    </message>
+    <message>
+        <source>未能导入：%1</source>
+        <translation>Не импортировано: %1</translation>
+    </message>
+    <message>
+        <source>已从存储卡删除：%1</source>
+        <translation>Удалено с карты: %1</translation>
+    </message>
+    <message>
+        <source>未能从存储卡删除：%1</source>
+        <translation>Не удалось удалить с карты: %1</translation>
     </message>
 </context>
 </TS>

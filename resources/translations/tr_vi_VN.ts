@@ -335,6 +335,10 @@
         <source>资料库</source>
         <translation>Thư viện</translation>
     </message>
+    <message>
+        <source>导入存储卡…</source>
+        <translation>Nhập thẻ nhớ…</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -443,6 +447,18 @@
     <message>
         <source>此版本没有地图密钥：显示 OpenStreetMap</source>
         <translation>Không có khóa: hiển thị OpenStreetMap</translation>
+    </message>
+    <message>
+        <source>存档文件夹：</source>
+        <translation>Thư mục lưu trữ:</translation>
+    </message>
+    <message>
+        <source>更改…</source>
+        <translation>Thay đổi…</translation>
+    </message>
+    <message>
+        <source>存档文件夹</source>
+        <translation>Thư mục lưu trữ</translation>
     </message>
 </context>
 <context>
@@ -1091,6 +1107,161 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>这次行程的文件已不在存档中。</source>
         <translation>Các tệp của chuyến đi này không còn trong kho lưu trữ.</translation>
+    </message>
+</context>
+<context>
+    <name>LuImportDialog</name>
+    <message>
+        <source>刷新</source>
+        <translation>Làm mới</translation>
+    </message>
+    <message>
+        <source>更改…</source>
+        <translation>Thay đổi…</translation>
+    </message>
+    <message>
+        <source>从存储卡删除已在存档中校验的文件</source>
+        <translation>Xóa khỏi thẻ những tệp đã được kiểm tra trong kho lưu trữ</translation>
+    </message>
+    <message>
+        <source>开始导入</source>
+        <translation>Bắt đầu nhập</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Đóng</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>导入存储卡</source>
+        <translation>Nhập thẻ nhớ</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Nguồn</translation>
+    </message>
+    <message>
+        <source>没有找到插入的存储卡。请插入存储卡后点“刷新”，或选择一个文件夹。</source>
+        <translation>Không tìm thấy thẻ nhớ. Hãy cắm thẻ rồi bấm “Làm mới”, hoặc chọn một thư mục.</translation>
+    </message>
+    <message>
+        <source>存档文件夹</source>
+        <translation>Thư mục lưu trữ</translation>
+    </message>
+    <message>
+        <source>每个文件都以临时名称写入，从磁盘读回并用 SHA-256 与来源核对后才会保留；再次导入同一张卡只复制尚未导入的文件。</source>
+        <translation>Mỗi tệp được ghi dưới tên tạm và chỉ được giữ lại sau khi đọc lại từ đĩa và đối chiếu với nguồn bằng SHA-256; nhập lại cùng một thẻ chỉ sao chép những tệp chưa có trong kho lưu trữ.</translation>
+    </message>
+    <message>
+        <source>%1（%2）— %3</source>
+        <translation>%1 (%2) — %3</translation>
+    </message>
+    <message>
+        <source>选择文件夹…</source>
+        <translation>Chọn thư mục…</translation>
+    </message>
+    <message>
+        <source>选择要导入的文件夹</source>
+        <translation>Chọn thư mục cần nhập</translation>
+    </message>
+    <message>
+        <source>存档磁盘可用空间：%1</source>
+        <translation>Dung lượng trống trên đĩa lưu trữ: %1</translation>
+    </message>
+    <message>
+        <source>存档磁盘可用空间：未知</source>
+        <translation>Dung lượng trống trên đĩa lưu trữ: không rõ</translation>
+    </message>
+    <message>
+        <source>正在准备导入…</source>
+        <translation>Đang chuẩn bị nhập…</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Đang hủy…</translation>
+    </message>
+    <message>
+        <source>%1 / %2 个文件，%3 / %4</source>
+        <translation>%1 / %2 tệp, %3 / %4</translation>
+    </message>
+    <message>
+        <source>，%1 MB/s</source>
+        <translation>, %1 MB/s</translation>
+    </message>
+    <message>
+        <source>，剩余 %1</source>
+        <translation>, còn lại %1</translation>
+    </message>
+    <message>
+        <source>导入完成：每个文件都已在存档中校验。</source>
+        <translation>Đã nhập xong: mọi tệp đều đã được kiểm tra trong kho lưu trữ.</translation>
+    </message>
+    <message>
+        <source>导入已取消。已校验的文件留在存档中，下次导入会复制其余文件。</source>
+        <translation>Đã hủy nhập. Các tệp đã kiểm tra vẫn ở trong kho lưu trữ; lần nhập sau sẽ sao chép phần còn lại.</translation>
+    </message>
+    <message>
+        <source>无法按所选内容导入。请检查来源和存档文件夹。</source>
+        <translation>Không thể nhập với lựa chọn này. Hãy kiểm tra nguồn và thư mục lưu trữ.</translation>
+    </message>
+    <message>
+        <source>找不到来源。请插入存储卡后点“刷新”，或选择其他文件夹。</source>
+        <translation>Không tìm thấy nguồn. Hãy cắm thẻ rồi bấm “Làm mới”, hoặc chọn thư mục khác.</translation>
+    </message>
+    <message>
+        <source>来源在导入时消失了（存储卡被拔出？）。已校验的文件留在存档中；插回存储卡后再次导入即可复制其余文件。</source>
+        <translation>Nguồn biến mất trong khi nhập (thẻ bị rút ra?). Các tệp đã kiểm tra vẫn ở trong kho lưu trữ; cắm lại thẻ và nhập lại để sao chép phần còn lại.</translation>
+    </message>
+    <message>
+        <source>无法写入存档文件夹。请选择其他文件夹。</source>
+        <translation>Không thể ghi vào thư mục lưu trữ. Hãy chọn thư mục khác.</translation>
+    </message>
+    <message>
+        <source>存档磁盘空间不足，未复制任何文件。请释放空间或选择其他存档文件夹。</source>
+        <translation>Đĩa lưu trữ không đủ dung lượng; chưa sao chép tệp nào. Hãy giải phóng dung lượng hoặc chọn thư mục lưu trữ khác.</translation>
+    </message>
+    <message>
+        <source>存档磁盘已满。未写完的文件已删除；请释放空间后再次导入。</source>
+        <translation>Đĩa lưu trữ đã đầy. Tệp đang ghi dở đã bị xóa; hãy giải phóng dung lượng rồi nhập lại.</translation>
+    </message>
+    <message>
+        <source>部分文件未能导入（复制时被更改或无法读取），其余文件已校验。详情见下方。</source>
+        <translation>Một số tệp chưa được nhập (bị thay đổi khi sao chép hoặc không đọc được); các tệp khác đã được kiểm tra. Chi tiết bên dưới.</translation>
+    </message>
+    <message>
+        <source>导入失败。详情见下方，也已写入日志。</source>
+        <translation>Nhập thất bại. Chi tiết bên dưới, cũng đã ghi vào nhật ký.</translation>
+    </message>
+    <message>
+        <source>已复制：%1（%2）</source>
+        <translation>Đã sao chép: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>已在存档中：%1</source>
+        <translation>Đã có trong kho lưu trữ: %1</translation>
+    </message>
+    <message>
+        <source>存档中有同名的其他文件，另名保存：%1</source>
+        <translation>Lưu với tên khác (kho đã có tệp khác cùng tên): %1</translation>
+    </message>
+    <message>
+        <source>受保护（事件、锁定）：%1</source>
+        <translation>Được bảo vệ (sự kiện, khóa): %1</translation>
+    </message>
+    <message>
+        <source>未能导入：%1</source>
+        <translation>Không nhập được: %1</translation>
+    </message>
+    <message>
+        <source>已从存储卡删除：%1</source>
+        <translation>Đã xóa khỏi thẻ: %1</translation>
+    </message>
+    <message>
+        <source>未能从存储卡删除：%1</source>
+        <translation>Không xóa được khỏi thẻ: %1</translation>
     </message>
 </context>
 </TS>

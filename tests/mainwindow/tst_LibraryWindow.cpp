@@ -10,6 +10,7 @@
 #include "LuCatalogDatabase.h"
 #include "LuCatalogQuery.h"
 #include "LuFileInfoModel.h"
+#include "LuImportActions.h"
 #include "LuLibraryView.h"
 #include "LuMapBridge.h"
 #include "LuPrintSink.h"
@@ -34,6 +35,7 @@ private slots:
     void initTestCase();
     void drivesFilteredAndPlayed();
     void drivesThroughHerePlayAtTheMoment();
+    void importedCardIsListed();
     void cleanup() { window.reset(); }
 
 private:
@@ -165,6 +167,34 @@ void tst_LibraryWindow::drivesThroughHerePlayAtTheMoment()
     const double tripSecond = window->playingTripSecond();
     QVERIFY2(tripSecond >= kSeconds + point.second - 1.0 && tripSecond <= kSeconds + point.second + 2.5,
              qPrintable(QString::number(tripSecond)));
+}
+
+// An archive folder that is not there yet: the library says how to get one,
+// and a card imported from the window is listed without a restart.
+void tst_LibraryWindow::importedCardIsListed()
+{
+    const QString archive = m_dir.filePath(QStringLiteral("new archive"));
+    HWDefaultSettings::instance()->resetPreferences();
+    HWDefaultSettings::instance()->setLastFileList({});
+    HWDefaultSettings::instance()->setArchiveDir(archive);
+    QFile::remove(LuCatalogDatabase::defaultPath());
+    window.reset(new RovixMainWidget);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->form()->tabs_list->setCurrentWidget(window->form()->libraryView);
+    QTest::qWait(500);
+    QCOMPARE(listedDrives(), 0);
+
+    LuArchiveImport::Request request;
+    request.sources = QStringList{m_dir.filePath(QStringLiteral("card"))};
+    request.archive = archive;
+    LuArchiveImport import(request);
+    import.run();
+    QCOMPARE(import.status(), LuArchiveImport::Ok);
+    auto *imports = window->findChild<LuImportActions *>();
+    QVERIFY(imports);
+    emit imports->imported(archive);
+    QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), 1, kWait);
 }
 
 QTEST_MAIN(tst_LibraryWindow)

@@ -761,7 +761,14 @@ void tst_RovixMainWidget::foldersAreTakenWholeAndOfferedAgain()
     for (QAction *action : menu.actions())
         texts << action->text();
     const auto tr = [](const char *source) { return QCoreApplication::translate("RovixMainWidget", source); };
-    QCOMPARE(texts, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("最近的文件夹"), card}));
+    QCOMPARE(texts, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("导入存储卡…"), tr("最近的文件夹"), card}));
+    // The import only asks for its dialog: nothing is added to the list.
+    QSignalSpy importAsked(window->openMenu(), &LuOpenMenu::importCard);
+    QSignalSpy chosenSpy(window->openMenu(), &LuOpenMenu::chosen);
+    menu.actions().at(2)->trigger();
+    QCOMPARE(importAsked.count(), 1);
+    QCOMPARE(chosenSpy.count(), 0);
+    QCOMPARE(window->recordings().size(), 4);
     menu.actions().at(1)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(model(QStringLiteral("s9.MP4")), kWait);
     QCOMPARE(window->recordings().size(), 5);
@@ -777,8 +784,8 @@ void tst_RovixMainWidget::foldersAreTakenWholeAndOfferedAgain()
     QStringList offered;
     for (QAction *action : again.actions())
         offered << action->text();
-    QCOMPARE(offered, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("最近的文件夹"), other, card}));
-    again.actions().at(4)->trigger();
+    QCOMPARE(offered, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("导入存储卡…"), tr("最近的文件夹"), other, card}));
+    again.actions().at(5)->trigger();
     QCOMPARE(window->recordings().size(), 5);
     QCOMPARE(HWDefaultSettings::instance()->recentFolders(),
              (QStringList{card, path(QStringLiteral("card-taken-out")), other}));

@@ -52,6 +52,7 @@ private slots:
         s->setMapType(0);
         s->setSpeedUnit(0);
         s->setSnapDir(QStringLiteral("/tmp/shots"));
+        s->setArchiveDir(QStringLiteral("/tmp/archive"));
         int language = 3;
         loadTranslation(language);
         QCoreApplication::processEvents();
@@ -66,6 +67,8 @@ private slots:
                 [this](int v) { reports << QStringLiteral("unit %1").arg(v); });
         connect(dialog, &LuAppSettingDialog::snapshotFolderChanged, this,
                 [this](const QString &v) { reports << QStringLiteral("folder ") + v; });
+        connect(dialog, &LuAppSettingDialog::archiveFolderChanged, this,
+                [this](const QString &v) { reports << QStringLiteral("archive ") + v; });
         dialog->show();
     }
 
@@ -87,6 +90,8 @@ private slots:
         QCOMPARE(items(combo("comboBox_unit")), (QStringList{"км/ч", "миль/ч"}));
         QCOMPARE(dialog->findChild<QLineEdit *>("lineEdit_snapDir")->text(), QStringLiteral("/tmp/shots"));
         QCOMPARE(dialog->findChild<QLineEdit *>("lineEdit_snapDir")->toolTip(), QStringLiteral("/tmp/shots"));
+        QCOMPARE(dialog->findChild<QLineEdit *>("lineEdit_archiveDir")->text(), QStringLiteral("/tmp/archive"));
+        QCOMPARE(dialog->findChild<QPushButton *>("pushBtn_selectArchiveDir")->text(), QStringLiteral("Сменить…"));
         QVERIFY(!combo("comboBox_video_solution")->isVisible());
         QCOMPARE(combo("comboBox_video_solution")->currentIndex(), 1);
         QCOMPARE(HWDefaultSettings::instance()->language(), 3);
@@ -164,6 +169,34 @@ private slots:
         QCOMPARE(edit->toolTip(), QStringLiteral("/tmp/new"));
         QCOMPARE(HWDefaultSettings::instance()->snapDir(), QStringLiteral("/tmp/new"));
         QCOMPARE(reports, QStringList{"folder /tmp/new"});
+    }
+
+    // The archive folder: asked from the one stored, stored and told only
+    // when another is chosen, as the library reindexes on the signal.
+    void archiveFolderChooser()
+    {
+        auto *edit = dialog->findChild<QLineEdit *>("lineEdit_archiveDir");
+        QString asked;
+        dialog->setFolderChooser([&](QWidget *, const QString &title, const QString &start) {
+            asked = title + QLatin1Char('|') + start;
+            return QString();
+        });
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushBtn_selectArchiveDir"), Qt::LeftButton);
+        QCOMPARE(asked, QStringLiteral("Папка архива|/tmp/archive"));
+        QCOMPARE(edit->text(), QStringLiteral("/tmp/archive"));
+        QCOMPARE(reports, QStringList());
+
+        dialog->setFolderChooser([](QWidget *, const QString &, const QString &) { return QStringLiteral("/tmp/archive/"); });
+        dialog->on_pushBtn_selectArchiveDir_clicked();
+        QCOMPARE(reports, QStringList());
+
+        dialog->setFolderChooser([](QWidget *, const QString &, const QString &) { return QStringLiteral("/mnt/disk/cars/"); });
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushBtn_selectArchiveDir"), Qt::LeftButton);
+        QCOMPARE(edit->text(), QStringLiteral("/mnt/disk/cars"));
+        QCOMPARE(edit->toolTip(), QStringLiteral("/mnt/disk/cars"));
+        QCOMPARE(HWDefaultSettings::instance()->archiveDir(), QStringLiteral("/mnt/disk/cars"));
+        QCOMPARE(HWDefaultSettings::instance()->snapDir(), QStringLiteral("/tmp/shots"));
+        QCOMPARE(reports, QStringList{"archive /mnt/disk/cars"});
     }
 
     // Closing keeps what was chosen and stores nothing more.

@@ -1,0 +1,310 @@
+// The import dialog as a user meets it, in English, with real imports of a
+// card made of files with recording names: the folder chosen and the
+// archive changed through the dialog's choosers, the files verified in the
+// archive and the summary, a second import that finds them there, deletion
+// from the card only when ticked, Cancel and closing during a slowed
+// import, and the ends that are not success said in the user's words.
+#include "LuImportDialog.h"
+
+#include "CardFixture.h"
+#include "DraveloResources.h"
+#include "HWDefaultSettings.h"
+#include "QuietLog.h"
+#include "Translation.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+constexpr int kWait = 20000;
+
+// A card as a camera leaves it: recordings by date, one kept by an event.
+const char *const kCard[] = {"DCIM/Normal/2026_0301_080000_001A.MP4", "DCIM/Normal/2026_0301_080100_002A.MP4",
+                             "DCIM/Normal/2026_0301_080100_002B.MP4", "DCIM/Event/2026_0301_080200_003A.MP4"};
+
+using Volume = LuRemovableVolumes::Volume;
+
+Volume volume(const QString &root, const QString &name, qint64 bytes)
+{
+    Volume v;
+    v.rootPath = root;
+    v.name = name;
+    v.bytesTotal = bytes;
+    return v;
+}
+
+QString english(const char *source)
+{
+    return QCoreApplication::translate("LuImportDialog", source);
+}
+}
+
+class tst_LuImportDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QuietLog::install();
+        initDraveloResources();
+        QApplication::installTranslator(appTranslator());
+        int language = 1;
+        loadTranslation(language);
+        QCOMPARE(english("开始导入"), QStringLiteral("Start import"));
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_card = m_dir->filePath(QStringLiteral("card"));
+        m_archive = m_dir->filePath(QStringLiteral("archive"));
+        for (int i = 0; i < int(std::size(kCard)); ++i)
+            QVERIFY(Card::write(m_card, QLatin1String(kCard[i]), Card::randomBytes(200000 + i, quint32(i + 1))));
+        HWDefaultSettings::instance()->resetPreferences();
+        HWDefaultSettings::instance()->setArchiveDir(m_dir->filePath(QStringLiteral("elsewhere")));
+        m_dialog = std::make_unique<LuImportDialog>();
+        // No card in the machine: the folder is chosen, the archive changed.
+        m_dialog->setVolumeLister([] { return QVector<Volume>(); });
+        m_dialog->setChoosers([this](QWidget *, const QString &, const QString &) { return m_card; },
+                              [this](QWidget *, const QString &, const QString &) { return m_archive; });
+        m_dialog->show();
+    }
+
+    void cleanup()
+    {
+        m_dialog.reset();
+        m_dir.reset();
+    }
+
+    // The card chosen as a folder, the archive changed through the dialog:
+    // every file lands verified, the card is left as it was, and the window
+    // is told; again, the files are found there and nothing is copied.
+    void importsAFolderIntoTheArchive()
+    {
+        QVERIFY(label("label_noVolume")->isVisible());
+        QVERIFY(!button("pushButton_start")->isEnabled());
+        QVERIFY(!box()->isChecked());
+        chooseCardAndArchive();
+        QVERIFY(button("pushButton_start")->isEnabled());
+        QCOMPARE(HWDefaultSettings::instance()->archiveDir(), m_archive);
+        QVERIFY2(label("label_space")->text().startsWith(english("存档磁盘可用空间：%1").arg(QString()))
+                     && label("label_space")->text() != english("存档磁盘可用空间：未知"),
+                 qPrintable(label("label_space")->text()));
+
+        const auto before = Card::digestsUnder(m_card);
+        QSignalSpy imported(m_dialog.get(), &LuImportDialog::imported);
+        runToTheEnd();
+        QCOMPARE(m_dialog->outcome(), english("导入完成：每个文件都已在存档中校验。"));
+        QCOMPARE(imported.count(), 1);
+        QCOMPARE(imported.at(0).at(0).toString(), m_archive);
+        QCOMPARE(Card::digestsUnder(m_card), before);
+        const QStringList archived = Card::filesUnder(m_archive);
+        for (const char *path : kCard) {
+            const QString name = QFileInfo(QLatin1String(path)).fileName();
+            QStringList found;
+            for (const QString &f : archived)
+                if (QFileInfo(f).fileName() == name)
+                    found << f;
+            QCOMPARE(found.size(), 1);
+            QCOMPARE(Card::sha256(m_archive + QLatin1Char('/') + found.first()),
+                     before.value(QLatin1String(path)));
+        }
+        QVERIFY(Card::temporariesUnder(m_archive).isEmpty());
+        const QStringList summary = m_dialog->summaryText().split(QLatin1Char('\n'));
+        QCOMPARE(summary.size(), 3);
+        QVERIFY2(summary.at(0).startsWith(english("已复制：%1（%2）").arg(4).arg(QString()).chopped(1)),
+                 qPrintable(summary.at(0)));
+        QCOMPARE(summary.at(1), english("已在存档中：%1").arg(0));
+        QCOMPARE(summary.at(2), english("受保护（事件、锁定）：%1").arg(1));
+        QVERIFY(!label("label_detail")->isVisible());
+        QCOMPARE(button("pushButton_cancel")->text(), english("关闭"));
+
+        runToTheEnd();
+        QCOMPARE(m_dialog->outcome(), english("导入完成：每个文件都已在存档中校验。"));
+        QCOMPARE(m_dialog->summaryText().split(QLatin1Char('\n')).mid(1, 1),
+                 QStringList{english("已在存档中：%1").arg(4)});
+        QCOMPARE(imported.count(), 2);
+        QCOMPARE(Card::filesUnder(m_archive), archived);
+    }
+
+    // Off in every new dialog; ticked, what was verified leaves the card.
+    void deletesFromTheCardOnlyWhenTicked()
+    {
+        chooseCardAndArchive();
+        QVERIFY(!box()->isChecked());
+        box()->setChecked(true);
+        runToTheEnd();
+        QCOMPARE(m_dialog->outcome(), english("导入完成：每个文件都已在存档中校验。"));
+        QVERIFY(m_dialog->summaryText().contains(english("已从存储卡删除：%1").arg(4)));
+        QCOMPARE(Card::filesUnder(m_card), QStringList());
+        QCOMPARE(Card::filesUnder(m_archive).filter(QStringLiteral(".MP4")).size(), int(std::size(kCard)));
+
+        LuImportDialog again;
+        QVERIFY(!again.findChild<QCheckBox *>(QStringLiteral("checkBox_deleteVerified"))->isChecked());
+    }
+
+    // Mounted volumes by name, size and place; a refresh finds a card put
+    // in since, and keeps the folder chosen by hand.
+    void listsTheMountedVolumes()
+    {
+        QVector<Volume> mounted{volume(QStringLiteral("/media/u/CAM"), QStringLiteral("CAM"), 32000000000LL)};
+        m_dialog->setVolumeLister([&mounted] { return mounted; });
+        QComboBox *source = box<QComboBox>("comboBox_source");
+        QCOMPARE(source->count(), 2);
+        QVERIFY(source->itemText(0).startsWith(QStringLiteral("CAM (")));
+        QVERIFY(source->itemText(0).endsWith(QStringLiteral(") — /media/u/CAM")));
+        QCOMPARE(source->itemText(1), english("选择文件夹…"));
+        QCOMPARE(m_dialog->source(), QStringLiteral("/media/u/CAM"));
+        QVERIFY(!label("label_noVolume")->isVisible());
+
+        emit source->activated(source->count() - 1);
+        QCOMPARE(m_dialog->source(), m_card);
+        mounted << volume(QStringLiteral("/media/u/SD2"), QStringLiteral("SD2"), 64000000000LL);
+        button("pushButton_refresh")->click();
+        QCOMPARE(source->count(), 4);
+        QCOMPARE(source->itemData(1).toString(), QStringLiteral("/media/u/SD2"));
+        QCOMPARE(m_dialog->source(), m_card);
+
+        // A folder dialog closed without a choice leaves the source as it was.
+        m_dialog->setChoosers([](QWidget *, const QString &, const QString &) { return QString(); },
+                              [](QWidget *, const QString &, const QString &) { return QString(); });
+        source->setCurrentIndex(1);
+        emit source->activated(1);
+        source->setCurrentIndex(source->count() - 1);
+        emit source->activated(source->count() - 1);
+        QCOMPARE(m_dialog->source(), QStringLiteral("/media/u/SD2"));
+        mounted.clear();
+        button("pushButton_refresh")->click();
+        QCOMPARE(m_dialog->source(), m_card);
+        QVERIFY(label("label_noVolume")->isVisible());
+    }
+
+    // Stopped by Cancel, the dialog stays and says so; closed, it waits for
+    // the worker and goes. Either way nothing half-written stays and what
+    // was verified is kept.
+    void stopsDuringAnImport_data()
+    {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("closing the dialog") << true;
+    }
+
+    void stopsDuringAnImport()
+    {
+        QFETCH(bool, byClosing);
+        constexpr int kFiles = 60;
+        for (int i = 0; i < kFiles; ++i)
+            QVERIFY(Card::write(m_card, QStringLiteral("DCIM/Normal/2026_0302_09%1_010A.MP4").arg(i, 4, 10, QLatin1Char('0')),
+                                Card::randomBytes(50000, quint32(100 + i))));
+        auto written = std::make_shared<std::atomic_int>(0);
+        m_dialog->setJobSetup([written](LuArchiveImport &job) {
+            job.setAfterWrite([written](const QString &) {
+                ++*written;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            });
+        });
+        chooseCardAndArchive();
+        QSignalSpy imported(m_dialog.get(), &LuImportDialog::imported);
+        button("pushButton_start")->click();
+        QVERIFY(m_dialog->isRunning());
+        QCOMPARE(button("pushButton_cancel")->text(), english("取消"));
+        QVERIFY(!button("pushButton_start")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(*written >= 3, kWait);
+        if (byClosing) {
+            m_dialog->close();
+            QVERIFY(!m_dialog->isRunning());
+            QVERIFY(!m_dialog->isVisible());
+        } else {
+            button("pushButton_cancel")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->isRunning(), kWait);
+            QVERIFY(m_dialog->isVisible());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_dialog->outcome(), english("导入已取消。已校验的文件留在存档中，下次导入会复制其余文件。"),
+                                  kWait);
+        QVERIFY(*written < kFiles + int(std::size(kCard)));
+        QVERIFY(Card::temporariesUnder(m_archive).isEmpty());
+        int recordings = 0;
+        for (const QString &f : Card::filesUnder(m_archive))
+            recordings += f.endsWith(QLatin1String(".MP4"));
+        QVERIFY(recordings < kFiles + int(std::size(kCard)));
+        const bool someKept = recordings > 0;
+        QCOMPARE(imported.count(), someKept ? 1 : 0);
+        if (!byClosing)
+            QCOMPARE(button("pushButton_cancel")->text(), english("关闭"));
+    }
+
+    // The ends that are not success in the dialog's own words; the
+    // import's own sentence as detail; nothing to reindex.
+    void failuresAreSaid_data()
+    {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("archive disk short") << "space" << english("存档磁盘空间不足，未复制任何文件。请释放空间或选择其他存档文件夹。");
+        QTest::newRow("card gone before Start") << "gone" << english("找不到来源。请插入存储卡后点“刷新”，或选择其他文件夹。");
+    }
+
+    void failuresAreSaid()
+    {
+        QFETCH(QString, problem);
+        QFETCH(QString, said);
+        if (problem == QLatin1String("space"))
+            m_dialog->setJobSetup([](LuArchiveImport &job) { job.setFreeSpace([](const QString &) { return 1000; }); });
+        chooseCardAndArchive();
+        if (problem == QLatin1String("gone"))
+            QVERIFY(QDir(m_card).removeRecursively());
+        QSignalSpy imported(m_dialog.get(), &LuImportDialog::imported);
+        runToTheEnd();
+        QCOMPARE(m_dialog->outcome(), said);
+        QVERIFY(label("label_detail")->isVisible());
+        QVERIFY(!label("label_detail")->text().isEmpty());
+        QCOMPARE(imported.count(), 0);
+        QVERIFY(Card::filesUnder(m_archive).filter(QStringLiteral(".MP4")).isEmpty());
+        QVERIFY(button("pushButton_start")->isEnabled());
+    }
+
+private:
+    void chooseCardAndArchive()
+    {
+        QComboBox *source = box<QComboBox>("comboBox_source");
+        source->setCurrentIndex(source->count() - 1);
+        emit source->activated(source->count() - 1);
+        QCOMPARE(m_dialog->source(), m_card);
+        button("pushButton_changeArchive")->click();
+        QCOMPARE(m_dialog->archive(), m_archive);
+    }
+
+    void runToTheEnd()
+    {
+        button("pushButton_start")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->isRunning() && !m_dialog->outcome().isEmpty(), kWait);
+    }
+
+    template <typename T = QCheckBox>
+    T *box(const char *name = "checkBox_deleteVerified") const
+    {
+        return m_dialog->findChild<T *>(QLatin1String(name));
+    }
+    QLabel *label(const char *name) const { return m_dialog->findChild<QLabel *>(QLatin1String(name)); }
+    QPushButton *button(const char *name) const { return m_dialog->findChild<QPushButton *>(QLatin1String(name)); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<LuImportDialog> m_dialog;
+    QString m_card;
+    QString m_archive;
+};
+
+QTEST_MAIN(tst_LuImportDialog)
+#include "tst_LuImportDialog.moc"

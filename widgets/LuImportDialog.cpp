@@ -1,0 +1,478 @@
+#include "LuImportDialog.h"
+
+#include "HWDefaultSettings.h"
+#include "LuExportDialog.h"
+#include "LuLog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+namespace {
+QString tr8(const char *source)
+{
+    return LuImportDialog::tr(source);
+}
+
+QString sizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+// "1:05:09" or "5:09".
+QString durationText(double seconds)
+{
+    const qint64 s = qint64(seconds + 0.5);
+    const QString minutesAndSeconds =
+        QStringLiteral("%1:%2").arg((s / 60) % 60, s >= 3600 ? 2 : 1, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
+    return s >= 3600 ? QStringLiteral("%1:%2").arg(s / 3600).arg(minutesAndSeconds) : minutesAndSeconds;
+}
+
+// What an import that did not end well says, with what to do about it.
+const char *endText(LuArchiveImport::Status status)
+{
+    static const struct {
+        LuArchiveImport::Status status;
+        const char *text;
+    } kEnds[] = {
+        {LuArchiveImport::Ok, QT_TRANSLATE_NOOP("LuImportDialog", "导入完成：每个文件都已在存档中校验。")},
+        {LuArchiveImport::Cancelled,
+         QT_TRANSLATE_NOOP("LuImportDialog", "导入已取消。已校验的文件留在存档中，下次导入会复制其余文件。")},
+        {LuArchiveImport::BadRequest, QT_TRANSLATE_NOOP("LuImportDialog", "无法按所选内容导入。请检查来源和存档文件夹。")},
+        {LuArchiveImport::SourceMissing,
+         QT_TRANSLATE_NOOP("LuImportDialog", "找不到来源。请插入存储卡后点“刷新”，或选择其他文件夹。")},
+        {LuArchiveImport::SourceGone,
+         QT_TRANSLATE_NOOP("LuImportDialog",
+                           "来源在导入时消失了（存储卡被拔出？）。已校验的文件留在存档中；插回存储卡后再次导入即可复制其余文件。")},
+        {LuArchiveImport::ArchiveNotWritable,
+         QT_TRANSLATE_NOOP("LuImportDialog", "无法写入存档文件夹。请选择其他文件夹。")},
+        {LuArchiveImport::NotEnoughSpace,
+         QT_TRANSLATE_NOOP("LuImportDialog", "存档磁盘空间不足，未复制任何文件。请释放空间或选择其他存档文件夹。")},
+        {LuArchiveImport::DiskFull,
+         QT_TRANSLATE_NOOP("LuImportDialog", "存档磁盘已满。未写完的文件已删除；请释放空间后再次导入。")},
+        {LuArchiveImport::SomeFailed,
+         QT_TRANSLATE_NOOP("LuImportDialog", "部分文件未能导入（复制时被更改或无法读取），其余文件已校验。详情见下方。")},
+    };
+    for (const auto &end : kEnds)
+        if (end.status == status)
+            return end.text;
+    return QT_TRANSLATE_NOOP("LuImportDialog", "导入失败。详情见下方，也已写入日志。");
+}
+}
+
+LuImportDialog::LuImportDialog(QWidget *parent)
+    : QDialog(parent)
+    , m_chooseSource([](QWidget *owner, const QString &title, const QString &start) {
+        return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
+    })
+    , m_chooseArchive(m_chooseSource)
+    , m_listVolumes(&LuRemovableVolumes::mounted)
+    , m_source(new QComboBox(this))
+    , m_noVolume(new QLabel(this))
+    , m_refresh(new QPushButton(tr8("刷新"), this))
+    , m_archive(new QLineEdit(this))
+    , m_changeArchive(new QPushButton(tr8("更改…"), this))
+    , m_space(new QLabel(this))
+    , m_deleteVerified(new QCheckBox(tr8("从存储卡删除已在存档中校验的文件"), this))
+    , m_progress(new QProgressBar(this))
+    , m_status(new QLabel(this))
+    , m_current(new QLabel(this))
+    , m_summary(new QLabel(this))
+    , m_detail(new QLabel(this))
+    , m_start(new QPushButton(tr8("开始导入"), this))
+    , m_cancel(new QPushButton(tr8("关闭"), this))
+{
+    setObjectName(QStringLiteral("LuImportDialog"));
+    setWindowTitle(tr8("导入存储卡"));
+    setMinimumWidth(520);
+    // The export's look: the model of a long job with progress and cancel.
+    setStyleSheet(LuExportDialog::jobStyleSheet()
+                  + QStringLiteral("QComboBox { color: rgb(220,220,220); background: rgb(58,58,58);"
+                                   " border: 1px solid rgb(90,90,90); padding: 2px; }"
+                                   "QComboBox QAbstractItemView { color: rgb(220,220,220); background: rgb(58,58,58); }"
+                                   "QLabel#label_noVolume { color: rgb(255,170,80); }"
+                                   "QLabel#label_detail, QLabel#label_current { color: rgb(160,160,160); }"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *from = new QHBoxLayout;
+    from->addWidget(new QLabel(tr8("来源"), this));
+    m_source->setObjectName(QStringLiteral("comboBox_source"));
+    m_source->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_source->setMinimumContentsLength(24);
+    from->addWidget(m_source, 1);
+    m_refresh->setObjectName(QStringLiteral("pushButton_refresh"));
+    from->addWidget(m_refresh);
+    layout->addLayout(from);
+    m_noVolume->setObjectName(QStringLiteral("label_noVolume"));
+    m_noVolume->setWordWrap(true);
+    m_noVolume->setText(tr8("没有找到插入的存储卡。请插入存储卡后点“刷新”，或选择一个文件夹。"));
+    m_noVolume->hide();
+    layout->addWidget(m_noVolume);
+    // Activated, not changed: choosing the folder entry again asks again.
+    connect(m_source, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (m_source->itemData(index).isNull())
+            chooseSourceFolder();
+        else
+            m_lastSource = source();
+        updateStart();
+    });
+    connect(m_refresh, &QPushButton::clicked, this, &LuImportDialog::refreshVolumes);
+
+    auto *to = new QHBoxLayout;
+    to->addWidget(new QLabel(tr8("存档文件夹"), this));
+    m_archive->setObjectName(QStringLiteral("lineEdit_archive"));
+    m_archive->setReadOnly(true);
+    m_archive->setText(QDir::toNativeSeparators(HWDefaultSettings::instance()->archiveDir()));
+    to->addWidget(m_archive, 1);
+    m_changeArchive->setObjectName(QStringLiteral("pushButton_changeArchive"));
+    connect(m_changeArchive, &QPushButton::clicked, this, &LuImportDialog::chooseArchive);
+    to->addWidget(m_changeArchive);
+    layout->addLayout(to);
+    m_space->setObjectName(QStringLiteral("label_space"));
+    layout->addWidget(m_space);
+
+    // Never remembered: each import asks afresh for the one thing that
+    // takes files off the card.
+    m_deleteVerified->setObjectName(QStringLiteral("checkBox_deleteVerified"));
+    m_deleteVerified->setChecked(false);
+    layout->addWidget(m_deleteVerified);
+    auto *note = new QLabel(tr8("每个文件都以临时名称写入，从磁盘读回并用 SHA-256 与来源核对后才会保留；再次导入同一张卡只复制尚未导入的文件。"), this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+
+    m_progress->setObjectName(QStringLiteral("progressBar_import"));
+    m_progress->setRange(0, 1000);
+    m_progress->hide();
+    layout->addWidget(m_progress);
+    const struct {
+        QLabel *label;
+        const char *name;
+    } texts[] = {{m_status, "label_status"}, {m_current, "label_current"}, {m_summary, "label_summary"}, {m_detail, "label_detail"}};
+    for (const auto &t : texts) {
+        t.label->setObjectName(QLatin1String(t.name));
+        t.label->setWordWrap(true);
+        t.label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(t.label);
+    }
+    m_current->hide();
+    m_summary->hide();
+    m_detail->hide();
+
+    auto *buttons = new QDialogButtonBox(this);
+    m_start->setObjectName(QStringLiteral("pushButton_start"));
+    m_cancel->setObjectName(QStringLiteral("pushButton_cancel"));
+    buttons->addButton(m_start, QDialogButtonBox::AcceptRole);
+    buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
+    connect(m_start, &QPushButton::clicked, this, &LuImportDialog::start);
+    connect(m_cancel, &QPushButton::clicked, this, &LuImportDialog::cancelOrClose);
+    layout->addWidget(buttons);
+
+    refreshVolumes();
+    updateSpace();
+}
+
+LuImportDialog::~LuImportDialog()
+{
+    stopWorker(false);
+}
+
+void LuImportDialog::setChoosers(FolderChooser source, FolderChooser archive)
+{
+    m_chooseSource = std::move(source);
+    m_chooseArchive = std::move(archive);
+}
+
+void LuImportDialog::setVolumeLister(VolumeLister lister)
+{
+    m_listVolumes = std::move(lister);
+    refreshVolumes();
+}
+
+QString LuImportDialog::source() const
+{
+    return m_source->currentData().toString();
+}
+
+QString LuImportDialog::archive() const
+{
+    return QDir::fromNativeSeparators(m_archive->text());
+}
+
+bool LuImportDialog::isRunning() const
+{
+    return m_thread && m_thread->isRunning();
+}
+
+QString LuImportDialog::summaryText() const
+{
+    return m_summary->isVisible() || !m_outcome.isEmpty() ? m_summary->text() : QString();
+}
+
+void LuImportDialog::addSource(const QString &path, const QString &text)
+{
+    m_source->addItem(text, path);
+    m_source->setItemData(m_source->count() - 1, QDir::toNativeSeparators(path), Qt::ToolTipRole);
+}
+
+void LuImportDialog::refreshVolumes()
+{
+    fillSources(source().isEmpty() ? m_lastSource : source());
+}
+
+void LuImportDialog::fillSources(const QString &select)
+{
+    const QVector<LuRemovableVolumes::Volume> volumes = m_listVolumes();
+    const QSignalBlocker quiet(m_source);
+    m_source->clear();
+    for (const LuRemovableVolumes::Volume &v : volumes)
+        addSource(v.rootPath,
+                  tr8("%1（%2）— %3").arg(v.name, sizeText(v.bytesTotal), QDir::toNativeSeparators(v.rootPath)));
+    if (!m_folderChosen.isEmpty())
+        addSource(m_folderChosen, QDir::toNativeSeparators(m_folderChosen));
+    // The entry that asks: its data is null, no path.
+    m_source->addItem(tr8("选择文件夹…"));
+    const int again = select.isEmpty() ? -1 : m_source->findData(select);
+    m_source->setCurrentIndex(again >= 0 ? again : 0);
+    m_lastSource = source();
+    m_noVolume->setVisible(volumes.isEmpty());
+    qCDebug(lcUi) << "LuImportDialog: volumes" << volumes.size();
+    updateStart();
+    LuExportDialog::fitWrappedText(this);
+}
+
+void LuImportDialog::chooseSourceFolder()
+{
+    const QString chosen = m_chooseSource(this, tr8("选择要导入的文件夹"),
+                                          m_folderChosen.isEmpty() ? HWDefaultSettings::instance()->videoDir()
+                                                                   : m_folderChosen);
+    if (!chosen.isEmpty())
+        m_folderChosen = QDir::cleanPath(chosen);
+    // Refilled so that the folder has its place before the asking entry; a
+    // folder dialog closed without a choice goes back to what was there.
+    fillSources(chosen.isEmpty() ? m_lastSource : m_folderChosen);
+}
+
+void LuImportDialog::chooseArchive()
+{
+    const QString chosen = m_chooseArchive(this, tr8("存档文件夹"), archive());
+    if (chosen.isEmpty())
+        return;
+    const QString folder = QDir::cleanPath(chosen);
+    m_archive->setText(QDir::toNativeSeparators(folder));
+    HWDefaultSettings::instance()->setArchiveDir(folder);
+    updateSpace();
+}
+
+void LuImportDialog::updateSpace()
+{
+    // The archive folder may not be there yet: its nearest folder that is
+    // tells the disk it will be on.
+    QString there = archive();
+    while (!there.isEmpty() && !QFileInfo(there).isDir() && QFileInfo(there).path() != there)
+        there = QFileInfo(there).path();
+    const qint64 free = there.isEmpty() ? -1 : LuArchiveImport::freeSpaceOf(there);
+    m_space->setText(free >= 0 ? tr8("存档磁盘可用空间：%1").arg(sizeText(free)) : tr8("存档磁盘可用空间：未知"));
+}
+
+void LuImportDialog::updateStart()
+{
+    m_start->setEnabled(m_editable && !source().isEmpty() && !archive().isEmpty());
+}
+
+void LuImportDialog::setEditable(bool editable)
+{
+    m_editable = editable;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_source, m_refresh, m_changeArchive, m_deleteVerified})
+        w->setEnabled(editable);
+    updateStart();
+}
+
+void LuImportDialog::start()
+{
+    if (isRunning() || source().isEmpty())
+        return;
+    stopWorker(false);
+    LuArchiveImport::Request request;
+    request.sources = QStringList{source()};
+    request.archive = archive();
+    request.deleteVerified = m_deleteVerified->isChecked();
+    m_archiveRoot = request.archive;
+    m_failures.clear();
+    m_outcome.clear();
+    m_cancelling = false;
+    qCInfo(lcUi) << "LuImportDialog: importing" << request.sources << "into" << request.archive
+                 << "delete verified" << request.deleteVerified;
+
+    m_thread = new QThread(this);
+    auto *job = new LuArchiveImport(request);
+    if (m_jobSetup)
+        m_jobSetup(*job);
+    job->moveToThread(m_thread);
+    m_job = job;
+    connect(m_thread, &QThread::started, job, &LuArchiveImport::run);
+    connect(job, &LuArchiveImport::progress, this, &LuImportDialog::onProgress, Qt::QueuedConnection);
+    connect(job, &LuArchiveImport::fileDone, this, &LuImportDialog::onFileDone, Qt::QueuedConnection);
+    // The counts are read on the worker's thread, where they were made,
+    // and travel with the end: the job may be gone when it arrives.
+    connect(
+        job, &LuArchiveImport::finished, job,
+        [this, job](LuArchiveImport::Status status, const QString &message) {
+            const LuArchiveImport::Summary summary = job->summary();
+            QMetaObject::invokeMethod(
+                this, [this, status, message, summary] { onFinished(status, message, summary); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+    connect(job, &LuArchiveImport::finished, m_thread, &QThread::quit);
+    connect(m_thread, &QThread::finished, job, &QObject::deleteLater);
+
+    setEditable(false);
+    m_cancel->setText(tr8("取消"));
+    m_progress->setValue(0);
+    m_progress->show();
+    m_status->setText(tr8("正在准备导入…"));
+    m_current->clear();
+    m_current->show();
+    m_summary->hide();
+    m_detail->hide();
+    LuExportDialog::fitWrappedText(this);
+    m_thread->start();
+}
+
+void LuImportDialog::cancelOrClose()
+{
+    if (isRunning()) {
+        if (m_job)
+            m_job->cancel();
+        m_cancelling = true;
+        m_status->setText(tr8("正在取消…"));
+        return;
+    }
+    reject();
+}
+
+void LuImportDialog::reject()
+{
+    // Escape and the window's close come here too. Nothing to ask: a
+    // cancelled import loses nothing verified.
+    if (isRunning())
+        stopWorker(true);
+    QDialog::reject();
+}
+
+void LuImportDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!isRunning()) {
+        refreshVolumes();
+        updateSpace();
+    }
+    LuExportDialog::fitWrappedText(this);
+}
+
+void LuImportDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        LuExportDialog::fitWrappedText(this);
+}
+
+void LuImportDialog::onProgress(const LuArchiveImport::Progress &p)
+{
+    if (p.bytesTotal > 0)
+        m_progress->setValue(int(qBound<qint64>(0, p.bytesDone * 1000 / p.bytesTotal, 1000)));
+    if (m_cancelling)
+        return;
+    QString text = tr8("%1 / %2 个文件，%3 / %4")
+                       .arg(p.filesDone)
+                       .arg(p.filesTotal)
+                       .arg(sizeText(p.bytesDone), sizeText(p.bytesTotal));
+    if (p.bytesPerSecond > 0)
+        text += tr8("，%1 MB/s").arg(QLocale().toString(p.bytesPerSecond / 1e6, 'f', 1));
+    if (p.secondsLeft >= 0)
+        text += tr8("，剩余 %1").arg(durationText(p.secondsLeft));
+    m_status->setText(text);
+    m_current->setText(LuExportDialog::breakable(QDir::toNativeSeparators(p.current)));
+    LuExportDialog::fitWrappedText(this);
+}
+
+void LuImportDialog::onFileDone(const LuArchiveImport::FileReport &report)
+{
+    if (report.result == LuArchiveImport::Changed || report.result == LuArchiveImport::Failed)
+        m_failures << QDir::toNativeSeparators(report.source) + QStringLiteral(": ") + report.message;
+}
+
+void LuImportDialog::onFinished(LuArchiveImport::Status status, const QString &message,
+                                const LuArchiveImport::Summary &s)
+{
+    if (status != LuArchiveImport::Ok)
+        qCWarning(lcUi) << "LuImportDialog: import ended" << status << message;
+    m_outcome = tr8(endText(status));
+    m_status->setText(m_outcome);
+    if (status == LuArchiveImport::Ok)
+        m_progress->setValue(1000);
+    m_current->hide();
+
+    QStringList lines{tr8("已复制：%1（%2）").arg(s.copied).arg(sizeText(s.bytesCopied)),
+                      tr8("已在存档中：%1").arg(s.alreadyThere)};
+    const struct {
+        int count;
+        const char *text;
+    } optional[] = {{s.copiedBeside, QT_TRANSLATE_NOOP("LuImportDialog", "存档中有同名的其他文件，另名保存：%1")},
+                    {s.protectedFiles, QT_TRANSLATE_NOOP("LuImportDialog", "受保护（事件、锁定）：%1")},
+                    {s.failed, QT_TRANSLATE_NOOP("LuImportDialog", "未能导入：%1")},
+                    {s.deleted, QT_TRANSLATE_NOOP("LuImportDialog", "已从存储卡删除：%1")},
+                    {s.notDeleted, QT_TRANSLATE_NOOP("LuImportDialog", "未能从存储卡删除：%1")}};
+    for (const auto &o : optional)
+        if (o.count > 0)
+            lines << tr8(o.text).arg(o.count);
+    m_summary->setText(lines.join(QLatin1Char('\n')));
+    m_summary->show();
+
+    // The import's own words, for whoever looks into it.
+    QStringList detail;
+    if (status != LuArchiveImport::Ok && status != LuArchiveImport::Cancelled && !message.isEmpty())
+        detail << message;
+    constexpr int kListed = 10;
+    detail << m_failures.mid(0, kListed);
+    if (m_failures.size() > kListed)
+        detail << QStringLiteral("…");
+    m_detail->setText(LuExportDialog::breakable(detail.join(QLatin1Char('\n'))));
+    m_detail->setVisible(!detail.isEmpty());
+
+    m_cancel->setText(tr8("关闭"));
+    m_cancelling = false;
+    setEditable(true);
+    updateSpace();
+    LuExportDialog::fitWrappedText(this);
+    if (s.copied + s.alreadyThere > 0)
+        emit imported(m_archiveRoot);
+}
+
+void LuImportDialog::stopWorker(bool deliver)
+{
+    if (!m_thread)
+        return;
+    if (m_job)
+        m_job->cancel();
+    m_thread->quit();
+    m_thread->wait();
+    if (deliver)
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    delete m_thread;
+    m_thread = nullptr;
+}
