@@ -8,6 +8,8 @@
 #include "RecordingFixture.h"
 #include "../track/TsStreamFixture.h"
 
+#include "ToolRun.h"
+
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -15,24 +17,11 @@
 using namespace Fixture;
 
 namespace {
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using ToolRun::Run;
 
 Run tool(const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(DRAVELO_TRACK_TOOL), arguments);
-    if (!p.waitForFinished(60000))
-        qFatal("dravelo-track did not finish");
-    Run r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return ToolRun::run(QStringLiteral(DRAVELO_TRACK_TOOL), arguments, env, 60000);
 }
 
 QByteArray readAll(const QString &path)

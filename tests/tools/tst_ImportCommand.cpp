@@ -2,35 +2,16 @@
 // again, its JSON lines, its quiet terminal-less output and its exit codes.
 #include "../archive/CardFixture.h"
 
+#include "ToolRun.h"
+
 #include <QtTest>
 
 namespace {
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using ToolRun::Run;
 
 Run tool(const QStringList &arguments)
 {
-    QProcess p;
-    p.start(QStringLiteral(DRAVELO_TRACK_TOOL), arguments);
-    if (!p.waitForFinished(120000))
-        qFatal("dravelo-track did not finish");
-    Run r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
-QVector<QJsonObject> jsonLines(const QByteArray &out)
-{
-    QVector<QJsonObject> lines;
-    for (const QByteArray &line : out.split('\n'))
-        if (!line.isEmpty())
-            lines << QJsonDocument::fromJson(line).object();
-    return lines;
+    return ToolRun::run(QStringLiteral(DRAVELO_TRACK_TOOL), arguments);
 }
 
 // Card files by their name: "2024_0131_<hhmmss>_<n>A.MP4" under DCIM/Normal.
@@ -104,7 +85,7 @@ private slots:
         const Run again =
             tool({QStringLiteral("import"), card, QStringLiteral("--to"), archive, QStringLiteral("--json")});
         QCOMPARE(again.exitCode, 0);
-        const QJsonObject summary = jsonLines(again.out).last();
+        const QJsonObject summary = again.objects().last();
         QCOMPARE(summary.value(QLatin1String("type")).toString(), QStringLiteral("summary"));
         QCOMPARE(summary.value(QLatin1String("status")).toString(), QStringLiteral("ok"));
         QCOMPARE(summary.value(QLatin1String("alreadyThere")).toInt(), complete);
@@ -124,7 +105,7 @@ private slots:
         const QString archive = m_dir.filePath(QStringLiteral("json-archive"));
         const Run r = tool({QStringLiteral("import"), card, QStringLiteral("--to"), archive, QStringLiteral("--json")});
         QCOMPARE(r.exitCode, 0);
-        const QVector<QJsonObject> lines = jsonLines(r.out);
+        const QList<QJsonObject> lines = r.objects();
         QMap<QString, int> types;
         const QMap<QString, QStringList> keys = {
             {"progress",

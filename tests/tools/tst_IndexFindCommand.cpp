@@ -7,6 +7,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "ToolRun.h"
+
 #include <QtTest>
 
 #include <csignal>
@@ -14,23 +16,11 @@
 using CatalogArchive::Expected;
 
 namespace {
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using ToolRun::Run;
 
 Run tool(const QStringList &arguments)
 {
-    QProcess p;
-    p.start(QStringLiteral(DRAVELO_TRACK_TOOL), arguments);
-    if (!p.waitForFinished(120000))
-        qFatal("dravelo-track did not finish");
-    Run r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return ToolRun::run(QStringLiteral(DRAVELO_TRACK_TOOL), arguments);
 }
 
 QVector<Expected> moments(const QByteArray &jsonLines)

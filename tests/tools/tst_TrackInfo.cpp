@@ -7,34 +7,17 @@
 #include "RecordingFixture.h"
 #include "../track/TsStreamFixture.h"
 
+#include "ToolRun.h"
+
 #include <QtTest>
 
 namespace {
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    QList<QJsonObject> objects() const
-    {
-        QList<QJsonObject> list;
-        for (const QByteArray &line : out.split('\n'))
-            if (!line.isEmpty())
-                list << QJsonDocument::fromJson(line).object();
-        return list;
-    }
-};
+using ToolRun::Run;
 
 Run info(const QStringList &arguments)
 {
-    QProcess p;
-    p.start(QStringLiteral(DRAVELO_TRACK_TOOL), QStringList{QStringLiteral("info")} + arguments);
-    if (!p.waitForFinished(60000))
-        qFatal("dravelo-track did not finish");
-    Run r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return ToolRun::run(QStringLiteral(DRAVELO_TRACK_TOOL), QStringList{QStringLiteral("info")} + arguments,
+                        QProcessEnvironment::systemEnvironment(), 60000);
 }
 
 QJsonValue pathOrNull(const LuFileInfoModel *file)
