@@ -20,15 +20,21 @@ LuTrackSummary::LuTrackSummary(QVector<LuGPSModel> samples)
     QString wgs = QStringLiteral("[");
     double speedSum = 0;
     const int count = m_samples.size();
+    // From fix to fix: a second without one holds no place (0, 0), and
+    // counting the way there and back added thousands of kilometres.
+    int lastFix = -1;
     for (int i = 0; i < count; ++i) {
         const LuGPSModel &s = m_samples.at(i);
         if (s.speedKnots() > m_maxSpeed)
             m_maxSpeed = s.speedKnots();
         speedSum += s.speedKnots();
-        if (i > 0) {
-            const LuGPSModel &p = m_samples.at(i - 1);
-            m_distance = static_cast<float>(
-                m_distance + LuChinaLocation::gpsDistance(p.longitude(), p.latitude(), s.longitude(), s.latitude()));
+        if (s.status() == 'A') {
+            if (lastFix >= 0) {
+                const LuGPSModel &p = m_samples.at(lastFix);
+                m_distance = static_cast<float>(
+                    m_distance + LuChinaLocation::gpsDistance(p.longitude(), p.latitude(), s.longitude(), s.latitude()));
+            }
+            lastFix = i;
         }
         const float x = s.gsensorX();
         const float y = s.gsensorY();

@@ -171,13 +171,12 @@ private slots:
         QCOMPARE(m.duration(), 14.0f);
         QCOMPARE(m.maxSpeed(), 30.0f);
         QCOMPARE(m.averageSpeed(), static_cast<float>((30.0 + 0.0 + 20.0) / 3));
-        // 'V' samples count too: the route runs through 0/0 and back.
-        double expected = 0;
-        for (int i = 1; i < s.size(); ++i)
-            expected = static_cast<float>(expected + LuChinaLocation::gpsDistance(s[i - 1].longitude(), s[i - 1].latitude(),
-                                                                                   s[i].longitude(), s[i].latitude()));
+        // From fix to fix: the 'V' second between holds no place, and the
+        // route does not run through 0/0 and back.
+        const double expected = LuChinaLocation::gpsDistance(s[0].longitude(), s[0].latitude(), s[2].longitude(),
+                                                             s[2].latitude());
         QCOMPARE(m.distance(), static_cast<float>(expected));
-        QVERIFY(m.distance() > 2.0e7f);
+        QVERIFY(m.distance() < 1000.0f);
         QCOMPARE(m.gsensorXValues(), QList<float>({12 / 256.0f, 0.0f, 0.0f}));
         QCOMPARE(m.gsensorZValues(), QList<float>({4.0f, 0.0f, 0.0f}));
         QVERIFY(m.hasGsensorData());
@@ -316,12 +315,15 @@ private slots:
         const int track = LuTrackStatus::Track;
         const int pending = LuTrackStatus::Pending;
         QTest::newRow("as written")
-            << QByteArray("{\"distance\":1234.5,\"firstFixSecond\":2,\"firstFixUtc\":\"20261212091502\",\"layout\":\"gps0\","
+            << QByteArray("{\"fixDistance\":1234.5,\"firstFixSecond\":2,\"firstFixUtc\":\"20261212091502\",\"layout\":\"gps0\","
                           "\"samples\":4,\"state\":\"track\"}")
             << track << 4;
         // Kept by a build that knew no distance: read again, from the cache.
         QTest::newRow("without its distance") << QByteArray("{\"layout\":\"gps0\",\"samples\":4,\"state\":\"track\"}")
                                               << pending << 0;
+        // Its distance counted through (0, 0) for seconds without a fix.
+        QTest::newRow("distance of an earlier build")
+            << QByteArray("{\"distance\":2.4e7,\"layout\":\"gps0\",\"samples\":4,\"state\":\"track\"}") << pending << 0;
         QTest::newRow("no track") << QByteArray("{\"state\":\"none\"}") << int(LuTrackStatus::NoTrack) << 0;
         QTest::newRow("count missing") << QByteArray("{\"layout\":\"gps0\",\"state\":\"track\"}") << pending << 0;
         QTest::newRow("count 0") << QByteArray("{\"samples\":0,\"state\":\"track\"}") << pending << 0;
@@ -570,6 +572,10 @@ private slots:
                                                                        LuGPSModel(kLineA3).wgsPointText()));
         QCOMPARE(three.osmRouteText(), three.googleRouteText());
         QCOMPARE(three.duration(), 14.0f);
+        // The second without a fix is no trip to (0, 0) and back.
+        const LuGPSModel a1(kLineA1), a3(kLineA3);
+        QCOMPARE(three.distance(),
+                 float(LuChinaLocation::gpsDistance(a1.longitude(), a1.latitude(), a3.longitude(), a3.latitude())));
         QCOMPARE(three.maxSpeed(), 30.0f);
         QCOMPARE(three.gsensorYValues().size(), 3);
         QVERIFY(three.hasGsensorData());
