@@ -143,13 +143,28 @@ bool LuCatalogDatabase::open(bool create, int targetVersion)
         QSqlQuery tables(QSqlDatabase::database(m_connection, false));
         if (!LuCatalogSql::exec(*this, tables, LuCatalogSql::tableCount()) || !tables.next())
             return fail(m_status == Damaged ? Damaged : CannotOpen, m_error);
-        if (tables.value(0).toInt() > 0)
+        // Another connection (a second thread or player opening the same
+        // new library) may have made the library since the version was
+        // read: its tables come with their version, in one transaction.
+        bool again = false;
+        const int now = tables.value(0).toInt() > 0 ? readVersion(&again) : 0;
+        if (again && now > SchemaVersion)
+            return fail(Newer, QStringLiteral("The library %1 was written by a newer version of Dravelo Player "
+                                              "(library version %2; this one knows up to %3). It is left as it is.")
+                                   .arg(QDir::toNativeSeparators(m_path))
+                                   .arg(now)
+                                   .arg(SchemaVersion));
+        if (again && now > 0)
+            m_version = now;
+        else if (tables.value(0).toInt() > 0)
             return fail(Damaged, QStringLiteral("%1 is a database, but not a library of Dravelo Player: it is left "
                                                 "as it is. Name another file with --db.")
                                      .arg(QDir::toNativeSeparators(m_path)));
     }
+    // Turning a new file to WAL takes it for a moment alone: another
+    // connection doing the same is waited for.
     for (const QString &setting : LuCatalogSql::connectionSettings()) {
-        if (!run(setting))
+        if (!runWaiting(setting))
             return fail(m_status == Damaged ? Damaged : CannotOpen,
                         m_error.isEmpty() ? QStringLiteral("Cannot set up the library %1.")
                                                 .arg(QDir::toNativeSeparators(m_path))

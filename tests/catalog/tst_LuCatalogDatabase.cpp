@@ -4,7 +4,12 @@
 #include "CatalogTestSupport.h"
 #include "LuCatalogDatabase.h"
 
+#include <QMutex>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
 
 using CatalogTest::RawConnection;
 
@@ -49,6 +54,7 @@ private slots:
     void refusesANewerVersion();
     void damaged_data();
     void damaged();
+    void twoOpenANewLibraryAtOnce();
 };
 
 void tst_LuCatalogDatabase::createsTheSchema()
@@ -243,4 +249,34 @@ void tst_LuCatalogDatabase::damaged()
 }
 
 QTEST_GUILESS_MAIN(tst_LuCatalogDatabase)
+// The window's questions and its index open a library that is not there yet
+// at the same moment: neither may take the other's fresh tables for a
+// foreign database.
+void tst_LuCatalogDatabase::twoOpenANewLibraryAtOnce()
+{
+    QTemporaryDir dir;
+    for (int round = 0; round < 40; ++round) {
+        const QString path = dir.filePath(QStringLiteral("library-%1.sqlite").arg(round));
+        std::atomic_int ready{0};
+        QStringList problems;
+        QMutex lock;
+        const auto opener = [&] {
+            LuCatalogDatabase db(path);
+            ++ready;
+            while (ready < 2) {
+            }
+            if (!db.open() || db.version() != LuCatalogDatabase::SchemaVersion) {
+                QMutexLocker l(&lock);
+                problems << db.errorText();
+            }
+        };
+        std::unique_ptr<QThread> a(QThread::create(opener));
+        std::unique_ptr<QThread> b(QThread::create(opener));
+        a->start();
+        b->start();
+        QVERIFY(a->wait(60000) && b->wait(60000));
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(problems.join(' '))));
+    }
+}
+
 #include "tst_LuCatalogDatabase.moc"
