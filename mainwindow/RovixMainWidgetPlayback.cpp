@@ -68,14 +68,15 @@ void RovixMainWidget::showRecording(bool sameTrip)
 {
     // Within a trip the bar, the time and the dashboard go on from where
     // they are: the next recording's first reports replace them.
+    LuFileInfoModel *lead = m_session->lead();
     if (!sameTrip)
-        m_dashboard->reset(m_session->lead()->samples());
+        m_dashboard->reset(lead->samples());
+    else
+        m_dashboard->setSamples(lead->samples());
     m_map->clearRoute();
     m_map->start();
     m_channelCount = std::max(1, m_session->channelCount());
     m_arrangement = LuPaneLayout::startArrangement(m_channelCount, HWDefaultSettings::instance()->paneArrangement());
-    LuFileInfoModel *lead = m_session->lead();
-    m_dashboard->setSamples(lead->samples());
     m_dashboard->showGsensorArea(lead->hasGsensorData());
     layoutWindow();
     drawRoute();
