@@ -323,6 +323,9 @@ void RovixMainWidget::changeEvent(QEvent *event)
         ui->retranslateUi(this);
         m_dashboard->redraw();
     }
+    // Activated without a widget to take the keys: the pictures take them.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && playState() != Stopped)
+        takeKeysForPictures();
     LuBasicWidget::changeEvent(event);
 }
 

@@ -173,6 +173,7 @@ private:
     void shutdownPlayers();
     void takeKeysBack();
     bool keysWithPictures() const;
+    void takeKeysForPictures();
 
     // The playback session and what the window draws of it.
     void setupSession();

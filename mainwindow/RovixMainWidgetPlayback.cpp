@@ -83,10 +83,22 @@ void RovixMainWidget::showRecording(bool sameTrip)
     ui->widget_draw_gsensor->setSeries(gsensorSeriesOf(*lead));
     ui->treeView_filelist->refreshPlaying();
     setPlaybackControlsEnabled(true);
-    // The keys held by the window while the pictures were away, or never
-    // given to anything, go back to the lead picture.
-    if (!focusWidget() || focusWidget() == this)
+    takeKeysForPictures();
+}
+
+void RovixMainWidget::takeKeysForPictures()
+{
+    // Keys held by nobody, by the window while the pictures were away, or
+    // by a widget no longer shown go to the lead picture. Given to it while
+    // it is hidden they would go nowhere: the window holds them meanwhile,
+    // and its keys do the same.
+    QWidget *keys = focusWidget();
+    if (keys && keys != this && keys->isVisible() && (!isActiveWindow() || QApplication::focusWidget()))
+        return;
+    if (ui->widget_display_1->isVisible())
         ui->widget_display_1->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void RovixMainWidget::showStopped()
@@ -140,11 +152,7 @@ void RovixMainWidget::doExit()
 void RovixMainWidget::playStartSlot()
 {
     ui->widget_display_cover->hide();
-    // Keys held by nobody, or by the window while the pictures were away,
-    // go to the lead picture now that it shows. (Given to it while it was
-    // hidden, they went nowhere.)
-    if (!focusWidget() || focusWidget() == this || (isActiveWindow() && !QApplication::focusWidget()))
-        ui->widget_display_1->setFocus(Qt::OtherFocusReason);
+    takeKeysForPictures();
 }
 
 void RovixMainWidget::updateVideoDurationSlot(float duration)
