@@ -341,7 +341,8 @@ void tst_HWPlayWidget::stopVideoReturnsToStopped()
     QVERIFY(!badge()->isVisible());
     QVERIFY(badgeText()->text().isEmpty());
     QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVideoZoom), 0.0);
-    QVERIFY(end.wait(kLoadWait));
+    // The end may already have been announced while the zoom was awaited.
+    QTRY_VERIFY_WITH_TIMEOUT(end.count() > 0, kLoadWait);
     // Steps are ignored again once stopped.
     pane->zoomStepUp();
     QVERIFY(!badge()->isVisible());
