@@ -18,8 +18,11 @@ packages=(
   cmake g++ ninja-build pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools
   qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev libqt5svg5 libmpv-dev libbenchmark-dev libx11-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libssl-dev
-  # the library over the archive: Qt SQL's SQLite driver
-  libqt5sql5-sqlite
+  # the library over the archive: Qt SQL's SQLite driver; for an office,
+  # its PostgreSQL driver and libpq (connection strings, service files)
+  libqt5sql5-sqlite libqt5sql5-psql libpq-dev
+  # tests of the office library: a throwaway PostgreSQL server, with PostGIS
+  postgresql-15 postgresql-15-postgis-3
   # tests and artwork
   xvfb xauth ffmpeg libgl1-mesa-dri fonts-noto-cjk fonts-dejavu-core librsvg2-bin locales
   # the layer check
