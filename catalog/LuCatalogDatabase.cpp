@@ -2,6 +2,7 @@
 
 #include "AppConstants.h"
 #include "LuCatalogLog.h"
+#include "LuCatalogServer.h"
 #include "LuCatalogSql.h"
 
 #include <QAtomicInt>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -38,10 +40,18 @@ int primary(int code)
 }
 }
 
-LuCatalogDatabase::LuCatalogDatabase(const QString &path)
-    : m_path(path)
+LuCatalogDatabase::LuCatalogDatabase(const QString &location)
+    : m_path(location)
     , m_connection(newConnectionName())
+    , m_engine(LuCatalogServer::isServer(location) ? PostgreSQL : SQLite)
 {
+}
+
+QString LuCatalogDatabase::shownName() const
+{
+    if (!isServer())
+        return QDir::toNativeSeparators(m_path);
+    return m_shown.isEmpty() ? LuCatalogServer::parse(m_path).shown : m_shown;
 }
 
 LuCatalogDatabase::~LuCatalogDatabase()
@@ -72,8 +82,22 @@ bool LuCatalogDatabase::fail(Status status, const QString &text)
     return false;
 }
 
-void LuCatalogDatabase::noteFailure(int code, const QString &text, const QString &what)
+void LuCatalogDatabase::noteFailure(const QString &nativeCode, const QString &text, const QString &what)
 {
+    m_retryable = false;
+    if (isServer()) {
+        if (LuCatalogServer::lostConnection(nativeCode, text)) {
+            m_status = Offline;
+            m_retryable = true;
+            m_error = QStringLiteral("The connection to the library's server (%1) was lost.").arg(shownName());
+        } else {
+            m_retryable = LuCatalogServer::retryable(nativeCode);
+        }
+        qCWarning(lcCatalog).noquote() << "statement failed:" << text.simplified() << "(" << nativeCode << ")"
+                                       << what.left(120);
+        return;
+    }
+    const int code = nativeCode.toInt();
     if (primary(code) == kCorrupt || primary(code) == kNotADatabase) {
         m_status = Damaged;
         m_error = QStringLiteral("The library %1 is damaged (%2). Rebuild it from the archive: it is moved aside "
@@ -85,14 +109,30 @@ void LuCatalogDatabase::noteFailure(int code, const QString &text, const QString
 
 bool LuCatalogDatabase::run(const QString &statement)
 {
+    // Fixed texts without values, schema changes among them: a server
+    // prepares no CREATE, ALTER or DO, so they are sent as they are.
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    return LuCatalogSql::exec(*this, query, statement);
+    if (query.exec(statement))
+        return true;
+    const QSqlError error = query.lastError();
+    noteFailure(error.nativeErrorCode(), error.databaseText(), statement);
+    return false;
 }
 
 int LuCatalogDatabase::readVersion(bool *ok)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    *ok = LuCatalogSql::exec(*this, query, LuCatalogSql::readVersion()) && query.next();
+    if (isServer()) {
+        // No library tables yet: version 0, as a new file's.
+        if (!LuCatalogSql::exec(*this, query, LuCatalogSql::metaTablePresent()) || !query.next()) {
+            *ok = false;
+            return 0;
+        }
+        *ok = true;
+        if (query.value(0).toInt() == 0)
+            return 0;
+    }
+    *ok = LuCatalogSql::exec(*this, query, LuCatalogSql::readVersion(m_engine)) && query.next();
     return *ok ? query.value(0).toInt() : 0;
 }
 
@@ -100,6 +140,107 @@ bool LuCatalogDatabase::open(bool create, int targetVersion)
 {
     close();
     m_error.clear();
+    m_retryable = false;
+    if (!(isServer() ? openServer(create) : openFile(create)))
+        return false;
+    if (!migrate(targetVersion))
+        return fail(m_status == Damaged || m_status == Offline ? m_status : CannotOpen,
+                    m_error.isEmpty() ? QStringLiteral("Cannot bring the library %1 up to date.").arg(shownName())
+                                      : m_error);
+    if (isServer() && !readServerState())
+        return fail(m_status == Offline ? Offline : CannotOpen,
+                    m_error.isEmpty() ? QStringLiteral("Cannot read the library %1.").arg(shownName()) : m_error);
+    qCDebug(lcCatalog).noquote() << "opened" << shownName() << "version" << m_version
+                                 << (m_writable ? "to write" : "to read only");
+    return true;
+}
+
+bool LuCatalogDatabase::connectServer()
+{
+    QSqlDatabase db = QSqlDatabase::contains(m_connection)
+        ? QSqlDatabase::database(m_connection, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
+    if (!db.isValid()) {
+        m_error = QStringLiteral("This computer has no PostgreSQL driver for Qt SQL: install the package "
+                                 "libqt5sql5-psql to use a library on a server.");
+        m_status = CannotOpen;
+        return false;
+    }
+    db.setConnectOptions(m_serverOptions);
+    if (db.open()) {
+        m_status = Open;
+        return true;
+    }
+    const QString text = db.lastError().databaseText();
+    qCWarning(lcCatalog).noquote() << "cannot connect to" << m_shown << ":" << text.simplified();
+    m_error = LuCatalogServer::connectMessage(m_shown, text);
+    m_status = LuCatalogServer::classify(text) == LuCatalogServer::Refused ? CannotOpen : Offline;
+    return false;
+}
+
+bool LuCatalogDatabase::openServer(bool create)
+{
+    const LuCatalogServer::Connection c = LuCatalogServer::parse(m_path);
+    if (!c.ok)
+        return fail(CannotOpen, c.error);
+    m_serverOptions = c.options;
+    m_shown = c.shown;
+    m_engine = PostgreSQL;
+    if (!connectServer())
+        return fail(m_status, m_error);
+    bool ok = false;
+    m_version = readVersion(&ok);
+    if (!ok)
+        return fail(m_status == Offline ? Offline : CannotOpen,
+                    m_error.isEmpty() ? QStringLiteral("Cannot read the library %1.").arg(shownName()) : m_error);
+    return checkVersion(create);
+}
+
+bool LuCatalogDatabase::readServerState()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!LuCatalogSql::exec(*this, query, LuCatalogSql::placeColumnPresent()) || !query.next())
+        return false;
+    m_engine = query.value(0).toInt() > 0 ? PostGIS : PostgreSQL;
+    if (!LuCatalogSql::exec(*this, query, LuCatalogSql::mayWrite()) || !query.next())
+        return false;
+    m_writable = query.value(0).toBool();
+    return true;
+}
+
+bool LuCatalogDatabase::reconnect(int waitMs)
+{
+    if (!isServer())
+        return m_status == Open;
+    QElapsedTimer waited;
+    waited.start();
+    int pause = 200;
+    for (;;) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            db.close();
+        }
+        m_status = Closed;
+        if (connectServer() && readServerState()) {
+            qCInfo(lcCatalog).noquote() << "connected again to" << m_shown;
+            m_error.clear();
+            return true;
+        }
+        if (m_status == CannotOpen || waited.elapsed() + pause > waitMs)
+            return false;
+        QThread::msleep(pause);
+        pause = std::min(pause * 2, 2000);
+    }
+}
+
+bool LuCatalogDatabase::notifyChanged()
+{
+    // A failure here fails the transaction: its COMMIT would only roll back.
+    return !isServer() || run(LuCatalogSql::notifyChanged());
+}
+
+bool LuCatalogDatabase::openFile(bool create)
+{
     const QFileInfo info(m_path);
     if (!info.exists()) {
         if (!create)
@@ -132,16 +273,33 @@ bool LuCatalogDatabase::open(bool create, int targetVersion)
             return fail(Damaged, m_error);
         return fail(CannotOpen, QStringLiteral("Cannot read the library %1.").arg(QDir::toNativeSeparators(m_path)));
     }
+    m_writable = QFileInfo(m_path).isWritable();
+    if (!checkVersion(create))
+        return false;
+    // Turning a new file to WAL takes it for a moment alone: another
+    // connection doing the same is waited for.
+    for (const QString &setting : LuCatalogSql::connectionSettings(m_engine)) {
+        if (!runWaiting(setting))
+            return fail(m_status == Damaged ? Damaged : CannotOpen,
+                        m_error.isEmpty() ? QStringLiteral("Cannot set up the library %1.")
+                                                .arg(QDir::toNativeSeparators(m_path))
+                                          : m_error);
+    }
+    return true;
+}
+
+bool LuCatalogDatabase::checkVersion(bool create)
+{
     if (m_version > SchemaVersion)
         return fail(Newer, QStringLiteral("The library %1 was written by a newer version of Dravelo Player (library "
                                           "version %2; this one knows up to %3). It is left as it is: use the newer "
                                           "version, or index the archive into another library with --db.")
-                               .arg(QDir::toNativeSeparators(m_path))
+                               .arg(shownName())
                                .arg(m_version)
                                .arg(SchemaVersion));
     if (m_version == 0) {
         QSqlQuery tables(QSqlDatabase::database(m_connection, false));
-        if (!LuCatalogSql::exec(*this, tables, LuCatalogSql::tableCount()) || !tables.next())
+        if (!LuCatalogSql::exec(*this, tables, LuCatalogSql::tableCount(m_engine)) || !tables.next())
             return fail(m_status == Damaged ? Damaged : CannotOpen, m_error);
         // Another connection (a second thread or player opening the same
         // new library) may have made the library since the version was
@@ -151,31 +309,19 @@ bool LuCatalogDatabase::open(bool create, int targetVersion)
         if (again && now > SchemaVersion)
             return fail(Newer, QStringLiteral("The library %1 was written by a newer version of Dravelo Player "
                                               "(library version %2; this one knows up to %3). It is left as it is.")
-                                   .arg(QDir::toNativeSeparators(m_path))
+                                   .arg(shownName())
                                    .arg(now)
                                    .arg(SchemaVersion));
         if (again && now > 0)
             m_version = now;
+        else if (isServer() && !create && tables.value(0).toInt() == 0)
+            return fail(Missing, QStringLiteral("There is no library on the server (%1) yet: index an archive first.")
+                                     .arg(shownName()));
         else if (tables.value(0).toInt() > 0)
             return fail(Damaged, QStringLiteral("%1 is a database, but not a library of Dravelo Player: it is left "
-                                                "as it is. Name another file with --db.")
-                                     .arg(QDir::toNativeSeparators(m_path)));
+                                                "as it is. Name another library with --db.")
+                                     .arg(shownName()));
     }
-    // Turning a new file to WAL takes it for a moment alone: another
-    // connection doing the same is waited for.
-    for (const QString &setting : LuCatalogSql::connectionSettings()) {
-        if (!runWaiting(setting))
-            return fail(m_status == Damaged ? Damaged : CannotOpen,
-                        m_error.isEmpty() ? QStringLiteral("Cannot set up the library %1.")
-                                                .arg(QDir::toNativeSeparators(m_path))
-                                          : m_error);
-    }
-    if (!migrate(targetVersion))
-        return fail(m_status == Damaged ? Damaged : CannotOpen,
-                    m_error.isEmpty() ? QStringLiteral("Cannot bring the library %1 up to date.")
-                                            .arg(QDir::toNativeSeparators(m_path))
-                                      : m_error);
-    qCDebug(lcCatalog) << "opened" << m_path << "version" << m_version;
     return true;
 }
 
@@ -184,11 +330,38 @@ bool LuCatalogDatabase::migrate(int targetVersion)
     while (m_version < targetVersion) {
         if (!begin())
             return false;
+        if (isServer()) {
+            for (const QString &statement : LuCatalogSql::migrationPrologue())
+                if (!run(statement)) {
+                    rollback();
+                    return false;
+                }
+            // PostGIS decides the route parts' columns when they are made.
+            if (m_version == 0) {
+                QSqlQuery gis(QSqlDatabase::database(m_connection, false));
+                if (!LuCatalogSql::exec(*this, gis, LuCatalogSql::postgisInstalled()) || !gis.next()) {
+                    rollback();
+                    return false;
+                }
+                m_engine = gis.value(0).toInt() > 0 ? PostGIS : PostgreSQL;
+            }
+        }
         // Another process may have brought it up meanwhile.
         bool ok = false;
         const int now = readVersion(&ok);
         if (!ok) {
             rollback();
+            return false;
+        }
+        if (now > SchemaVersion) {
+            rollback();
+            m_version = now;
+            m_error = QStringLiteral("The library %1 was written by a newer version of Dravelo Player (library "
+                                     "version %2; this one knows up to %3). It is left as it is.")
+                          .arg(shownName())
+                          .arg(now)
+                          .arg(SchemaVersion);
+            m_status = Newer;
             return false;
         }
         if (now > m_version) {
@@ -197,13 +370,13 @@ bool LuCatalogDatabase::migrate(int targetVersion)
             continue;
         }
         const int next = m_version + 1;
-        for (const QString &statement : LuCatalogSql::upgradeTo(next)) {
+        for (const QString &statement : LuCatalogSql::upgradeTo(next, m_engine)) {
             if (!run(statement)) {
                 rollback();
                 return false;
             }
         }
-        if (!run(LuCatalogSql::writeVersion(next)) || !commit()) {
+        if (!run(LuCatalogSql::writeVersion(next, m_engine)) || !commit()) {
             rollback();
             return false;
         }
@@ -222,9 +395,9 @@ bool LuCatalogDatabase::runWaiting(const QString &statement)
         if (query.exec(statement))
             return true;
         const QSqlError error = query.lastError();
-        const int code = primary(error.nativeErrorCode().toInt());
+        const int code = isServer() ? 0 : primary(error.nativeErrorCode().toInt());
         if ((code != kBusy && code != kLocked) || waited.elapsed() > kRetryMs) {
-            noteFailure(error.nativeErrorCode().toInt(), error.databaseText(), statement);
+            noteFailure(error.nativeErrorCode(), error.databaseText(), statement);
             return false;
         }
         qCDebug(lcCatalog) << "library busy, waiting for the other writer";
@@ -234,11 +407,17 @@ bool LuCatalogDatabase::runWaiting(const QString &statement)
 
 bool LuCatalogDatabase::begin()
 {
-    return runWaiting(LuCatalogSql::beginWrite());
+    return runWaiting(LuCatalogSql::beginWrite(m_engine));
 }
 
 bool LuCatalogDatabase::commit()
 {
+    // A server answers the COMMIT of a transaction that a failed statement
+    // spoilt by rolling it back, without an error: it is asked first.
+    if (isServer() && LuCatalogServer::transactionFailed(QSqlDatabase::database(m_connection, false).driver()->handle())) {
+        noteFailure(QString(), QStringLiteral("a statement of the transaction failed"), LuCatalogSql::commit());
+        return false;
+    }
     return runWaiting(LuCatalogSql::commit());
 }
 
@@ -250,6 +429,9 @@ void LuCatalogDatabase::rollback()
 
 bool LuCatalogDatabase::verify()
 {
+    // A server checks its own pages.
+    if (isServer())
+        return m_status == Open;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     if (!LuCatalogSql::exec(*this, query, LuCatalogSql::quickCheck()))
         return false;

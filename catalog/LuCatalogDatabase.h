@@ -2,10 +2,13 @@
 
 #include <QString>
 
-// The library's database file: opened (created when absent) with one
-// connection of its own, in WAL mode with a busy timeout, so that a window
-// reading it and an index writing it, in one process or two, wait for each
-// other instead of failing. The schema is brought up to SchemaVersion one
+// The library's database: a file (SQLite) for one person, or a database on
+// a PostgreSQL server for an office (the location then is a libpq URI or
+// connection string, see LuCatalogServer). It is opened (created when
+// absent) with one connection of its own. A file is in WAL mode with a
+// busy timeout, so that a window reading it and an index writing it, in
+// one process or two, wait for each other instead of failing; a server
+// has many writers by nature, and a connection it lost is made again. The schema is brought up to SchemaVersion one
 // step at a time from whatever version the file holds; a file written by a
 // newer build is refused and never written to, and a file that is no
 // SQLite database (or is damaged) is reported so, for the caller to offer a
@@ -18,7 +21,13 @@
 class LuCatalogDatabase
 {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
+
+    enum Engine {
+        SQLite,
+        PostgreSQL,
+        PostGIS, // PostgreSQL with the route parts' places as geography
+    };
 
     enum Status {
         Closed,
@@ -26,10 +35,11 @@ public:
         Missing, // no file there, and asked not to create one
         Newer, // written by a newer build: left untouched
         Damaged, // not a database, or one whose pages are broken
-        CannotOpen, // no permission, no such folder, ...
+        CannotOpen, // no permission, no such folder, refused by the server, ...
+        Offline, // the server cannot be reached, or the connection was lost
     };
 
-    explicit LuCatalogDatabase(const QString &path);
+    explicit LuCatalogDatabase(const QString &location);
     ~LuCatalogDatabase();
     LuCatalogDatabase(const LuCatalogDatabase &) = delete;
     LuCatalogDatabase &operator=(const LuCatalogDatabase &) = delete;
@@ -43,7 +53,15 @@ public:
     Status status() const { return m_status; }
     // A sentence for the user; empty while all is well.
     const QString &errorText() const { return m_error; }
+    // The location as given: a file's path, or the server's name.
     const QString &path() const { return m_path; }
+    // The location as it may be shown and logged: no secret in it.
+    QString shownName() const;
+    Engine engine() const { return m_engine; }
+    bool isServer() const { return m_engine != SQLite; }
+    // Whether this connection may write the library: a reviewer's account
+    // on a server may only read it, as may a user of a read-only file.
+    bool writable() const { return m_writable; }
     // The version the file holds (after open: the version migrated to).
     int version() const { return m_version; }
     // The Qt SQL connection's name, for QSqlDatabase::database().
@@ -57,8 +75,19 @@ public:
     void rollback();
 
     // A statement failed: a damaged file changes the status to Damaged with
-    // its sentence; anything else is logged. `code` is SQLite's result code.
-    void noteFailure(int code, const QString &text, const QString &what);
+    // its sentence, a lost connection to Offline; anything else is logged.
+    // `code` is the driver's: SQLite's result code, the server's SQLSTATE.
+    void noteFailure(const QString &code, const QString &text, const QString &what);
+    // Whether the last failure may pass if its transaction runs again (a
+    // serialization failure, a lost connection once made again).
+    bool lastFailureRetryable() const { return m_retryable; }
+    bool connectionLost() const { return m_status == Offline; }
+    // Makes a lost connection again, trying for up to `waitMs`; statements
+    // prepared before must be prepared again.
+    bool reconnect(int waitMs);
+    // Tells the windows listening on the server that the trips changed,
+    // with the commit of the transaction it runs in.
+    bool notifyChanged();
 
     // SQLite's own page-by-page check; false (and status Damaged) on damage.
     bool verify();
@@ -72,6 +101,11 @@ public:
 
 private:
     bool fail(Status status, const QString &text);
+    bool openFile(bool create);
+    bool openServer(bool create);
+    bool connectServer();
+    bool readServerState();
+    bool checkVersion(bool create);
     bool migrate(int targetVersion);
     bool run(const QString &statement);
     // Runs a statement that takes a lock, trying again while another
@@ -81,7 +115,12 @@ private:
 
     QString m_path;
     QString m_connection;
+    QString m_serverOptions;
+    QString m_shown;
+    Engine m_engine = SQLite;
     Status m_status = Closed;
     QString m_error;
     int m_version = 0;
+    bool m_writable = true;
+    bool m_retryable = false;
 };

@@ -17,9 +17,11 @@
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 
@@ -39,7 +41,13 @@ struct Found {
     qint64 size = 0;
     qint64 mtime = 0;
     bool isProtected = false;
+    QString hash; // as the import verified it, while the file is as it was
 };
+
+// How long a write keeps trying through lost connections and other
+// writers' keys before the index gives up: a server restarted for an
+// update is back within it.
+constexpr qint64 kRetryMs = 3 * 60 * 1000;
 
 qint64 newestKey(const QString &path, qint64 mtime)
 {
@@ -92,6 +100,39 @@ QString LuCatalogIndexer::groupingPath(const QString &relativePath)
     return m.hasMatch() ? m.captured(1) + QLatin1Char('/') + m.captured(2) : relativePath;
 }
 
+bool LuCatalogIndexer::attempt(LuCatalogDatabase &db, LuCatalogWriter &writer, bool transaction,
+                               const std::function<bool()> &body)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (int tries = 1;; ++tries) {
+        if (transaction) {
+            if (writer.begin() && body() && writer.commit())
+                return true;
+            if (!db.connectionLost())
+                writer.rollback();
+        } else if (body()) {
+            return true;
+        }
+        if (!db.lastFailureRetryable() || m_cancelled || waited.elapsed() > kRetryMs)
+            return false;
+        if (db.connectionLost()) {
+            qCInfo(lcCatalog).noquote() << "lost the library's server; connecting again";
+            if (!db.reconnect(int(std::max<qint64>(1000, kRetryMs - waited.elapsed()))) || !writer.prepare())
+                return false;
+        } else {
+            // Another writer took a key first: its rows are there now.
+            qCDebug(lcCatalog) << "transaction met another writer's; running it again";
+            QThread::msleep(std::min(20 * tries, 500));
+        }
+    }
+}
+
+bool LuCatalogIndexer::inScope(const QString &relativePath) const
+{
+    return m_camera.isEmpty() || cameraOf(relativePath) == m_camera;
+}
+
 void LuCatalogIndexer::tell(Phase phase, int done, int total, const QString &file)
 {
     if (m_progress)
@@ -117,7 +158,12 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
     };
     if (!db.open())
         return failed();
-    const QSqlDatabase connection = QSqlDatabase::database(db.connectionName(), false);
+    if (!db.writable()) {
+        result.error = QStringLiteral("This account may only read the library %1: indexing needs an importer's.")
+                           .arg(db.shownName());
+        return result;
+    }
+    const QString connection = db.connectionName();
     LuCatalogWriter writer(db);
 
     // ---- what is there now, and what the library knew --------------------
@@ -126,14 +172,14 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
     // Unless told otherwise: what the import marked (its log, the copy's
     // permission), and the camera's locked folders for files copied by hand.
     Protection protection = m_protection;
-    const QHash<QString, LuImportLog::Entry> imported = protection ? QHash<QString, LuImportLog::Entry>()
-                                                                   : LuImportLog::read(m_root);
+    const QHash<QString, LuImportLog::Entry> imported = LuImportLog::read(m_root);
     if (!protection)
         protection = [this, &imported](const QString &relative, const QFileInfo &info) {
             return LuArchiveImport::isProtected(m_root, relative, imported) || protectedByPath(relative, info);
         };
     QHash<QString, Found> found;
-    for (const QString &path : LuRecordingFolder::walk(m_root).recordings) {
+    const QString walked = m_camera.isEmpty() ? m_root : root.filePath(m_camera);
+    for (const QString &path : QFileInfo(walked).isDir() ? LuRecordingFolder::walk(walked).recordings : QStringList()) {
         const QFileInfo info(path);
         Found f;
         f.relative = root.relativeFilePath(path);
@@ -141,18 +187,26 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         f.size = info.size();
         f.mtime = info.lastModified().toMSecsSinceEpoch();
         f.isProtected = protection(f.relative, info);
+        const auto entry = imported.constFind(f.relative);
+        if (entry != imported.cend() && entry->size == f.size && entry->mtimeMs == f.mtime)
+            f.hash = QString::fromLatin1(entry->sha256.size() == 32 ? entry->sha256.toHex() : entry->sha256).toLower();
         found.insert(f.relative, f);
     }
     result.files = found.size();
     QHash<QString, Known> known;
-    {
-        QSqlQuery q(connection);
+    const bool read = attempt(db, writer, false, [&] {
+        known.clear();
+        QSqlQuery q(QSqlDatabase::database(connection, false));
         if (!LuCatalogSql::exec(db, q, LuCatalogSql::selectFiles()))
-            return failed();
+            return false;
         while (q.next())
-            known.insert(q.value(1).toString(),
-                         Known{q.value(0).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toBool()});
-    }
+            if (inScope(q.value(1).toString()))
+                known.insert(q.value(1).toString(), Known{q.value(0).toLongLong(), q.value(2).toLongLong(),
+                                                          q.value(3).toLongLong(), q.value(4).toBool()});
+        return true;
+    });
+    if (!read)
+        return failed();
 
     // ---- files gone: marked now, dropped when still gone next time ---------
     QVector<qint64> toMark, toDrop;
@@ -162,19 +216,16 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         (k->missing ? toDrop : toMark).append(k->id);
     }
     if (!toMark.isEmpty() || !toDrop.isEmpty()) {
-        if (!writer.begin())
-            return failed();
-        for (qint64 id : toMark)
-            if (!writer.markMissing(id)) {
-                writer.rollback();
-                return failed();
-            }
-        for (qint64 id : toDrop)
-            if (!writer.dropFile(id)) {
-                writer.rollback();
-                return failed();
-            }
-        if (!writer.commit())
+        const bool written = attempt(db, writer, true, [&] {
+            for (qint64 id : toMark)
+                if (!writer.markMissing(id))
+                    return false;
+            for (qint64 id : toDrop)
+                if (!writer.dropFile(id))
+                    return false;
+            return true;
+        });
+        if (!written)
             return failed();
         result.missing = toMark.size();
         result.dropped = toDrop.size();
@@ -204,8 +255,8 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
             return result;
         }
         const int end = std::min<int>(toRead.size(), begin + m_batch);
-        if (!writer.begin())
-            return failed();
+        // Headers are read once, before the transaction, which may run again.
+        QVector<LuCatalogWriter::FileRow> rows;
         for (int i = begin; i < end; ++i) {
             const Found &f = *toRead[i];
             tell(ReadingFiles, i, toRead.size(), f.relative);
@@ -214,32 +265,56 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
             row.path = f.relative;
             row.size = f.size;
             row.mtimeMs = f.mtime;
+            row.hash = f.hash;
             row.camera = cameraOf(f.relative);
             row.channel = name.channel();
             if (name.hasStamp())
                 row.startLocal = name.stampSeconds();
             row.length = m_lengthReader(f.absolute);
             row.isProtected = f.isProtected;
-            if (!writer.upsertFile(row)) {
-                writer.rollback();
-                return failed();
-            }
+            rows.append(row);
         }
-        if (!writer.commit())
+        int copies = 0;
+        const bool written = attempt(db, writer, true, [&] {
+            copies = 0;
+            for (const LuCatalogWriter::FileRow &row : rows) {
+                if (!row.hash.isEmpty()) {
+                    bool ok = false;
+                    const LuCatalogWriter::Copy other = writer.otherCopy(row.hash, row.path, &ok);
+                    if (!ok)
+                        return false;
+                    // A recording moved: the row of its old place goes. A
+                    // second copy of one present: the library keeps one.
+                    if (other.id && other.missing && !writer.dropFile(other.id))
+                        return false;
+                    if (other.id && !other.missing) {
+                        qCInfo(lcCatalog).noquote() << row.path << "is another copy of" << other.path << ": left out";
+                        ++copies;
+                        continue;
+                    }
+                }
+                if (!writer.upsertFile(row))
+                    return false;
+            }
+            return true;
+        });
+        if (!written)
             return failed();
+        result.copies += copies;
     }
     tell(ReadingFiles, toRead.size(), toRead.size());
 
     // ---- the trips of the files present -------------------------------------
     QHash<QString, LuCatalogTripBuilder::File> files; // by grouping path
     QVector<LuTripGrouper::File> grouping;
-    {
-        QSqlQuery q(connection);
+    QVector<LuCatalogTripBuilder::File> present;
+    const bool listed = attempt(db, writer, false, [&] {
+        present.clear();
+        QSqlQuery q(QSqlDatabase::database(connection, false));
         if (!LuCatalogSql::exec(db, q, LuCatalogSql::selectFiles()))
-            return failed();
-        QVector<LuCatalogTripBuilder::File> present;
+            return false;
         while (q.next()) {
-            if (q.value(4).toBool())
+            if (q.value(4).toBool() || !inScope(q.value(1).toString()))
                 continue;
             LuCatalogTripBuilder::File f;
             f.id = q.value(0).toLongLong();
@@ -253,6 +328,11 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
             f.camera = cameraOf(f.relativePath);
             present.append(f);
         }
+        return true;
+    });
+    if (!listed)
+        return failed();
+    {
         std::sort(present.begin(), present.end(),
                   [](const LuCatalogTripBuilder::File &a, const LuCatalogTripBuilder::File &b) {
                       return a.relativePath < b.relativePath;
@@ -272,13 +352,18 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
     QVector<LuTrip> trips = LuTripGrouper::group(grouping);
 
     QHash<QString, QPair<qint64, QString>> stored; // key -> id, signature
-    {
-        QSqlQuery q(connection);
+    const bool signed_ = attempt(db, writer, false, [&] {
+        stored.clear();
+        QSqlQuery q(QSqlDatabase::database(connection, false));
         if (!LuCatalogSql::exec(db, q, LuCatalogSql::selectTripSignatures()))
-            return failed();
+            return false;
         while (q.next())
-            stored.insert(q.value(1).toString(), {q.value(0).toLongLong(), q.value(2).toString()});
-    }
+            if (m_camera.isEmpty() || q.value(3).toString() == m_camera)
+                stored.insert(q.value(1).toString(), {q.value(0).toLongLong(), q.value(2).toString()});
+        return true;
+    });
+    if (!signed_)
+        return failed();
     QVector<int> toBuild;
     QSet<QString> kept;
     for (int t = 0; t < trips.size(); ++t) {
@@ -296,14 +381,13 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         if (!kept.contains(s.key()))
             stale.append(s->first);
     if (!stale.isEmpty()) {
-        if (!writer.begin())
-            return failed();
-        for (qint64 id : stale)
-            if (!writer.removeTrip(id)) {
-                writer.rollback();
-                return failed();
-            }
-        if (!writer.commit())
+        const bool removed = attempt(db, writer, true, [&] {
+            for (qint64 id : stale)
+                if (!writer.removeTrip(id))
+                    return false;
+            return true;
+        });
+        if (!removed)
             return failed();
         result.tripsRemoved = stale.size();
     }
@@ -330,24 +414,25 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
             if (m_cancelled)
                 break;
         }
-        if (!writer.begin())
-            return failed();
-        for (const LuCatalogTrip &trip : built)
-            if (!writer.writeTrip(trip)) {
-                writer.rollback();
-                return failed();
-            }
-        if (!writer.commit())
+        const bool written = attempt(db, writer, true, [&] {
+            for (const LuCatalogTrip &trip : built)
+                if (!writer.writeTrip(trip))
+                    return false;
+            return true;
+        });
+        if (!written)
             return failed();
         result.tripsWritten += built.size();
     }
     tell(WritingTrips, toBuild.size(), toBuild.size());
 
-    if (!writer.begin())
-        return failed();
-    writer.setMeta(QStringLiteral("archive_root"), m_root);
-    writer.setMeta(QStringLiteral("indexed_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-    if (!writer.commit())
+    // Where this machine mounts the archive is its own: on a server each
+    // machine's index would write its own, so only a file keeps it.
+    const bool marked = attempt(db, writer, true, [&] {
+        return (db.isServer() || writer.setMeta(QStringLiteral("archive_root"), m_root))
+               && writer.setMeta(QStringLiteral("indexed_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    });
+    if (!marked)
         return failed();
     result.trips = trips.size();
     result.ok = true;

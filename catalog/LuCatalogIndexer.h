@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QFileInfo>
+
+class LuCatalogDatabase;
+class LuCatalogWriter;
 #include <QString>
 
 #include <atomic>
@@ -39,6 +42,7 @@ public:
         int changed = 0;
         int missing = 0; // newly marked missing
         int dropped = 0; // missing before, dropped now
+        int copies = 0; // another copy of a recording the library has: left out
         int tripsWritten = 0;
         int tripsRemoved = 0;
         int trips = 0; // in the library after the index
@@ -57,6 +61,9 @@ public:
     void setLengthReader(LengthReader reader) { m_lengthReader = std::move(reader); }
     // Transactions of this many files or trips.
     void setBatchSize(int files) { m_batch = files > 0 ? files : 1; }
+    // Only the files of one camera (the archive's first folder): two
+    // machines importing two cameras' cards index their own at once.
+    void setCamera(const QString &camera) { m_camera = camera; }
 
     Result run();
     void cancel() { m_cancelled = true; }
@@ -76,9 +83,15 @@ public:
 
 private:
     void tell(Phase phase, int done, int total, const QString &file = QString());
+    bool inScope(const QString &relativePath) const;
+    // Runs `body` (in a write transaction when asked) until it passes, or
+    // fails for good: on a server, a connection lost is made again and a
+    // key another writer took first is read again.
+    bool attempt(LuCatalogDatabase &db, LuCatalogWriter &writer, bool transaction, const std::function<bool()> &body);
 
     QString m_databasePath;
     QString m_root;
+    QString m_camera;
     ProgressCallback m_progress;
     Protection m_protection;
     LengthReader m_lengthReader;

@@ -18,6 +18,10 @@ namespace {
 // Metres per degree of latitude, a little short of the least on the
 // ellipsoid, so that the box around a place always holds the circle.
 constexpr double kMetresPerDegree = 110000.0;
+// How much farther than the radius the server looks for candidates: its
+// sphere and the one the points are measured on may differ in the last
+// digits.
+constexpr double kReach = 1.001;
 // How far from the moment's second the nearest fix may lie and still be
 // its place.
 constexpr int kPlaceSlackSeconds = 5;
@@ -165,7 +169,7 @@ QVector<LuCatalogQuery::Route> LuCatalogQuery::routesIn(const LuCatalogTrip::Box
                                                         double simplifyMetres)
 {
     QVector<Route> routes;
-    QString text = LuCatalogSql::partsInBox();
+    QString text = LuCatalogSql::partsInBox(m_db.engine());
     QVariantMap values;
     bindBox(box, values);
     tripFilters(filter, true, text, values);
@@ -199,10 +203,18 @@ QVector<LuCatalogQuery::Route> LuCatalogQuery::routesIn(const LuCatalogTrip::Box
 QVector<LuCatalogQuery::Moment> LuCatalogQuery::near(const Place &place, const Filter &filter)
 {
     QVector<Moment> moments;
-    QString text = LuCatalogSql::partsInBox();
     QVariantMap values;
     const LuCatalogTrip::Box box = around(place);
-    bindBox(box, values);
+    QString text;
+    if (m_db.engine() == LuCatalogDatabase::PostGIS) {
+        text = LuCatalogSql::partsNear();
+        values.insert(QStringLiteral("lat"), place.latitude);
+        values.insert(QStringLiteral("lon"), place.longitude);
+        values.insert(QStringLiteral("reach"), place.radius * kReach + 1.0);
+    } else {
+        text = LuCatalogSql::partsInBox(m_db.engine());
+        bindBox(box, values);
+    }
     tripFilters(filter, true, text, values);
     QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
     if (!select(q, text, values))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LuCatalogDatabase.h"
+
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -10,36 +12,50 @@
 
 class LuCatalogDatabase;
 
-// Every SQL text of the library, in one place, so that another engine can
-// differ from SQLite here and nowhere else. Values are always bound
-// (placeholders ":name"), never written into the text; the few fragments
-// that filters add are fixed texts too.
+// Every SQL text of the library, in one place: the engines (SQLite for one
+// person, PostgreSQL for an office) differ here and nowhere else, and only
+// where SQL makes them. Values are always bound (placeholders ":name"),
+// never written into the text; the few fragments that filters add are
+// fixed texts too.
 //
-// The SQLite-only parts: the schema version kept in PRAGMA user_version,
-// the R*Tree virtual table over the route parts' boxes, and the connection
-// settings (WAL, busy timeout).
+// Where they differ: column types (one table of them), where the schema
+// version is kept (SQLite's user version, a row on a server), the index
+// over the route parts' boxes (SQLite's R*Tree table, the server's GiST
+// over a box of the part's row), and with PostGIS the parts' fixes as
+// geography for ST_DWithin; SQLite's connection settings (WAL, busy
+// timeout) and the server's advisory lock and group role while the
+// schema is made.
 class LuCatalogSql
 {
 public:
     // ---- schema --------------------------------------------------------
     // The statements that bring a file from version - 1 to `version`
     // (version 1: from an empty file). Empty for an unknown version.
-    static QStringList upgradeTo(int version);
-    static QString readVersion();
+    static QStringList upgradeTo(int version, LuCatalogDatabase::Engine engine);
+    static QString readVersion(LuCatalogDatabase::Engine engine);
     // The version is no value a user gives: a number written by the code.
-    static QString writeVersion(int version);
-    static QStringList connectionSettings();
-    static QString tableCount();
-    static QString quickCheck();
-    static QString beginWrite();
+    static QString writeVersion(int version, LuCatalogDatabase::Engine engine);
+    static QStringList connectionSettings(LuCatalogDatabase::Engine engine);
+    static QString tableCount(LuCatalogDatabase::Engine engine);
+    static QString quickCheck(); // SQLite
+    static QString beginWrite(LuCatalogDatabase::Engine engine);
     static QString commit();
     static QString rollback();
+    // The server's own questions and steps.
+    static QString metaTablePresent();
+    static QString postgisInstalled();
+    static QString placeColumnPresent();
+    static QString mayWrite();
+    static QStringList migrationPrologue();
+    // Tells every window listening that trips came or went.
+    static QString notifyChanged();
     static QString setMeta();
     static QString meta();
 
     // ---- files -----------------------------------------------------------
     static QString selectFiles();
     static QString upsertFile();
+    static QString fileByHash(); // another file of this content: :hash, :path
     static QString markMissing();
     static QString dropFile();
     static QString linkFile();
@@ -48,12 +64,12 @@ public:
     // ---- trips -----------------------------------------------------------
     static QString selectTripSignatures();
     static QString tripIdByKey();
-    static QStringList deleteTrip(); // each binds :trip
+    static QStringList deleteTrip(LuCatalogDatabase::Engine engine); // each binds :trip
     // Both give the new row's id as their one row.
     static QString insertTrip();
     static QString insertEvent();
-    static QString insertPart();
-    static QString insertBox();
+    static QString insertPart(LuCatalogDatabase::Engine engine); // with PostGIS also :place (WKT)
+    static QString insertBox(); // SQLite's R*Tree
 
     // ---- queries ---------------------------------------------------------
     // Trip filters appended to the queries below (trips as "t"): each a
@@ -65,7 +81,8 @@ public:
     static QString filterProtected(); // :protected
     static QString drives(); // + filters + drivesOrder()
     static QString drivesOrder();
-    static QString partsInBox(); // + filters
+    static QString partsInBox(LuCatalogDatabase::Engine engine); // + filters
+    static QString partsNear(); // PostGIS: :lat, :lon, :reach (metres) + filters
     static QString eventsOfKind(); // + filters + eventsOrder()
     static QString eventsOrder();
     static QString filterEventFrom(); // :eventFrom

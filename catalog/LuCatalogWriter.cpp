@@ -4,6 +4,7 @@
 #include "LuCatalogSql.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVector>
 
@@ -22,12 +23,27 @@ QVariant placeOrNull(bool has, double value)
 {
     return has ? QVariant(value) : QVariant(QVariant::Double);
 }
+
+// A part's fixes as well-known text, longitude first, in full precision.
+QString placeText(const QVector<LuCatalogTrip::Point> &points)
+{
+    QString text = QStringLiteral("MULTIPOINT(");
+    for (int i = 0; i < points.size(); ++i) {
+        if (i)
+            text += QLatin1Char(',');
+        text += QString::number(points[i].longitude, 'g', 17) + QLatin1Char(' ')
+                + QString::number(points[i].latitude, 'g', 17);
+    }
+    return text + QLatin1Char(')');
+}
 }
 
-// The statements run for every file, trip, event and part: prepared once.
+// The statements run for every file, trip, event and part: prepared once
+// per connection.
 struct LuCatalogWriter::Statements {
-    explicit Statements(const QSqlDatabase &db)
+    explicit Statements(const QSqlDatabase &db, LuCatalogDatabase::Engine engine)
         : upsertFile(db)
+        , fileByHash(db)
         , markMissing(db)
         , dropFile(db)
         , linkFile(db)
@@ -37,41 +53,56 @@ struct LuCatalogWriter::Statements {
         , insertPart(db)
         , insertBox(db)
     {
-        for (int i = LuCatalogSql::deleteTrip().size(); i > 0; --i)
+        for (int i = LuCatalogSql::deleteTrip(engine).size(); i > 0; --i)
             deleteTrip.append(QSqlQuery(db));
     }
     bool prepared = false;
-    QSqlQuery upsertFile, markMissing, dropFile, linkFile, tripIdByKey, insertTrip, insertEvent, insertPart, insertBox;
+    QSqlQuery upsertFile, fileByHash, markMissing, dropFile, linkFile, tripIdByKey, insertTrip, insertEvent,
+        insertPart, insertBox;
     QVector<QSqlQuery> deleteTrip;
 };
 
 LuCatalogWriter::LuCatalogWriter(LuCatalogDatabase &db)
     : m_db(db)
-    , m_statements(new Statements(QSqlDatabase::database(db.connectionName(), false)))
 {
-    Statements &s = *m_statements;
-    bool ok = s.upsertFile.prepare(LuCatalogSql::upsertFile()) && s.markMissing.prepare(LuCatalogSql::markMissing())
-              && s.dropFile.prepare(LuCatalogSql::dropFile()) && s.linkFile.prepare(LuCatalogSql::linkFile())
-              && s.tripIdByKey.prepare(LuCatalogSql::tripIdByKey()) && s.insertTrip.prepare(LuCatalogSql::insertTrip())
-              && s.insertEvent.prepare(LuCatalogSql::insertEvent()) && s.insertPart.prepare(LuCatalogSql::insertPart())
-              && s.insertBox.prepare(LuCatalogSql::insertBox());
-    const QStringList deletes = LuCatalogSql::deleteTrip();
-    for (int i = 0; ok && i < deletes.size(); ++i)
-        ok = s.deleteTrip[i].prepare(deletes[i]);
-    s.prepared = ok;
-    if (!ok)
-        m_db.noteFailure(0, QStringLiteral("cannot prepare the library's statements"), QString());
+    prepare();
 }
 
 LuCatalogWriter::~LuCatalogWriter() = default;
 
+bool LuCatalogWriter::prepare()
+{
+    const LuCatalogDatabase::Engine engine = m_db.engine();
+    m_statements.reset(new Statements(QSqlDatabase::database(m_db.connectionName(), false), engine));
+    Statements &s = *m_statements;
+    bool ok = s.upsertFile.prepare(LuCatalogSql::upsertFile()) && s.fileByHash.prepare(LuCatalogSql::fileByHash())
+              && s.markMissing.prepare(LuCatalogSql::markMissing()) && s.dropFile.prepare(LuCatalogSql::dropFile())
+              && s.linkFile.prepare(LuCatalogSql::linkFile()) && s.tripIdByKey.prepare(LuCatalogSql::tripIdByKey())
+              && s.insertTrip.prepare(LuCatalogSql::insertTrip()) && s.insertEvent.prepare(LuCatalogSql::insertEvent())
+              && s.insertPart.prepare(LuCatalogSql::insertPart(engine))
+              && (engine != LuCatalogDatabase::SQLite || s.insertBox.prepare(LuCatalogSql::insertBox()));
+    const QStringList deletes = LuCatalogSql::deleteTrip(engine);
+    for (int i = 0; ok && i < deletes.size(); ++i)
+        ok = s.deleteTrip[i].prepare(deletes[i]);
+    s.prepared = ok;
+    if (!ok) {
+        const QSqlError error = m_db.connectionName().isEmpty() ? QSqlError() : QSqlDatabase::database(m_db.connectionName(), false).lastError();
+        m_db.noteFailure(error.nativeErrorCode(), QStringLiteral("cannot prepare the library's statements: ") + error.databaseText(), QString());
+    }
+    return ok;
+}
+
 bool LuCatalogWriter::begin()
 {
+    m_tripsChanged = false;
     return m_statements->prepared && m_db.begin();
 }
 
 bool LuCatalogWriter::commit()
 {
+    // A window on the server hears of new trips with their commit.
+    if (m_tripsChanged && !m_db.notifyChanged())
+        return false;
     return m_db.commit();
 }
 
@@ -80,12 +111,27 @@ void LuCatalogWriter::rollback()
     m_db.rollback();
 }
 
+LuCatalogWriter::Copy LuCatalogWriter::otherCopy(const QString &hash, const QString &path, bool *ok)
+{
+    Copy copy;
+    QSqlQuery &q = m_statements->fileByHash;
+    *ok = LuCatalogSql::run(m_db, q, {{"hash", hash}, {"path", path}});
+    if (*ok && q.next()) {
+        copy.id = q.value(0).toLongLong();
+        copy.path = q.value(1).toString();
+        copy.missing = q.value(2).toBool();
+    }
+    q.finish();
+    return copy;
+}
+
 bool LuCatalogWriter::upsertFile(const FileRow &row)
 {
     return LuCatalogSql::run(m_db, m_statements->upsertFile,
                              {{"path", row.path},
                               {"size", row.size},
                               {"mtime", row.mtimeMs},
+                              {"hash", row.hash.isEmpty() ? QVariant(QVariant::String) : QVariant(row.hash)},
                               {"camera", row.camera},
                               {"channel", row.channel},
                               {"start", orNull(row.startLocal)},
@@ -105,6 +151,7 @@ bool LuCatalogWriter::dropFile(qint64 fileId)
 
 bool LuCatalogWriter::removeTrip(qint64 tripId)
 {
+    m_tripsChanged = true;
     for (QSqlQuery &q : m_statements->deleteTrip)
         if (!LuCatalogSql::run(m_db, q, {{"trip", tripId}}))
             return false;
@@ -122,6 +169,7 @@ qint64 LuCatalogWriter::writeTrip(const LuCatalogTrip &trip)
     s.tripIdByKey.finish();
     if (existing && !removeTrip(existing))
         return 0;
+    m_tripsChanged = true;
 
     const LuCatalogTrip::Box &b = trip.box;
     if (!LuCatalogSql::run(m_db, s.insertTrip,
@@ -174,6 +222,8 @@ qint64 LuCatalogWriter::writeTrip(const LuCatalogTrip &trip)
         if (p.points.isEmpty())
             continue;
         const LuCatalogTrip::Box box = p.box();
+        if (m_db.engine() == LuCatalogDatabase::PostGIS)
+            s.insertPart.bindValue(QStringLiteral(":place"), placeText(p.points));
         if (!LuCatalogSql::run(m_db, s.insertPart,
                                {{"trip", id},
                                 {"file", p.fileId},
@@ -188,7 +238,7 @@ qint64 LuCatalogWriter::writeTrip(const LuCatalogTrip &trip)
         s.insertPart.finish();
         if (!part)
             return 0;
-        if (!LuCatalogSql::run(m_db, s.insertBox,
+        if (m_db.engine() == LuCatalogDatabase::SQLite && !LuCatalogSql::run(m_db, s.insertBox,
                                {{"id", part},
                                 {"minLat", box.minLatitude},
                                 {"maxLat", box.maxLatitude},

@@ -21,6 +21,7 @@ public:
         QString path; // relative to the archive root
         qint64 size = 0;
         qint64 mtimeMs = 0;
+        QString hash; // SHA-256 in hex, when the import verified it
         QString camera;
         int channel = 0;
         std::optional<qint64> startLocal;
@@ -31,6 +32,9 @@ public:
     explicit LuCatalogWriter(LuCatalogDatabase &db);
     ~LuCatalogWriter();
 
+    // Prepares the statements again, on a connection made again.
+    bool prepare();
+
     bool begin();
     bool commit();
     void rollback();
@@ -38,6 +42,13 @@ public:
     // A new file, or one that changed: its trip link and track status are
     // reset until its trip is written again.
     bool upsertFile(const FileRow &row);
+    // Another file of the library with this content, if any.
+    struct Copy {
+        qint64 id = 0;
+        QString path;
+        bool missing = false;
+    };
+    Copy otherCopy(const QString &hash, const QString &path, bool *ok);
     bool markMissing(qint64 fileId);
     bool dropFile(qint64 fileId);
 
@@ -52,4 +63,5 @@ private:
     struct Statements;
     LuCatalogDatabase &m_db;
     std::unique_ptr<Statements> m_statements;
+    bool m_tripsChanged = false;
 };

@@ -116,7 +116,7 @@ void tst_LuCatalogDatabase::migratesFromVersion1()
     {
         LuCatalogDatabase db(path);
         QVERIFY2(db.open(), qPrintable(db.errorText()));
-        QCOMPARE(db.version(), 2);
+        QCOMPARE(db.version(), LuCatalogDatabase::SchemaVersion);
         LuCatalogQuery query(db);
         const QVector<LuCatalogQuery::Day> days = query.drivesByDay();
         QCOMPARE(days.size(), 2);
@@ -126,10 +126,11 @@ void tst_LuCatalogDatabase::migratesFromVersion1()
         QCOMPARE(days[0].drives[0].utcOffset.value_or(0), 3600);
     }
     RawConnection raw(path);
-    QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 2);
-    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('events_kind', 'trips_start')"))
+    QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), LuCatalogDatabase::SchemaVersion);
+    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('events_kind', 'trips_start',"
+                                      " 'files_hash', 'files_camera')"))
                  .toInt(),
-             2);
+             4);
     QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM trips")).toInt(), 2);
 }
 

@@ -68,11 +68,23 @@ void tst_LibraryWindow::initTestCase()
                 {card, QString::number(kRecordings), QString::number(kSeconds)});
     QVERIFY(maker.waitForFinished(180000));
     QCOMPARE(maker.exitCode(), 0);
-    // The same card under two camera names: two drives of one moment.
+    // The card again, each recording ending in an empty "free" box: other
+    // bytes, the same pictures and track. Under two camera names: two drives
+    // of one moment (the library keeps one file of one content).
+    const QString twin = m_dir.filePath(QStringLiteral("twin card"));
+    QVERIFY(QDir().mkpath(twin));
+    for (const QFileInfo &file : QDir(card).entryInfoList(QDir::Files)) {
+        QVERIFY(QFile::copy(file.filePath(), twin + QLatin1Char('/') + file.fileName()));
+        QFile copy(twin + QLatin1Char('/') + file.fileName());
+        if (file.suffix().compare(QLatin1String("MP4"), Qt::CaseInsensitive) != 0)
+            continue;
+        QVERIFY(copy.open(QIODevice::Append));
+        copy.write(QByteArray::fromHex("0000000866726565"));
+    }
     m_archive = m_dir.filePath(QStringLiteral("archive"));
     for (const QString camera : {QStringLiteral("Van"), QStringLiteral("Taxi")}) {
         LuArchiveImport::Request request;
-        request.sources = QStringList{card};
+        request.sources = QStringList{camera == QLatin1String("Van") ? card : twin};
         request.archive = m_archive;
         request.camera = camera;
         LuArchiveImport import(request);

@@ -91,7 +91,7 @@ const char *LuFindCommand::summary()
 QString LuFindCommand::help()
 {
     return QStringLiteral(
-               "Usage: dravelo-track find [--db FILE] [--near LAT,LON [--radius M]]\n"
+               "Usage: dravelo-track find [--db LIBRARY] [--near LAT,LON [--radius M]]\n"
                "                          [--from DATE] [--to DATE] [--event KIND]\n"
                "                          [--camera NAME] [--protected] [--json] [-v]\n"
                "\n"
@@ -122,7 +122,8 @@ QString LuFindCommand::help()
                "  --protected    trips with a file the camera protected\n"
                "\n"
                "Options:\n"
-               "  --db FILE      the library file (default: %1)\n"
+               "  --db LIBRARY   the library file (default: %1), or an office's\n"
+               "                 PostgreSQL server (postgresql://HOST/DB, service=NAME)\n"
                "  --json         one JSON object per moment and line instead: trip,\n"
                "                 camera, file, second, time (ISO 8601, with the offset\n"
                "                 when known), utcOffset (seconds or null), latitude,\n"
@@ -237,7 +238,7 @@ int LuFindCommand::run(const QStringList &arguments)
     if (query.failed()) {
         LuToolOutput::message(db.status() == LuCatalogDatabase::Damaged
                                   ? db.errorText() + QStringLiteral(" (dravelo-track index ARCHIVE --rebuild)")
-                                  : QStringLiteral("cannot read the library %1").arg(db.path()));
+                                  : QStringLiteral("cannot read the library %1").arg(db.shownName()));
         return 2;
     }
     const bool json = args.has(kJson);

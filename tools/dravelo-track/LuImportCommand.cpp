@@ -1,12 +1,17 @@
 #include "LuImportCommand.h"
 
 #include "LuArchiveImport.h"
+#include "LuCatalogDatabase.h"
+#include "LuCatalogIndexer.h"
+#include "LuCatalogServer.h"
 #include "LuPrintSink.h"
 #include "LuToolArguments.h"
 #include "LuToolOutput.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -28,6 +33,7 @@ void cancelOnSignal(int)
 struct Options {
     QString archive;
     QString camera;
+    QString db;
     QStringList rest;
     QString error;
 };
@@ -43,9 +49,11 @@ Options takeOptions(const QStringList &arguments)
         }
         QString *target = nullptr;
         QString name;
-        for (const auto &option : {QStringLiteral("--to"), QStringLiteral("--camera")})
+        for (const auto &option : {QStringLiteral("--to"), QStringLiteral("--camera"), QStringLiteral("--db")})
             if (a == option || a.startsWith(option + QLatin1Char('='))) {
-                target = option == QLatin1String("--to") ? &o.archive : &o.camera;
+                target = option == QLatin1String("--to") ? &o.archive
+                         : option == QLatin1String("--db") ? &o.db
+                                                            : &o.camera;
                 name = option;
             }
         if (!target) {
@@ -67,6 +75,32 @@ Options takeOptions(const QStringList &arguments)
         }
     }
     return o;
+}
+
+// The cameras the import wrote to, indexed into the library at once: two
+// machines importing two cameras' cards index their own side by side.
+bool indexCameras(const QString &db, const QString &archive, const QSet<QString> &cameras)
+{
+    const QString library = LuCatalogServer::isServer(db) ? db : QFileInfo(db).absoluteFilePath();
+    QStringList sorted(cameras.cbegin(), cameras.cend());
+    sorted.sort();
+    for (const QString &camera : sorted) {
+        if (camera.isEmpty())
+            continue;
+        LuCatalogIndexer indexer(library, archive);
+        indexer.setCamera(camera);
+        const LuCatalogIndexer::Result r = indexer.run();
+        if (!r.ok) {
+            LuToolOutput::message(r.error.isEmpty() ? QStringLiteral("the library was not brought up to date") : r.error);
+            return false;
+        }
+        LuToolOutput::message(QStringLiteral("library %1: camera %2, %3 recordings (%4 new), %5 trips")
+                                  .arg(LuCatalogDatabase(library).shownName(), camera)
+                                  .arg(r.files)
+                                  .arg(r.added)
+                                  .arg(r.trips));
+    }
+    return true;
 }
 
 const char *resultName(LuArchiveImport::FileResult result)
@@ -177,7 +211,7 @@ const char *LuImportCommand::summary()
 QString LuImportCommand::help()
 {
     return QStringLiteral("Usage: dravelo-track import SOURCE... --to ARCHIVE [--camera NAME] [--json]\n"
-                          "                            [--delete-verified] [-v]\n"
+                          "                            [--delete-verified] [--db LIBRARY] [-v]\n"
                           "\n"
                           "Copies every recording under each SOURCE (a camera's card, a folder, or\n"
                           "files), with the track files some cameras write beside them (same name,\n"
@@ -220,6 +254,9 @@ QString LuImportCommand::help()
                           "Options:\n"
                           "  --to ARCHIVE        the archive folder (made when missing; required)\n"
                           "  --camera NAME       the camera folder to use for every file\n"
+                          "  --db LIBRARY        then index the cameras imported into this library\n"
+                          "                      (a file, or an office's PostgreSQL server as\n"
+                          "                      postgresql://HOST/DB or service=NAME; see index)\n"
                           "  --json              JSON lines on standard output, as above\n"
                           "  --delete-verified   delete from the source every file verified in the\n"
                           "                      archive (copied now, or already there with the same\n"
@@ -299,7 +336,10 @@ int LuImportCommand::run(const QStringList &arguments)
             barShown = true;
         }
     });
+    QSet<QString> cameras; // the archive's camera folders this import wrote to
     QObject::connect(&job, &LuArchiveImport::fileDone, [&](const LuArchiveImport::FileReport &f) {
+        if (!f.archivePath.isEmpty())
+            cameras.insert(LuCatalogIndexer::cameraOf(f.archivePath));
         if (asJson)
             printJson({{QStringLiteral("type"), QStringLiteral("file")},
                        {QStringLiteral("source"), f.source},
@@ -352,5 +392,7 @@ int LuImportCommand::run(const QStringList &arguments)
         LuToolOutput::message(job.message());
         return 3;
     }
+    if (!options.db.isEmpty() && !indexCameras(options.db, request.archive, cameras))
+        return 3;
     return s.notDeleted > 0 ? 1 : 0;
 }

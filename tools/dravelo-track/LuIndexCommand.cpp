@@ -1,6 +1,7 @@
 #include "LuIndexCommand.h"
 
 #include "LuCatalogDatabase.h"
+#include "LuCatalogServer.h"
 #include "LuCatalogIndexer.h"
 #include "LuPrintSink.h"
 #include "LuToolArguments.h"
@@ -52,7 +53,7 @@ const char *LuIndexCommand::summary()
 QString LuIndexCommand::help()
 {
     return QStringLiteral(
-               "Usage: dravelo-track index ARCHIVE [--db FILE] [--rebuild] [-v]\n"
+               "Usage: dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild] [-v]\n"
                "\n"
                "Brings the library up to date with the recordings under ARCHIVE (at any\n"
                "depth; an archive made by import keeps them as CAMERA/yyyy/MM/dd/NAME).\n"
@@ -70,9 +71,14 @@ QString LuIndexCommand::help()
                "files are marked protected.\n"
                "\n"
                "Options:\n"
-               "  --db FILE      the library file (default: %1)\n"
+               "  --db LIBRARY   the library: a file (default: %1),\n"
+               "                 or an office's PostgreSQL server as a libpq URI or\n"
+               "                 connection string (postgresql://HOST/DB, service=NAME);\n"
+               "                 its password comes from ~/.pgpass, never from here\n"
+               "  --camera NAME  only the camera folder ARCHIVE/NAME: machines importing\n"
+               "                 different cameras' cards index their own at once\n"
                "  --rebuild      move the library aside (FILE.damaged-DATE) and index\n"
-               "                 again from the files: for a damaged library\n"
+               "                 again from the files: for a damaged library file\n"
                "  -v, --verbose  print diagnostics on standard error\n"
                "  -h, --help     show this help\n"
                "\n"
@@ -82,7 +88,8 @@ QString LuIndexCommand::help()
                "\n"
                "Examples:\n"
                "  dravelo-track index ~/Archive\n"
-               "  dravelo-track index /mnt/archive --db /mnt/archive/library.sqlite\n")
+               "  dravelo-track index /mnt/archive --db /mnt/archive/library.sqlite\n"
+               "  dravelo-track index /mnt/fleet --db postgresql://office/dravelo --camera Van-12\n")
         .arg(QDir::toNativeSeparators(LuCatalogDatabase::defaultPath()));
 }
 
@@ -128,7 +135,10 @@ QHash<QString, QString> LuIndexCommand::takeValues(QStringList &arguments, const
 
 QString LuIndexCommand::databasePath(const QHash<QString, QString> &values)
 {
-    return values.contains(kDb) ? QFileInfo(values.value(kDb)).absoluteFilePath() : LuCatalogDatabase::defaultPath();
+    if (!values.contains(kDb))
+        return LuCatalogDatabase::defaultPath();
+    const QString db = values.value(kDb);
+    return LuCatalogServer::isServer(db) ? db : QFileInfo(db).absoluteFilePath();
 }
 
 void LuIndexCommand::ensureApplication(bool verbose)
@@ -147,7 +157,8 @@ int LuIndexCommand::run(const QStringList &arguments)
 {
     QStringList rest = arguments;
     QString usage;
-    const QHash<QString, QString> values = takeValues(rest, {kDb}, &usage);
+    const QString camera = QStringLiteral("--camera");
+    const QHash<QString, QString> values = takeValues(rest, {kDb, camera}, &usage);
     const LuToolArguments args(rest, {kRebuild});
     if (args.help()) {
         LuToolOutput::help(help());
@@ -173,6 +184,10 @@ int LuIndexCommand::run(const QStringList &arguments)
         return 2;
     }
     const QString database = databasePath(values);
+    if (args.has(kRebuild) && LuCatalogServer::isServer(database)) {
+        LuToolOutput::message(QStringLiteral("a library on a server is never moved aside: it keeps its own pages whole"));
+        return 2;
+    }
     if (args.has(kRebuild) && QFileInfo::exists(database)) {
         QString error;
         const QString aside = LuCatalogDatabase::moveAside(database, &error);
@@ -184,6 +199,7 @@ int LuIndexCommand::run(const QStringList &arguments)
     }
 
     LuCatalogIndexer indexer(database, archive);
+    indexer.setCamera(values.value(camera));
     const bool terminal = isatty(STDERR_FILENO);
     if (terminal)
         indexer.setProgressCallback([](const LuCatalogIndexer::Progress &p) {
@@ -223,7 +239,7 @@ int LuIndexCommand::run(const QStringList &arguments)
             .arg(r.trips)
             .arg(r.tripsWritten)
             .arg(r.tripsRemoved)
-            .arg(QDir::toNativeSeparators(database));
+            .arg(LuCatalogDatabase(database).shownName());
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return 0;
 }
