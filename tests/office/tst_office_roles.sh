@@ -11,6 +11,7 @@ set -u
 
 roles_sql=${1:?usage: tst_office_roles.sh ROLES_SQL}
 state=${DRAVELO_TEST_PG_STATE:?no PostgreSQL test server: run through ctest}
+# shellcheck disable=SC1090
 . "$state" || exit 1
 unset PGHOST PGHOSTADDR PGPORT PGDATABASE PGUSER PGPASSWORD PGPASSFILE PGSERVICE PGSERVICEFILE PGOPTIONS
 psql_bin="$DRAVELO_PG_BIN/psql"

@@ -13,6 +13,10 @@
 # see a wrong one refused. The database dravelo_gis_template holds PostGIS
 # and is a template: CREATE DATABASE ... TEMPLATE dravelo_gis_template.
 #
+# CTest's cleanup test calls stop also after failed and crashed tests; should
+# ctest itself be killed, a watcher the start left ends the server (and a
+# later start ends one it finds recorded in STATEFILE).
+#
 # initdb refuses to run as root: as root, the cluster belongs to and runs as
 # the system user postgres. Environment: DRAVELO_PG_BIN (the server's
 # programs), DRAVELO_PG_PORT (it only names the socket file: nothing listens
@@ -24,13 +28,18 @@ usage() {
   exit 2
 }
 
-[ $# -eq 2 ] || usage
+case $# in
+  2) ;;
+  4) [ "$1" = guard ] || usage ;;
+  *) usage ;;
+esac
 command=$1
 state=$2
 case $state in
   /*) ;;
   *) state="$(pwd)/$state" ;;
 esac
+script="$(cd "$(dirname -- "$0")" && pwd)/$(basename -- "$0")"
 
 # The server's user may not enter the caller's working folder.
 cd / || exit 1
@@ -68,21 +77,28 @@ show_log() {
   fi
 }
 
+# Sends SIGNAL to PID if that process works on $dir (a stale pid file's
+# number may belong to anyone by now).
+end_ours() { # PID SIGNAL
+  case $1 in
+    ''|*[!0-9]*) return 0 ;;
+  esac
+  if tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null | grep -qF -- "$dir"; then
+    kill "-$2" "$1" 2>/dev/null
+  fi
+}
+
 # Stops the server of $dir whatever its state, then removes $dir.
 discard() {
   if [ -f "$dir/pg/postmaster.pid" ]; then
     as_server "$bin/pg_ctl" -D "$dir/pg" -m immediate -w -t 30 stop >/dev/null 2>&1
-    # pg_ctl gives up on a lock file it cannot act on; a postmaster still
+    # pg_ctl gives up on a lock file it cannot act on: a postmaster still
     # running from this folder is ended by its process id.
-    pid=$(head -n 1 "$dir/pg/postmaster.pid" 2>/dev/null)
-    case $pid in
-      ''|*[!0-9]*) ;;
-      *)
-        if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "$dir/pg"; then
-          kill -9 "$pid" 2>/dev/null
-        fi
-        ;;
-    esac
+    end_ours "$(head -n 1 "$dir/pg/postmaster.pid" 2>/dev/null)" KILL
+  fi
+  if [ -f "$dir/guard.pid" ]; then
+    guard_pid=$(cat "$dir/guard.pid")
+    [ "$guard_pid" = "$$" ] || end_ours "$guard_pid" TERM
   fi
   rm -rf "$dir"
 }
@@ -90,7 +106,7 @@ discard() {
 # A state file of ours names a folder made by start, nothing else: a damaged
 # one must never make stop remove anything but such a folder.
 read_state() {
-  DRAVELO_PG_DIR= DRAVELO_PG_HOST= DRAVELO_PG_PORT= DRAVELO_PG_BIN=
+  DRAVELO_PG_DIR='' DRAVELO_PG_PORT='' DRAVELO_PG_BIN=''
   [ -r "$state" ] || return 1
   # shellcheck disable=SC1090
   . "$state" || return 1
@@ -190,7 +206,32 @@ start() {
     return 1
   fi
 
+  # The run that started the server (ctest) may itself be killed before its
+  # cleanup: a watcher in a session of its own ends the server then.
+  setsid sh "$script" guard "$state" "$dir" "$PPID" </dev/null >/dev/null 2>&1 &
+  echo $! >"$dir/guard.pid"
   echo "PostgreSQL test server running in $dir (socket folder $dir/sock, port $port)"
+}
+
+# Waits while the server's folder is there and the process that started it
+# lives; when that process is gone first, ends the server. The state file
+# may name a newer server by then: that one is left alone.
+guard() {
+  guarded=$1
+  owner=$2
+  read_state
+  guarded_bin=$bin
+  while [ -d "$guarded" ] && kill -0 "$owner" 2>/dev/null; do
+    sleep 1
+  done
+  [ -d "$guarded" ] || return 0
+  if read_state && [ "$dir" = "$guarded" ]; then
+    stop_all
+  else
+    dir=$guarded
+    bin=$guarded_bin
+    discard
+  fi
 }
 
 stop_all() {
@@ -223,5 +264,6 @@ case $command in
   start) start ;;
   restart|stopserver|startserver) control "$command" ;;
   stop) stop_all; exit 0 ;;
+  guard) guard "$3" "$4" ;;
   *) usage ;;
 esac
