@@ -222,8 +222,10 @@ qint64 LuCatalogWriter::writeTrip(const LuCatalogTrip &trip)
         if (p.points.isEmpty())
             continue;
         const LuCatalogTrip::Box box = p.box();
+        const QByteArray packed = LuCatalogTrip::pack(p.points);
+        // The place holds the points as kept, to the last stored digit.
         if (m_db.engine() == LuCatalogDatabase::PostGIS)
-            s.insertPart.bindValue(QStringLiteral(":place"), placeText(p.points));
+            s.insertPart.bindValue(QStringLiteral(":place"), placeText(LuCatalogTrip::unpack(packed)));
         if (!LuCatalogSql::run(m_db, s.insertPart,
                                {{"trip", id},
                                 {"file", p.fileId},
@@ -232,7 +234,7 @@ qint64 LuCatalogWriter::writeTrip(const LuCatalogTrip &trip)
                                 {"minLon", box.minLongitude},
                                 {"maxLat", box.maxLatitude},
                                 {"maxLon", box.maxLongitude},
-                                {"points", LuCatalogTrip::pack(p.points)}}))
+                                {"points", packed}}))
             return 0;
         const qint64 part = s.insertPart.next() ? s.insertPart.value(0).toLongLong() : 0;
         s.insertPart.finish();

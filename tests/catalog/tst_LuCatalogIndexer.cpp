@@ -42,7 +42,11 @@ class tst_LuCatalogIndexer : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CatalogTest::quiet(); }
+    void initTestCase()
+    {
+        CATALOG_NEEDS_ENGINE();
+        CatalogTest::quiet();
+    }
     void incremental();
     void tracksFromTheCache();
     void protection_data();
@@ -57,7 +61,7 @@ private slots:
 void tst_LuCatalogIndexer::incremental()
 {
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    const QString db = CatalogTest::newLibrary(dir);
     CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 5);
     using CatalogTest::day;
     archive.addDrive(QStringLiteral("Front"), day(2026, 3, 1, 8), 3, 48.1, 11.5, 0, 3600);
@@ -148,7 +152,7 @@ void tst_LuCatalogIndexer::tracksFromTheCache()
     const QString name = QFileInfo(uncached).fileName();
     QVERIFY(QFile::remove(LuTrackCache::trackPathFor(name, QFileInfo(archive.root() + QLatin1Char('/') + uncached).size())));
 
-    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    const QString db = CatalogTest::newLibrary(dir);
     LuCatalogIndexer indexer(db, archive.root());
     QVERIFY(indexer.run().ok);
     RawConnection raw(db);
@@ -188,7 +192,7 @@ void tst_LuCatalogIndexer::protection()
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     QCOMPARE(LuCatalogIndexer::protectedByPath(path, QFileInfo(file)), isProtected);
 
-    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    const QString db = CatalogTest::newLibrary(dir);
     LuCatalogIndexer indexer(db, dir.filePath(QStringLiteral("archive")));
     QVERIFY(indexer.run().ok);
     LuCatalogDatabase library(db);
@@ -219,7 +223,7 @@ void tst_LuCatalogIndexer::protectedByTheImport()
     for (const LuArchiveImport::FileReport &f : import.files())
         QFile::setPermissions(QDir(archive).filePath(f.archivePath), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    const QString db = CatalogTest::newLibrary(dir);
     LuCatalogIndexer indexer(db, archive);
     QVERIFY(indexer.run().ok);
     LuCatalogDatabase library(db);
@@ -249,7 +253,7 @@ void tst_LuCatalogIndexer::stoppedIndexGoesOn()
     CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 21);
     CatalogTest::addDrives(archive, 20, 4);
 
-    const QString stopped = dir.filePath(QStringLiteral("stopped.sqlite"));
+    const QString stopped = CatalogTest::newLibrary(dir, QStringLiteral("stopped"));
     {
         LuCatalogIndexer indexer(stopped, archive.root());
         indexer.setBatchSize(10);
@@ -275,7 +279,7 @@ void tst_LuCatalogIndexer::stoppedIndexGoesOn()
 
     LuCatalogIndexer again(stopped, archive.root());
     QVERIFY(again.run().ok);
-    const QString fresh = dir.filePath(QStringLiteral("fresh.sqlite"));
+    const QString fresh = CatalogTest::newLibrary(dir, QStringLiteral("fresh"));
     LuCatalogIndexer whole(fresh, archive.root());
     QVERIFY(whole.run().ok);
     QCOMPARE(CatalogTest::problems(stopped), QString());
@@ -288,7 +292,7 @@ void tst_LuCatalogIndexer::workerThread()
     QTemporaryDir dir;
     CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 31);
     CatalogTest::addDrives(archive, 30, 8);
-    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    const QString db = CatalogTest::newLibrary(dir);
     {
         LuCatalogDatabase create(db);
         QVERIFY(create.open());
@@ -346,13 +350,15 @@ void tst_LuCatalogIndexer::undatedFiles()
         track += CatalogArchive::Builder::trackLine(CatalogTest::day(2026, 3, 9, 7) + s, 48.3 + s * 1e-4, 11.7, 40, false);
     QVERIFY(CatalogArchive::writeFile(LuTrackCache::trackPathFor(name, video.size()), track));
 
-    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    const QString db = CatalogTest::newLibrary(dir);
     LuCatalogIndexer indexer(db, archive.root());
     QVERIFY(indexer.run().ok);
     LuCatalogDatabase library(db);
     QVERIFY(library.open(false));
     LuCatalogQuery query(library);
-    QCOMPARE(query.archiveRoot(), QDir(archive.root()).absolutePath());
+    // Each machine mounts an office's archive where it likes: a server
+    // keeps no one machine's folder.
+    QCOMPARE(query.archiveRoot(), CatalogTest::onServer() ? QString() : QDir(archive.root()).absolutePath());
     const QVector<LuCatalogQuery::Day> days = query.drivesByDay();
     QCOMPARE(days.size(), 2);
     QCOMPARE(days.first().date, QDate(2026, 3, 1));
