@@ -56,6 +56,7 @@ private slots:
     void stoppedIndexGoesOn();
     void workerThread();
     void undatedFiles();
+    void hostileNamesAreOnlyValues();
 };
 
 void tst_LuCatalogIndexer::incremental()
@@ -378,6 +379,39 @@ void tst_LuCatalogIndexer::undatedFiles()
     QCOMPARE(query.find(march).size(), 1);
     QCOMPARE(query.find({}).size(), 2);
     QVERIFY(!query.failed());
+}
+
+// A camera folder named to break a query written by hand: the library binds
+// every value, so the name is only a name, on every engine.
+void tst_LuCatalogIndexer::hostileNamesAreOnlyValues()
+{
+    QTemporaryDir dir;
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 61);
+    const QString hostile = QStringLiteral("x'); DROP TABLE files;--");
+    archive.addDrive(hostile, CatalogTest::day(2026, 4, 1, 8), 2, 48.1, 11.5, 90, 3600, {QStringLiteral("braking")});
+    archive.addDrive(QStringLiteral("Front"), CatalogTest::day(2026, 4, 1, 12), 2, 48.1, 11.5, 90, 3600);
+    const QString db = CatalogTest::newLibrary(dir);
+    const LuCatalogIndexer::Result r = LuCatalogIndexer(db, archive.root()).run();
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.trips, 2);
+
+    LuCatalogDatabase library(db);
+    QVERIFY(library.open(false));
+    LuCatalogQuery query(library);
+    LuCatalogQuery::Filter filter;
+    filter.camera = hostile;
+    const QVector<LuCatalogQuery::Day> days = query.drivesByDay(filter);
+    QCOMPARE(days.size(), 1);
+    QCOMPARE(days.first().drives.size(), 1);
+    QCOMPARE(days.first().drives.first().camera, hostile);
+    filter.eventKind = QStringLiteral("braking");
+    QCOMPARE(query.find(filter).size(), 1);
+    filter.eventKind.clear();
+    filter.camera = QStringLiteral("Front' OR '1'='1");
+    QVERIFY(query.drivesByDay(filter).isEmpty());
+    QVERIFY(!query.failed());
+    CatalogTest::RawConnection raw(db);
+    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM files")).toInt(), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_LuCatalogIndexer)
