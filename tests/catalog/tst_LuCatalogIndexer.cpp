@@ -4,6 +4,7 @@
 // thread while the library is read.
 #include "CatalogTestSupport.h"
 #include "LuArchiveImport.h"
+#include "LuArchiveImport.h"
 #include "LuCatalogDatabase.h"
 
 #include <QThread>
@@ -57,6 +58,7 @@ private slots:
     void workerThread();
     void undatedFiles();
     void hostileNamesAreOnlyValues();
+    void oneFilePerContent();
 };
 
 void tst_LuCatalogIndexer::incremental()
@@ -412,6 +414,36 @@ void tst_LuCatalogIndexer::hostileNamesAreOnlyValues()
     QVERIFY(!query.failed());
     CatalogTest::RawConnection raw(db);
     QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM files")).toInt(), 4);
+}
+
+// One card imported under two camera names holds one set of recordings:
+// the library keeps each content once, by the hashes the import verified,
+// and a recording moved to another folder is the same one.
+void tst_LuCatalogIndexer::oneFilePerContent()
+{
+    QTemporaryDir dir;
+    CatalogArchive::Builder card(dir.filePath(QStringLiteral("card")), 67);
+    card.addDrive(QStringLiteral("DCIM"), CatalogTest::day(2026, 5, 2, 9), 3, 48.2, 11.4, 10, 3600);
+    const QString root = dir.filePath(QStringLiteral("archive"));
+    for (const QString camera : {QStringLiteral("Van"), QStringLiteral("Spare")}) {
+        LuArchiveImport::Request request;
+        request.sources = QStringList{card.root()};
+        request.archive = root;
+        request.camera = camera;
+        LuArchiveImport import(request);
+        import.run();
+        QCOMPARE(import.status(), LuArchiveImport::Ok);
+    }
+    const QString db = CatalogTest::newLibrary(dir);
+    const LuCatalogIndexer::Result r = LuCatalogIndexer(db, root).run();
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.copies, 3);
+    QCOMPARE(r.trips, 1);
+    CatalogTest::RawConnection raw(db);
+    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM files")).toInt(), 3);
+    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM files WHERE hash IS NOT NULL")).toInt(), 3);
+    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM trips")).toInt(), 1);
+    QCOMPARE(CatalogTest::problems(db), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_LuCatalogIndexer)
