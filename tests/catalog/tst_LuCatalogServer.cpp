@@ -30,6 +30,7 @@ private slots:
     void twoWritersAtOnce_data();
     void twoWritersAtOnce();
     void lostConnectionMadeAgain();
+    void serverDownAtTheStartIsWaitedFor();
     void rolesEnforcedByTheServer();
 
 private:
@@ -163,7 +164,9 @@ void tst_LuCatalogServer::refusedInOneSentence()
     QVERIFY2(!text.contains(QLatin1String("right-0815")) && !text.contains(QLatin1String("not-it-4711")), qPrintable(text));
     QVERIFY2(!text.contains(QLatin1Char('\n')), qPrintable(text)); // one sentence, not the driver's lines
     // The index says the same and writes nothing.
-    const LuCatalogIndexer::Result r = LuCatalogIndexer(location, m_dir.path()).run();
+    LuCatalogIndexer indexer(location, m_dir.path());
+    indexer.setServerWait(0);
+    const LuCatalogIndexer::Result r = indexer.run();
     QVERIFY(!r.ok);
     QCOMPARE(r.error, text);
     qunsetenv("PGPASSFILE");
@@ -337,6 +340,28 @@ void tst_LuCatalogServer::lostConnectionMadeAgain()
         drives += d.drives.size();
     QVERIFY(!back.failed());
     QCOMPARE(drives, archive.drives().size());
+}
+
+// An import's index finds the server down for an update: it waits for it
+// rather than throw away the import's work.
+void tst_LuCatalogServer::serverDownAtTheStartIsWaitedFor()
+{
+    NEEDS_SERVER();
+    QTemporaryDir dir;
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 59);
+    CatalogTest::addDrives(archive, 4, 19);
+    const QString location = server().newDatabase();
+    QVERIFY(server().stopServer());
+    LuCatalogIndexer indexer(location, archive.root());
+    LuCatalogIndexer::Result r;
+    std::unique_ptr<QThread> worker(QThread::create([&] { r = indexer.run(); }));
+    worker->start();
+    QTest::qWait(2000);
+    QVERIFY(!worker->isFinished());
+    QVERIFY(server().startServer());
+    QVERIFY(worker->wait(60000));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(count(location, QStringLiteral("SELECT count(*) FROM trips")), archive.drives().size());
 }
 
 void tst_LuCatalogServer::rolesEnforcedByTheServer()
