@@ -308,7 +308,9 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         });
         if (!written)
             return failed();
+        // A copy never gets a row, so it was counted as new.
         result.copies += copies;
+        result.added -= copies;
     }
     tell(ReadingFiles, toRead.size(), toRead.size());
 

@@ -438,6 +438,7 @@ void tst_LuCatalogIndexer::oneFilePerContent()
     const LuCatalogIndexer::Result r = LuCatalogIndexer(db, root).run();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.copies, 3);
+    QCOMPARE(r.added, 3);
     QCOMPARE(r.trips, 1);
     CatalogTest::RawConnection raw(db);
     QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM files")).toInt(), 3);
