@@ -1,0 +1,439 @@
+// The office's library on a PostgreSQL server: an archive of 10,000
+// recordings in two camera folders indexed by one process, and by two at
+// once (one camera each) into one library; and find --near over a million
+// route parts, with PostGIS and without.
+//
+//   bench_catalog_server [--recordings N] [--parts N] [--queries N] [--sample N]
+//
+// It starts a throwaway server of its own (tests/support/pg_cluster.sh, the
+// one the tests use) and stops it at the end, on failure and on Ctrl+C too;
+// nothing else is needed but the packages build.sh installs. --parts 40000
+// makes a quick run (the default is 1,000,000 parts, 500,000 trips of two).
+// The parts go into the libraries through psql's COPY: a sample of --sample
+// trips (2,000) is written both through the library's writer and so, and
+// the run stops unless both hold the same rows and give the same moments.
+// Exit status 0: every comparison held (the index by one process and by two
+// hold as many files and trips; PostGIS and the boxes give the same
+// moments for every place); 1 otherwise. The figures are printed, never
+// checked: the machine is shared.
+#include "../tests/support/PgTestServer.h"
+#include "CatalogBench.h"
+#include "CatalogBenchCopy.h"
+#include "CatalogBenchTrips.h"
+#include "LuBenchPgServer.h"
+#include "LuCatalogDatabase.h"
+#include "LuCatalogQuery.h"
+#include "ProcessMemory.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlRecord>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+using CatalogBench::cpuSeconds;
+using CatalogBench::median;
+using CatalogBench::option;
+
+// ---- the index: one process against two --------------------------------
+
+struct IndexRun {
+    bool ok = true;
+    double seconds = 0;
+    double cpuSeconds = 0; // of the index processes
+    double serverCpuSeconds = 0;
+};
+
+// CPU seconds the server has used: its processes now, and those that have
+// ended (each connection is a process of its own), which the postmaster
+// waited for.
+double serverCpuSeconds(const PgTestServer &server)
+{
+    QFile pidFile(QDir(server.host()).filePath(QStringLiteral("../pg/postmaster.pid")));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return 0;
+    const qint64 postmaster = pidFile.readLine().trimmed().toLongLong();
+    const QList<QByteArray> fields = ProcessMemory::statFields(postmaster);
+    const double waitedFor =
+        fields.size() > 14 ? (fields.at(13).toDouble() + fields.at(14).toDouble()) / double(sysconf(_SC_CLK_TCK)) : 0;
+    return ProcessMemory::treeCpuSeconds(postmaster) + waitedFor;
+}
+
+// `dravelo-track index` as users run it, once per camera at the same time
+// (once for the whole archive without cameras).
+IndexRun runIndexers(const PgTestServer &server, const QString &archive, const QString &library,
+                     const QStringList &cameras)
+{
+    IndexRun run;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    const double serverBefore = serverCpuSeconds(server);
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &camera : cameras.isEmpty() ? QStringList{QString()} : cameras) {
+        QStringList args{QStringLiteral("index"), archive, QStringLiteral("--db"), library};
+        if (!camera.isEmpty())
+            args << QStringLiteral("--camera") << camera;
+        processes.emplace_back(new QProcess);
+        processes.back()->setProcessChannelMode(QProcess::MergedChannels);
+        processes.back()->start(QStringLiteral(TRACK_BINARY), args);
+        LuBenchPgServer::watch(processes.back()->processId());
+    }
+    for (const std::unique_ptr<QProcess> &p : processes) {
+        const qint64 pid = p->processId();
+        const bool ok = p->waitForFinished(-1) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+        LuBenchPgServer::unwatch(pid);
+        if (!ok)
+            std::printf("an index process failed: %s\n", p->readAll().trimmed().constData());
+        run.ok = run.ok && ok;
+    }
+    run.seconds = timer.nsecsElapsed() / 1e9;
+    run.cpuSeconds = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
+    run.serverCpuSeconds = serverCpuSeconds(server) - serverBefore;
+    return run;
+}
+
+struct Counts {
+    qint64 files = -1;
+    qint64 trips = -1;
+    qint64 parts = -1;
+    bool operator==(const Counts &o) const { return files == o.files && trips == o.trips && parts == o.parts; }
+};
+
+Counts countsOf(const QString &location)
+{
+    Counts c;
+    LuCatalogDatabase db(location);
+    if (!db.open(false))
+        return c;
+    QSqlQuery q(QSqlDatabase::database(db.connectionName(), false));
+    const std::pair<const char *, qint64 *> tables[] = {{"files", &c.files}, {"trips", &c.trips},
+                                                        {"route_parts", &c.parts}};
+    for (const auto &[table, count] : tables)
+        if (q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))) && q.next())
+            *count = q.value(0).toLongLong();
+    return c;
+}
+
+void printRun(const char *what, const IndexRun &run, int recordings, const Counts &c)
+{
+    std::printf("  %-44s %6.2f s, %6.0f recordings/s; CPU: %5.1f s in the index processes, %5.1f s in the "
+                "server; %lld files, %lld trips, %lld route parts\n",
+                what, run.seconds, recordings / run.seconds, run.cpuSeconds, run.serverCpuSeconds, c.files, c.trips,
+                c.parts);
+}
+
+bool benchIndex(const QTemporaryDir &dir, PgTestServer &server, int recordings)
+{
+    QElapsedTimer timer;
+    timer.start();
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 1);
+    const int files = CatalogBench::addDrives(archive, recordings);
+    std::printf("made an archive of %d recordings with cached tracks, half in Front, half in Rear, in %.1f s\n",
+                files, timer.elapsed() / 1000.0);
+    std::printf("index %d recordings (dravelo-track index as child processes; %d cores, shared with the server "
+                "and with whatever else runs on this machine):\n",
+                files, QThread::idealThreadCount());
+
+    const QString sqlite = dir.filePath(QStringLiteral("index.sqlite"));
+    const IndexRun onFile = runIndexers(server, archive.root(), sqlite, {});
+    const QString single = server.newDatabase(false);
+    const IndexRun one = runIndexers(server, archive.root(), single, {});
+    const QString shared = server.newDatabase(false);
+    const IndexRun two = runIndexers(server, archive.root(), shared, {QStringLiteral("Front"), QStringLiteral("Rear")});
+    if (single.isEmpty() || shared.isEmpty() || !onFile.ok || !one.ok || !two.ok) {
+        std::printf("the index failed\n");
+        return false;
+    }
+    const Counts oneCounts = countsOf(single), twoCounts = countsOf(shared);
+    printRun("SQLite file, one process (for reference):", onFile, files, countsOf(sqlite));
+    printRun("PostgreSQL, one process:", one, files, oneCounts);
+    printRun("PostgreSQL, two processes (--camera each):", two, files, twoCounts);
+    std::printf("  two processes against one: %.2fx the recordings a second (goal >= 1.6x)\n",
+                one.seconds / two.seconds);
+    if (!(oneCounts == twoCounts) || oneCounts.files != files) {
+        std::printf("  FAILED: the library indexed by two processes differs from the one indexed by one\n");
+        return false;
+    }
+    return true;
+}
+
+// ---- find --near over a million route parts ------------------------------
+
+struct Place {
+    LuCatalogQuery::Place place;
+    bool onRoute = true;
+};
+
+// Places on the generated routes (a fix of a trip picked at random), and
+// amid them where none passes: the middle between four of the forty
+// starting places, farther from any start than a route and a kilometre.
+QVector<Place> placesToAsk(int trips, int onRoutes, int offRoutes)
+{
+    QRandomGenerator pick(23);
+    std::vector<int> chosen;
+    for (int i = 0; i < onRoutes; ++i)
+        chosen.push_back(int(pick.bounded(trips)));
+    std::sort(chosen.begin(), chosen.end());
+    QVector<Place> places;
+    CatalogBenchTrips::Generator generator;
+    LuCatalogTrip trip;
+    QVector<LuCatalogWriter::FileRow> files;
+    int made = 0;
+    for (const int wanted : chosen) {
+        while (made <= wanted) {
+            generator.next(trip, files);
+            ++made;
+        }
+        const LuCatalogTrip::Part &part = trip.parts[int(pick.bounded(trip.parts.size()))];
+        const LuCatalogTrip::Point &p = part.points[int(pick.bounded(part.points.size()))];
+        places.append({{p.latitude, p.longitude, 0}, true});
+    }
+    for (int i = 0; i < offRoutes; ++i)
+        places.append({{48.0 + int(pick.bounded(7)) * 0.04 + 0.022, 11.3 + int(pick.bounded(4)) * 0.06 + 0.033, 0},
+                       false});
+    return places;
+}
+
+bool sameMoments(const QVector<LuCatalogQuery::Moment> &a, const QVector<LuCatalogQuery::Moment> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const LuCatalogQuery::Moment &x, const LuCatalogQuery::Moment &y) {
+                          return x.tripId == y.tripId && x.camera == y.camera && x.file == y.file
+                                 && x.second == y.second && x.timeLocal == y.timeLocal && x.dated == y.dated
+                                 && x.utcOffset == y.utcOffset && x.latitude == y.latitude
+                                 && x.longitude == y.longitude && x.distance == y.distance;
+                      });
+}
+
+// Whether two libraries hold the same rows, column by column, nothing left
+// out; `difference` says where they part.
+bool sameRows(const QString &a, const QString &b, QString *difference)
+{
+    LuCatalogDatabase left(a), right(b);
+    if (!left.open(false) || !right.open(false)) {
+        *difference = QStringLiteral("cannot open both libraries");
+        return false;
+    }
+    for (const char *table : {"catalog_meta", "files", "trips", "events", "route_parts"}) {
+        const QString order = QLatin1String(table) == QLatin1String("catalog_meta") ? QStringLiteral("name")
+                                                                                    : QStringLiteral("id");
+        const QString text = QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QLatin1String(table), order);
+        QSqlQuery l(QSqlDatabase::database(left.connectionName(), false));
+        QSqlQuery r(QSqlDatabase::database(right.connectionName(), false));
+        l.setForwardOnly(true);
+        r.setForwardOnly(true);
+        if (!l.exec(text) || !r.exec(text)) {
+            *difference = QStringLiteral("cannot read %1").arg(QLatin1String(table));
+            return false;
+        }
+        for (qint64 row = 0;; ++row) {
+            const bool more = l.next();
+            if (more != r.next()) {
+                *difference = QStringLiteral("%1: one library has more rows").arg(QLatin1String(table));
+                return false;
+            }
+            if (!more)
+                break;
+            const QSqlRecord lr = l.record(), rr = r.record();
+            for (int c = 0; c < lr.count(); ++c) {
+                const QVariant x = lr.value(c), y = rr.value(c);
+                if (lr.fieldName(c) != rr.fieldName(c) || x.isNull() != y.isNull() || x != y) {
+                    *difference = QStringLiteral("%1, row %2, column %3: %4 against %5")
+                                      .arg(QLatin1String(table))
+                                      .arg(row)
+                                      .arg(lr.fieldName(c), x.toString().left(80), y.toString().left(80));
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The same trips through the library's writer and through COPY: the same
+// rows, and the same moments near a few places.
+bool checkCopy(PgTestServer &server, int trips, bool withPostgis)
+{
+    const QString byWriter = server.newDatabase(withPostgis), byCopy = server.newDatabase(withPostgis);
+    QElapsedTimer timer;
+    timer.start();
+    if (byWriter.isEmpty() || byCopy.isEmpty() || !CatalogBenchTrips::write(byWriter, trips))
+        return false;
+    const double writerSeconds = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    if (!CatalogBenchCopy::write(server.program(QStringLiteral("psql")), byCopy, trips))
+        return false;
+    const double copySeconds = timer.nsecsElapsed() / 1e9;
+    std::printf("  %d trips %s: through the writer %.1f s (%.0f trips/s), through COPY %.1f s (%.0f trips/s)\n",
+                trips, withPostgis ? "with PostGIS" : "without PostGIS", writerSeconds, trips / writerSeconds,
+                copySeconds, trips / copySeconds);
+    QString difference;
+    if (!sameRows(byWriter, byCopy, &difference)) {
+        std::printf("  FAILED: COPY wrote other rows than the writer: %s\n", qPrintable(difference));
+        return false;
+    }
+    LuCatalogDatabase writerDb(byWriter), copyDb(byCopy);
+    if (!writerDb.open(false) || !copyDb.open(false))
+        return false;
+    qint64 found = 0;
+    for (const Place &p : placesToAsk(trips, 10, 2)) {
+        for (const double radius : {100.0, 1000.0}) {
+            LuCatalogQuery::Place place = p.place;
+            place.radius = radius;
+            LuCatalogQuery fromWriter(writerDb), fromCopy(copyDb);
+            const QVector<LuCatalogQuery::Moment> expected = fromWriter.near(place);
+            if (fromWriter.failed() || !sameMoments(expected, fromCopy.near(place)) || fromCopy.failed()) {
+                std::printf("  FAILED: near %.6f,%.6f finds other moments in the copied library\n", place.latitude,
+                            place.longitude);
+                return false;
+            }
+            found += expected.size();
+        }
+    }
+    std::printf("  the same rows in both, column by column; the same %lld moments near 12 places\n", found);
+    return true;
+}
+
+struct Timings {
+    std::vector<double> ms;
+    qint64 found = 0;
+    void add(double m, int n)
+    {
+        ms.push_back(m);
+        found += n;
+    }
+};
+
+void printTimings(const char *what, const Timings &t)
+{
+    if (t.ms.empty())
+        return;
+    std::printf("  %-52s median %8.2f ms, worst %8.2f ms, %8.1f trips found on average\n", what, median(t.ms),
+                *std::max_element(t.ms.begin(), t.ms.end()), double(t.found) / t.ms.size());
+}
+
+// Fills a library of `trips` trips through COPY and analyses it.
+bool fill(PgTestServer &server, const QString &library, int trips, const char *what)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (library.isEmpty() || !CatalogBenchCopy::write(server.program(QStringLiteral("psql")), library, trips))
+        return false;
+    const double copySeconds = timer.nsecsElapsed() / 1e9;
+    LuCatalogDatabase db(library);
+    if (!db.open(false))
+        return false;
+    QSqlQuery q(QSqlDatabase::database(db.connectionName(), false));
+    timer.restart();
+    if (!q.exec(QStringLiteral("ANALYZE")))
+        return false;
+    const double analyzeSeconds = timer.nsecsElapsed() / 1e9;
+    const qint64 bytes =
+        q.exec(QStringLiteral("SELECT pg_database_size(current_database())")) && q.next() ? q.value(0).toLongLong() : 0;
+    std::printf("  %s: %d route parts copied in %.1f s, ANALYZE %.1f s, database %.0f MiB\n", what,
+                trips * CatalogBenchTrips::kParts, copySeconds, analyzeSeconds, bytes / 1048576.0);
+    return true;
+}
+
+bool benchNear(PgTestServer &server, int parts, int queries, int sample)
+{
+    const int trips = std::max(1, parts / CatalogBenchTrips::kParts);
+    std::printf("the rows COPY writes against the writer's, on a sample:\n");
+    if (!checkCopy(server, std::min(trips, sample), true) || !checkCopy(server, std::min(trips, sample), false))
+        return false;
+
+    std::printf("find --near over %d route parts (%d trips of %d one-minute parts around 40 places):\n",
+                trips * CatalogBenchTrips::kParts, trips, CatalogBenchTrips::kParts);
+    const QString gis = server.newDatabase(true), boxes = server.newDatabase(false);
+    if (!fill(server, gis, trips, "with PostGIS (ST_DWithin over the fixes)")
+        || !fill(server, boxes, trips, "without PostGIS (GiST over the parts' boxes)"))
+        return false;
+    LuCatalogDatabase gisDb(gis), boxDb(boxes);
+    if (!gisDb.open(false) || !boxDb.open(false) || gisDb.engine() != LuCatalogDatabase::PostGIS
+        || boxDb.engine() != LuCatalogDatabase::PostgreSQL) {
+        std::printf("cannot open the libraries as the engines meant\n");
+        return false;
+    }
+
+    const QVector<Place> places = placesToAsk(trips, queries, std::max(1, queries / 5));
+    // The first query of a connection loads the server's PostGIS library.
+    for (LuCatalogDatabase *db : {&gisDb, &boxDb}) {
+        QElapsedTimer first;
+        first.start();
+        LuCatalogQuery(*db).near(places.first().place);
+        std::printf("  first query on the connection, %s: %.1f ms (not counted below)\n",
+                    db == &gisDb ? "with PostGIS" : "without", first.nsecsElapsed() / 1e6);
+    }
+    int differing = 0;
+    for (const double radius : {100.0, 1000.0}) {
+        Timings gisOn, gisOff, boxOn, boxOff;
+        for (const Place &p : places) {
+            LuCatalogQuery::Place place = p.place;
+            place.radius = radius;
+            QElapsedTimer timer;
+            timer.start();
+            LuCatalogQuery gisQuery(gisDb);
+            const QVector<LuCatalogQuery::Moment> byGis = gisQuery.near(place);
+            const double gisMs = timer.nsecsElapsed() / 1e6;
+            timer.restart();
+            LuCatalogQuery boxQuery(boxDb);
+            const QVector<LuCatalogQuery::Moment> byBox = boxQuery.near(place);
+            const double boxMs = timer.nsecsElapsed() / 1e6;
+            (p.onRoute ? gisOn : gisOff).add(gisMs, byGis.size());
+            (p.onRoute ? boxOn : boxOff).add(boxMs, byBox.size());
+            if (gisQuery.failed() || boxQuery.failed() || !sameMoments(byGis, byBox)) {
+                ++differing;
+                std::printf("  DIFFERENT: near %.7f,%.7f within %.0f m: %d moments with PostGIS, %d without%s\n",
+                            place.latitude, place.longitude, radius, int(byGis.size()), int(byBox.size()),
+                            gisQuery.failed() || boxQuery.failed() ? " (a query failed)" : "");
+            }
+        }
+        const QByteArray r = QByteArray::number(radius, 'f', 0);
+        printTimings(QByteArray("with PostGIS, " + r + " m, on the routes (goal <= 50 ms):").constData(), gisOn);
+        printTimings(QByteArray("with PostGIS, " + r + " m, where no route passes:").constData(), gisOff);
+        printTimings(QByteArray("without PostGIS, " + r + " m, on the routes:").constData(), boxOn);
+        printTimings(QByteArray("without PostGIS, " + r + " m, where no route passes:").constData(), boxOff);
+    }
+    std::printf("  both libraries give the same moments for %s of the %d queries\n",
+                differing ? "NOT all" : "every one", int(places.size()) * 2);
+    return differing == 0;
+}
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir dir;
+    CatalogBench::cacheIn(dir);
+    QCoreApplication app(argc, argv);
+    CatalogTest::quiet();
+    const QStringList args = app.arguments();
+    const int recordings = option(args, QStringLiteral("--recordings"), 10000);
+    const int parts = option(args, QStringLiteral("--parts"), 1000000);
+    const int queries = option(args, QStringLiteral("--queries"), 50);
+    const int sample = option(args, QStringLiteral("--sample"), 2000);
+    if (!dir.isValid() || recordings <= 0 || parts <= 0 || queries <= 0 || sample <= 0) {
+        std::printf("usage: bench_catalog_server [--recordings N] [--parts N] [--queries N] [--sample N]\n");
+        return 2;
+    }
+    // Each line as it is printed, also into a pipe: a run stopped halfway
+    // keeps what it measured.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QElapsedTimer total;
+    total.start();
+    LuBenchPgServer serverProcess(QStringLiteral(PG_CLUSTER_SCRIPT), dir.filePath(QStringLiteral("server.env")),
+                                  dir.path());
+    if (!serverProcess.start())
+        return 1;
+    bool ok = false;
+    {
+        PgTestServer server;
+        ok = benchIndex(dir, server, recordings) && benchNear(server, parts, queries, sample);
+    }
+    serverProcess.stop();
+    std::printf("the whole run: %.0f s\n", total.elapsed() / 1000.0);
+    return ok ? 0 : 1;
+}
