@@ -1,9 +1,11 @@
 // The office's library on a PostgreSQL server: an archive of 10,000
 // recordings in two camera folders indexed by one process, and by two at
-// once (one camera each) into one library; and find --near over a million
-// route parts, with PostGIS and without.
+// once (one camera each) into one library (and, for the most two processes
+// can gain on this machine, into a library each); and find --near over a
+// million route parts, with PostGIS and without.
 //
 //   bench_catalog_server [--recordings N] [--parts N] [--queries N] [--sample N]
+//                        [--only index|near] [--explain]
 //
 // It starts a throwaway server of its own (tests/support/pg_cluster.sh, the
 // one the tests use) and stops it at the end, on failure and on Ctrl+C too;
@@ -12,6 +14,8 @@
 // The parts go into the libraries through psql's COPY: a sample of --sample
 // trips (2,000) is written both through the library's writer and so, and
 // the run stops unless both hold the same rows and give the same moments.
+// --only runs one of the two; --explain prints the server's plans of a
+// query near a place on the routes (100 m) in both libraries.
 // Exit status 0: every comparison held (the index by one process and by two
 // hold as many files and trips; PostGIS and the boxes give the same
 // moments for every place); 1 otherwise. The figures are printed, never
@@ -62,10 +66,15 @@ double serverCpuSeconds(const PgTestServer &server)
     return ProcessMemory::treeCpuSeconds(postmaster) + waitedFor;
 }
 
-// `dravelo-track index` as users run it, once per camera at the same time
-// (once for the whole archive without cameras).
-IndexRun runIndexers(const PgTestServer &server, const QString &archive, const QString &library,
-                     const QStringList &cameras)
+// One `dravelo-track index` process: a camera (or the whole archive) into
+// a library.
+struct Job {
+    QString camera;
+    QString library;
+};
+
+// The processes as users run them, all at the same time.
+IndexRun runIndexers(const PgTestServer &server, const QString &archive, const QVector<Job> &jobs)
 {
     IndexRun run;
     std::vector<std::unique_ptr<QProcess>> processes;
@@ -73,10 +82,10 @@ IndexRun runIndexers(const PgTestServer &server, const QString &archive, const Q
     const double serverBefore = serverCpuSeconds(server);
     QElapsedTimer timer;
     timer.start();
-    for (const QString &camera : cameras.isEmpty() ? QStringList{QString()} : cameras) {
-        QStringList args{QStringLiteral("index"), archive, QStringLiteral("--db"), library};
-        if (!camera.isEmpty())
-            args << QStringLiteral("--camera") << camera;
+    for (const Job &job : jobs) {
+        QStringList args{QStringLiteral("index"), archive, QStringLiteral("--db"), job.library};
+        if (!job.camera.isEmpty())
+            args << QStringLiteral("--camera") << job.camera;
         processes.emplace_back(new QProcess);
         processes.back()->setProcessChannelMode(QProcess::MergedChannels);
         processes.back()->start(QStringLiteral(TRACK_BINARY), args);
@@ -138,22 +147,33 @@ bool benchIndex(const QTemporaryDir &dir, PgTestServer &server, int recordings)
                 "and with whatever else runs on this machine):\n",
                 files, QThread::idealThreadCount());
 
+    const QString front = QStringLiteral("Front"), rear = QStringLiteral("Rear");
     const QString sqlite = dir.filePath(QStringLiteral("index.sqlite"));
-    const IndexRun onFile = runIndexers(server, archive.root(), sqlite, {});
+    const IndexRun onFile = runIndexers(server, archive.root(), {{QString(), sqlite}});
     const QString single = server.newDatabase(false);
-    const IndexRun one = runIndexers(server, archive.root(), single, {});
+    const IndexRun one = runIndexers(server, archive.root(), {{QString(), single}});
     const QString shared = server.newDatabase(false);
-    const IndexRun two = runIndexers(server, archive.root(), shared, {QStringLiteral("Front"), QStringLiteral("Rear")});
-    if (single.isEmpty() || shared.isEmpty() || !onFile.ok || !one.ok || !two.ok) {
+    const IndexRun two = runIndexers(server, archive.root(), {{front, shared}, {rear, shared}});
+    // Nothing in common but the machine: what two processes may gain at most
+    // on it.
+    const QString frontOnly = server.newDatabase(false), rearOnly = server.newDatabase(false);
+    const IndexRun apart = runIndexers(server, archive.root(), {{front, frontOnly}, {rear, rearOnly}});
+    if (single.isEmpty() || shared.isEmpty() || frontOnly.isEmpty() || rearOnly.isEmpty() || !onFile.ok || !one.ok
+        || !two.ok || !apart.ok) {
         std::printf("the index failed\n");
         return false;
     }
     const Counts oneCounts = countsOf(single), twoCounts = countsOf(shared);
+    const Counts frontCounts = countsOf(frontOnly), rearCounts = countsOf(rearOnly);
+    const Counts apartCounts{frontCounts.files + rearCounts.files, frontCounts.trips + rearCounts.trips,
+                             frontCounts.parts + rearCounts.parts};
     printRun("SQLite file, one process (for reference):", onFile, files, countsOf(sqlite));
     printRun("PostgreSQL, one process:", one, files, oneCounts);
     printRun("PostgreSQL, two processes (--camera each):", two, files, twoCounts);
-    std::printf("  two processes against one: %.2fx the recordings a second (goal >= 1.6x)\n",
-                one.seconds / two.seconds);
+    printRun("PostgreSQL, two processes, a database each:", apart, files, apartCounts);
+    std::printf("  two processes against one: %.2fx the recordings a second (goal >= 1.6x); "
+                "two into databases of their own: %.2fx\n",
+                one.seconds / two.seconds, one.seconds / apart.seconds);
     if (!(oneCounts == twoCounts) || oneCounts.files != files) {
         std::printf("  FAILED: the library indexed by two processes differs from the one indexed by one\n");
         return false;
@@ -308,12 +328,57 @@ struct Timings {
     }
 };
 
-void printTimings(const char *what, const Timings &t)
+// The queries near every place in one library, timed one by one.
+struct Answers {
+    Timings onRoutes, elsewhere;
+    QVector<QVector<LuCatalogQuery::Moment>> moments; // by place
+    bool failed = false;
+};
+
+Answers ask(LuCatalogDatabase &db, const QVector<Place> &places, double radius)
+{
+    Answers answers;
+    for (const Place &p : places) {
+        LuCatalogQuery::Place place = p.place;
+        place.radius = radius;
+        QElapsedTimer timer;
+        timer.start();
+        LuCatalogQuery query(db);
+        answers.moments.append(query.near(place));
+        (p.onRoute ? answers.onRoutes : answers.elsewhere).add(timer.nsecsElapsed() / 1e6, answers.moments.last().size());
+        answers.failed = answers.failed || query.failed();
+    }
+    return answers;
+}
+
+// The places where the other library's moments differ, each printed.
+int differences(const Answers &a, const Answers &b, const QVector<Place> &places, double radius, const char *other)
+{
+    int count = 0;
+    for (int i = 0; i < places.size(); ++i) {
+        if (!a.failed && !b.failed && i < a.moments.size() && i < b.moments.size()
+            && sameMoments(a.moments[i], b.moments[i]))
+            continue;
+        ++count;
+        std::printf("  DIFFERENT: near %.7f,%.7f within %.0f m: %d moments with PostGIS, %d %s%s\n",
+                    places[i].place.latitude, places[i].place.longitude, radius, int(a.moments.value(i).size()),
+                    int(b.moments.value(i).size()), other, a.failed || b.failed ? " (a query failed)" : "");
+    }
+    return count;
+}
+
+void printTimings(const QByteArray &what, const Timings &t)
 {
     if (t.ms.empty())
         return;
-    std::printf("  %-52s median %8.2f ms, worst %8.2f ms, %8.1f trips found on average\n", what, median(t.ms),
-                *std::max_element(t.ms.begin(), t.ms.end()), double(t.found) / t.ms.size());
+    std::printf("  %-70s median %8.2f ms, worst %8.2f ms, %7.1f trips found on average\n", what.constData(),
+                median(t.ms), *std::max_element(t.ms.begin(), t.ms.end()), double(t.found) / t.ms.size());
+}
+
+void printAnswers(const char *what, const Answers &a, const char *goal)
+{
+    printTimings(QByteArray(what) + ", on the routes" + goal + ":", a.onRoutes);
+    printTimings(QByteArray(what) + ", where no route passes:", a.elsewhere);
 }
 
 // Fills a library of `trips` trips through COPY and analyses it.
@@ -339,7 +404,28 @@ bool fill(PgTestServer &server, const QString &library, int trips, const char *w
     return true;
 }
 
-bool benchNear(PgTestServer &server, int parts, int queries, int sample)
+// The plan the server chose for a query of the library, with its times and
+// buffers, as auto_explain writes it into the server's log.
+void explainNear(const PgTestServer &server, LuCatalogDatabase &db, const LuCatalogQuery::Place &place)
+{
+    QFile log(QDir(server.host()).filePath(QStringLiteral("../log")));
+    const qint64 from = log.size();
+    QSqlQuery q(QSqlDatabase::database(db.connectionName(), false));
+    for (const char *setting : {"LOAD 'auto_explain'", "SET auto_explain.log_min_duration = 0",
+                                "SET auto_explain.log_analyze = on", "SET auto_explain.log_buffers = on"})
+        if (!q.exec(QLatin1String(setting))) {
+            std::printf("  no plan: %s\n", qPrintable(q.lastError().text()));
+            return;
+        }
+    LuCatalogQuery(db).near(place);
+    q.exec(QStringLiteral("SET auto_explain.log_min_duration = -1"));
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(from))
+        return;
+    std::printf("  the server's plan near %.7f,%.7f within %.0f m:\n%s\n", place.latitude, place.longitude,
+                place.radius, log.readAll().constData());
+}
+
+bool benchNear(PgTestServer &server, int parts, int queries, int sample, bool explain)
 {
     const int trips = std::max(1, parts / CatalogBenchTrips::kParts);
     std::printf("the rows COPY writes against the writer's, on a sample:\n");
@@ -369,36 +455,29 @@ bool benchNear(PgTestServer &server, int parts, int queries, int sample)
                     db == &gisDb ? "with PostGIS" : "without", first.nsecsElapsed() / 1e6);
     }
     int differing = 0;
+    QSqlQuery boxSettings(QSqlDatabase::database(boxDb.connectionName(), false));
     for (const double radius : {100.0, 1000.0}) {
-        Timings gisOn, gisOff, boxOn, boxOff;
-        for (const Place &p : places) {
-            LuCatalogQuery::Place place = p.place;
-            place.radius = radius;
-            QElapsedTimer timer;
-            timer.start();
-            LuCatalogQuery gisQuery(gisDb);
-            const QVector<LuCatalogQuery::Moment> byGis = gisQuery.near(place);
-            const double gisMs = timer.nsecsElapsed() / 1e6;
-            timer.restart();
-            LuCatalogQuery boxQuery(boxDb);
-            const QVector<LuCatalogQuery::Moment> byBox = boxQuery.near(place);
-            const double boxMs = timer.nsecsElapsed() / 1e6;
-            (p.onRoute ? gisOn : gisOff).add(gisMs, byGis.size());
-            (p.onRoute ? boxOn : boxOff).add(boxMs, byBox.size());
-            if (gisQuery.failed() || boxQuery.failed() || !sameMoments(byGis, byBox)) {
-                ++differing;
-                std::printf("  DIFFERENT: near %.7f,%.7f within %.0f m: %d moments with PostGIS, %d without%s\n",
-                            place.latitude, place.longitude, radius, int(byGis.size()), int(byBox.size()),
-                            gisQuery.failed() || boxQuery.failed() ? " (a query failed)" : "");
-            }
-        }
         const QByteArray r = QByteArray::number(radius, 'f', 0);
-        printTimings(QByteArray("with PostGIS, " + r + " m, on the routes (goal <= 50 ms):").constData(), gisOn);
-        printTimings(QByteArray("with PostGIS, " + r + " m, where no route passes:").constData(), gisOff);
-        printTimings(QByteArray("without PostGIS, " + r + " m, on the routes:").constData(), boxOn);
-        printTimings(QByteArray("without PostGIS, " + r + " m, where no route passes:").constData(), boxOff);
+        const Answers byGis = ask(gisDb, places, radius);
+        const Answers byBox = ask(boxDb, places, radius);
+        // The planner takes the boxes' operator for an unselective one and
+        // starts parallel workers, whose start costs more than a small
+        // answer: the same queries with none, for comparison.
+        const bool serial = boxSettings.exec(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
+        const Answers byBoxSerially = serial ? ask(boxDb, places, radius) : Answers();
+        boxSettings.exec(QStringLiteral("RESET max_parallel_workers_per_gather"));
+        printAnswers(QByteArray("with PostGIS, " + r + " m").constData(), byGis, " (goal <= 50 ms)");
+        printAnswers(QByteArray("without PostGIS, " + r + " m").constData(), byBox, "");
+        printAnswers(QByteArray("without PostGIS, no parallel workers, " + r + " m").constData(), byBoxSerially, "");
+        differing += differences(byGis, byBox, places, radius, "without PostGIS");
+        if (serial)
+            differing += differences(byGis, byBoxSerially, places, radius, "without PostGIS nor parallel workers");
     }
-    std::printf("  both libraries give the same moments for %s of the %d queries\n",
+    for (LuCatalogDatabase *db : {&gisDb, &boxDb})
+        if (explain)
+            explainNear(server, *db, LuCatalogQuery::Place{places.first().place.latitude,
+                                                           places.first().place.longitude, 100});
+    std::printf("  both libraries give the same moments for %s of the %d places and radii\n",
                 differing ? "NOT all" : "every one", int(places.size()) * 2);
     return differing == 0;
 }
@@ -416,7 +495,8 @@ int main(int argc, char **argv)
     const int queries = option(args, QStringLiteral("--queries"), 50);
     const int sample = option(args, QStringLiteral("--sample"), 2000);
     if (!dir.isValid() || recordings <= 0 || parts <= 0 || queries <= 0 || sample <= 0) {
-        std::printf("usage: bench_catalog_server [--recordings N] [--parts N] [--queries N] [--sample N]\n");
+        std::printf("usage: bench_catalog_server [--recordings N] [--parts N] [--queries N] [--sample N]"
+                    " [--only index|near] [--explain]\n");
         return 2;
     }
     // Each line as it is printed, also into a pipe: a run stopped halfway
@@ -431,7 +511,12 @@ int main(int argc, char **argv)
     bool ok = false;
     {
         PgTestServer server;
-        ok = benchIndex(dir, server, recordings) && benchNear(server, parts, queries, sample);
+        const QString only = args.indexOf(QStringLiteral("--only")) >= 0
+                                 ? args.value(args.indexOf(QStringLiteral("--only")) + 1)
+                                 : QString();
+        ok = (only == QLatin1String("near") || benchIndex(dir, server, recordings))
+             && (only == QLatin1String("index")
+                 || benchNear(server, parts, queries, sample, args.contains(QStringLiteral("--explain"))));
     }
     serverProcess.stop();
     std::printf("the whole run: %.0f s\n", total.elapsed() / 1000.0);
