@@ -4,8 +4,8 @@
 // can gain on this machine, into a library each); and find --near over a
 // million route parts, with PostGIS and without.
 //
-//   bench_catalog_server [--recordings N] [--parts N] [--queries N] [--sample N]
-//                        [--only index|near] [--explain]
+//   bench_catalog_server [--recordings N] [--repeat N] [--parts N] [--queries N]
+//                        [--sample N] [--only index|near] [--explain]
 //
 // It starts a throwaway server of its own (tests/support/pg_cluster.sh, the
 // one the tests use) and stops it at the end, on failure and on Ctrl+C too;
@@ -14,6 +14,8 @@
 // The parts go into the libraries through psql's COPY: a sample of --sample
 // trips (2,000) is written both through the library's writer and so, and
 // the run stops unless both hold the same rows and give the same moments.
+// Each way of indexing runs --repeat times (3), taking turns, and its run
+// of median time is printed: the machine's other work comes and goes.
 // --only runs one of the two; --explain prints the server's plans of a
 // query near a place on the routes (100 m) in both libraries.
 // Exit status 0: every comparison held (the index by one process and by two
@@ -35,6 +37,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -51,19 +54,38 @@ struct IndexRun {
     double serverCpuSeconds = 0;
 };
 
+qint64 postmasterOf(const PgTestServer &server)
+{
+    QFile pidFile(QDir(server.host()).filePath(QStringLiteral("../pg/postmaster.pid")));
+    return pidFile.open(QIODevice::ReadOnly) ? pidFile.readLine().trimmed().toLongLong() : 0;
+}
+
 // CPU seconds the server has used: its processes now, and those that have
 // ended (each connection is a process of its own), which the postmaster
 // waited for.
 double serverCpuSeconds(const PgTestServer &server)
 {
-    QFile pidFile(QDir(server.host()).filePath(QStringLiteral("../pg/postmaster.pid")));
-    if (!pidFile.open(QIODevice::ReadOnly))
-        return 0;
-    const qint64 postmaster = pidFile.readLine().trimmed().toLongLong();
+    const qint64 postmaster = postmasterOf(server);
     const QList<QByteArray> fields = ProcessMemory::statFields(postmaster);
     const double waitedFor =
         fields.size() > 14 ? (fields.at(13).toDouble() + fields.at(14).toDouble()) / double(sysconf(_SC_CLK_TCK)) : 0;
     return ProcessMemory::treeCpuSeconds(postmaster) + waitedFor;
+}
+
+// A connection's server process ends a moment after its client, and its
+// time counts for the postmaster only once it is waited for: until then
+// it would count for nobody.
+void waitForConnectionsToEnd(const PgTestServer &server, const QList<qint64> &before)
+{
+    const qint64 postmaster = postmasterOf(server);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        const QList<qint64> now = ProcessMemory::children(postmaster);
+        if (std::all_of(now.begin(), now.end(), [&before](qint64 pid) { return before.contains(pid); }))
+            return;
+        QThread::msleep(20);
+    }
 }
 
 // One `dravelo-track index` process: a camera (or the whole archive) into
@@ -79,6 +101,7 @@ IndexRun runIndexers(const PgTestServer &server, const QString &archive, const Q
     IndexRun run;
     std::vector<std::unique_ptr<QProcess>> processes;
     const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    const QList<qint64> serverProcesses = ProcessMemory::children(postmasterOf(server));
     const double serverBefore = serverCpuSeconds(server);
     QElapsedTimer timer;
     timer.start();
@@ -101,6 +124,7 @@ IndexRun runIndexers(const PgTestServer &server, const QString &archive, const Q
     }
     run.seconds = timer.nsecsElapsed() / 1e9;
     run.cpuSeconds = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
+    waitForConnectionsToEnd(server, serverProcesses);
     run.serverCpuSeconds = serverCpuSeconds(server) - serverBefore;
     return run;
 }
@@ -127,15 +151,58 @@ Counts countsOf(const QString &location)
     return c;
 }
 
-void printRun(const char *what, const IndexRun &run, int recordings, const Counts &c)
+// Counts of the libraries of one way of indexing, added up.
+Counts countsOf(const QVector<Job> &jobs)
 {
-    std::printf("  %-44s %6.2f s, %6.0f recordings/s; CPU: %5.1f s in the index processes, %5.1f s in the "
-                "server; %lld files, %lld trips, %lld route parts\n",
-                what, run.seconds, recordings / run.seconds, run.cpuSeconds, run.serverCpuSeconds, c.files, c.trips,
-                c.parts);
+    Counts total{0, 0, 0};
+    QStringList seen;
+    for (const Job &job : jobs) {
+        if (seen.contains(job.library))
+            continue;
+        seen << job.library;
+        const Counts c = countsOf(job.library);
+        total.files += c.files;
+        total.trips += c.trips;
+        total.parts += c.parts;
+    }
+    return total;
 }
 
-bool benchIndex(const QTemporaryDir &dir, PgTestServer &server, int recordings)
+// One way of indexing the archive, run several times into fresh libraries.
+struct Way {
+    Way(const char *name, std::function<QVector<Job>()> libraries)
+        : what(name)
+        , fresh(std::move(libraries))
+    {
+    }
+
+    const char *what;
+    std::function<QVector<Job>()> fresh;
+    std::vector<IndexRun> runs;
+    QVector<Job> last;
+
+    // The run of median time.
+    IndexRun typical() const
+    {
+        std::vector<IndexRun> sorted = runs;
+        std::sort(sorted.begin(), sorted.end(), [](const IndexRun &a, const IndexRun &b) { return a.seconds < b.seconds; });
+        return sorted.empty() ? IndexRun() : sorted[sorted.size() / 2];
+    }
+};
+
+void printWay(const Way &way, int recordings, const Counts &c)
+{
+    const IndexRun run = way.typical();
+    QByteArray each;
+    for (const IndexRun &r : way.runs)
+        each += (each.isEmpty() ? "" : ", ") + QByteArray::number(r.seconds, 'f', 2);
+    std::printf("  %-44s %6.2f s (%s), %5.0f recordings/s; CPU: %4.1f s in the index processes, %4.1f s in "
+                "the server; %lld files, %lld trips, %lld route parts\n",
+                way.what, run.seconds, each.constData(), recordings / run.seconds, run.cpuSeconds,
+                run.serverCpuSeconds, c.files, c.trips, c.parts);
+}
+
+bool benchIndex(const QTemporaryDir &dir, PgTestServer &server, int recordings, int repeat)
 {
     QElapsedTimer timer;
     timer.start();
@@ -143,38 +210,48 @@ bool benchIndex(const QTemporaryDir &dir, PgTestServer &server, int recordings)
     const int files = CatalogBench::addDrives(archive, recordings);
     std::printf("made an archive of %d recordings with cached tracks, half in Front, half in Rear, in %.1f s\n",
                 files, timer.elapsed() / 1000.0);
-    std::printf("index %d recordings (dravelo-track index as child processes; %d cores, shared with the server "
-                "and with whatever else runs on this machine):\n",
-                files, QThread::idealThreadCount());
+    std::printf("index %d recordings, %d times each way, taking turns (dravelo-track index as child processes; "
+                "the median time, then each; %d cores, shared with the server and with whatever else runs on "
+                "this machine):\n",
+                files, repeat, QThread::idealThreadCount());
 
     const QString front = QStringLiteral("Front"), rear = QStringLiteral("Rear");
-    const QString sqlite = dir.filePath(QStringLiteral("index.sqlite"));
-    const IndexRun onFile = runIndexers(server, archive.root(), {{QString(), sqlite}});
-    const QString single = server.newDatabase(false);
-    const IndexRun one = runIndexers(server, archive.root(), {{QString(), single}});
-    const QString shared = server.newDatabase(false);
-    const IndexRun two = runIndexers(server, archive.root(), {{front, shared}, {rear, shared}});
-    // Nothing in common but the machine: what two processes may gain at most
-    // on it.
-    const QString frontOnly = server.newDatabase(false), rearOnly = server.newDatabase(false);
-    const IndexRun apart = runIndexers(server, archive.root(), {{front, frontOnly}, {rear, rearOnly}});
-    if (single.isEmpty() || shared.isEmpty() || frontOnly.isEmpty() || rearOnly.isEmpty() || !onFile.ok || !one.ok
-        || !two.ok || !apart.ok) {
-        std::printf("the index failed\n");
-        return false;
+    int sqliteFiles = 0;
+    std::vector<Way> ways{
+        {"SQLite file, one process (for reference):",
+         [&] { return QVector<Job>{{QString(), dir.filePath(QStringLiteral("index-%1.sqlite").arg(++sqliteFiles))}}; }},
+        {"PostgreSQL, one process:", [&] { return QVector<Job>{{QString(), server.newDatabase(false)}}; }},
+        {"PostgreSQL, two processes (--camera each):",
+         [&] {
+             const QString shared = server.newDatabase(false);
+             return QVector<Job>{{front, shared}, {rear, shared}};
+         }},
+        // Nothing in common but the machine: what two processes may gain
+        // at most on it.
+        {"PostgreSQL, two processes, a database each:",
+         [&] { return QVector<Job>{{front, server.newDatabase(false)}, {rear, server.newDatabase(false)}}; }},
+    };
+    for (int round = 0; round < repeat; ++round)
+        for (Way &way : ways) {
+            way.last = way.fresh();
+            const bool named = std::all_of(way.last.begin(), way.last.end(), [](const Job &j) { return !j.library.isEmpty(); });
+            const IndexRun run = named ? runIndexers(server, archive.root(), way.last) : IndexRun{false};
+            if (!run.ok) {
+                std::printf("the index failed: %s\n", way.what);
+                return false;
+            }
+            way.runs.push_back(run);
+        }
+    std::vector<Counts> counts;
+    for (const Way &way : ways) {
+        counts.push_back(countsOf(way.last));
+        printWay(way, files, counts.back());
     }
-    const Counts oneCounts = countsOf(single), twoCounts = countsOf(shared);
-    const Counts frontCounts = countsOf(frontOnly), rearCounts = countsOf(rearOnly);
-    const Counts apartCounts{frontCounts.files + rearCounts.files, frontCounts.trips + rearCounts.trips,
-                             frontCounts.parts + rearCounts.parts};
-    printRun("SQLite file, one process (for reference):", onFile, files, countsOf(sqlite));
-    printRun("PostgreSQL, one process:", one, files, oneCounts);
-    printRun("PostgreSQL, two processes (--camera each):", two, files, twoCounts);
-    printRun("PostgreSQL, two processes, a database each:", apart, files, apartCounts);
+    const double one = ways[1].typical().seconds;
     std::printf("  two processes against one: %.2fx the recordings a second (goal >= 1.6x); "
                 "two into databases of their own: %.2fx\n",
-                one.seconds / two.seconds, one.seconds / apart.seconds);
-    if (!(oneCounts == twoCounts) || oneCounts.files != files) {
+                one / ways[2].typical().seconds, one / ways[3].typical().seconds);
+    if (!(counts[1] == counts[2]) || counts[1].files != files) {
         std::printf("  FAILED: the library indexed by two processes differs from the one indexed by one\n");
         return false;
     }
@@ -494,9 +571,10 @@ int main(int argc, char **argv)
     const int parts = option(args, QStringLiteral("--parts"), 1000000);
     const int queries = option(args, QStringLiteral("--queries"), 50);
     const int sample = option(args, QStringLiteral("--sample"), 2000);
-    if (!dir.isValid() || recordings <= 0 || parts <= 0 || queries <= 0 || sample <= 0) {
-        std::printf("usage: bench_catalog_server [--recordings N] [--parts N] [--queries N] [--sample N]"
-                    " [--only index|near] [--explain]\n");
+    const int repeat = option(args, QStringLiteral("--repeat"), 3);
+    if (!dir.isValid() || recordings <= 0 || parts <= 0 || queries <= 0 || sample <= 0 || repeat <= 0) {
+        std::printf("usage: bench_catalog_server [--recordings N] [--repeat N] [--parts N] [--queries N]"
+                    " [--sample N] [--only index|near] [--explain]\n");
         return 2;
     }
     // Each line as it is printed, also into a pipe: a run stopped halfway
@@ -514,7 +592,7 @@ int main(int argc, char **argv)
         const QString only = args.indexOf(QStringLiteral("--only")) >= 0
                                  ? args.value(args.indexOf(QStringLiteral("--only")) + 1)
                                  : QString();
-        ok = (only == QLatin1String("near") || benchIndex(dir, server, recordings))
+        ok = (only == QLatin1String("near") || benchIndex(dir, server, recordings, repeat))
              && (only == QLatin1String("index")
                  || benchNear(server, parts, queries, sample, args.contains(QStringLiteral("--explain"))));
     }
