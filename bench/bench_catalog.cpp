@@ -63,7 +63,9 @@ void benchNear(const QTemporaryDir &dir, int trips, int queries)
     const QString path = dir.filePath(QStringLiteral("near.sqlite"));
     QElapsedTimer timer;
     timer.start();
-    CatalogBenchTrips::write(path, trips);
+    // Queries timed over a library the writer left half full would mislead.
+    if (!CatalogBenchTrips::write(path, trips))
+        return;
     std::printf("wrote %d trips (%d route parts) through the writer in %.1f s; library %.1f MiB\n", trips, trips * 2,
                 timer.elapsed() / 1000.0, QFileInfo(path).size() / 1048576.0);
 

@@ -4,20 +4,25 @@
 // can gain on this machine, into a library each); and find --near over a
 // million route parts, with PostGIS and without.
 //
+//   ninja -C build bench_catalog_server && build/bench/bench_catalog_server
 //   bench_catalog_server [--recordings N] [--repeat N] [--parts N] [--queries N]
 //                        [--sample N] [--only index|near] [--explain]
 //
-// It starts a throwaway server of its own (tests/support/pg_cluster.sh, the
-// one the tests use) and stops it at the end, on failure and on Ctrl+C too;
-// nothing else is needed but the packages build.sh installs. --parts 40000
-// makes a quick run (the default is 1,000,000 parts, 500,000 trips of two).
-// The parts go into the libraries through psql's COPY: a sample of --sample
-// trips (2,000) is written both through the library's writer and so, and
-// the run stops unless both hold the same rows and give the same moments.
-// Each way of indexing runs --repeat times (3), taking turns, and its run
-// of median time is printed: the machine's other work comes and goes.
-// --only runs one of the two; --explain prints the server's plans of a
-// query near a place on the routes (100 m) in both libraries.
+// The whole run takes about ten minutes on two cores, most of it filling
+// the library with PostGIS; --parts 40000 makes a quick one (the default is
+// 1,000,000 parts: 500,000 trips of two). It starts a throwaway server of
+// its own (tests/support/pg_cluster.sh, the one the tests use) and stops it
+// at the end, on failure and on Ctrl+C too; nothing else is needed but the
+// packages build.sh installs.
+//
+// The parts go into the libraries through psql's COPY: a sample of
+// --sample trips (2,000) is written both through the library's writer and
+// so, and the run stops unless both hold the same rows and give the same
+// moments. Each way of indexing runs --repeat times (3), taking turns, and
+// its run of median time is printed: the machine's other work comes and
+// goes. --only runs one of the two; --explain prints the server's plans of
+// a query near a place on the routes (100 m) in both libraries.
+//
 // Exit status 0: every comparison held (the index by one process and by two
 // hold as many files and trips; PostGIS and the boxes give the same
 // moments for every place); 1 otherwise. The figures are printed, never
