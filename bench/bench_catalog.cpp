@@ -10,53 +10,28 @@
 // folder (the page cache holds them: this measures the index's own cost,
 // not the disk's), the track cache in one of its own.
 #include "../tests/catalog/CatalogTestSupport.h"
-#include "LuCatalogDatabase.h"
+#include "CatalogBench.h"
 #include "CatalogBenchTrips.h"
+#include "LuCatalogDatabase.h"
 #include "LuCatalogWriter.h"
 #include "ProcessMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
-
-#include <sys/resource.h>
 
 namespace {
-int option(const QStringList &args, const QString &name, int fallback)
-{
-    const int at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
-}
-
-// User and system time of this process so far.
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using CatalogBench::cpuSeconds;
+using CatalogBench::median;
+using CatalogBench::option;
 
 void benchIndex(const QTemporaryDir &dir, int recordings)
 {
-    constexpr int kFilesPerDrive = 4;
     QElapsedTimer timer;
     timer.start();
     CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 1);
-    for (int i = 0; i * kFilesPerDrive < recordings; ++i)
-        archive.addDrive(i % 2 ? QStringLiteral("Front") : QStringLiteral("Rear"),
-                         CatalogTest::day(2026, 1, 1) + qint64(i) * 3 * 3600, kFilesPerDrive,
-                         48.0 + (i % 50) * 0.01, 11.0 + (i % 37) * 0.01, i % 360, 3600,
-                         {i % 5 ? QString() : QStringLiteral("braking")});
-    const int files = int(archive.drives().size()) * kFilesPerDrive;
+    const int files = CatalogBench::addDrives(archive, recordings);
     std::printf("made an archive of %d recordings with cached tracks (%d drives) in %.1f s\n", files,
                 int(archive.drives().size()), timer.elapsed() / 1000.0);
 
@@ -88,7 +63,9 @@ void benchNear(const QTemporaryDir &dir, int trips, int queries)
     const QString path = dir.filePath(QStringLiteral("near.sqlite"));
     QElapsedTimer timer;
     timer.start();
-    CatalogBenchTrips::write(path, trips);
+    // Queries timed over a library the writer left half full would mislead.
+    if (!CatalogBenchTrips::write(path, trips))
+        return;
     std::printf("wrote %d trips (%d route parts) through the writer in %.1f s; library %.1f MiB\n", trips, trips * 2,
                 timer.elapsed() / 1000.0, QFileInfo(path).size() / 1048576.0);
 
@@ -128,8 +105,7 @@ void benchNear(const QTemporaryDir &dir, int trips, int queries)
 int main(int argc, char **argv)
 {
     QTemporaryDir dir;
-    // The track cache of this run only, before anything asks where it is.
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
+    CatalogBench::cacheIn(dir);
     QCoreApplication app(argc, argv);
     CatalogTest::quiet();
     const QStringList args = app.arguments();
