@@ -208,7 +208,7 @@ bool LuCatalogDatabase::readServerState()
     return true;
 }
 
-bool LuCatalogDatabase::reconnect(int waitMs)
+bool LuCatalogDatabase::reconnect(int waitMs, const std::function<bool()> &stop)
 {
     if (!isServer())
         return m_status == Open;
@@ -228,7 +228,12 @@ bool LuCatalogDatabase::reconnect(int waitMs)
         }
         if (m_status == CannotOpen || waited.elapsed() + pause > waitMs)
             return false;
-        QThread::msleep(pause);
+        // Asleep in short steps, so that a stop is heard within 100 ms.
+        for (int slept = 0; slept < pause; slept += 100) {
+            if (stop && stop())
+                return false;
+            QThread::msleep(100);
+        }
         pause = std::min(pause * 2, 2000);
     }
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The library's database: a file (SQLite) for one person, or a database on
 // a PostgreSQL server for an office (the location then is a libpq URI or
 // connection string, see LuCatalogServer). It is opened (created when
@@ -84,7 +86,8 @@ public:
     bool connectionLost() const { return m_status == Offline; }
     // Makes a lost connection again, trying for up to `waitMs`; statements
     // prepared before must be prepared again.
-    bool reconnect(int waitMs);
+    // `stop`, asked between tries, ends the wait early (a cancelled index).
+    bool reconnect(int waitMs, const std::function<bool()> &stop = {});
     // Tells the windows listening on the server that the trips changed,
     // with the commit of the transaction it runs in.
     bool notifyChanged();

@@ -118,7 +118,8 @@ bool LuCatalogIndexer::attempt(LuCatalogDatabase &db, LuCatalogWriter &writer, b
             return false;
         if (db.connectionLost()) {
             qCInfo(lcCatalog).noquote() << "lost the library's server; connecting again";
-            if (!db.reconnect(int(std::max<qint64>(1000, kRetryMs - waited.elapsed()))) || !writer.prepare())
+            const auto stop = [this] { return m_cancelled.load(); };
+            if (!db.reconnect(int(std::max<qint64>(1000, kRetryMs - waited.elapsed())), stop) || !writer.prepare())
                 return false;
         } else {
             // Another writer took a key first: its rows are there now.
@@ -148,11 +149,13 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         return result;
     }
     LuCatalogDatabase db(m_databasePath);
-    auto failed = [&db, &result]() {
+    auto failed = [this, &db, &result]() {
         result.ok = false;
+        // Stopped while it waited for the server: a stop, not a failure.
+        result.cancelled = m_cancelled;
         result.damaged = db.status() == LuCatalogDatabase::Damaged;
         result.error = db.errorText().isEmpty()
-            ? QStringLiteral("Cannot write the library %1.").arg(QDir::toNativeSeparators(db.path()))
+            ? QStringLiteral("Cannot write the library %1.").arg(db.shownName())
             : db.errorText();
         return result;
     };
@@ -164,7 +167,8 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         if (db.status() != LuCatalogDatabase::Offline || m_cancelled || waited.elapsed() + pause > m_serverWaitMs)
             return failed();
         qCInfo(lcCatalog).noquote() << db.errorText() << "Trying again.";
-        QThread::msleep(pause);
+        for (int slept = 0; slept < pause && !m_cancelled; slept += 100)
+            QThread::msleep(100);
     }
     if (!db.writable()) {
         result.error = QStringLiteral("This account may only read the library %1: indexing needs an importer's.")

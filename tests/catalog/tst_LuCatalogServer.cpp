@@ -362,6 +362,23 @@ void tst_LuCatalogServer::serverDownAtTheStartIsWaitedFor()
     QVERIFY(worker->wait(60000));
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(count(location, QStringLiteral("SELECT count(*) FROM trips")), archive.drives().size());
+
+    // Stopped while it waits: at once, not when the wait is over.
+    QVERIFY(server().stopServer());
+    LuCatalogIndexer waiting(location, archive.root());
+    LuCatalogIndexer::Result stopped;
+    worker.reset(QThread::create([&] { stopped = waiting.run(); }));
+    worker->start();
+    QTest::qWait(1500);
+    QVERIFY(!worker->isFinished());
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    waiting.cancel();
+    const bool ended = worker->wait(10000);
+    QVERIFY(server().startServer());
+    QVERIFY(ended);
+    QVERIFY(stopped.cancelled && !stopped.ok);
+    qDebug() << "stopped" << sinceStop.elapsed() << "ms after the cancel";
 }
 
 void tst_LuCatalogServer::rolesEnforcedByTheServer()
