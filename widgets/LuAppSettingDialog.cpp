@@ -78,6 +78,8 @@ QPushButton *folderButton(QWidget *parent, const char *name, int y)
     button->setObjectName(QLatin1String(name));
     // Room for the longer words of some languages ("Сменить…").
     button->setGeometry(350, y, 90, 28);
+    // Enter in the server's name takes the name: it opens no folder chooser.
+    button->setAutoDefault(false);
     button->setStyleSheet(QStringLiteral(
         "QPushButton{color: rgb(255, 255, 255); background-color: rgba(255, 255, 255,65); border: none; "
         "border-radius: 4px;} QPushButton:hover{background-color: rgba(255, 255, 255,90);}"));

@@ -141,7 +141,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 76);
+        QCOMPARE(int(std::size(kMessages)), 83);
     }
 
     void loadTranslation_data()
