@@ -32,13 +32,26 @@ constexpr int kAliveMs = 2000;
 // most this often.
 constexpr qint64 kChangedGapMs = 1000;
 
+PGconn *connectionOf(const QVariant &handle)
+{
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
 // Whether libpq has given up the connection behind a driver's handle.
 bool connectionBroken(const QVariant &handle)
 {
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return false;
-    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
-    return !connection || PQstatus(connection) == CONNECTION_BAD;
+    PGconn *connection = connectionOf(handle);
+    return connection && PQstatus(connection) == CONNECTION_BAD;
+}
+
+// Reads what the server sent (notifications stay for the driver to take)
+// and tells whether the connection ended: libpq then closes its socket.
+bool connectionEnded(const QVariant &handle)
+{
+    PGconn *connection = connectionOf(handle);
+    return connection && (!PQconsumeInput(connection) || PQstatus(connection) == CONNECTION_BAD);
 }
 }
 
@@ -98,19 +111,17 @@ public:
 
     void forgetRefusal() { m_refusal.clear(); }
 
+    // The socket of a listening connection has something: notifications
+    // (left to the driver), or the connection's end, which is taken here,
+    // before the driver watches a socket libpq has closed.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::SockAct && m_listening) {
-            QPointer<QSocketNotifier> socket = qobject_cast<QSocketNotifier *>(watched);
-            QTimer::singleShot(0, this, [this, socket] {
-                if (!socket || !m_listening || !m_db
-                    || !connectionBroken(QSqlDatabase::database(m_db->connectionName(), false).driver()->handle()))
-                    return;
-                socket->setEnabled(false);
-                lostWhileListening();
-            });
-        }
-        return QObject::eventFilter(watched, event);
+        if (event->type() != QEvent::SockAct || !m_listening || !m_db
+            || !connectionEnded(QSqlDatabase::database(m_db->connectionName(), false).driver()->handle()))
+            return QObject::eventFilter(watched, event);
+        static_cast<QSocketNotifier *>(watched)->setEnabled(false);
+        QTimer::singleShot(0, this, [this] { lostWhileListening(); });
+        return true;
     }
 
     // A question failed under `db`: a lost connection takes the library

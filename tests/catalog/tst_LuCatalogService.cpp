@@ -215,12 +215,16 @@ bool openedWell(LuCatalogService &service)
 
 // Ends the service's connections as an administrator would, found by the
 // name the player gives them.
+QString databaseOf(const QString &location)
+{
+    return QRegularExpression(QStringLiteral("dbname=(\\S+)")).match(location).captured(1);
+}
+
 bool endConnections(PgTestServer &server, const QString &location)
 {
-    const QString db = QRegularExpression(QStringLiteral("dbname=(\\S+)")).match(location).captured(1);
     return server.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                       "WHERE application_name = 'dravelo' AND datname = '%1'")
-                           .arg(db));
+                           .arg(databaseOf(location)));
 }
 
 #define NEEDS_SERVER()                                                                                                 \
@@ -427,19 +431,23 @@ void tst_LuCatalogService::lostServerFoundAgain()
 }
 
 // A wrong password, a database that is not there, a name with a password
-// in it: one sentence, without the password, and no trying again by
-// itself (the account would only be refused again, or locked).
+// in it, a library of a newer version: one sentence, without the password,
+// and no trying again by itself (the account would only be refused again,
+// or locked).
 void tst_LuCatalogService::refusalToldOnce_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("wrong password") << QStringLiteral("password");
-    QTest::newRow("no such database") << QStringLiteral("database");
-    QTest::newRow("password in the name") << QStringLiteral("name");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("wrong password") << QStringLiteral("password") << QStringLiteral("refused");
+    QTest::newRow("no such database") << QStringLiteral("database") << QStringLiteral("refused");
+    QTest::newRow("password in the name") << QStringLiteral("name") << QStringLiteral("pgpass");
+    QTest::newRow("newer library") << QStringLiteral("newer") << QStringLiteral("newer version");
 }
 
 void tst_LuCatalogService::refusalToldOnce()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, said);
     NEEDS_SERVER();
     OfficeLibrary office(73);
     QVERIFY(!office.location.isEmpty());
@@ -454,6 +462,11 @@ void tst_LuCatalogService::refusalToldOnce()
     } else if (kind == QLatin1String("database")) {
         QVERIFY(person.usePassword());
         location = office.server.connectionFor(QStringLiteral("no_such_library_%1").arg(person.name()), person.name());
+    } else if (kind == QLatin1String("newer")) {
+        QVERIFY(person.usePassword());
+        QVERIFY(office.server.exec(QStringLiteral("UPDATE catalog_meta SET value = '%1' WHERE name = 'schema_version'")
+                                       .arg(LuCatalogDatabase::SchemaVersion + 1),
+                                   databaseOf(office.location)));
     } else {
         location += QStringLiteral(" password=") + person.password();
     }
@@ -469,9 +482,7 @@ void tst_LuCatalogService::refusalToldOnce()
     QVERIFY(!message.isEmpty());
     for (const QString &secret : secrets)
         QVERIFY2(!message.contains(secret), qPrintable(message));
-    QVERIFY2(kind == QLatin1String("name") ? message.contains(QLatin1String("pgpass"))
-                                           : message.contains(QLatin1String("refused")),
-             qPrintable(message));
+    QVERIFY2(message.contains(said), qPrintable(message));
 
     // Questions meanwhile are told the same, and nothing tries again.
     QSignalSpy failed(&service, &LuCatalogService::questionFailed);
