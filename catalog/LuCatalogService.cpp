@@ -7,10 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QThread>
@@ -25,33 +23,20 @@ namespace {
 const QString kChannel = QStringLiteral("dravelo_library");
 constexpr int kRetryMs = 3000;
 constexpr int kPollMs = 5000;
-// A listening connection learns of its end from its socket; the look at
-// it on a timer only backs that up, and costs nothing (no round trip).
+// A listening connection's driver reads its socket as things come, its end
+// too: libpq then knows it ended, and asking it costs no round trip.
 constexpr int kAliveMs = 2000;
 // An index writes a batch a moment: the window asks its lists again at
 // most this often.
 constexpr qint64 kChangedGapMs = 1000;
 
-PGconn *connectionOf(const QVariant &handle)
-{
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
-}
-
 // Whether libpq has given up the connection behind a driver's handle.
 bool connectionBroken(const QVariant &handle)
 {
-    PGconn *connection = connectionOf(handle);
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
     return connection && PQstatus(connection) == CONNECTION_BAD;
-}
-
-// Reads what the server sent (notifications stay for the driver to take)
-// and tells whether the connection ended: libpq then closes its socket.
-bool connectionEnded(const QVariant &handle)
-{
-    PGconn *connection = connectionOf(handle);
-    return connection && (!PQconsumeInput(connection) || PQstatus(connection) == CONNECTION_BAD);
 }
 }
 
@@ -110,19 +95,6 @@ public:
     }
 
     void forgetRefusal() { m_refusal.clear(); }
-
-    // The socket of a listening connection has something: notifications
-    // (left to the driver), or the connection's end, which is taken here,
-    // before the driver watches a socket libpq has closed.
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::SockAct || !m_listening || !m_db
-            || !connectionEnded(QSqlDatabase::database(m_db->connectionName(), false).driver()->handle()))
-            return QObject::eventFilter(watched, event);
-        static_cast<QSocketNotifier *>(watched)->setEnabled(false);
-        QTimer::singleShot(0, this, [this] { lostWhileListening(); });
-        return true;
-    }
 
     // A question failed under `db`: a lost connection takes the library
     // offline until it is made again.
@@ -236,12 +208,6 @@ private:
                                     noteChanged();
                             });
                 }
-                // The driver reads its notifications when its socket has
-                // something; a connection that ended makes it readable too,
-                // for good: told at once (once the driver has read it), and
-                // the socket let go before it keeps the thread busy.
-                if (auto *socket = driver->findChild<QSocketNotifier *>())
-                    socket->installEventFilter(this);
             } else {
                 qCInfo(lcCatalog).noquote() << "the server" << m_db->shownName()
                                             << "takes no listener: looking for changes every" << m_pollMs << "ms";
