@@ -160,7 +160,7 @@ namespace {
 QString serverLibrary(PgTestServer &server, const CatalogArchive::Builder &archive)
 {
     const QString location = server.newDatabase();
-    if (location.isEmpty())
+    if (location.isEmpty() || !PgTestRole::readyForLibrary(server, location))
         return QString();
     LuCatalogIndexer indexer(location, archive.root());
     return indexer.run().ok ? location : QString();
@@ -215,16 +215,11 @@ bool openedWell(LuCatalogService &service)
 
 // Ends the service's connections as an administrator would, found by the
 // name the player gives them.
-QString databaseOf(const QString &location)
-{
-    return QRegularExpression(QStringLiteral("dbname=(\\S+)")).match(location).captured(1);
-}
-
 bool endConnections(PgTestServer &server, const QString &location)
 {
     return server.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                       "WHERE application_name = 'dravelo' AND datname = '%1'")
-                           .arg(databaseOf(location)));
+                           .arg(PgTestRole::databaseOf(location)));
 }
 
 #define NEEDS_SERVER()                                                                                                 \
@@ -466,7 +461,7 @@ void tst_LuCatalogService::refusalToldOnce()
         QVERIFY(person.usePassword());
         QVERIFY(office.server.exec(QStringLiteral("UPDATE catalog_meta SET value = '%1' WHERE name = 'schema_version'")
                                        .arg(LuCatalogDatabase::SchemaVersion + 1),
-                                   databaseOf(office.location)));
+                                   PgTestRole::databaseOf(office.location)));
     } else {
         location += QStringLiteral(" password=") + person.password();
     }

@@ -23,7 +23,6 @@
 
 #include <QCheckBox>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -93,6 +92,7 @@ void tst_OfficeLibraryWindow::initTestCase()
     m_server.reset(new PgTestServer);
     m_library = m_server->newDatabase();
     QVERIFY(!m_library.isEmpty());
+    QVERIFY(PgTestRole::readyForLibrary(*m_server, m_library));
     QVERIFY(LuCatalogIndexer(m_library, m_archive->root()).run().ok);
     m_reviewer.reset(new PgTestRole(*m_server, m_library, PgTestRole::Reads));
     QVERIFY(m_reviewer->ok());
@@ -180,10 +180,9 @@ void tst_OfficeLibraryWindow::offlineAndBack()
     QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), onServer, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(notice(), viewText(kReadOnly), kWait);
 
-    const QString db = QRegularExpression(QStringLiteral("dbname=(\\S+)")).match(m_library).captured(1);
     QVERIFY(m_server->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                           "WHERE application_name = 'dravelo' AND datname = '%1'")
-                               .arg(db)));
+                               .arg(PgTestRole::databaseOf(m_library))));
     const QString offline = viewText(kOffline).section(QStringLiteral("%1"), 0, 0);
     QTRY_VERIFY_WITH_TIMEOUT(notice().startsWith(offline), kWait);
     QCOMPARE(listedDrives(), onServer);

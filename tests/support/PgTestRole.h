@@ -30,8 +30,7 @@ public:
         static int counter = 0;
         m_name = QStringLiteral("person_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
         m_password = QStringLiteral("Secret-%1-pw").arg(m_name);
-        const QRegularExpressionMatch db = QRegularExpression(QStringLiteral("dbname=(\\S+)")).match(databaseConnection);
-        m_database = db.captured(1);
+        m_database = databaseOf(databaseConnection);
         // Of the tables there now: the library is made before its people.
         const QString tables = access == Reads ? QStringLiteral("SELECT") : QStringLiteral("SELECT, INSERT, UPDATE, DELETE");
         const QString sequences = access == Reads ? QStringLiteral("SELECT") : QStringLiteral("USAGE, SELECT");
@@ -52,6 +51,25 @@ public:
             return;
         m_server.exec(QStringLiteral("DROP OWNED BY %1").arg(m_name), m_database);
         m_server.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_name));
+    }
+
+    // The database a connection string of the test server names.
+    static QString databaseOf(const QString &connection)
+    {
+        return QRegularExpression(QStringLiteral("dbname=(\\S+)")).match(connection).captured(1);
+    }
+
+    // Readies a new database for a library made by the superuser. Once the
+    // office's group roles exist on the server (another test ran the roles
+    // script), a library is made as dravelo_importer, which may create in
+    // "public" only where it is let to, as the roles script lets it in its
+    // own schema.
+    static bool readyForLibrary(PgTestServer &server, const QString &connection)
+    {
+        return server.exec(QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = "
+                                          "'dravelo_importer') THEN GRANT USAGE, CREATE ON SCHEMA public TO "
+                                          "dravelo_importer; END IF; END $$"),
+                           databaseOf(connection));
     }
 
     bool ok() const { return m_ok; }
