@@ -156,8 +156,16 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
             : db.errorText();
         return result;
     };
-    if (!db.open())
-        return failed();
+    // A server restarted for an update, or not up yet after a power cut, is
+    // waited for: the import before this index must not be in vain.
+    QElapsedTimer waited;
+    waited.start();
+    for (int pause = 500; !db.open(); pause = std::min(pause * 2, 5000)) {
+        if (db.status() != LuCatalogDatabase::Offline || m_cancelled || waited.elapsed() + pause > m_serverWaitMs)
+            return failed();
+        qCInfo(lcCatalog).noquote() << db.errorText() << "Trying again.";
+        QThread::msleep(pause);
+    }
     if (!db.writable()) {
         result.error = QStringLiteral("This account may only read the library %1: indexing needs an importer's.")
                            .arg(db.shownName());
@@ -300,7 +308,9 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         });
         if (!written)
             return failed();
+        // A copy never gets a row, so it was counted as new.
         result.copies += copies;
+        result.added -= copies;
     }
     tell(ReadingFiles, toRead.size(), toRead.size());
 

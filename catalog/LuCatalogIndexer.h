@@ -64,6 +64,9 @@ public:
     // Only the files of one camera (the archive's first folder): two
     // machines importing two cameras' cards index their own at once.
     void setCamera(const QString &camera) { m_camera = camera; }
+    // How long a server that cannot be reached is waited for at the start
+    // (three minutes unless told).
+    void setServerWait(int ms) { m_serverWaitMs = ms; }
 
     Result run();
     void cancel() { m_cancelled = true; }
@@ -92,6 +95,7 @@ private:
     QString m_databasePath;
     QString m_root;
     QString m_camera;
+    qint64 m_serverWaitMs = 3 * 60 * 1000;
     ProgressCallback m_progress;
     Protection m_protection;
     LengthReader m_lengthReader;

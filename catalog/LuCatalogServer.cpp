@@ -27,10 +27,13 @@ QString reason(const QString &driverText)
         if (failed >= 0)
             text = text.mid(failed + 7).trimmed();
     }
-    // The driver appends its own words ("QPSQL: Unable to connect").
-    const int qt = text.indexOf(QLatin1String("QPSQL:"));
-    if (qt > 0)
-        text = text.left(qt).trimmed();
+    // The driver appends its own words ("QPSQL: Unable to connect"), libpq
+    // its hint to a local administrator.
+    for (const char *tail : {"QPSQL:", "Is the server running"}) {
+        const int at = text.indexOf(QLatin1String(tail));
+        if (at > 0)
+            text = text.left(at).trimmed();
+    }
     while (text.endsWith(QLatin1Char('.')))
         text.chop(1);
     return text;
@@ -39,9 +42,23 @@ QString reason(const QString &driverText)
 
 bool LuCatalogServer::isServer(const QString &location)
 {
-    static const QRegularExpression conninfo(QStringLiteral("^\\s*[a-z_]+\\s*=")); // "service=office", "host=..."
-    return location.startsWith(QLatin1String("postgresql://")) || location.startsWith(QLatin1String("postgres://"))
-           || conninfo.match(location).hasMatch();
+    if (location.startsWith(QLatin1String("postgresql://")) || location.startsWith(QLatin1String("postgres://")))
+        return true;
+    // "service=office", "host=... dbname=...": a first word libpq knows, so
+    // that a file named "my=library.sqlite" stays a file.
+    static const QRegularExpression conninfo(QStringLiteral("^\\s*([a-z_]+)\\s*="));
+    const QRegularExpressionMatch m = conninfo.match(location);
+    if (!m.hasMatch())
+        return false;
+    static const QStringList keywords = [] {
+        QStringList words;
+        PQconninfoOption *defaults = PQconndefaults();
+        for (PQconninfoOption *o = defaults; o && o->keyword; ++o)
+            words << QString::fromLatin1(o->keyword);
+        PQconninfoFree(defaults);
+        return words;
+    }();
+    return keywords.contains(m.captured(1));
 }
 
 LuCatalogServer::Connection LuCatalogServer::parse(const QString &location)

@@ -75,21 +75,29 @@ bool LuCatalogWriter::prepare()
     const LuCatalogDatabase::Engine engine = m_db.engine();
     m_statements.reset(new Statements(QSqlDatabase::database(m_db.connectionName(), false), engine));
     Statements &s = *m_statements;
-    bool ok = s.upsertFile.prepare(LuCatalogSql::upsertFile()) && s.fileByHash.prepare(LuCatalogSql::fileByHash())
-              && s.markMissing.prepare(LuCatalogSql::markMissing()) && s.dropFile.prepare(LuCatalogSql::dropFile())
-              && s.linkFile.prepare(LuCatalogSql::linkFile()) && s.tripIdByKey.prepare(LuCatalogSql::tripIdByKey())
-              && s.insertTrip.prepare(LuCatalogSql::insertTrip()) && s.insertEvent.prepare(LuCatalogSql::insertEvent())
-              && s.insertPart.prepare(LuCatalogSql::insertPart(engine))
-              && (engine != LuCatalogDatabase::SQLite || s.insertBox.prepare(LuCatalogSql::insertBox()));
+    QVector<QPair<QSqlQuery *, QString>> all{{&s.upsertFile, LuCatalogSql::upsertFile()},
+                                             {&s.fileByHash, LuCatalogSql::fileByHash()},
+                                             {&s.markMissing, LuCatalogSql::markMissing()},
+                                             {&s.dropFile, LuCatalogSql::dropFile()},
+                                             {&s.linkFile, LuCatalogSql::linkFile()},
+                                             {&s.tripIdByKey, LuCatalogSql::tripIdByKey()},
+                                             {&s.insertTrip, LuCatalogSql::insertTrip()},
+                                             {&s.insertEvent, LuCatalogSql::insertEvent()},
+                                             {&s.insertPart, LuCatalogSql::insertPart(engine)}};
+    if (engine == LuCatalogDatabase::SQLite)
+        all.append({&s.insertBox, LuCatalogSql::insertBox()});
     const QStringList deletes = LuCatalogSql::deleteTrip(engine);
-    for (int i = 0; ok && i < deletes.size(); ++i)
-        ok = s.deleteTrip[i].prepare(deletes[i]);
-    s.prepared = ok;
-    if (!ok) {
-        const QSqlError error = m_db.connectionName().isEmpty() ? QSqlError() : QSqlDatabase::database(m_db.connectionName(), false).lastError();
-        m_db.noteFailure(error.nativeErrorCode(), QStringLiteral("cannot prepare the library's statements: ") + error.databaseText(), QString());
+    for (int i = 0; i < deletes.size(); ++i)
+        all.append({&s.deleteTrip[i], deletes[i]});
+    for (const auto &statement : all) {
+        if (statement.first->prepare(statement.second))
+            continue;
+        const QSqlError error = statement.first->lastError();
+        m_db.noteFailure(error.nativeErrorCode(), error.databaseText(), statement.second);
+        return false;
     }
-    return ok;
+    s.prepared = true;
+    return true;
 }
 
 bool LuCatalogWriter::begin()
@@ -222,8 +230,10 @@ qint64 LuCatalogWriter::writeTrip(const LuCatalogTrip &trip)
         if (p.points.isEmpty())
             continue;
         const LuCatalogTrip::Box box = p.box();
+        const QByteArray packed = LuCatalogTrip::pack(p.points);
+        // The place holds the points as kept, to the last stored digit.
         if (m_db.engine() == LuCatalogDatabase::PostGIS)
-            s.insertPart.bindValue(QStringLiteral(":place"), placeText(p.points));
+            s.insertPart.bindValue(QStringLiteral(":place"), placeText(LuCatalogTrip::unpack(packed)));
         if (!LuCatalogSql::run(m_db, s.insertPart,
                                {{"trip", id},
                                 {"file", p.fileId},
@@ -232,7 +242,7 @@ qint64 LuCatalogWriter::writeTrip(const LuCatalogTrip &trip)
                                 {"minLon", box.minLongitude},
                                 {"maxLat", box.maxLatitude},
                                 {"maxLon", box.maxLongitude},
-                                {"points", LuCatalogTrip::pack(p.points)}}))
+                                {"points", packed}}))
             return 0;
         const qint64 part = s.insertPart.next() ? s.insertPart.value(0).toLongLong() : 0;
         s.insertPart.finish();

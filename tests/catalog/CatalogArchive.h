@@ -132,7 +132,10 @@ public:
                     d.events.append({kind, relative, s, local, read.wgsLatitude(), read.wgsLongitude()});
             }
             const QString path = m_root + QLatin1Char('/') + relative;
-            const QByteArray video(4096 + f, '\0');
+            // Bytes of its own (its place), as every real recording has.
+            QByteArray video(4096 + f, '\0');
+            const QByteArray own = (m_root + QLatin1Char('/') + relative).toUtf8().left(video.size());
+            video.replace(0, own.size(), own);
             writeFile(path, video);
             writeFile(LuTrackCache::trackPathFor(name, video.size()), track);
         }

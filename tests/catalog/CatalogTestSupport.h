@@ -6,7 +6,9 @@
 #include "CatalogArchive.h"
 #include "LuCatalogIndexer.h"
 #include "LuCatalogQuery.h"
+#include "LuCatalogServer.h"
 #include "LuPrintSink.h"
+#include "PgTestServer.h"
 
 #include <QLoggingCategory>
 #include <QSqlDatabase>
@@ -58,16 +60,60 @@ inline void addDrives(CatalogArchive::Builder &archive, int count, quint32 seed)
     }
 }
 
+// The engine the library's tests run on: SQLite unless the test command
+// registered the test again for the server (DRAVELO_TEST_LIBRARY set to
+// "postgresql" or "postgis"), where each library is a fresh database.
+enum class Engine { SQLite, PostgreSQL, PostGIS };
+
+inline Engine engine()
+{
+    const QByteArray name = qgetenv("DRAVELO_TEST_LIBRARY");
+    if (name == "postgis")
+        return Engine::PostGIS;
+    return name == "postgresql" ? Engine::PostgreSQL : Engine::SQLite;
+}
+
+inline bool onServer()
+{
+    return engine() != Engine::SQLite;
+}
+
+// A new, empty library: a file in `dir`, or a database on the test server
+// (the server drops it at the end of the run).
+inline QString newLibrary(const QTemporaryDir &dir, const QString &name = QStringLiteral("library"))
+{
+    if (!onServer())
+        return dir.filePath(name + QStringLiteral(".sqlite"));
+    static PgTestServer *server = new PgTestServer; // lives to the end of the test program
+    const QString location = server->newDatabase(engine() == Engine::PostGIS);
+    if (location.isEmpty())
+        qWarning("no database on the test server: %s", qPrintable(server->lastError()));
+    return location;
+}
+
+// Skips a test that needs the server when the test command started none.
+#define CATALOG_NEEDS_ENGINE()                                                                                         \
+    do {                                                                                                               \
+        if (CatalogTest::onServer() && !PgTestServer::available())                                                     \
+            QSKIP("no PostgreSQL test server: run through the test command");                                          \
+    } while (false)
+
 // A connection of the test's own, beside the library's, for what the
 // library's classes do not do (write an old file, read what a migration
 // wrote).
 class RawConnection
 {
 public:
-    explicit RawConnection(const QString &path)
+    explicit RawConnection(const QString &location)
     {
+        if (LuCatalogServer::isServer(location)) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+            db.setConnectOptions(LuCatalogServer::parse(location).options);
+            db.open();
+            return;
+        }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
+        db.setDatabaseName(location);
         db.open();
     }
     ~RawConnection()
@@ -105,11 +151,35 @@ inline QString problems(const QString &path)
         {"trips whose parts and tracks differ",
          "SELECT count(*) FROM trips t WHERE (SELECT count(*) FROM route_parts p WHERE p.trip_id = t.id)"
          " <> (SELECT count(*) FROM files f WHERE f.trip_id = t.id AND f.track_status = 1)"},
+        {"events without a trip", "SELECT count(*) FROM events e WHERE NOT EXISTS (SELECT 1 FROM trips t WHERE t.id = e.trip_id)"},
+        {"files twice", "SELECT count(*) FROM (SELECT hash FROM files WHERE hash IS NOT NULL GROUP BY hash"
+                        " HAVING count(*) > 1) twice"},
+    };
+    // Where the route parts' places are kept besides: SQLite's R*Tree, the
+    // geography of PostGIS.
+    const struct {
+        const char *what;
+        const char *count;
+    } sqliteChecks[] = {
         {"parts without a box", "SELECT count(*) FROM route_parts p WHERE NOT EXISTS (SELECT 1 FROM route_boxes b WHERE b.id = p.id)"},
         {"boxes without a part", "SELECT count(*) FROM route_boxes b WHERE NOT EXISTS (SELECT 1 FROM route_parts p WHERE p.id = b.id)"},
-        {"events without a trip", "SELECT count(*) FROM events e WHERE NOT EXISTS (SELECT 1 FROM trips t WHERE t.id = e.trip_id)"},
+    }, postgisChecks[] = {
+        {"parts without a place", "SELECT count(*) FROM route_parts WHERE place IS NULL"},
+        {"places unlike their points", "SELECT count(*) FROM route_parts WHERE ST_NPoints(CAST(place AS geometry))"
+                                       " * 12 <> length(points)"},
     };
     QStringList found;
+    const auto check = [&](const char *what, const char *count) {
+        const QVariant n = raw.value(QLatin1String(count));
+        if (!n.isValid() || n.toInt() != 0)
+            found << QStringLiteral("%1: %2").arg(QLatin1String(what), n.toString());
+    };
+    if (!LuCatalogServer::isServer(path))
+        for (const auto &c : sqliteChecks)
+            check(c.what, c.count);
+    if (engine() == Engine::PostGIS)
+        for (const auto &c : postgisChecks)
+            check(c.what, c.count);
     for (const auto &check : checks) {
         const QVariant n = raw.value(QLatin1String(check.count));
         if (!n.isValid() || n.toInt() != 0)

@@ -4,6 +4,7 @@
 // thread while the library is read.
 #include "CatalogTestSupport.h"
 #include "LuArchiveImport.h"
+#include "LuArchiveImport.h"
 #include "LuCatalogDatabase.h"
 
 #include <QThread>
@@ -42,7 +43,11 @@ class tst_LuCatalogIndexer : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CatalogTest::quiet(); }
+    void initTestCase()
+    {
+        CATALOG_NEEDS_ENGINE();
+        CatalogTest::quiet();
+    }
     void incremental();
     void tracksFromTheCache();
     void protection_data();
@@ -52,12 +57,14 @@ private slots:
     void stoppedIndexGoesOn();
     void workerThread();
     void undatedFiles();
+    void hostileNamesAreOnlyValues();
+    void oneFilePerContent();
 };
 
 void tst_LuCatalogIndexer::incremental()
 {
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    const QString db = CatalogTest::newLibrary(dir);
     CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 5);
     using CatalogTest::day;
     archive.addDrive(QStringLiteral("Front"), day(2026, 3, 1, 8), 3, 48.1, 11.5, 0, 3600);
@@ -148,7 +155,7 @@ void tst_LuCatalogIndexer::tracksFromTheCache()
     const QString name = QFileInfo(uncached).fileName();
     QVERIFY(QFile::remove(LuTrackCache::trackPathFor(name, QFileInfo(archive.root() + QLatin1Char('/') + uncached).size())));
 
-    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    const QString db = CatalogTest::newLibrary(dir);
     LuCatalogIndexer indexer(db, archive.root());
     QVERIFY(indexer.run().ok);
     RawConnection raw(db);
@@ -188,7 +195,7 @@ void tst_LuCatalogIndexer::protection()
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     QCOMPARE(LuCatalogIndexer::protectedByPath(path, QFileInfo(file)), isProtected);
 
-    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    const QString db = CatalogTest::newLibrary(dir);
     LuCatalogIndexer indexer(db, dir.filePath(QStringLiteral("archive")));
     QVERIFY(indexer.run().ok);
     LuCatalogDatabase library(db);
@@ -219,7 +226,7 @@ void tst_LuCatalogIndexer::protectedByTheImport()
     for (const LuArchiveImport::FileReport &f : import.files())
         QFile::setPermissions(QDir(archive).filePath(f.archivePath), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    const QString db = CatalogTest::newLibrary(dir);
     LuCatalogIndexer indexer(db, archive);
     QVERIFY(indexer.run().ok);
     LuCatalogDatabase library(db);
@@ -249,7 +256,7 @@ void tst_LuCatalogIndexer::stoppedIndexGoesOn()
     CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 21);
     CatalogTest::addDrives(archive, 20, 4);
 
-    const QString stopped = dir.filePath(QStringLiteral("stopped.sqlite"));
+    const QString stopped = CatalogTest::newLibrary(dir, QStringLiteral("stopped"));
     {
         LuCatalogIndexer indexer(stopped, archive.root());
         indexer.setBatchSize(10);
@@ -275,7 +282,7 @@ void tst_LuCatalogIndexer::stoppedIndexGoesOn()
 
     LuCatalogIndexer again(stopped, archive.root());
     QVERIFY(again.run().ok);
-    const QString fresh = dir.filePath(QStringLiteral("fresh.sqlite"));
+    const QString fresh = CatalogTest::newLibrary(dir, QStringLiteral("fresh"));
     LuCatalogIndexer whole(fresh, archive.root());
     QVERIFY(whole.run().ok);
     QCOMPARE(CatalogTest::problems(stopped), QString());
@@ -288,7 +295,7 @@ void tst_LuCatalogIndexer::workerThread()
     QTemporaryDir dir;
     CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 31);
     CatalogTest::addDrives(archive, 30, 8);
-    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    const QString db = CatalogTest::newLibrary(dir);
     {
         LuCatalogDatabase create(db);
         QVERIFY(create.open());
@@ -346,13 +353,15 @@ void tst_LuCatalogIndexer::undatedFiles()
         track += CatalogArchive::Builder::trackLine(CatalogTest::day(2026, 3, 9, 7) + s, 48.3 + s * 1e-4, 11.7, 40, false);
     QVERIFY(CatalogArchive::writeFile(LuTrackCache::trackPathFor(name, video.size()), track));
 
-    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    const QString db = CatalogTest::newLibrary(dir);
     LuCatalogIndexer indexer(db, archive.root());
     QVERIFY(indexer.run().ok);
     LuCatalogDatabase library(db);
     QVERIFY(library.open(false));
     LuCatalogQuery query(library);
-    QCOMPARE(query.archiveRoot(), QDir(archive.root()).absolutePath());
+    // Each machine mounts an office's archive where it likes: a server
+    // keeps no one machine's folder.
+    QCOMPARE(query.archiveRoot(), CatalogTest::onServer() ? QString() : QDir(archive.root()).absolutePath());
     const QVector<LuCatalogQuery::Day> days = query.drivesByDay();
     QCOMPARE(days.size(), 2);
     QCOMPARE(days.first().date, QDate(2026, 3, 1));
@@ -372,6 +381,70 @@ void tst_LuCatalogIndexer::undatedFiles()
     QCOMPARE(query.find(march).size(), 1);
     QCOMPARE(query.find({}).size(), 2);
     QVERIFY(!query.failed());
+}
+
+// A camera folder named to break a query written by hand: the library binds
+// every value, so the name is only a name, on every engine.
+void tst_LuCatalogIndexer::hostileNamesAreOnlyValues()
+{
+    QTemporaryDir dir;
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 61);
+    const QString hostile = QStringLiteral("x'); DROP TABLE files;--");
+    archive.addDrive(hostile, CatalogTest::day(2026, 4, 1, 8), 2, 48.1, 11.5, 90, 3600, {QStringLiteral("braking")});
+    archive.addDrive(QStringLiteral("Front"), CatalogTest::day(2026, 4, 1, 12), 2, 48.1, 11.5, 90, 3600);
+    const QString db = CatalogTest::newLibrary(dir);
+    const LuCatalogIndexer::Result r = LuCatalogIndexer(db, archive.root()).run();
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.trips, 2);
+
+    LuCatalogDatabase library(db);
+    QVERIFY(library.open(false));
+    LuCatalogQuery query(library);
+    LuCatalogQuery::Filter filter;
+    filter.camera = hostile;
+    const QVector<LuCatalogQuery::Day> days = query.drivesByDay(filter);
+    QCOMPARE(days.size(), 1);
+    QCOMPARE(days.first().drives.size(), 1);
+    QCOMPARE(days.first().drives.first().camera, hostile);
+    filter.eventKind = QStringLiteral("braking");
+    QCOMPARE(query.find(filter).size(), 1);
+    filter.eventKind.clear();
+    filter.camera = QStringLiteral("Front' OR '1'='1");
+    QVERIFY(query.drivesByDay(filter).isEmpty());
+    QVERIFY(!query.failed());
+    CatalogTest::RawConnection raw(db);
+    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM files")).toInt(), 4);
+}
+
+// One card imported under two camera names holds one set of recordings:
+// the library keeps each content once, by the hashes the import verified,
+// and a recording moved to another folder is the same one.
+void tst_LuCatalogIndexer::oneFilePerContent()
+{
+    QTemporaryDir dir;
+    CatalogArchive::Builder card(dir.filePath(QStringLiteral("card")), 67);
+    card.addDrive(QStringLiteral("DCIM"), CatalogTest::day(2026, 5, 2, 9), 3, 48.2, 11.4, 10, 3600);
+    const QString root = dir.filePath(QStringLiteral("archive"));
+    for (const QString camera : {QStringLiteral("Van"), QStringLiteral("Spare")}) {
+        LuArchiveImport::Request request;
+        request.sources = QStringList{card.root()};
+        request.archive = root;
+        request.camera = camera;
+        LuArchiveImport import(request);
+        import.run();
+        QCOMPARE(import.status(), LuArchiveImport::Ok);
+    }
+    const QString db = CatalogTest::newLibrary(dir);
+    const LuCatalogIndexer::Result r = LuCatalogIndexer(db, root).run();
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.copies, 3);
+    QCOMPARE(r.added, 3);
+    QCOMPARE(r.trips, 1);
+    CatalogTest::RawConnection raw(db);
+    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM files")).toInt(), 3);
+    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM files WHERE hash IS NOT NULL")).toInt(), 3);
+    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM trips")).toInt(), 1);
+    QCOMPARE(CatalogTest::problems(db), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_LuCatalogIndexer)

@@ -32,15 +32,17 @@ private:
 
 void tst_LuCatalogQuery::initTestCase()
 {
+    CATALOG_NEEDS_ENGINE();
     CatalogTest::quiet();
     QVERIFY(m_dir.isValid());
     m_archive.reset(new CatalogArchive::Builder(m_dir.filePath(QStringLiteral("archive")), 26));
     CatalogTest::addDrives(*m_archive, 40, 7);
-    LuCatalogIndexer indexer(m_dir.filePath(QStringLiteral("library.sqlite")), m_archive->root());
+    const QString library = CatalogTest::newLibrary(m_dir);
+    LuCatalogIndexer indexer(library, m_archive->root());
     const LuCatalogIndexer::Result r = indexer.run();
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.trips, m_archive->drives().size());
-    m_db.reset(new LuCatalogDatabase(m_dir.filePath(QStringLiteral("library.sqlite"))));
+    m_db.reset(new LuCatalogDatabase(library));
     QVERIFY2(m_db->open(false), qPrintable(m_db->errorText()));
 }
 

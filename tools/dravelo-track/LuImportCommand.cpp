@@ -94,10 +94,13 @@ bool indexCameras(const QString &db, const QString &archive, const QSet<QString>
             LuToolOutput::message(r.error.isEmpty() ? QStringLiteral("the library was not brought up to date") : r.error);
             return false;
         }
-        LuToolOutput::message(QStringLiteral("library %1: camera %2, %3 recordings (%4 new), %5 trips")
+        const QString copies = r.copies ? QStringLiteral(", %1 already in the library under another name").arg(r.copies)
+                                        : QString();
+        LuToolOutput::message(QStringLiteral("library %1: camera %2, %3 recordings (%4 new%5), %6 trips")
                                   .arg(LuCatalogDatabase(library).shownName(), camera)
                                   .arg(r.files)
                                   .arg(r.added)
+                                  .arg(copies)
                                   .arg(r.trips));
     }
     return true;

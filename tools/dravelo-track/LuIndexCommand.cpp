@@ -241,5 +241,9 @@ int LuIndexCommand::run(const QStringList &arguments)
             .arg(r.tripsRemoved)
             .arg(LuCatalogDatabase(database).shownName());
     std::fputs(text.toLocal8Bit().constData(), stdout);
+    if (r.copies > 0)
+        LuToolOutput::message(QStringLiteral("%1 recordings left out: the library has each of them under another "
+                                             "name already (the same SHA-256 as the import verified)")
+                                  .arg(r.copies));
     return 0;
 }
