@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPalette>
 #include <QPushButton>
 #include <QtDebug>
 
@@ -156,8 +157,14 @@ void LuAppSettingDialog::setupUi()
     lineEdit_libraryServer->setObjectName(QStringLiteral("lineEdit_libraryServer"));
     lineEdit_libraryServer->setGeometry(170, 337, 270, 28);
     lineEdit_libraryServer->setStyleSheet(QStringLiteral(
-        "QLineEdit{color: rgb(255, 255, 255); background-color: rgba(255, 255, 255,30); border: none; "
-        "border-radius: 4px; padding-left: 6px;} QLineEdit:disabled{color: rgb(150, 150, 150);}"));
+        "QLineEdit{background-color: rgba(255, 255, 255,30); border: none; border-radius: 4px; padding-left: 6px;}"));
+    // The colours from the palette: a style sheet's colour would also be
+    // the example's, which is dimmed so as not to be taken for a name kept.
+    QPalette colours = lineEdit_libraryServer->palette();
+    colours.setColor(QPalette::Text, QColor(255, 255, 255));
+    colours.setColor(QPalette::Disabled, QPalette::Text, QColor(150, 150, 150));
+    colours.setColor(QPalette::PlaceholderText, QColor(120, 120, 120));
+    lineEdit_libraryServer->setPalette(colours);
     lineEdit_libraryServer->setPlaceholderText(QStringLiteral("postgresql://server/library"));
     connect(lineEdit_libraryServer, &QLineEdit::editingFinished, this, &LuAppSettingDialog::takeServerName);
     label_libraryNote = new QLabel(this);
