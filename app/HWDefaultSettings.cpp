@@ -126,6 +126,16 @@ void HWDefaultSettings::setArchiveDir(const QString &dir)
     store(g_settingKey_archiveDir, dir);
 }
 
+QString HWDefaultSettings::libraryLocation() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_libraryLocation)).toString();
+}
+
+void HWDefaultSettings::setLibraryLocation(const QString &location)
+{
+    store(g_settingKey_libraryLocation, location.trimmed());
+}
+
 QString HWDefaultSettings::videoDir() const
 {
     return m_settings->value(QLatin1String(g_settingKey_videoDir), QString()).toString();
@@ -297,7 +307,7 @@ void HWDefaultSettings::resetPreferences()
         g_settingKey_keepOriginalSize, g_settingKey_mainsizes_0,    g_settingKey_mainsizes_1,
         g_settingKey_rightsizes_0,    g_settingKey_rightsizes_1,    g_settingKey_last_filelist,
         g_settingKey_volume,          g_settingKey_videoDir,        g_settingKey_recentFolders,
-        g_settingKey_archiveDir,
+        g_settingKey_archiveDir,      g_settingKey_libraryLocation,
     };
     for (const char *key : keys)
         m_settings->remove(QLatin1String(key));

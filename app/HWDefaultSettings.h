@@ -12,6 +12,7 @@ constexpr const char g_settingKey_mapType[] = "g_settingKey_mapType";
 constexpr const char g_settingKey_speedUnit[] = "g_settingKey_speedUnit";
 constexpr const char g_settingKey_snapDir[] = "g_settingKey_snapDir";
 constexpr const char g_settingKey_archiveDir[] = "g_settingKey_archiveDir";
+constexpr const char g_settingKey_libraryLocation[] = "g_settingKey_libraryLocation";
 constexpr const char g_settingKey_videoDir[] = "g_settingKey_videoDir";
 constexpr const char g_settingKey_volume[] = "g_settingKey_volume";
 constexpr const char g_settingKey_windowRect[] = "g_settingKey_windowRect";
@@ -58,6 +59,12 @@ public:
     // videos folder's "Dravelo Archive" until chosen.
     QString archiveDir();
     void setArchiveDir(const QString &dir);
+    // The library the window shows: empty for the file in the user's data
+    // folder, else an office's server by its name (a libpq URI or
+    // connection string, never with a password). Where this machine mounts
+    // the archive stays archiveDir().
+    QString libraryLocation() const;
+    void setLibraryLocation(const QString &location);
     QString videoDir() const;
     void setVideoDir(const QString &dir);
     int volume() const;

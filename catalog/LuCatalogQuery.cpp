@@ -134,6 +134,17 @@ QString LuCatalogQuery::archiveRoot()
     return q.next() ? q.value(0).toString() : QString();
 }
 
+QString LuCatalogQuery::generation()
+{
+    // The same text on both engines; kept here until the SQL of the
+    // library's watchers has a place of its own.
+    static const QString kGeneration = QStringLiteral("SELECT count(*), coalesce(max(id), 0) FROM trips");
+    QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+    if (!select(q, kGeneration, {}) || !q.next())
+        return QString();
+    return q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+}
+
 QVector<LuCatalogQuery::Day> LuCatalogQuery::drivesByDay(const Filter &filter)
 {
     QVector<Day> days;

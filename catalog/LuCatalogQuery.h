@@ -101,6 +101,11 @@ public:
     // files are relative to it.
     QString archiveRoot();
 
+    // What changes when any process adds or drops trips: their number and
+    // the newest one's id, as one text to compare with the last; empty when
+    // the question failed. Cheap enough to ask every few seconds.
+    QString generation();
+
     bool failed() const { return m_failed; }
 
 private:

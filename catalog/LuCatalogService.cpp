@@ -2,27 +2,89 @@
 
 #include "LuCatalogDatabase.h"
 #include "LuCatalogLog.h"
+#include "LuCatalogServer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QThread>
+#include <QTimer>
 
-// Lives on the questions' thread: the connection is that thread's.
+#include <algorithm>
+
+#include <libpq-fe.h>
+
+namespace {
+// What the library's writers NOTIFY with every commit that changed trips.
+const QString kChannel = QStringLiteral("dravelo_library");
+constexpr int kRetryMs = 3000;
+constexpr int kPollMs = 5000;
+// A listening connection's driver reads its socket as things come, its end
+// too: libpq then knows it ended, and asking it costs no round trip.
+constexpr int kAliveMs = 2000;
+// An index writes a batch a moment: the window asks its lists again at
+// most this often.
+constexpr qint64 kChangedGapMs = 1000;
+
+// Whether libpq has given up the connection behind a driver's handle.
+bool connectionBroken(const QVariant &handle)
+{
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    return connection && PQstatus(connection) == CONNECTION_BAD;
+}
+}
+
+// Lives on the questions' thread: the connection is that thread's, and so
+// are its timers and the server's notifications.
 class LuCatalogService::Reader : public QObject
 {
 public:
-    explicit Reader(const QString &path)
-        : m_path(path)
+    Reader(const QString &location, LuCatalogService *service)
+        : m_location(location)
+        , m_service(service)
+        , m_retry(new QTimer(this))
+        , m_watch(new QTimer(this))
+        , m_coalesce(new QTimer(this))
     {
+        m_retry->setInterval(kRetryMs);
+        m_coalesce->setSingleShot(true);
+        connect(m_retry, &QTimer::timeout, this, [this] { retry(); });
+        connect(m_watch, &QTimer::timeout, this, [this] { look(); });
+        connect(m_coalesce, &QTimer::timeout, this, [this] { tellChanged(); });
     }
     ~Reader() override = default;
 
-    // The library, open; nullptr with `message` when it cannot be.
+    // The library, open; nullptr with `message` when it cannot be. While
+    // the server is away, or after it refused this account, questions fail
+    // at once: the retry timer does the trying, and a refusal is not tried
+    // again until open() is asked again.
     LuCatalogDatabase *database(QString *message, bool *damaged)
     {
+        *damaged = false;
+        if (m_offline) {
+            *message = m_offlineMessage;
+            return nullptr;
+        }
+        if (!m_refusal.isEmpty()) {
+            *message = m_refusal;
+            return nullptr;
+        }
         if (!m_db || m_db->status() != LuCatalogDatabase::Open) {
-            m_db.reset(new LuCatalogDatabase(m_path));
-            m_db->open();
+            m_db.reset(new LuCatalogDatabase(m_location));
+            if (m_db->open()) {
+                m_everOpen = true;
+                watch();
+            } else if (m_db->status() == LuCatalogDatabase::Offline) {
+                goOffline(m_db->errorText());
+            } else if (m_db->isServer()) {
+                m_refusal = m_db->errorText();
+            }
         }
         *damaged = m_db->status() == LuCatalogDatabase::Damaged;
         if (m_db->status() != LuCatalogDatabase::Open) {
@@ -31,20 +93,209 @@ public:
         }
         return m_db.get();
     }
+
+    void forgetRefusal() { m_refusal.clear(); }
+
+    // A question failed under `db`: a lost connection takes the library
+    // offline until it is made again.
+    void failedUnder(LuCatalogDatabase *db)
+    {
+        if (db->connectionLost())
+            goOffline(db->errorText());
+    }
+
     // Let go of the file: a rebuild moves it aside.
-    void close() { m_db.reset(); }
+    void close()
+    {
+        stopWatching();
+        m_db.reset();
+    }
+
+    // This service's own index writes: what it changes is told by its end
+    // (indexed()), not as another writer's change.
+    void ownIndexStarts() { ++m_ownIndexes; }
+    void ownIndexEnded()
+    {
+        m_ownIndexes = std::max(0, m_ownIndexes - 1);
+        if (!m_listening && m_db && m_db->status() == LuCatalogDatabase::Open)
+            m_generation = LuCatalogQuery(*m_db).generation();
+    }
+
+    void setRetryInterval(int ms) { m_retry->setInterval(ms); }
+    void setPollInterval(int ms)
+    {
+        m_pollMs = ms;
+        if (m_watch->isActive() && !m_listening)
+            m_watch->start(ms);
+    }
 
 private:
-    QString m_path;
+    template <typename Call>
+    void tell(Call call)
+    {
+        QMetaObject::invokeMethod(m_service, std::move(call));
+    }
+
+    void goOffline(const QString &message)
+    {
+        stopWatching();
+        // A broken connection's socket must not be watched any longer.
+        if (m_db)
+            m_db->close();
+        if (!m_offline || message != m_offlineMessage) {
+            m_offline = true;
+            m_offlineMessage = message;
+            LuCatalogService *service = m_service;
+            tell([service, message] { service->noteOffline(message); });
+        }
+        if (!m_retry->isActive())
+            m_retry->start();
+    }
+
+    void retry()
+    {
+        // A library opened before needs its connection only; one never
+        // opened may still have to be made or brought up to date.
+        bool ok = false;
+        if (m_db && m_everOpen) {
+            ok = m_db->reconnect(0);
+        } else {
+            m_db.reset(new LuCatalogDatabase(m_location));
+            ok = m_db->open();
+        }
+        const LuCatalogDatabase::Status status = m_db->status();
+        if (ok) {
+            m_everOpen = true;
+            m_offline = false;
+            m_retry->stop();
+            watch();
+            const bool writable = m_db->writable();
+            LuCatalogService *service = m_service;
+            tell([service, writable] { service->cameBack(writable); });
+            return;
+        }
+        if (status == LuCatalogDatabase::CannotOpen || status == LuCatalogDatabase::Newer
+            || status == LuCatalogDatabase::Damaged) {
+            // Refused (a password changed meanwhile, the database dropped):
+            // told once, not tried every few seconds.
+            m_retry->stop();
+            m_offline = false;
+            m_refusal = m_db->errorText();
+            const QString message = m_refusal;
+            LuCatalogService *service = m_service;
+            tell([service, message] { service->openedAs(false, message, false, service->m_writable); });
+            return;
+        }
+        goOffline(m_db->errorText().isEmpty() ? m_offlineMessage : m_db->errorText());
+    }
+
+    // Starts telling changes: a server's notifications where it takes a
+    // listener, else a look at the trips every few seconds.
+    void watch()
+    {
+        m_listening = false;
+        if (m_db->isServer()) {
+            QSqlDriver *driver = QSqlDatabase::database(m_db->connectionName(), false).driver();
+            m_listening = driver && driver->subscribeToNotification(kChannel);
+            if (m_listening) {
+                if (m_driver != driver) {
+                    m_driver = driver;
+                    connect(driver,
+                            QOverload<const QString &, QSqlDriver::NotificationSource, const QVariant &>::of(
+                                &QSqlDriver::notification),
+                            this, [this](const QString &name) {
+                                if (name == kChannel)
+                                    noteChanged();
+                            });
+                }
+            } else {
+                qCInfo(lcCatalog).noquote() << "the server" << m_db->shownName()
+                                            << "takes no listener: looking for changes every" << m_pollMs << "ms";
+            }
+        }
+        m_generation = m_listening ? QString() : LuCatalogQuery(*m_db).generation();
+        m_watch->start(m_listening ? kAliveMs : m_pollMs);
+    }
+
+    void stopWatching()
+    {
+        m_watch->stop();
+        m_listening = false;
+    }
+
+    void look()
+    {
+        if (m_offline || !m_db || m_db->status() != LuCatalogDatabase::Open)
+            return;
+        if (m_listening) {
+            if (connectionBroken(QSqlDatabase::database(m_db->connectionName(), false).driver()->handle()))
+                lostWhileListening();
+            return;
+        }
+        LuCatalogQuery query(*m_db);
+        const QString now = query.generation();
+        if (query.failed()) {
+            failedUnder(m_db.get());
+            return;
+        }
+        if (now != m_generation) {
+            m_generation = now;
+            noteChanged();
+        }
+    }
+
+    void lostWhileListening()
+    {
+        if (m_offline || !m_db)
+            return;
+        m_db->noteFailure(QStringLiteral("08006"), QStringLiteral("server closed the connection"),
+                          QStringLiteral("LISTEN ") + kChannel);
+        goOffline(m_db->errorText());
+    }
+
+    void noteChanged()
+    {
+        if (m_ownIndexes > 0 || m_coalesce->isActive())
+            return;
+        const qint64 since = m_sinceChanged.isValid() ? m_sinceChanged.elapsed() : kChangedGapMs;
+        if (since >= kChangedGapMs)
+            tellChanged();
+        else
+            m_coalesce->start(int(kChangedGapMs - since));
+    }
+
+    void tellChanged()
+    {
+        m_sinceChanged.start();
+        LuCatalogService *service = m_service;
+        tell([service] { service->noteChanged(); });
+    }
+
+    QString m_location;
+    LuCatalogService *m_service;
     std::unique_ptr<LuCatalogDatabase> m_db;
+    bool m_everOpen = false;
+    bool m_offline = false;
+    QString m_offlineMessage;
+    QString m_refusal;
+    QTimer *m_retry;
+    QTimer *m_watch;
+    QTimer *m_coalesce;
+    int m_pollMs = kPollMs;
+    bool m_listening = false;
+    QPointer<QSqlDriver> m_driver;
+    QString m_generation;
+    int m_ownIndexes = 0;
+    QElapsedTimer m_sinceChanged;
 };
 
-LuCatalogService::LuCatalogService(const QString &databasePath, QObject *parent)
+LuCatalogService::LuCatalogService(const QString &location, QObject *parent)
     : QObject(parent)
-    , m_path(databasePath)
+    , m_path(location)
+    , m_server(LuCatalogServer::isServer(location))
     , m_questions(new QThread(this))
     , m_indexThread(new QThread(this))
-    , m_reader(new Reader(databasePath))
+    , m_reader(new Reader(location, this))
 {
     qRegisterMetaType<LuCatalogIndexer::Progress>();
     qRegisterMetaType<LuCatalogIndexer::Result>();
@@ -71,28 +322,95 @@ LuCatalogService::~LuCatalogService()
     m_questions->wait();
 }
 
+void LuCatalogService::retire()
+{
+    if (m_retired)
+        return;
+    m_retired = true;
+    // Deleted once its threads end, at the latest with the application
+    // (the destructor then waits, as it does for a service never retired).
+    setParent(QCoreApplication::instance());
+    cancelIndex();
+    // In the destructor's order, without its waits.
+    connect(m_indexThread, &QThread::finished, this, [this] { m_questions->quit(); });
+    connect(m_questions, &QThread::finished, this, &QObject::deleteLater);
+    m_indexThread->quit();
+}
+
+void LuCatalogService::setArchiveFolder(const QString &folder)
+{
+    m_archiveFolder = folder;
+}
+
+void LuCatalogService::setRetryInterval(int ms)
+{
+    QMetaObject::invokeMethod(m_reader, [this, ms] { m_reader->setRetryInterval(ms); });
+}
+
+void LuCatalogService::setPollInterval(int ms)
+{
+    QMetaObject::invokeMethod(m_reader, [this, ms] { m_reader->setPollInterval(ms); });
+}
+
 void LuCatalogService::open()
 {
     QMetaObject::invokeMethod(m_reader, [this] {
+        // Asked again: a refusal is tried once more (the password may have
+        // been put right meanwhile).
+        m_reader->forgetRefusal();
         QString message;
         bool damaged = false;
-        const bool ok = m_reader->database(&message, &damaged) != nullptr;
-        QMetaObject::invokeMethod(this, [this, ok, message, damaged] { emit opened(ok, message, damaged); });
+        LuCatalogDatabase *db = m_reader->database(&message, &damaged);
+        const bool ok = db != nullptr;
+        const bool writable = db ? db->writable() : true;
+        QMetaObject::invokeMethod(this, [=] { openedAs(ok, message, damaged, writable); });
     });
 }
 
-namespace {
+void LuCatalogService::openedAs(bool ok, const QString &message, bool damaged, bool writable)
+{
+    if (m_retired)
+        return;
+    if (ok)
+        m_writable = writable;
+    emit opened(ok, message, damaged);
+}
+
+void LuCatalogService::noteOffline(const QString &message)
+{
+    if (m_retired)
+        return;
+    m_offline = true;
+    emit wentOffline(message);
+}
+
+void LuCatalogService::cameBack(bool writable)
+{
+    if (m_retired)
+        return;
+    m_offline = false;
+    m_writable = writable;
+    emit backOnline();
+}
+
+void LuCatalogService::noteChanged()
+{
+    if (!m_retired)
+        emit changed();
+}
+
 // Runs `question` against the open library on the reader's thread and
 // hands its answer to `answer` on the service's; a library that cannot be
 // opened, or fails under the question, is told as a failure.
 template <typename Result, typename Question, typename Answer>
-void ask(LuCatalogService *service, QObject *reader, const std::function<LuCatalogDatabase *(QString *, bool *)> &database,
-         int request, Question question, Answer answer)
+int LuCatalogService::ask(Question question, Answer answer)
 {
+    const int request = ++m_lastRequest;
+    Reader *reader = m_reader;
     QMetaObject::invokeMethod(reader, [=] {
         QString message;
         bool damaged = false;
-        LuCatalogDatabase *db = database(&message, &damaged);
+        LuCatalogDatabase *db = reader->database(&message, &damaged);
         Result result;
         bool failed = !db;
         if (db) {
@@ -102,88 +420,98 @@ void ask(LuCatalogService *service, QObject *reader, const std::function<LuCatal
             if (failed) {
                 message = db->errorText();
                 damaged = db->status() == LuCatalogDatabase::Damaged;
+                reader->failedUnder(db);
             }
         }
-        QMetaObject::invokeMethod(service, [=] {
+        QMetaObject::invokeMethod(this, [=] {
+            if (m_retired)
+                return;
             if (failed)
-                emit service->questionFailed(request, message, damaged);
+                emit questionFailed(request, message, damaged);
             else
-                answer(result);
+                answer(request, result);
         });
     });
-}
+    return request;
 }
 
 int LuCatalogService::askDrives(const LuCatalogQuery::Filter &filter)
 {
-    const int request = ++m_lastRequest;
-    ask<QVector<LuCatalogQuery::Day>>(
-        this, m_reader, [this](QString *m, bool *d) { return m_reader->database(m, d); }, request,
+    return ask<QVector<LuCatalogQuery::Day>>(
         [filter](LuCatalogQuery &q) { return q.drivesByDay(filter); },
-        [this, request](const QVector<LuCatalogQuery::Day> &days) { emit drivesAnswered(request, days); });
-    return request;
+        [this](int request, const QVector<LuCatalogQuery::Day> &days) { emit drivesAnswered(request, days); });
 }
 
 int LuCatalogService::askRoutes(const LuCatalogTrip::Box &box, const LuCatalogQuery::Filter &filter,
                                 double simplifyMetres, int maxDrives)
 {
-    const int request = ++m_lastRequest;
-    ask<QVector<LuCatalogQuery::Route>>(
-        this, m_reader, [this](QString *m, bool *d) { return m_reader->database(m, d); }, request,
+    return ask<QVector<LuCatalogQuery::Route>>(
         [box, filter, simplifyMetres, maxDrives](LuCatalogQuery &q) {
             QVector<LuCatalogQuery::Route> routes = q.routesIn(box, filter, simplifyMetres);
             if (routes.size() > maxDrives)
                 routes.resize(maxDrives);
             return routes;
         },
-        [this, request](const QVector<LuCatalogQuery::Route> &routes) { emit routesAnswered(request, routes); });
-    return request;
+        [this](int request, const QVector<LuCatalogQuery::Route> &routes) { emit routesAnswered(request, routes); });
 }
 
 int LuCatalogService::askNear(const LuCatalogQuery::Place &place, const LuCatalogQuery::Filter &filter)
 {
-    const int request = ++m_lastRequest;
-    ask<QVector<LuCatalogQuery::Moment>>(
-        this, m_reader, [this](QString *m, bool *d) { return m_reader->database(m, d); }, request,
+    return ask<QVector<LuCatalogQuery::Moment>>(
         [place, filter](LuCatalogQuery &q) { return q.near(place, filter); },
-        [this, request](const QVector<LuCatalogQuery::Moment> &moments) { emit nearAnswered(request, moments); });
-    return request;
+        [this](int request, const QVector<LuCatalogQuery::Moment> &moments) { emit nearAnswered(request, moments); });
 }
 
 int LuCatalogService::askTripFiles(qint64 tripId)
 {
-    const int request = ++m_lastRequest;
-    ask<QStringList>(
-        this, m_reader, [this](QString *m, bool *d) { return m_reader->database(m, d); }, request,
-        [tripId](LuCatalogQuery &q) {
-            const QDir root(q.archiveRoot());
+    const QString folder = m_archiveFolder;
+    const bool server = m_server;
+    return ask<QStringList>(
+        [tripId, folder, server](LuCatalogQuery &q) {
+            // A server's library is shared by machines that mount the
+            // archive each in its own place: this machine's folder. A file
+            // keeps the folder it was indexed from, unless that is gone
+            // (the archive moved, another disk's letter).
+            QString root = server ? QString() : q.archiveRoot();
+            if (!folder.isEmpty() && (server || !QFileInfo(root).isDir()))
+                root = folder;
+            const QDir dir(root);
             QStringList paths;
             for (const QString &file : q.filesOf(tripId))
-                paths << QDir::cleanPath(root.filePath(file));
+                paths << QDir::cleanPath(dir.filePath(file));
             return paths;
         },
-        [this, request, tripId](const QStringList &paths) { emit tripFilesAnswered(request, tripId, paths); });
-    return request;
+        [this, tripId](int request, const QStringList &paths) { emit tripFilesAnswered(request, tripId, paths); });
 }
 
-void LuCatalogService::index(const QString &archiveRoot)
+bool LuCatalogService::index(const QString &archiveRoot)
 {
+    if (!m_writable) {
+        qCInfo(lcCatalog) << "LuCatalogService::index: the library is read-only for this account";
+        return false;
+    }
     if (m_indexing) {
         m_pendingIndex = archiveRoot;
-        return;
+        return true;
     }
     runIndex(archiveRoot, false);
+    return true;
 }
 
-void LuCatalogService::rebuild(const QString &archiveRoot)
+bool LuCatalogService::rebuild(const QString &archiveRoot)
 {
+    if (!m_writable) {
+        qCInfo(lcCatalog) << "LuCatalogService::rebuild: the library is read-only for this account";
+        return false;
+    }
     if (m_indexing) {
         m_pendingIndex = archiveRoot;
         m_pendingRebuild = true;
         m_indexer->cancel();
-        return;
+        return true;
     }
     runIndex(archiveRoot, true);
+    return true;
 }
 
 void LuCatalogService::cancelIndex()
@@ -205,8 +533,12 @@ void LuCatalogService::runIndex(const QString &archiveRoot, bool rebuild)
         if (clock->isValid() && clock->elapsed() < 100 && p.phase != LuCatalogIndexer::Done)
             return;
         clock->start();
-        QMetaObject::invokeMethod(this, [this, p] { emit indexProgress(p); });
+        QMetaObject::invokeMethod(this, [this, p] {
+            if (!m_retired)
+                emit indexProgress(p);
+        });
     });
+    QMetaObject::invokeMethod(m_reader, [this] { m_reader->ownIndexStarts(); });
     auto work = [this, indexer, rebuild] {
         LuCatalogIndexer::Result result;
         bool moved = true;
@@ -221,9 +553,12 @@ void LuCatalogService::runIndex(const QString &archiveRoot, bool rebuild)
         }
         if (moved)
             result = indexer->run();
+        QMetaObject::invokeMethod(m_reader, [this] { m_reader->ownIndexEnded(); });
         QMetaObject::invokeMethod(this, [this, result] {
             m_indexing = false;
             m_indexer.reset();
+            if (m_retired)
+                return;
             emit indexed(result);
             startNextIndex();
         });

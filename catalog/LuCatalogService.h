@@ -16,24 +16,46 @@ class QThread;
 // writes), and the answers come back as signals on the caller's thread.
 // Every question carries a number that its answer repeats, so that a view
 // takes only the answer to what it asked last.
+//
+// A library on a server may be lost and found again: the questions' thread
+// then tries to connect again by itself, fails questions at once meanwhile,
+// and says when it is back. It also tells when another process changed the
+// trips: on a server through its notifications, on a file (or a server
+// that takes no listeners) by a cheap look every few seconds.
 class LuCatalogService : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit LuCatalogService(const QString &databasePath, QObject *parent = nullptr);
+    // `location`: a library file's path, or a server's name (see
+    // LuCatalogServer).
+    explicit LuCatalogService(const QString &location, QObject *parent = nullptr);
     // Stops an index at its next file and waits for both threads.
     ~LuCatalogService() override;
 
     const QString &databasePath() const { return m_path; }
+    bool isServer() const { return m_server; }
+
+    // Where this machine finds the archive's files. The library keeps
+    // their paths relative to the archive: a server's is shared by machines
+    // that mount the archive in different places, and a file's may have
+    // been indexed from a folder that is no longer there.
+    void setArchiveFolder(const QString &folder);
 
     // Opens (creates, migrates) the library; opened() tells how it went.
     void open();
+    // Whether this account may write the library, as the last open or
+    // reconnection found; true until one is known.
+    bool writable() const { return m_writable; }
+    // The connection is lost and being made again.
+    bool offline() const { return m_offline; }
+
     // Brings the library up to date with the archive folder; a second call
-    // while one runs is kept and runs after it.
-    void index(const QString &archiveRoot);
+    // while one runs is kept and runs after it. False (nothing started) on
+    // a library this account may only read.
+    bool index(const QString &archiveRoot);
     // Moves a damaged library aside and indexes the archive into a new one.
-    void rebuild(const QString &archiveRoot);
+    bool rebuild(const QString &archiveRoot);
     void cancelIndex();
     bool indexing() const { return m_indexing; }
 
@@ -46,6 +68,17 @@ public:
     // The files of a trip, every channel, as paths on this machine.
     int askTripFiles(qint64 tripId);
 
+    // How often a lost server is tried again, and how often a library that
+    // sends no notifications is looked at; tests shorten them.
+    void setRetryInterval(int ms);
+    void setPollInterval(int ms);
+
+    // For a window that switches libraries: stops the index, lets both
+    // threads end without waiting for them, and deletes the service once
+    // they have (or with the application). No signal comes from it after
+    // this.
+    void retire();
+
 signals:
     // `ok` false: `message` says why, in a sentence; `damaged`: a rebuild
     // from the archive can mend it.
@@ -56,19 +89,40 @@ signals:
     void routesAnswered(int request, const QVector<LuCatalogQuery::Route> &routes);
     void nearAnswered(int request, const QVector<LuCatalogQuery::Moment> &moments);
     void tripFilesAnswered(int request, qint64 tripId, const QStringList &paths);
-    // A question failed: the library went bad under it, or is not open.
+    // A question failed: the library went bad under it, is not open, or is
+    // offline (then wentOffline() came first).
     void questionFailed(int request, const QString &message, bool damaged);
+    // The server cannot be reached (again `message` when the reason
+    // changes); the service keeps trying.
+    void wentOffline(const QString &message);
+    // Connected again: questions are answered again.
+    void backOnline();
+    // Another process changed the trips: at most once a second. What this
+    // service's own index changes is told by indexed().
+    void changed();
 
 private:
     class Reader;
+    template <typename Result, typename Question, typename Answer>
+    int ask(Question question, Answer answer);
     void runIndex(const QString &archiveRoot, bool rebuild);
     void startNextIndex();
+    // What the questions' thread reports.
+    void openedAs(bool ok, const QString &message, bool damaged, bool writable);
+    void noteOffline(const QString &message);
+    void cameBack(bool writable);
+    void noteChanged();
 
     QString m_path;
+    bool m_server = false;
+    QString m_archiveFolder;
     QThread *m_questions;
     QThread *m_indexThread;
     Reader *m_reader;
     int m_lastRequest = 0;
+    bool m_writable = true;
+    bool m_offline = false;
+    bool m_retired = false;
     bool m_indexing = false;
     QString m_pendingIndex; // an archive waiting for the index running now
     bool m_pendingRebuild = false;

@@ -38,6 +38,7 @@ LuLibraryView::LuLibraryView(QWidget *parent)
     , m_camera(new QComboBox(this))
     , m_event(new QComboBox(this))
     , m_protected(new QCheckBox(this))
+    , m_notice(new QLabel(this))
     , m_status(new QLabel(this))
     , m_rebuild(new QPushButton(this))
     , m_back(new QPushButton(this))
@@ -59,6 +60,9 @@ LuLibraryView::LuLibraryView(QWidget *parent)
     connect(m_event, QOverload<int>::of(&QComboBox::activated), this, &LuLibraryView::filterChanged);
     connect(m_protected, &QCheckBox::toggled, this, &LuLibraryView::filterChanged);
     m_status->setWordWrap(true);
+    m_notice->setObjectName(QStringLiteral("libraryNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->hide();
     m_rebuild->hide();
     m_back->hide();
     connect(m_rebuild, &QPushButton::clicked, this, &LuLibraryView::rebuildRequested);
@@ -90,11 +94,12 @@ LuLibraryView::LuLibraryView(QWidget *parent)
     grid->addWidget(m_camera, 1, 0);
     grid->addWidget(m_event, 1, 1);
     grid->addWidget(m_protected, 2, 0, 1, 2);
-    grid->addWidget(m_status, 3, 0, 1, 2);
-    grid->addWidget(m_rebuild, 4, 0);
-    grid->addWidget(m_back, 4, 1);
-    grid->addWidget(m_tree, 5, 0, 1, 2);
-    grid->setRowStretch(5, 1);
+    grid->addWidget(m_notice, 3, 0, 1, 2);
+    grid->addWidget(m_status, 4, 0, 1, 2);
+    grid->addWidget(m_rebuild, 5, 0);
+    grid->addWidget(m_back, 5, 1);
+    grid->addWidget(m_tree, 6, 0, 1, 2);
+    grid->setRowStretch(6, 1);
     retranslate();
 }
 
@@ -218,8 +223,69 @@ void LuLibraryView::showIndexed(const LuCatalogIndexer::Result &result)
 
 void LuLibraryView::showProblem(const QString &message, bool damaged)
 {
+    // A refusal after the server was away replaces the offline line: it is
+    // no longer tried again.
+    m_offline = false;
+    showNotice();
     m_status->setText(message);
-    m_rebuild->setVisible(damaged);
+    m_rebuild->setVisible(damaged && !m_readOnly);
+}
+
+void LuLibraryView::setReadOnly(bool readOnly, bool server)
+{
+    m_readOnly = readOnly;
+    m_server = server;
+    if (readOnly)
+        m_rebuild->hide();
+    showNotice();
+}
+
+void LuLibraryView::showOffline(const QString &reason)
+{
+    m_offline = true;
+    m_offlineReason = reason;
+    showNotice();
+}
+
+void LuLibraryView::showOnline()
+{
+    m_offline = false;
+    showNotice();
+}
+
+void LuLibraryView::startOver()
+{
+    m_near = false;
+    m_back->hide();
+    m_rebuild->hide();
+    m_tree->clear();
+    m_drives = 0;
+    while (m_camera->count() > 1)
+        m_camera->removeItem(1);
+    m_status->clear();
+    m_readOnly = false;
+    m_offline = false;
+    showNotice();
+}
+
+QString LuLibraryView::notice() const
+{
+    return m_notice->isHidden() ? QString() : m_notice->text();
+}
+
+void LuLibraryView::showNotice()
+{
+    // Offline first: while the server is away whether this account may
+    // write matters less than that nothing new can come.
+    QString text;
+    if (m_offline)
+        text = tr("办公室的资料库已离线：%1 正在重试…").arg(m_offlineReason);
+    else if (m_readOnly && m_server)
+        text = tr("此账户只能查看办公室的资料库；导入需要导入员的账户。");
+    else if (m_readOnly)
+        text = tr("此资料库文件是只读的：只能查看，不能导入或整理。");
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
 }
 
 void LuLibraryView::showNoArchive()
@@ -276,4 +342,5 @@ void LuLibraryView::retranslate()
     m_rebuild->setText(tr("从存档重建资料库"));
     m_back->setText(tr("返回全部行程"));
     m_tree->setHeaderLabels({tr("时间"), tr("时长"), tr("距离"), tr("事件"), tr("相机")});
+    showNotice();
 }

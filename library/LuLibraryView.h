@@ -31,6 +31,9 @@ public:
     // The drives listed (trip ids, in the order shown): for the map.
     QVector<qint64> listedTrips() const;
     bool showingNear() const { return m_near; }
+    // The line above the list that says why the library is not as usual
+    // (offline, read-only); empty when it is.
+    QString notice() const;
 
 public slots:
     void showDays(const QVector<LuCatalogQuery::Day> &days);
@@ -44,6 +47,15 @@ public slots:
     void showProblem(const QString &message, bool damaged);
     // No archive folder is set: how to get one.
     void showNoArchive();
+    // This account (or a read-only file) may only look: the rebuild is not
+    // offered, and one line says why. `server`: the office's library.
+    void setReadOnly(bool readOnly, bool server);
+    // The server cannot be reached: the lists shown stay, and one line
+    // says why and that it is tried again; showOnline() takes it away.
+    void showOffline(const QString &reason);
+    void showOnline();
+    // Another library: nothing of the last one stays.
+    void startOver();
 
 signals:
     void filterChanged();
@@ -57,6 +69,7 @@ protected:
 
 private:
     void retranslate();
+    void showNotice();
     void fillCameras(const QVector<LuCatalogQuery::Day> &days);
     void activated(QTreeWidgetItem *item);
     QString distanceText(double metres) const;
@@ -66,6 +79,7 @@ private:
     QComboBox *m_camera;
     QComboBox *m_event;
     QCheckBox *m_protected;
+    QLabel *m_notice;
     QLabel *m_status;
     QPushButton *m_rebuild;
     QPushButton *m_back;
@@ -73,4 +87,8 @@ private:
     bool m_miles = false;
     bool m_near = false;
     int m_drives = 0;
+    bool m_readOnly = false;
+    bool m_server = false;
+    bool m_offline = false;
+    QString m_offlineReason;
 };

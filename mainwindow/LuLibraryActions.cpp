@@ -37,22 +37,36 @@ QString drivesJson(const QVector<LuCatalogQuery::Route> &routes)
 }
 }
 
-LuLibraryActions::LuLibraryActions(LuLibraryView *view, LuMapView *map, const QString &databasePath, Player player,
+LuLibraryActions::LuLibraryActions(LuLibraryView *view, LuMapView *map, const QString &location, Player player,
                                    QObject *parent)
     : QObject(parent)
     , m_view(view)
     , m_map(map)
-    , m_service(new LuCatalogService(databasePath, this))
+    , m_service(new LuCatalogService(location, this))
     , m_player(std::move(player))
 {
+    m_service->setArchiveFolder(HWDefaultSettings::instance()->archiveDir());
     connect(m_view, &LuLibraryView::filterChanged, this, &LuLibraryActions::ask);
     connect(m_view, &LuLibraryView::playRequested, this, &LuLibraryActions::play);
     connect(m_view, &LuLibraryView::rebuildRequested, this,
             [this] { m_service->rebuild(HWDefaultSettings::instance()->archiveDir()); });
     connect(m_service, &LuCatalogService::opened, this, [this](bool ok, const QString &message, bool damaged) {
-        if (!ok)
-            m_view->showProblem(message, damaged);
+        if (!ok) {
+            // Away, not refused: the offline line says so already.
+            if (!m_service->offline())
+                m_view->showProblem(message, damaged);
+            return;
+        }
+        applyAccess();
+        reindex();
     });
+    connect(m_service, &LuCatalogService::wentOffline, m_view, &LuLibraryView::showOffline);
+    connect(m_service, &LuCatalogService::backOnline, this, [this] {
+        m_view->showOnline();
+        applyAccess();
+        ask();
+    });
+    connect(m_service, &LuCatalogService::changed, this, &LuLibraryActions::ask);
     connect(m_service, &LuCatalogService::indexProgress, m_view, &LuLibraryView::showIndexProgress);
     connect(m_service, &LuCatalogService::indexed, this, [this](const LuCatalogIndexer::Result &result) {
         m_view->showIndexed(result);
@@ -92,7 +106,9 @@ LuLibraryActions::LuLibraryActions(LuLibraryView *view, LuMapView *map, const QS
     });
     connect(m_view, &LuLibraryView::backToDrives, this, [this] { m_nearAsked = 0; });
     connect(m_service, &LuCatalogService::questionFailed, this, [this](int, const QString &message, bool damaged) {
-        m_view->showProblem(message, damaged);
+        // Offline, the last lists stay as they were, under the offline line.
+        if (!m_service->offline())
+            m_view->showProblem(message, damaged);
     });
     connect(m_service, &LuCatalogService::tripFilesAnswered, this,
             [this](int request, qint64, const QStringList &paths) {
@@ -113,18 +129,42 @@ LuLibraryActions::LuLibraryActions(LuLibraryView *view, LuMapView *map, const QS
 
 LuLibraryActions::~LuLibraryActions() = default;
 
+void LuLibraryActions::retire()
+{
+    m_service->retire();
+}
+
 void LuLibraryActions::start()
 {
     m_service->open();
-    reindex();
     ask();
+}
+
+bool LuLibraryActions::writable() const
+{
+    return m_writable;
+}
+
+void LuLibraryActions::applyAccess()
+{
+    m_view->setReadOnly(!m_service->writable(), m_service->isServer());
+    if (m_writable == m_service->writable())
+        return;
+    m_writable = m_service->writable();
+    emit writableChanged(m_writable);
 }
 
 void LuLibraryActions::reindex()
 {
     const QString archive = HWDefaultSettings::instance()->archiveDir();
+    m_service->setArchiveFolder(archive);
+    if (!m_service->writable())
+        return;
     if (!QFileInfo(archive).isDir()) {
-        m_view->showNoArchive();
+        // An office's drives are listed all the same: this machine only
+        // has nothing of its own to add.
+        if (!m_service->isServer())
+            m_view->showNoArchive();
         return;
     }
     m_service->index(archive);

@@ -13,7 +13,10 @@ class LuMapView;
 // archive folder in the background, answers the view's filters, draws the
 // drives on the map while the library is shown, lists the drives through a
 // place asked on the map, and plays what the view or the map asks for.
-// Nothing of it waits on the window's thread.
+// When another process changes the trips, or an office's server comes
+// back after it was away, the lists are asked again. A library this
+// account may only read is never indexed. Nothing of it waits on the
+// window's thread.
 class LuLibraryActions : public QObject
 {
     Q_OBJECT
@@ -22,14 +25,23 @@ public:
     // Plays `paths` (every file of a drive, as the list takes files), from
     // `file` at `second`, or from the first file when `file` is empty.
     using Player = std::function<void(const QStringList &paths, const QString &file, double second)>;
-    LuLibraryActions(LuLibraryView *view, LuMapView *map, const QString &databasePath, Player player,
+    // `location`: a library file, or an office's server (see
+    // LuCatalogServer).
+    LuLibraryActions(LuLibraryView *view, LuMapView *map, const QString &location, Player player,
                      QObject *parent = nullptr);
     ~LuLibraryActions() override;
+    // Before this is deleted for another library: the service's threads
+    // end in the background, so that the window does not wait for a
+    // server that does not answer.
+    void retire();
 
-    // Opens the library and brings it up to date with the archive folder
-    // of the settings (again after an import, or when the folder changes).
+    // Opens the library and, once it may be written, brings it up to date
+    // with the archive folder of the settings (again after an import, or
+    // when the folder changes: the files are then found there too).
     void start();
     void reindex();
+    // Whether this account may write the library (true until known).
+    bool writable() const;
     // The library is in sight (its tab chosen): its drives go on the map.
     void setShown(bool shown);
     LuCatalogService *service() const { return m_service; }
@@ -38,11 +50,14 @@ signals:
     // The map asked for the drives through a place: the library is to be
     // shown.
     void wantsShown();
+    // Whether what writes the library (an import) may be offered.
+    void writableChanged(bool writable);
 
 private:
     void ask();
     void askRoutes(double south, double west, double north, double east, bool fit);
     void play(qint64 tripId, const QString &file, double second);
+    void applyAccess();
 
     LuLibraryView *m_view;
     LuMapView *m_map;
@@ -56,6 +71,7 @@ private:
     void askRoutesInView();
     LuCatalogService *m_service;
     Player m_player;
+    bool m_writable = true;
     int m_drivesAsked = 0;
     int m_filesAsked = 0;
     // Where the drive asked for starts (a file relative to the archive),

@@ -38,7 +38,8 @@ void LuOpenMenu::fill(QMenu *menu)
 {
     menu->addAction(trText("打开文件…"), this, &LuOpenMenu::chooseFiles);
     menu->addAction(trText("打开文件夹…"), this, &LuOpenMenu::chooseFolder);
-    menu->addAction(trText("导入存储卡…"), this, &LuOpenMenu::importCard);
+    if (m_importOffered)
+        menu->addAction(trText("导入存储卡…"), this, &LuOpenMenu::importCard);
     const QStringList recent = HWDefaultSettings::instance()->recentFolders();
     bool titled = false;
     for (const QString &folder : recent) {

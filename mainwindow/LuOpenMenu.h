@@ -26,6 +26,11 @@ public:
     using FolderChooser = std::function<QString(QWidget *parent, const QString &title, const QString &start)>;
     void setChoosers(FilesChooser files, FolderChooser folder);
 
+    // The import writes the library: left out for an account that may
+    // only read it.
+    void setImportOffered(bool offered) { m_importOffered = offered; }
+    bool importOffered() const { return m_importOffered; }
+
     // Puts the entries into `menu`: the two dialogs, the import, then the recent
     // folders that are there now (a card taken out is left out until it
     // is back).
@@ -43,4 +48,5 @@ private:
     QWidget *m_window;
     FilesChooser m_chooseFiles;
     FolderChooser m_chooseFolder;
+    bool m_importOffered = true;
 };

@@ -145,22 +145,46 @@ void RovixMainWidget::setupPanes()
 
 void RovixMainWidget::setupLibrary()
 {
+    openLibrary();
+    connect(ui->tabs_list, &QTabWidget::currentChanged, this,
+            [this](int tab) { m_library->setShown(ui->tabs_list->widget(tab) == ui->libraryView); });
+    // A card imported from the open menu: the library looks at the archive
+    // again.
+    m_importActions = new LuImportActions(this);
+    connect(m_openMenu, &LuOpenMenu::importCard, m_importActions, &LuImportActions::openDialog);
+    connect(m_importActions, &LuImportActions::imported, this, [this] { m_library->reindex(); });
+}
+
+void RovixMainWidget::openLibrary()
+{
     // A drive, or a moment of it, plays as files taken into the list do.
     const auto play = [this](const QStringList &paths, const QString &file, double second) {
         const LuFileIntake::Taken taken = m_intake->take(paths);
         LuFileInfoModel *from = file.isEmpty() ? nullptr : modelOf(file);
         m_session->start(from ? from : taken.first, from ? second : 0.0, true);
     };
-    m_library = new LuLibraryActions(ui->libraryView, m_map, LuCatalogDatabase::defaultPath(), play, this);
-    connect(ui->tabs_list, &QTabWidget::currentChanged, m_library,
-            [this](int tab) { m_library->setShown(ui->tabs_list->widget(tab) == ui->libraryView); });
+    const QString chosen = HWDefaultSettings::instance()->libraryLocation();
+    const QString location = chosen.isEmpty() ? LuCatalogDatabase::defaultPath() : chosen;
+    m_library = new LuLibraryActions(ui->libraryView, m_map, location, play, this);
     connect(m_library, &LuLibraryActions::wantsShown, this, [this] { ui->tabs_list->setCurrentWidget(ui->libraryView); });
+    // What writes the library is offered only to an account that may.
+    m_openMenu->setImportOffered(m_library->writable());
+    connect(m_library, &LuLibraryActions::writableChanged, m_openMenu, &LuOpenMenu::setImportOffered);
     m_library->start();
-    // A card imported from the open menu: the library looks at the archive
-    // again.
-    m_importActions = new LuImportActions(this);
-    connect(m_openMenu, &LuOpenMenu::importCard, m_importActions, &LuImportActions::openDialog);
-    connect(m_importActions, &LuImportActions::imported, m_library, &LuLibraryActions::reindex);
+    if (ui->tabs_list->currentWidget() == ui->libraryView)
+        m_library->setShown(true);
+}
+
+void RovixMainWidget::switchLibrary()
+{
+    qCDebug(lcPlayback) << "RovixMainWidget::switchLibrary";
+    // The old library's threads end on their own; playback goes on.
+    m_library->retire();
+    delete m_library;
+    m_library = nullptr;
+    ui->libraryView->startOver();
+    m_map->clearDrives();
+    openLibrary();
 }
 
 void RovixMainWidget::checkClientIdentify()
@@ -384,7 +408,8 @@ void RovixMainWidget::showAppSettingSlot()
     connect(dialog, &LuAppSettingDialog::speedUnitChanged, this, showUnit);
     connect(dialog, &LuAppSettingDialog::languageChanged, m_map, &LuMapView::reload);
     connect(dialog, &LuAppSettingDialog::mapTypeChanged, m_map, &LuMapView::reload);
-    connect(dialog, &LuAppSettingDialog::archiveFolderChanged, m_library, &LuLibraryActions::reindex);
+    connect(dialog, &LuAppSettingDialog::archiveFolderChanged, this, [this] { m_library->reindex(); });
+    connect(dialog, &LuAppSettingDialog::libraryLocationChanged, this, &RovixMainWidget::switchLibrary);
     dialog->setMapAvailability([](int mapType) {
         return !LuMapPage::choose(mapType, 1, DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey).fellBack;
     });

@@ -95,6 +95,11 @@ public:
     // The note shown over the pictures (where a snapshot went, what failed).
     const LuNoticeBar *notice() const { return m_notice; }
     LuOpenMenu *openMenu() const { return m_openMenu; }
+    // The library beside the list, made again when another is chosen.
+    LuLibraryActions *library() const { return m_library; }
+    // Lets go of the library shown and opens the one the settings name,
+    // without a restart.
+    void switchLibrary();
 
 public slots:
     void on_pushBtn_open_dir_clicked();
@@ -166,6 +171,7 @@ private:
     void setupPaneConnections();
     void setupTitleBarConnections();
     void setupLibrary();
+    void openLibrary();
     void layoutWindow();
     void layoutPanes(const QRect &area);
     void enterFullScreen();

@@ -1,6 +1,7 @@
 #include "LuAppSettingDialog.h"
 
 #include "HWDefaultSettings.h"
+#include "LuCatalogServer.h"
 #include "LuCustomComboBox.h"
 #include "LuLog.h"
 #include "LuTitleBar.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPalette>
 #include <QPushButton>
 #include <QtDebug>
 
@@ -77,6 +79,8 @@ QPushButton *folderButton(QWidget *parent, const char *name, int y)
     button->setObjectName(QLatin1String(name));
     // Room for the longer words of some languages ("Сменить…").
     button->setGeometry(350, y, 90, 28);
+    // Enter in the server's name takes the name: it opens no folder chooser.
+    button->setAutoDefault(false);
     button->setStyleSheet(QStringLiteral(
         "QPushButton{color: rgb(255, 255, 255); background-color: rgba(255, 255, 255,65); border: none; "
         "border-radius: 4px;} QPushButton:hover{background-color: rgba(255, 255, 255,90);}"));
@@ -116,8 +120,8 @@ LuAppSettingDialog::LuAppSettingDialog(QWidget *parent)
 void LuAppSettingDialog::setupUi()
 {
     setObjectName(QStringLiteral("LuAppSettingDialog"));
-    resize(460, 317);
-    setFixedSize(460, 317);
+    resize(460, 420);
+    setFixedSize(460, 420);
     setStyleSheet(QStringLiteral("QDialog#LuAppSettingDialog {\nbackground-color: rgb(34, 34, 34);\nborder-width: "
                                  "1px;\nborder-style: solid;\nborder-color: rgb(51, 51, 51);\n}"));
 
@@ -147,6 +151,28 @@ void LuAppSettingDialog::setupUi()
     label_archive = caption(this, "label_archive", QRect(31, 250, 131, 28), false);
     lineEdit_archiveDir = folderField(this, "lineEdit_archiveDir", 250);
     pushBtn_selectArchiveDir = folderButton(this, "pushBtn_selectArchiveDir", 250);
+    label_library = caption(this, "label_library", QRect(31, 297, 131, 30), false);
+    comboBox_library = combo(this, "comboBox_library", QRect(170, 297, 191, 30));
+    lineEdit_libraryServer = new QLineEdit(this);
+    lineEdit_libraryServer->setObjectName(QStringLiteral("lineEdit_libraryServer"));
+    lineEdit_libraryServer->setGeometry(170, 337, 270, 28);
+    lineEdit_libraryServer->setStyleSheet(QStringLiteral(
+        "QLineEdit{background-color: rgba(255, 255, 255,30); border: none; border-radius: 4px; padding-left: 6px;}"));
+    // The colours from the palette: a style sheet's colour would also be
+    // the example's, which is dimmed so as not to be taken for a name kept.
+    QPalette colours = lineEdit_libraryServer->palette();
+    colours.setColor(QPalette::Text, QColor(255, 255, 255));
+    colours.setColor(QPalette::Disabled, QPalette::Text, QColor(150, 150, 150));
+    colours.setColor(QPalette::PlaceholderText, QColor(120, 120, 120));
+    lineEdit_libraryServer->setPalette(colours);
+    lineEdit_libraryServer->setPlaceholderText(QStringLiteral("postgresql://server/library"));
+    connect(lineEdit_libraryServer, &QLineEdit::editingFinished, this, &LuAppSettingDialog::takeServerName);
+    label_libraryNote = new QLabel(this);
+    label_libraryNote->setObjectName(QStringLiteral("label_libraryNote"));
+    label_libraryNote->setGeometry(170, 368, 280, 44);
+    label_libraryNote->setWordWrap(true);
+    label_libraryNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label_libraryNote->setStyleSheet(QStringLiteral("color: rgb(47, 179, 255); font-size: 10px;"));
 
     retranslateUi();
 }
@@ -162,6 +188,8 @@ void LuAppSettingDialog::retranslateUi()
     pushBtn_selectSnapDir->setText(tr8("浏览"));
     label_archive->setText(tr8("存档文件夹："));
     pushBtn_selectArchiveDir->setText(tr8("更改…"));
+    label_library->setText(tr8("资料库："));
+    lineEdit_libraryServer->setToolTip(tr8("服务器的名称，例如 postgresql://主机/数据库 或 service=名称。密码放在 ~/.pgpass 中，不写在这里。"));
     label_mapNote->setText(tr8("此版本没有地图密钥：显示 OpenStreetMap"));
     if (m_titleBar)
         m_titleBar->setTitleContent(tr8("系统设置"), 9);
@@ -177,6 +205,11 @@ void LuAppSettingDialog::fillWidgets()
     refill(comboBox_map, {tr8("谷歌地图"), tr8("百度地图"), tr8("OpenStreetMap")}, settings->mapType());
     refill(comboBox_unit, {LuUnitTexts::speedUnit(0), LuUnitTexts::speedUnit(1)}, settings->speedUnit());
     refill(comboBox_video_solution, {tr8("记录仪支持重力感应"), tr8("记录仪没有重力感应")}, 1);
+    const QString library = settings->libraryLocation();
+    refill(comboBox_library, {tr8("本机"), tr8("办公室服务器")}, library.isEmpty() ? 0 : 1);
+    lineEdit_libraryServer->setText(library);
+    lineEdit_libraryServer->setEnabled(!library.isEmpty());
+    label_libraryNote->clear();
     m_loading = false;
     updateMapNote();
     label_gsensor->hide();
@@ -222,6 +255,54 @@ void LuAppSettingDialog::on_comboBox_unit_currentIndexChanged(int index)
         return;
     HWDefaultSettings::instance()->setSpeedUnit(index);
     emit speedUnitChanged(index);
+}
+
+void LuAppSettingDialog::on_comboBox_library_currentIndexChanged(int index)
+{
+    if (m_loading || index < 0)
+        return;
+    label_libraryNote->clear();
+    lineEdit_libraryServer->setEnabled(index == 1);
+    if (index == 0) {
+        storeLibrary(QString());
+        return;
+    }
+    // The server is taken once named: until then the library stays where
+    // it was.
+    lineEdit_libraryServer->setFocus();
+    if (!lineEdit_libraryServer->text().trimmed().isEmpty())
+        takeServerName();
+}
+
+void LuAppSettingDialog::takeServerName()
+{
+    if (m_loading || comboBox_library->currentIndex() != 1)
+        return;
+    const QString name = lineEdit_libraryServer->text().trimmed();
+    if (name.isEmpty())
+        return;
+    if (!LuCatalogServer::isServer(name)) {
+        label_libraryNote->setText(tr8("这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。"));
+        return;
+    }
+    const LuCatalogServer::Connection connection = LuCatalogServer::parse(name);
+    if (!connection.ok) {
+        // Not even kept on the screen: a password typed here is gone at once.
+        lineEdit_libraryServer->clear();
+        label_libraryNote->setText(connection.error);
+        return;
+    }
+    label_libraryNote->clear();
+    storeLibrary(name);
+}
+
+void LuAppSettingDialog::storeLibrary(const QString &location)
+{
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    if (location == settings->libraryLocation())
+        return;
+    settings->setLibraryLocation(location);
+    emit libraryLocationChanged(location);
 }
 
 void LuAppSettingDialog::on_pushBtn_selectSnapDir_clicked()

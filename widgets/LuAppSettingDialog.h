@@ -10,10 +10,13 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// The "System Setting" dialog: language, map, speed unit, snapshot folder
-// and the archive folder cards are imported into. Every choice is stored and signalled the moment it is made, so
-// that the window and its parts follow at once; there is nothing to save,
-// and closing the dialog only closes it.
+// The "System Setting" dialog: language, map, speed unit, snapshot folder,
+// the archive folder cards are imported into (where this computer finds
+// the archive), and where the library is: this computer, or an office's
+// server by its name. Every choice is stored and signalled the moment it
+// is made, so that the window and its parts follow at once; there is
+// nothing to save, and closing the dialog only closes it. A server's name
+// that holds a password is refused at once and never stored.
 class LuAppSettingDialog : public LuBasicDialog
 {
     Q_OBJECT
@@ -39,6 +42,8 @@ signals:
     void speedUnitChanged(int unit);
     void snapshotFolderChanged(const QString &folder);
     void archiveFolderChanged(const QString &folder);
+    // Empty: the library file on this computer.
+    void libraryLocationChanged(const QString &location);
 
 public slots:
     void on_pushBtn_selectSnapDir_clicked();
@@ -46,6 +51,9 @@ public slots:
     void on_comboBox_language_currentIndexChanged(int index);
     void on_comboBox_map_currentIndexChanged(int index);
     void on_comboBox_unit_currentIndexChanged(int index);
+    void on_comboBox_library_currentIndexChanged(int index);
+    // The server's name as typed, once the line is left or Enter pressed.
+    void takeServerName();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -55,6 +63,7 @@ private:
     void retranslateUi();
     void fillWidgets();
     void updateMapNote();
+    void storeLibrary(const QString &location);
 
     bool m_loading = false;
     FolderChooser m_chooseFolder;
@@ -76,4 +85,8 @@ private:
     QLabel *label_archive = nullptr;
     QLineEdit *lineEdit_archiveDir = nullptr;
     QPushButton *pushBtn_selectArchiveDir = nullptr;
+    QLabel *label_library = nullptr;
+    LuCustomComboBox *comboBox_library = nullptr;
+    QLineEdit *lineEdit_libraryServer = nullptr;
+    QLabel *label_libraryNote = nullptr;
 };

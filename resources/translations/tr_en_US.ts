@@ -444,6 +444,26 @@
         <source>存档文件夹</source>
         <translation>Archive folder</translation>
     </message>
+    <message>
+        <source>资料库：</source>
+        <translation>Library:</translation>
+    </message>
+    <message>
+        <source>本机</source>
+        <translation>This computer</translation>
+    </message>
+    <message>
+        <source>办公室服务器</source>
+        <translation>An office server</translation>
+    </message>
+    <message>
+        <source>服务器的名称，例如 postgresql://主机/数据库 或 service=名称。密码放在 ~/.pgpass 中，不写在这里。</source>
+        <translation>The server's name, such as postgresql://host/database or service=name. The password goes in ~/.pgpass, never here.</translation>
+    </message>
+    <message>
+        <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
+        <translation>This is not a server's name: write postgresql://host/database or service=name.</translation>
+    </message>
 </context>
 <context>
     <name>LuCoverWidget</name>
@@ -1091,6 +1111,18 @@ or drop files or folders on the window.</translation>
     <message>
         <source>相机</source>
         <translation>Camera</translation>
+    </message>
+    <message>
+        <source>办公室的资料库已离线：%1 正在重试…</source>
+        <translation>The office's library is offline: %1 Trying again…</translation>
+    </message>
+    <message>
+        <source>此账户只能查看办公室的资料库；导入需要导入员的账户。</source>
+        <translation>This account may only look at the office's library; importing needs an importer's account.</translation>
+    </message>
+    <message>
+        <source>此资料库文件是只读的：只能查看，不能导入或整理。</source>
+        <translation>This library file is read-only: it can be looked at, not imported into or updated.</translation>
     </message>
 </context>
 <context>

@@ -440,6 +440,26 @@
         <source>存档文件夹</source>
         <translation>アーカイブフォルダー</translation>
     </message>
+    <message>
+        <source>资料库：</source>
+        <translation>ライブラリ：</translation>
+    </message>
+    <message>
+        <source>本机</source>
+        <translation>このコンピューター</translation>
+    </message>
+    <message>
+        <source>办公室服务器</source>
+        <translation>事務所のサーバー</translation>
+    </message>
+    <message>
+        <source>服务器的名称，例如 postgresql://主机/数据库 或 service=名称。密码放在 ~/.pgpass 中，不写在这里。</source>
+        <translation>サーバーの名前（例：postgresql://ホスト/データベース または service=名前）。パスワードはここではなく ~/.pgpass に書きます。</translation>
+    </message>
+    <message>
+        <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
+        <translation>これはサーバーの名前ではありません。postgresql://ホスト/データベース または service=名前 と書いてください。</translation>
+    </message>
 </context>
 <context>
     <name>LuCoverWidget</name>
@@ -1080,6 +1100,18 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>相机</source>
         <translation>カメラ</translation>
+    </message>
+    <message>
+        <source>办公室的资料库已离线：%1 正在重试…</source>
+        <translation>事務所のライブラリはオフラインです：%1 再接続を試みています…</translation>
+    </message>
+    <message>
+        <source>此账户只能查看办公室的资料库；导入需要导入员的账户。</source>
+        <translation>このアカウントは事務所のライブラリを閲覧することしかできません。取り込みには取り込み担当者のアカウントが必要です。</translation>
+    </message>
+    <message>
+        <source>此资料库文件是只读的：只能查看，不能导入或整理。</source>
+        <translation>このライブラリファイルは読み取り専用です。閲覧はできますが、取り込みや更新はできません。</translation>
     </message>
 </context>
 <context>

@@ -460,6 +460,26 @@
         <source>存档文件夹</source>
         <translation>Папка архива</translation>
     </message>
+    <message>
+        <source>资料库：</source>
+        <translation>Библиотека:</translation>
+    </message>
+    <message>
+        <source>本机</source>
+        <translation>Этот компьютер</translation>
+    </message>
+    <message>
+        <source>办公室服务器</source>
+        <translation>Сервер офиса</translation>
+    </message>
+    <message>
+        <source>服务器的名称，例如 postgresql://主机/数据库 或 service=名称。密码放在 ~/.pgpass 中，不写在这里。</source>
+        <translation>Имя сервера, например postgresql://хост/база или service=имя. Пароль хранится в ~/.pgpass, а не здесь.</translation>
+    </message>
+    <message>
+        <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
+        <translation>Это не имя сервера: укажите postgresql://хост/база или service=имя.</translation>
+    </message>
 </context>
 <context>
     <name>LuCoverWidget</name>
@@ -1114,6 +1134,18 @@
     <message>
         <source>相机</source>
         <translation>Камера</translation>
+    </message>
+    <message>
+        <source>办公室的资料库已离线：%1 正在重试…</source>
+        <translation>Библиотека офиса недоступна: %1 Повторная попытка…</translation>
+    </message>
+    <message>
+        <source>此账户只能查看办公室的资料库；导入需要导入员的账户。</source>
+        <translation>Эта учётная запись может только просматривать библиотеку офиса; для импорта нужна учётная запись импортёра.</translation>
+    </message>
+    <message>
+        <source>此资料库文件是只读的：只能查看，不能导入或整理。</source>
+        <translation>Этот файл библиотеки доступен только для чтения: его можно просматривать, но не импортировать в него и не обновлять.</translation>
     </message>
 </context>
 <context>

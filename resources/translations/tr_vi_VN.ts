@@ -460,6 +460,26 @@
         <source>存档文件夹</source>
         <translation>Thư mục lưu trữ</translation>
     </message>
+    <message>
+        <source>资料库：</source>
+        <translation>Thư viện:</translation>
+    </message>
+    <message>
+        <source>本机</source>
+        <translation>Máy tính này</translation>
+    </message>
+    <message>
+        <source>办公室服务器</source>
+        <translation>Máy chủ văn phòng</translation>
+    </message>
+    <message>
+        <source>服务器的名称，例如 postgresql://主机/数据库 或 service=名称。密码放在 ~/.pgpass 中，不写在这里。</source>
+        <translation>Tên máy chủ, ví dụ postgresql://máy-chủ/cơ-sở-dữ-liệu hoặc service=tên. Mật khẩu để trong ~/.pgpass, không ghi ở đây.</translation>
+    </message>
+    <message>
+        <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
+        <translation>Đây không phải tên máy chủ: hãy ghi postgresql://máy-chủ/cơ-sở-dữ-liệu hoặc service=tên.</translation>
+    </message>
 </context>
 <context>
     <name>LuCoverWidget</name>
@@ -1100,6 +1120,18 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>相机</source>
         <translation>Camera</translation>
+    </message>
+    <message>
+        <source>办公室的资料库已离线：%1 正在重试…</source>
+        <translation>Thư viện của văn phòng đang ngoại tuyến: %1 Đang thử lại…</translation>
+    </message>
+    <message>
+        <source>此账户只能查看办公室的资料库；导入需要导入员的账户。</source>
+        <translation>Tài khoản này chỉ được xem thư viện của văn phòng; muốn nhập cần tài khoản của người nhập.</translation>
+    </message>
+    <message>
+        <source>此资料库文件是只读的：只能查看，不能导入或整理。</source>
+        <translation>Tệp thư viện này chỉ đọc: có thể xem, nhưng không thể nhập hay cập nhật.</translation>
     </message>
 </context>
 <context>

@@ -97,6 +97,16 @@ const Message kMessages[] = {
     {"LuUnitTexts", "西", "W", true, true},
     {"LuUnitTexts", "西北", "NW", true, true},
     {"LuUnitTexts", "+%1 秒", "+%1 s", true, true},
+    {"LuAppSettingDialog", "资料库：", "Library:", true, true},
+    {"LuAppSettingDialog", "本机", "This computer", true, true},
+    {"LuAppSettingDialog", "办公室服务器", "An office server", true, true},
+    {"LuAppSettingDialog", "这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。",
+     "This is not a server's name: write postgresql://host/database or service=name.", true, true},
+    {"LuLibraryView", "办公室的资料库已离线：%1 正在重试…", "The office's library is offline: %1 Trying again…", true, true},
+    {"LuLibraryView", "此账户只能查看办公室的资料库；导入需要导入员的账户。",
+     "This account may only look at the office's library; importing needs an importer's account.", true, true},
+    {"LuLibraryView", "此资料库文件是只读的：只能查看，不能导入或整理。",
+     "This library file is read-only: it can be looked at, not imported into or updated.", true, true},
 };
 
 QString translated(const Message &m)
@@ -131,7 +141,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 76);
+        QCOMPARE(int(std::size(kMessages)), 83);
     }
 
     void loadTranslation_data()

@@ -1,9 +1,13 @@
 // The library as the window uses it: questions and the index on threads of
 // their own, answers as signals, a damaged library rebuilt from the archive,
-// and the files of a drive found again on this machine.
+// and the files of a drive found again on this machine. On an office's
+// server too: a reviewer's account only reads, a lost server is found
+// again by itself, another machine's index is told, a refusal is told once.
 #include "CatalogTestSupport.h"
 #include "LuCatalogDatabase.h"
 #include "LuCatalogService.h"
+#include "PgTestRole.h"
+#include "PgTestServer.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -17,6 +21,15 @@ private slots:
     void indexThenAsk();
     void questionsWhileIndexing();
     void damagedLibraryIsRebuilt();
+    void tripFilesFoundOnThisMachine_data();
+    void tripFilesFoundOnThisMachine();
+    void fileChangedByAnotherProcess();
+    void reviewerOnlyReads();
+    void anotherWritersIndexIsTold();
+    void lostServerFoundAgain_data();
+    void lostServerFoundAgain();
+    void refusalToldOnce_data();
+    void refusalToldOnce();
 };
 
 namespace {
@@ -140,6 +153,340 @@ void tst_LuCatalogService::damagedLibraryIsRebuilt()
     QCOMPARE(drives.first().at(1).value<QVector<LuCatalogQuery::Day>>().size(), 1);
     // The damaged file stays beside the new library, for whoever wants it.
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("library*")}, QDir::Files).size() > 1, true);
+}
+
+namespace {
+// A library on the test server, indexed as its superuser from `archive`.
+QString serverLibrary(PgTestServer &server, const CatalogArchive::Builder &archive)
+{
+    const QString location = server.newDatabase();
+    if (location.isEmpty() || !PgTestRole::readyForLibrary(server, location))
+        return QString();
+    LuCatalogIndexer indexer(location, archive.root());
+    return indexer.run().ok ? location : QString();
+}
+
+// An archive of one drive, and its library on the test server.
+struct OfficeLibrary {
+    explicit OfficeLibrary(quint32 seed)
+        : archive(dir.filePath(QStringLiteral("archive")), seed)
+    {
+        archive.addDrive(QStringLiteral("Front"), CatalogTest::day(2026, 6, 1, 9), 2, 48.1, 11.5, 0, 3600);
+        location = serverLibrary(server, archive);
+    }
+    // Another drive in the archive, the next day, not indexed yet.
+    void addDrive(const QString &camera = QStringLiteral("Front"))
+    {
+        archive.addDrive(camera, CatalogTest::day(2026, 6, 2 + added++, 9), 1, 48.2, 11.5, 0, 3600);
+    }
+
+    QTemporaryDir dir;
+    CatalogArchive::Builder archive;
+    PgTestServer server;
+    QString location;
+    int added = 0;
+};
+
+int drivesIn(const QVector<LuCatalogQuery::Day> &days)
+{
+    int n = 0;
+    for (const LuCatalogQuery::Day &day : days)
+        n += day.drives.size();
+    return n;
+}
+
+// The drives the service lists now; -1 when the question failed.
+int askedDrives(LuCatalogService &service)
+{
+    QSignalSpy drives(&service, &LuCatalogService::drivesAnswered);
+    QSignalSpy failed(&service, &LuCatalogService::questionFailed);
+    service.askDrives({});
+    if (!QTest::qWaitFor([&] { return !drives.isEmpty() || !failed.isEmpty(); }, kWait) || drives.isEmpty())
+        return -1;
+    return drivesIn(drives.first().at(1).value<QVector<LuCatalogQuery::Day>>());
+}
+
+bool openedWell(LuCatalogService &service)
+{
+    QSignalSpy opened(&service, &LuCatalogService::opened);
+    service.open();
+    return opened.wait(kWait) && opened.first().at(0).toBool();
+}
+
+// Ends the service's connections as an administrator would, found by the
+// name the player gives them.
+bool endConnections(PgTestServer &server, const QString &location)
+{
+    return server.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                      "WHERE application_name = 'dravelo' AND datname = '%1'")
+                           .arg(PgTestRole::databaseOf(location)));
+}
+
+#define NEEDS_SERVER()                                                                                                 \
+    if (!PgTestServer::available())                                                                                    \
+    QSKIP("no PostgreSQL test server (run through ctest)")
+}
+
+// A drive's files are where this machine has the archive: a server's
+// library always below the settings' folder, a file's below the folder it
+// was indexed from while that is there, else below the settings' folder.
+void tst_LuCatalogService::tripFilesFoundOnThisMachine_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::addColumn<bool>("indexedFolderGone");
+    QTest::addColumn<bool>("fromSettings");
+    QTest::newRow("file, indexed folder there") << false << false << false;
+    QTest::newRow("file, indexed folder gone") << false << true << true;
+    QTest::newRow("server") << true << false << true;
+}
+
+void tst_LuCatalogService::tripFilesFoundOnThisMachine()
+{
+    QFETCH(bool, onServer);
+    QFETCH(bool, indexedFolderGone);
+    QFETCH(bool, fromSettings);
+    if (onServer)
+        NEEDS_SERVER();
+    QTemporaryDir dir;
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 53);
+    archive.addDrive(QStringLiteral("Front"), CatalogTest::day(2026, 5, 1, 9), 2, 48.1, 11.5, 0, 3600);
+    PgTestServer server;
+    QString location = dir.filePath(QStringLiteral("library.sqlite"));
+    if (onServer) {
+        location = serverLibrary(server, archive);
+        QVERIFY(!location.isEmpty());
+    } else {
+        QVERIFY(LuCatalogIndexer(location, archive.root()).run().ok);
+    }
+    const QString mounted = dir.filePath(QStringLiteral("mounted here"));
+    if (indexedFolderGone)
+        QVERIFY(QDir().rename(archive.root(), mounted));
+
+    LuCatalogService service(location);
+    service.setArchiveFolder(mounted);
+    QSignalSpy drives(&service, &LuCatalogService::drivesAnswered);
+    service.askDrives({});
+    QVERIFY(drives.wait(kWait));
+    const auto days = drives.first().at(1).value<QVector<LuCatalogQuery::Day>>();
+    QCOMPARE(drivesIn(days), 1);
+    QSignalSpy files(&service, &LuCatalogService::tripFilesAnswered);
+    service.askTripFiles(days.first().drives.first().tripId);
+    QVERIFY(files.wait(kWait));
+    const QString root = fromSettings ? mounted : archive.root();
+    QStringList expected;
+    for (const CatalogArchive::File &f : archive.drives().first().files)
+        expected << QDir(root).filePath(f.relative);
+    QCOMPARE(files.first().at(2).toStringList(), expected);
+}
+
+// Another process's index of the same file shows up without a restart,
+// told once, and this service's own index resets what it compares with.
+void tst_LuCatalogService::fileChangedByAnotherProcess()
+{
+    QTemporaryDir dir;
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 59);
+    archive.addDrive(QStringLiteral("Front"), CatalogTest::day(2026, 5, 2, 9), 2, 48.1, 11.5, 0, 3600);
+    const QString path = dir.filePath(QStringLiteral("library.sqlite"));
+    LuCatalogService service(path);
+    service.setPollInterval(100);
+    QVERIFY(openedWell(service));
+    QSignalSpy changed(&service, &LuCatalogService::changed);
+    QVERIFY(indexed(service, archive.root()).ok);
+    QCOMPARE(askedDrives(service), 1);
+    QTest::qWait(500);
+    QCOMPARE(changed.count(), 0);
+
+    archive.addDrive(QStringLiteral("Front"), CatalogTest::day(2026, 5, 3, 9), 2, 48.1, 11.5, 0, 3600);
+    QVERIFY(LuCatalogIndexer(path, archive.root()).run().ok);
+    QVERIFY(changed.wait(kWait));
+    QCOMPARE(askedDrives(service), 2);
+    QTest::qWait(500);
+    QCOMPARE(changed.count(), 1);
+}
+
+// A reviewer's account: the library is listed, never indexed, whether the
+// service already knows (refused at once) or not yet (the index finds it).
+void tst_LuCatalogService::reviewerOnlyReads()
+{
+    NEEDS_SERVER();
+    OfficeLibrary office(61);
+    QVERIFY(!office.location.isEmpty());
+    PgTestRole reviewer(office.server, office.location, PgTestRole::Reads);
+    QVERIFY(reviewer.ok());
+    QVERIFY(reviewer.usePassword());
+    office.addDrive();
+
+    {
+        // Not opened yet: the index itself finds the account may not write.
+        LuCatalogService service(reviewer.connection());
+        const LuCatalogIndexer::Result result = indexed(service, office.archive.root());
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+    }
+
+    LuCatalogService service(reviewer.connection());
+    QVERIFY(service.isServer());
+    QVERIFY(openedWell(service));
+    QCOMPARE(service.writable(), false);
+    QSignalSpy done(&service, &LuCatalogService::indexed);
+    QCOMPARE(service.index(office.archive.root()), false);
+    QCOMPARE(service.rebuild(office.archive.root()), false);
+    QVERIFY(!service.indexing());
+    QCOMPARE(askedDrives(service), 1);
+    QCOMPARE(done.count(), 0);
+
+    LuCatalogService importer(office.location);
+    QVERIFY(openedWell(importer));
+    QCOMPARE(importer.writable(), true);
+    QCOMPARE(askedDrives(importer), 1);
+}
+
+// Another machine's index on the server: told through the server's
+// notifications (no look every few seconds here), at most once a second
+// however many batches it commits, and listed when asked again.
+void tst_LuCatalogService::anotherWritersIndexIsTold()
+{
+    NEEDS_SERVER();
+    OfficeLibrary office(67);
+    QVERIFY(!office.location.isEmpty());
+    LuCatalogService service(office.location);
+    service.setPollInterval(3600 * 1000);
+    QVERIFY(openedWell(service));
+    QCOMPARE(askedDrives(service), 1);
+
+    QVector<qint64> told;
+    QElapsedTimer clock;
+    clock.start();
+    connect(&service, &LuCatalogService::changed, this, [&] { told << clock.elapsed(); });
+    for (int d = 0; d < 6; ++d)
+        office.addDrive(QStringLiteral("Rear"));
+    // On a thread of its own, as another machine: the test's thread takes
+    // each signal as it comes.
+    LuCatalogIndexer other(office.location, office.archive.root());
+    other.setBatchSize(1);
+    bool ok = false;
+    std::unique_ptr<QThread> machine(QThread::create([&] { ok = other.run().ok; }));
+    machine->start();
+    QTRY_VERIFY_WITH_TIMEOUT(machine->isFinished(), kWait);
+    QVERIFY(ok);
+    QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), kWait);
+    QCOMPARE(askedDrives(service), 7);
+    QTest::qWait(1500);
+    for (int i = 1; i < told.size(); ++i)
+        QVERIFY2(told[i] - told[i - 1] >= 900, qPrintable(QStringLiteral("told %1 ms apart").arg(told[i] - told[i - 1])));
+}
+
+// The connection ended by the administrator, or the whole server down for
+// a while: offline (told without a question), questions fail at once
+// meanwhile, then back by itself, listening again, and answering.
+void tst_LuCatalogService::lostServerFoundAgain_data()
+{
+    QTest::addColumn<bool>("serverDown");
+    QTest::newRow("connection ended") << false;
+    QTest::newRow("server stopped and started") << true;
+}
+
+void tst_LuCatalogService::lostServerFoundAgain()
+{
+    QFETCH(bool, serverDown);
+    NEEDS_SERVER();
+    OfficeLibrary office(71);
+    QVERIFY(!office.location.isEmpty());
+    LuCatalogService service(office.location);
+    service.setRetryInterval(200);
+    service.setPollInterval(3600 * 1000);
+    QVERIFY(openedWell(service));
+    QCOMPARE(askedDrives(service), 1);
+    QSignalSpy offline(&service, &LuCatalogService::wentOffline);
+    QSignalSpy back(&service, &LuCatalogService::backOnline);
+
+    if (serverDown)
+        QVERIFY2(office.server.stopServer(), qPrintable(office.server.lastError()));
+    else
+        QVERIFY(endConnections(office.server, office.location));
+    QVERIFY(offline.wait(kWait));
+    QVERIFY(service.offline());
+    QVERIFY(!offline.first().first().toString().isEmpty());
+    if (serverDown) {
+        QCOMPARE(askedDrives(service), -1);
+        QTest::qWait(1000);
+        QCOMPARE(back.count(), 0);
+        QVERIFY2(office.server.startServer(), qPrintable(office.server.lastError()));
+    }
+    QVERIFY(back.wait(kWait));
+    QVERIFY(!service.offline());
+    QCOMPARE(askedDrives(service), 1);
+
+    // Listening again: another writer is told as before.
+    QSignalSpy changed(&service, &LuCatalogService::changed);
+    office.addDrive();
+    QVERIFY(LuCatalogIndexer(office.location, office.archive.root()).run().ok);
+    QVERIFY(changed.wait(kWait));
+    QCOMPARE(askedDrives(service), 2);
+}
+
+// A wrong password, a database that is not there, a name with a password
+// in it, a library of a newer version: one sentence, without the password,
+// and no trying again by itself (the account would only be refused again,
+// or locked).
+void tst_LuCatalogService::refusalToldOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("wrong password") << QStringLiteral("password") << QStringLiteral("refused");
+    QTest::newRow("no such database") << QStringLiteral("database") << QStringLiteral("refused");
+    QTest::newRow("password in the name") << QStringLiteral("name") << QStringLiteral("pgpass");
+    QTest::newRow("newer library") << QStringLiteral("newer") << QStringLiteral("newer version");
+}
+
+void tst_LuCatalogService::refusalToldOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    NEEDS_SERVER();
+    OfficeLibrary office(73);
+    QVERIFY(!office.location.isEmpty());
+    PgTestRole person(office.server, office.location, PgTestRole::Reads);
+    QVERIFY(person.ok());
+    const QString wrong = QStringLiteral("Wrong-%1-guess").arg(person.name());
+    QString location = person.connection();
+    QStringList secrets{person.password()};
+    if (kind == QLatin1String("password")) {
+        QVERIFY(person.usePassword(wrong));
+        secrets << wrong;
+    } else if (kind == QLatin1String("database")) {
+        QVERIFY(person.usePassword());
+        location = office.server.connectionFor(QStringLiteral("no_such_library_%1").arg(person.name()), person.name());
+    } else if (kind == QLatin1String("newer")) {
+        QVERIFY(person.usePassword());
+        QVERIFY(office.server.exec(QStringLiteral("UPDATE catalog_meta SET value = '%1' WHERE name = 'schema_version'")
+                                       .arg(LuCatalogDatabase::SchemaVersion + 1),
+                                   PgTestRole::databaseOf(office.location)));
+    } else {
+        location += QStringLiteral(" password=") + person.password();
+    }
+
+    LuCatalogService service(location);
+    service.setRetryInterval(100);
+    QSignalSpy opened(&service, &LuCatalogService::opened);
+    QSignalSpy offline(&service, &LuCatalogService::wentOffline);
+    service.open();
+    QVERIFY(opened.wait(kWait));
+    QCOMPARE(opened.first().at(0).toBool(), false);
+    const QString message = opened.first().at(1).toString();
+    QVERIFY(!message.isEmpty());
+    for (const QString &secret : secrets)
+        QVERIFY2(!message.contains(secret), qPrintable(message));
+    QVERIFY2(message.contains(said), qPrintable(message));
+
+    // Questions meanwhile are told the same, and nothing tries again.
+    QSignalSpy failed(&service, &LuCatalogService::questionFailed);
+    QCOMPARE(askedDrives(service), -1);
+    QCOMPARE(failed.first().at(1).toString(), message);
+    QTest::qWait(800);
+    QCOMPARE(offline.count(), 0);
+    QCOMPARE(opened.count(), 1);
+    QVERIFY(!service.offline());
 }
 
 QTEST_GUILESS_MAIN(tst_LuCatalogService)

@@ -1,7 +1,8 @@
 // The library view: drives by day with their zone, length and distance in
 // the user's unit; the filters as the library is asked them; what a
 // double-click plays, a drive from its start or a moment of it; and the
-// rebuild it offers for a damaged library.
+// rebuild it offers for a damaged library; the line that says a library
+// is offline or read-only, over the lists it keeps.
 #include "LuLibraryView.h"
 
 #include <QCheckBox>
@@ -21,6 +22,8 @@ private slots:
     void filters();
     void doubleClickPlays();
     void damagedLibraryOffersRebuild();
+    void noticeOverTheLists_data();
+    void noticeOverTheLists();
 };
 
 namespace {
@@ -165,6 +168,75 @@ void tst_LuLibraryView::damagedLibraryOffersRebuild()
     done.trips = 4;
     view.showIndexed(done);
     QVERIFY(!offered->isVisible());
+}
+
+// Each step as the library actions call the view: what the line says
+// (o: offline, r: read-only on a server, f: a read-only file, -: nothing),
+// whether a rebuild is offered, and the drives stay listed throughout.
+void tst_LuLibraryView::noticeOverTheLists_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<bool>("rebuildOffered");
+    QTest::newRow("reviewer") << QStringList{"readOnlyServer"} << "r" << false;
+    QTest::newRow("read-only file") << QStringList{"readOnlyFile"} << "f" << false;
+    QTest::newRow("reviewer of a damaged library") << QStringList{"readOnlyServer", "damaged"} << "rr" << false;
+    QTest::newRow("offline and back") << QStringList{"offline", "online"} << "o-" << false;
+    QTest::newRow("reviewer offline and back") << QStringList{"readOnlyServer", "offline", "online"} << "ror" << false;
+    QTest::newRow("offline, then refused") << QStringList{"offline", "refused"} << "o-" << false;
+    QTest::newRow("writer, damaged") << QStringList{"writable", "damaged"} << "--" << true;
+    QTest::newRow("another library") << QStringList{"readOnlyServer", "offline", "startOver"} << "ro-" << false;
+}
+
+void tst_LuLibraryView::noticeOverTheLists()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, lines);
+    QFETCH(bool, rebuildOffered);
+    LuLibraryView view;
+    view.show();
+    view.showDays(twoDays());
+    const QString reason = QStringLiteral("The connection to the library's server (service=office) was lost.");
+    QString said;
+    for (const QString &step : steps) {
+        if (step == QLatin1String("readOnlyServer"))
+            view.setReadOnly(true, true);
+        else if (step == QLatin1String("readOnlyFile"))
+            view.setReadOnly(true, false);
+        else if (step == QLatin1String("writable"))
+            view.setReadOnly(false, true);
+        else if (step == QLatin1String("offline"))
+            view.showOffline(reason);
+        else if (step == QLatin1String("online"))
+            view.showOnline();
+        else if (step == QLatin1String("damaged"))
+            view.showProblem(QStringLiteral("The library is damaged."), true);
+        else if (step == QLatin1String("refused"))
+            view.showProblem(QStringLiteral("The server refused the connection."), false);
+        else if (step == QLatin1String("startOver"))
+            view.startOver();
+        const QString line = view.notice();
+        if (line.isEmpty())
+            said += QLatin1Char('-');
+        else if (line.contains(reason))
+            said += QLatin1Char('o');
+        else if (line == LuLibraryView::tr("此账户只能查看办公室的资料库；导入需要导入员的账户。"))
+            said += QLatin1Char('r');
+        else if (line == LuLibraryView::tr("此资料库文件是只读的：只能查看，不能导入或整理。"))
+            said += QLatin1Char('f');
+        else
+            said += QLatin1Char('?');
+        // Nothing of another library stays; otherwise the list does.
+        if (step == QLatin1String("startOver"))
+            QCOMPARE(view.listedTrips(), QVector<qint64>());
+        else
+            QCOMPARE(view.listedTrips(), (QVector<qint64>{7, 5, 3}));
+    }
+    QCOMPARE(said, lines);
+    bool offered = false;
+    for (QPushButton *b : view.findChildren<QPushButton *>())
+        offered = offered || b->isVisible();
+    QCOMPARE(offered, rebuildOffered);
 }
 
 QTEST_MAIN(tst_LuLibraryView)

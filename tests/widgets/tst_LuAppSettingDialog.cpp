@@ -5,6 +5,7 @@
 
 #include "DraveloResources.h"
 #include "HWDefaultSettings.h"
+#include "LuCatalogServer.h"
 #include "LuCustomComboBox.h"
 #include "LuTitleBar.h"
 #include "QuietLog.h"
@@ -69,6 +70,8 @@ private slots:
                 [this](const QString &v) { reports << QStringLiteral("folder ") + v; });
         connect(dialog, &LuAppSettingDialog::archiveFolderChanged, this,
                 [this](const QString &v) { reports << QStringLiteral("archive ") + v; });
+        connect(dialog, &LuAppSettingDialog::libraryLocationChanged, this,
+                [this](const QString &v) { reports << QStringLiteral("library ") + v; });
         dialog->show();
     }
 
@@ -226,6 +229,83 @@ private slots:
         combo("comboBox_map")->setCurrentIndex(1);
         QVERIFY(note->isVisible());
         QVERIFY(!note->text().isEmpty());
+    }
+
+    // An office's server by its name: stored and signalled once named; a
+    // name with a password refused on the spot with the reason, neither
+    // stored nor left on the screen; a path is no server's name.
+    void libraryOnAServer_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("secret");
+        QTest::newRow("URI") << "postgresql://office.example/cars" << true << QString();
+        QTest::newRow("service") << "service=office" << true << QString();
+        QTest::newRow("connection string") << "host=office.example dbname=cars user=bob" << true << QString();
+        QTest::newRow("password in the string") << "host=office.example dbname=cars password=Hunter2-secret" << false
+                                                << "Hunter2-secret";
+        QTest::newRow("password in the URI") << "postgresql://bob:Hunter2-secret@office.example/cars" << false
+                                             << "Hunter2-secret";
+        QTest::newRow("a file's path") << "/home/bob/library.sqlite" << false << QString();
+    }
+
+    void libraryOnAServer()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QFETCH(QString, secret);
+        auto *edit = dialog->findChild<QLineEdit *>("lineEdit_libraryServer");
+        auto *note = dialog->findChild<QLabel *>("label_libraryNote");
+        QCOMPARE(combo("comboBox_library")->currentIndex(), 0);
+        QVERIFY(!edit->isEnabled());
+        combo("comboBox_library")->setCurrentIndex(1);
+        // Nothing named yet: the library stays where it was.
+        QVERIFY(edit->isEnabled());
+        QCOMPARE(reports, QStringList());
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (taken) {
+            QCOMPARE(HWDefaultSettings::instance()->libraryLocation(), typed);
+            QCOMPARE(reports, QStringList{"library " + typed});
+            QCOMPARE(note->text(), QString());
+            // Enter again changes nothing.
+            QTest::keyClick(edit, Qt::Key_Return);
+            QCOMPARE(reports.size(), 1);
+            return;
+        }
+        QCOMPARE(HWDefaultSettings::instance()->libraryLocation(), QString());
+        QCOMPARE(reports, QStringList());
+        QVERIFY(!note->text().isEmpty());
+        if (!secret.isEmpty()) {
+            QCOMPARE(note->text(), LuCatalogServer::parse(typed).error);
+            QVERIFY(!note->text().contains(secret));
+            QCOMPARE(edit->text(), QString());
+        } else {
+            QCOMPARE(edit->text(), typed);
+        }
+    }
+
+    // A server named before shows as such; "this computer" takes the
+    // library back to the file in the data folder.
+    void libraryBackToThisComputer()
+    {
+        delete dialog;
+        HWDefaultSettings::instance()->setLibraryLocation(QStringLiteral("service=office"));
+        dialog = new LuAppSettingDialog(nullptr);
+        connect(dialog, &LuAppSettingDialog::libraryLocationChanged, this,
+                [this](const QString &v) { reports << QStringLiteral("library ") + v; });
+        dialog->show();
+        auto *edit = dialog->findChild<QLineEdit *>("lineEdit_libraryServer");
+        QCOMPARE(combo("comboBox_library")->currentIndex(), 1);
+        QCOMPARE(edit->text(), QStringLiteral("service=office"));
+        QVERIFY(edit->isEnabled());
+        QCOMPARE(items(combo("comboBox_library")),
+                 (QStringList{QCoreApplication::translate("LuAppSettingDialog", "本机"),
+                              QCoreApplication::translate("LuAppSettingDialog", "办公室服务器")}));
+        combo("comboBox_library")->setCurrentIndex(0);
+        QVERIFY(!edit->isEnabled());
+        QCOMPARE(HWDefaultSettings::instance()->libraryLocation(), QString());
+        QCOMPARE(reports, QStringList{"library "});
     }
 
 private:
