@@ -128,12 +128,21 @@ void HWDefaultSettings::setArchiveDir(const QString &dir)
 
 QString HWDefaultSettings::libraryLocation() const
 {
+    if (!m_libraryForThisRun.isEmpty())
+        return m_libraryForThisRun;
     return m_settings->value(QLatin1String(g_settingKey_libraryLocation)).toString();
 }
 
 void HWDefaultSettings::setLibraryLocation(const QString &location)
 {
+    // A choice made in the settings ends the one named at the start.
+    m_libraryForThisRun.clear();
     store(g_settingKey_libraryLocation, location.trimmed());
+}
+
+void HWDefaultSettings::setLibraryForThisRun(const QString &location)
+{
+    m_libraryForThisRun = location.trimmed();
 }
 
 QString HWDefaultSettings::videoDir() const

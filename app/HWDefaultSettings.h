@@ -65,6 +65,9 @@ public:
     // the archive stays archiveDir().
     QString libraryLocation() const;
     void setLibraryLocation(const QString &location);
+    // The library named when the player was started (--db): shown until the
+    // settings choose one, and never stored.
+    void setLibraryForThisRun(const QString &location);
     QString videoDir() const;
     void setVideoDir(const QString &dir);
     int volume() const;
@@ -109,4 +112,5 @@ private:
     void store(const char *key, const QVariant &value);
 
     QSettings *m_settings;
+    QString m_libraryForThisRun;
 };

@@ -6,6 +6,7 @@
 #include "DraveloResources.h"
 #include "FirstInstall.h"
 #include "HWDefaultSettings.h"
+#include "LuCatalogServer.h"
 #include "LuFontFallback.h"
 #include "LuLog.h"
 #include "LuPrintSink.h"
@@ -52,6 +53,8 @@ bool askedForVerbose(int argc, char **argv)
 
 struct Options {
     bool newWindow = false;
+    QString library; // for this run, in place of the settings'
+    bool libraryRefused = false; // named with a password, or not named right
     QStringList files;
 };
 
@@ -68,6 +71,13 @@ bool parseOptions(QCommandLineParser &parser, const QStringList &arguments, Opti
     const QCommandLineOption newWindow(QStringLiteral("new-window"),
                                        QStringLiteral("Open a window of its own even when one is already open."));
     parser.addOption(newWindow);
+    const QCommandLineOption library(
+        QStringLiteral("db"),
+        QStringLiteral("Show this library for this run: a file, or an office's PostgreSQL server as "
+                       "postgresql://HOST/DB or service=NAME (its password from ~/.pgpass). The settings' "
+                       "library is left as it is."),
+        QStringLiteral("LIBRARY"));
+    parser.addOption(library);
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Recordings, or folders holding them at any depth (a camera's card), to add and play."),
                                  QStringLiteral("[FILE|FOLDER...]"));
     if (!parser.parse(arguments)) {
@@ -75,6 +85,17 @@ bool parseOptions(QCommandLineParser &parser, const QStringList &arguments, Opti
         return false;
     }
     options.newWindow = parser.isSet(newWindow);
+    options.library = parser.value(library).trimmed();
+    if (LuCatalogServer::isServer(options.library)) {
+        const LuCatalogServer::Connection server = LuCatalogServer::parse(options.library);
+        if (!server.ok) {
+            error = server.error;
+            options.libraryRefused = true;
+            return false;
+        }
+    } else if (!options.library.isEmpty()) {
+        options.library = QFileInfo(options.library).absoluteFilePath();
+    }
     // Absolute, so that a window running elsewhere finds them too.
     options.files.clear();
     for (const QString &file : parser.positionalArguments())
@@ -147,8 +168,8 @@ int playerMain(int argc, char **argv)
         QString error;
         const bool parsed = parseOptions(early, rawArguments(argc, argv), options, error);
         const QStringList unknown = refusedOptions(early.unknownOptionNames());
-        if (parsed || !unknown.isEmpty()) {
-            if (!parsed)
+        if (parsed || !unknown.isEmpty() || options.libraryRefused) {
+            if (!parsed && !options.libraryRefused)
                 error = QStringLiteral("Unknown option '%1'.").arg(unknown.join(QStringLiteral("', '")));
             const int code = answerWithoutWindow(early, parsed, error, argc, argv);
             if (code >= 0)
@@ -199,6 +220,8 @@ int playerMain(int argc, char **argv)
     application.installTranslator(appTranslator());
     LuFontFallback::install(language);
 
+    if (!options.library.isEmpty())
+        HWDefaultSettings::instance()->setLibraryForThisRun(options.library);
     auto *window = new RovixMainWidget;
     window->restorePlacement();
     window->show();

@@ -136,11 +136,8 @@ QString LuCatalogQuery::archiveRoot()
 
 QString LuCatalogQuery::generation()
 {
-    // The same text on both engines; kept here until the SQL of the
-    // library's watchers has a place of its own.
-    static const QString kGeneration = QStringLiteral("SELECT count(*), coalesce(max(id), 0) FROM trips");
     QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
-    if (!select(q, kGeneration, {}) || !q.next())
+    if (!select(q, LuCatalogSql::generation(), {}) || !q.next())
         return QString();
     return q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
 }

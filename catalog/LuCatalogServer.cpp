@@ -169,3 +169,11 @@ bool LuCatalogServer::transactionFailed(const QVariant &driverHandle)
     PGconn *connection = *static_cast<PGconn *const *>(driverHandle.constData());
     return connection && PQtransactionStatus(connection) == PQTRANS_INERROR;
 }
+
+bool LuCatalogServer::connectionBroken(const QVariant &driverHandle)
+{
+    if (!driverHandle.isValid() || qstrcmp(driverHandle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn *connection = *static_cast<PGconn *const *>(driverHandle.constData());
+    return connection && PQstatus(connection) == CONNECTION_BAD;
+}

@@ -43,4 +43,6 @@ public:
     // Whether the connection behind Qt SQL's driver handle is in a
     // transaction that a failed statement spoilt.
     static bool transactionFailed(const QVariant &driverHandle);
+    // Whether libpq has given up the connection behind the handle.
+    static bool connectionBroken(const QVariant &driverHandle);
 };

@@ -3,6 +3,7 @@
 #include "LuCatalogDatabase.h"
 #include "LuCatalogLog.h"
 #include "LuCatalogServer.h"
+#include "LuCatalogSql.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,11 +17,8 @@
 
 #include <algorithm>
 
-#include <libpq-fe.h>
 
 namespace {
-// What the library's writers NOTIFY with every commit that changed trips.
-const QString kChannel = QStringLiteral("dravelo_library");
 constexpr int kRetryMs = 3000;
 constexpr int kPollMs = 5000;
 // A listening connection's driver reads its socket as things come, its end
@@ -30,14 +28,6 @@ constexpr int kAliveMs = 2000;
 // most this often.
 constexpr qint64 kChangedGapMs = 1000;
 
-// Whether libpq has given up the connection behind a driver's handle.
-bool connectionBroken(const QVariant &handle)
-{
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return false;
-    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
-    return connection && PQstatus(connection) == CONNECTION_BAD;
-}
 }
 
 // Lives on the questions' thread: the connection is that thread's, and so
@@ -196,7 +186,7 @@ private:
         m_listening = false;
         if (m_db->isServer()) {
             QSqlDriver *driver = QSqlDatabase::database(m_db->connectionName(), false).driver();
-            m_listening = driver && driver->subscribeToNotification(kChannel);
+            m_listening = driver && driver->subscribeToNotification(LuCatalogSql::changeChannel());
             if (m_listening) {
                 if (m_driver != driver) {
                     m_driver = driver;
@@ -204,7 +194,7 @@ private:
                             QOverload<const QString &, QSqlDriver::NotificationSource, const QVariant &>::of(
                                 &QSqlDriver::notification),
                             this, [this](const QString &name) {
-                                if (name == kChannel)
+                                if (name == LuCatalogSql::changeChannel())
                                     noteChanged();
                             });
                 }
@@ -228,7 +218,7 @@ private:
         if (m_offline || !m_db || m_db->status() != LuCatalogDatabase::Open)
             return;
         if (m_listening) {
-            if (connectionBroken(QSqlDatabase::database(m_db->connectionName(), false).driver()->handle()))
+            if (LuCatalogServer::connectionBroken(QSqlDatabase::database(m_db->connectionName(), false).driver()->handle()))
                 lostWhileListening();
             return;
         }
@@ -249,7 +239,7 @@ private:
         if (m_offline || !m_db)
             return;
         m_db->noteFailure(QStringLiteral("08006"), QStringLiteral("server closed the connection"),
-                          QStringLiteral("LISTEN ") + kChannel);
+                          QStringLiteral("LISTEN ") + LuCatalogSql::changeChannel());
         goOffline(m_db->errorText());
     }
 

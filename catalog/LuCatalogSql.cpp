@@ -191,11 +191,15 @@ QStringList LuCatalogSql::migrationPrologue()
         // Two programs making the library at once: the second waits for the
         // first and then finds its tables.
         QStringLiteral("SELECT pg_advisory_xact_lock(7304811)"),
-        // Tables made by the office's group role belong to it, so that every
-        // importer may write them and every reviewer read them.
+        // Tables made in the office's schema belong to its group role, so
+        // that every importer may write them and every reviewer read them;
+        // elsewhere (a database the roles script never saw) they are made as
+        // the user who connected.
         QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'dravelo_importer')"
-                       " AND pg_has_role('dravelo_importer', 'MEMBER') THEN SET LOCAL ROLE dravelo_importer;"
-                       " END IF; END $$"),
+                       " AND pg_has_role('dravelo_importer', 'MEMBER')"
+                       " AND (SELECT pg_get_userbyid(nspowner) FROM pg_catalog.pg_namespace"
+                       " WHERE nspname = current_schema()) = 'dravelo_importer'"
+                       " THEN SET LOCAL ROLE dravelo_importer; END IF; END $$"),
     };
 }
 
@@ -220,9 +224,14 @@ QString LuCatalogSql::rollback()
     return QStringLiteral("ROLLBACK");
 }
 
+QString LuCatalogSql::changeChannel()
+{
+    return QStringLiteral("dravelo_library");
+}
+
 QString LuCatalogSql::notifyChanged()
 {
-    return QStringLiteral("NOTIFY dravelo_library");
+    return QStringLiteral("NOTIFY ") + changeChannel();
 }
 
 QString LuCatalogSql::setMeta()
@@ -419,6 +428,13 @@ QString LuCatalogSql::filterEventTo()
 QString LuCatalogSql::eventsOrder()
 {
     return QStringLiteral(" ORDER BY e.time_local DESC, e.id DESC");
+}
+
+QString LuCatalogSql::generation()
+{
+    // Trips only come (new ids) or go (fewer): enough to tell a window of a
+    // file library that another process indexed.
+    return QStringLiteral("SELECT count(*), coalesce(max(id), 0) FROM trips");
 }
 
 QString LuCatalogSql::tripFiles()

@@ -47,7 +47,8 @@ public:
     static QString placeColumnPresent();
     static QString mayWrite();
     static QStringList migrationPrologue();
-    // Tells every window listening that trips came or went.
+    // Tells every window listening on the channel that trips came or went.
+    static QString changeChannel();
     static QString notifyChanged();
     static QString setMeta();
     static QString meta();
@@ -87,6 +88,7 @@ public:
     static QString eventsOrder();
     static QString filterEventFrom(); // :eventFrom
     static QString filterEventTo(); // :eventTo
+    static QString generation(); // the trips' count and newest id
     static QString tripFiles(); // the lead files of one trip in order
     static QString filesOfTrip(); // every present file of one trip: :trip
     static QString partOfFile(); // :trip, :file

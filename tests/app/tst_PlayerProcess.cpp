@@ -159,6 +159,7 @@ private slots:
                                  << QStringList{QStringLiteral("dravelo-player 1.21.0713\n")} << QStringList();
         QTest::newRow("help") << player << QStringList{QStringLiteral("--help")} << 0
                               << QStringList{QStringLiteral("Usage: dravelo-player"), QStringLiteral("--new-window"),
+                                             QStringLiteral("--db <LIBRARY>"),
                                              QStringLiteral("--verbose"), QStringLiteral("--version"),
                                              QStringLiteral("FILE")}
                               << QStringList();
@@ -167,6 +168,9 @@ private slots:
             << QStringList{QStringLiteral("bogus"), QStringLiteral("--help")};
         QTest::newRow("unknown short option") << player << QStringList{QStringLiteral("-z")} << 2 << QStringList()
                                               << QStringList{QStringLiteral("'z'")};
+        QTest::newRow("a library named with its password")
+            << player << QStringList{QStringLiteral("--db"), QStringLiteral("postgresql://ana:s3cret@office/fleet")} << 2
+            << QStringList() << QStringList{QStringLiteral("~/.pgpass")};
         QTest::newRow("demo trip help") << demo << QStringList{QStringLiteral("--help")} << 0
                                         << QStringList{QStringLiteral("usage: dravelo-demo-trip FOLDER")} << QStringList();
         QTest::newRow("demo trip unknown option") << demo << QStringList{QStringLiteral("--folder")} << 2 << QStringList()
@@ -193,6 +197,7 @@ private slots:
             QVERIFY2(out.contains(text), qPrintable(out));
         for (const QString &text : stderrHas)
             QVERIFY2(err.contains(text), qPrintable(err));
+        QVERIFY2(!err.contains(QLatin1String("s3cret")), qPrintable(err));
         // Nothing was made of the option: no folder, no settings.
         QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
