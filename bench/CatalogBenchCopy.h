@@ -172,6 +172,7 @@ public:
                 continue;
             const LuCatalogTrip::Box box = p.box();
             Line line(m_parts);
+            const QByteArray packed = LuCatalogTrip::pack(p.points);
             line.number(++m_partId)
                 .number(tripId)
                 .number(p.fileId)
@@ -180,16 +181,18 @@ public:
                 .number(box.minLongitude)
                 .number(box.maxLatitude)
                 .number(box.maxLongitude)
-                .raw("\\\\x" + LuCatalogTrip::pack(p.points).toHex());
+                .raw("\\\\x" + packed.toHex());
             if (m_withPlace) {
-                // geography's own input reads the text ST_GeomFromText reads.
+                // geography's own input reads the text ST_GeomFromText reads;
+                // the points as stored, as the writer gives them.
+                const QVector<LuCatalogTrip::Point> kept = LuCatalogTrip::unpack(packed);
                 QByteArray place = "SRID=4326;MULTIPOINT(";
-                for (int i = 0; i < p.points.size(); ++i) {
+                for (int i = 0; i < kept.size(); ++i) {
                     if (i)
                         place += ',';
-                    Line::appendNumber(place, p.points[i].longitude);
+                    Line::appendNumber(place, kept[i].longitude);
                     place += ' ';
-                    Line::appendNumber(place, p.points[i].latitude);
+                    Line::appendNumber(place, kept[i].latitude);
                 }
                 line.raw(place + ')');
             }
