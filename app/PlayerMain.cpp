@@ -6,6 +6,7 @@
 #include "DraveloResources.h"
 #include "FirstInstall.h"
 #include "HWDefaultSettings.h"
+#include "LuCatalogDatabase.h"
 #include "LuCatalogServer.h"
 #include "LuFontFallback.h"
 #include "LuLog.h"
@@ -85,16 +86,15 @@ bool parseOptions(QCommandLineParser &parser, const QStringList &arguments, Opti
         return false;
     }
     options.newWindow = parser.isSet(newWindow);
-    options.library = parser.value(library).trimmed();
-    if (LuCatalogServer::isServer(options.library)) {
-        const LuCatalogServer::Connection server = LuCatalogServer::parse(options.library);
+    const QString named = parser.value(library).trimmed();
+    options.library = named.isEmpty() ? QString() : LuCatalogDatabase::locationOf(named);
+    if (LuCatalogServer::isServer(named)) {
+        const LuCatalogServer::Connection server = LuCatalogServer::parse(named);
         if (!server.ok) {
             error = server.error;
             options.libraryRefused = true;
             return false;
         }
-    } else if (!options.library.isEmpty()) {
-        options.library = QFileInfo(options.library).absoluteFilePath();
     }
     // Absolute, so that a window running elsewhere finds them too.
     options.files.clear();

@@ -455,6 +455,11 @@ bool LuCatalogDatabase::verify()
     return false;
 }
 
+QString LuCatalogDatabase::locationOf(const QString &named)
+{
+    return LuCatalogServer::isServer(named) ? named : QFileInfo(named).absoluteFilePath();
+}
+
 QString LuCatalogDatabase::defaultPath()
 {
     // Where QStandardPaths::AppDataLocation puts the player's data, named

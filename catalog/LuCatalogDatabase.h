@@ -95,6 +95,9 @@ public:
     // SQLite's own page-by-page check; false (and status Damaged) on damage.
     bool verify();
 
+    // A library as a user names it (--db), as the constructor takes it: a
+    // server's name as it stands, a file's path made absolute.
+    static QString locationOf(const QString &named);
     // Where the player keeps its library unless told otherwise.
     static QString defaultPath();
     // Moves a damaged (or unwanted) library and its WAL files aside under a

@@ -3,7 +3,6 @@
 #include "LuArchiveImport.h"
 #include "LuCatalogDatabase.h"
 #include "LuCatalogIndexer.h"
-#include "LuCatalogServer.h"
 #include "LuPrintSink.h"
 #include "LuToolArguments.h"
 #include "LuToolOutput.h"
@@ -81,7 +80,7 @@ Options takeOptions(const QStringList &arguments)
 // machines importing two cameras' cards index their own side by side.
 bool indexCameras(const QString &db, const QString &archive, const QSet<QString> &cameras)
 {
-    const QString library = LuCatalogServer::isServer(db) ? db : QFileInfo(db).absoluteFilePath();
+    const QString library = LuCatalogDatabase::locationOf(db);
     QStringList sorted(cameras.cbegin(), cameras.cend());
     sorted.sort();
     for (const QString &camera : sorted) {

@@ -137,8 +137,7 @@ QString LuIndexCommand::databasePath(const QHash<QString, QString> &values)
 {
     if (!values.contains(kDb))
         return LuCatalogDatabase::defaultPath();
-    const QString db = values.value(kDb);
-    return LuCatalogServer::isServer(db) ? db : QFileInfo(db).absoluteFilePath();
+    return LuCatalogDatabase::locationOf(values.value(kDb));
 }
 
 void LuIndexCommand::ensureApplication(bool verbose)
