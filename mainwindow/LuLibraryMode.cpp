@@ -3,11 +3,16 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 
-LuLibraryMode::LuLibraryMode(QWidget *view, QWidget *pictureArea, QWidget *page, QObject *parent)
+#include <algorithm>
+
+LuLibraryMode::LuLibraryMode(QWidget *view, QWidget *pictureArea, QTabWidget *tabs, QWidget *page, QObject *parent)
     : QObject(parent)
     , m_view(view)
     , m_pictureArea(pictureArea)
+    , m_tabs(tabs)
     , m_page(page)
     , m_note(new QLabel(page))
 {
@@ -22,6 +27,7 @@ LuLibraryMode::LuLibraryMode(QWidget *view, QWidget *pictureArea, QWidget *page,
     // layout holds its hint, which the library covers.
     m_pictureArea->installEventFilter(this);
     m_page->installEventFilter(this);
+    m_tabs->parentWidget()->installEventFilter(this);
     retranslate();
 }
 
@@ -54,12 +60,26 @@ void LuLibraryMode::place()
         m_view->show();
     }
     m_note->setVisible(large);
+    fitTabs();
+}
+
+void LuLibraryMode::fitTabs()
+{
+    QWidget *holder = m_tabs->parentWidget();
+    if (!m_inPictureArea) {
+        holder->setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
+    }
+    const int note = m_note->heightForWidth(holder->width());
+    holder->setMaximumHeight(m_tabs->tabBar()->sizeHint().height() + std::max(note, m_note->sizeHint().height()));
 }
 
 bool LuLibraryMode::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_pictureArea && event->type() == QEvent::Resize && m_inPictureArea)
         m_view->setGeometry(m_pictureArea->rect());
+    else if (watched == m_tabs->parentWidget() && event->type() == QEvent::Resize && m_inPictureArea)
+        fitTabs();
     else if (watched == m_page && event->type() == QEvent::LanguageChange)
         retranslate();
     return QObject::eventFilter(watched, event);
@@ -68,4 +88,5 @@ bool LuLibraryMode::eventFilter(QObject *watched, QEvent *event)
 void LuLibraryMode::retranslate()
 {
     m_note->setText(tr("资料库显示在左侧的大区域中。双击行程即可播放；播放时资料库回到这里。"));
+    fitTabs();
 }

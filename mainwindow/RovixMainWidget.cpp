@@ -147,7 +147,7 @@ void RovixMainWidget::setupPanes()
 void RovixMainWidget::setupLibrary()
 {
     openLibrary();
-    m_libraryMode = new LuLibraryMode(ui->libraryView, ui->widget_display_cover, ui->libraryPage, this);
+    m_libraryMode = new LuLibraryMode(ui->libraryView, ui->widget_display_cover, ui->tabs_list, ui->libraryPage, this);
     connect(ui->tabs_list, &QTabWidget::currentChanged, this, [this](int tab) {
         const bool chosen = ui->tabs_list->widget(tab) == ui->libraryPage;
         m_library->setShown(chosen);

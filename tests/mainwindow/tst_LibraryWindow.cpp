@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -163,6 +164,11 @@ void tst_LibraryWindow::libraryTakesThePictureAreaWhileNothingPlays()
     };
     QTRY_VERIFY_WITH_TIMEOUT(window->width() == 1366 && inPictureArea(), kWait);
     QVERIFY(view->width() > form->libraryPage->width() * 2);
+    // Its tab says where it went, whole, and the map above takes the room.
+    auto *elsewhere = form->libraryPage->findChild<QLabel *>(QStringLiteral("libraryElsewhere"));
+    QVERIFY(elsewhere);
+    QTRY_VERIFY(elsewhere->isVisible() && elsewhere->height() >= elsewhere->heightForWidth(elsewhere->width()));
+    QTRY_VERIFY(form->widget_mapinfo->height() > 4 * form->widget_18->height());
     QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), 2, kWait);
     // Every column in sight, the times to the second.
     QTRY_COMPARE(drives()->horizontalScrollBar()->maximum(), 0);
@@ -189,6 +195,8 @@ void tst_LibraryWindow::libraryTakesThePictureAreaWhileNothingPlays()
     QVERIFY(!window->libraryMode()->inPictureArea());
     QVERIFY(!view->isVisible());
     QVERIFY(pictureArea->isVisible());
+    // The recordings' list has its room back.
+    QTRY_VERIFY(form->widget_18->height() > form->widget_mapinfo->height() / 2);
     form->tabs_list->setCurrentWidget(form->libraryPage);
     QTRY_VERIFY(inPictureArea());
 }
