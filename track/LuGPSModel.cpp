@@ -53,10 +53,13 @@ char capital(char c)
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
-// The minutes of a ddmm.mmmm field below 60, the field unsigned.
+// The minutes of a ddmm.mmmm field below 60, the field unsigned. A value no
+// position has (not a number, beyond the globe) is inRange()'s to refuse.
 bool wholeMinutes(double value)
 {
-    if (!(value >= 0.0))
+    if (!(value >= -18060.0 && value <= 18060.0))
+        return true;
+    if (value < 0.0)
         return false;
     double degrees, minutes;
     LuFixRange::split(value, degrees, minutes);
