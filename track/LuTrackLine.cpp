@@ -167,18 +167,25 @@ double carried(double value)
 }
 }
 
+bool LuTrackLine::lettersAsWritten(char &status, char &ns, char &ew)
+{
+    status = oneOf(status, "AV");
+    ns = oneOf(ns, "NS");
+    ew = oneOf(ew, "EW");
+    if (status && ns && ew)
+        return true;
+    status = 'V';
+    ns = 'N';
+    ew = 'E';
+    return false;
+}
+
 LuTrackFix LuTrackLine::asWritten(const LuTrackFix &fix)
 {
     LuTrackFix w = fix;
-    w.status = oneOf(fix.status, "AV");
-    w.ns = oneOf(fix.ns, "NS");
-    w.ew = oneOf(fix.ew, "EW");
-    if (!w.status || !w.ns || !w.ew) {
-        w.status = 'V';
+    if (!lettersAsWritten(w.status, w.ns, w.ew)) {
         w.latitude = 0;
         w.longitude = 0;
-        w.ns = 'N';
-        w.ew = 'E';
     }
     w.latitude = carried(w.latitude);
     w.longitude = carried(w.longitude);

@@ -97,6 +97,9 @@ public:
     // The reader negates only 'S' and 'W': a fix with 'w' written as read
     // would land on the other side of the globe.
     static LuTrackFix asWritten(const LuTrackFix &fix);
+    // Its letters alone: false when they leave the fix without a position
+    // (the status then 'V', the hemispheres 'N' and 'E').
+    static bool lettersAsWritten(char &status, char &ns, char &ew);
 
     // The letters as written: `letter` itself when it is an ASCII letter,
     // else `otherwise`.

@@ -293,6 +293,33 @@ private slots:
         QCOMPARE(extract(gpsBoxRecording(in), QStringLiteral("zero.mp4")).track, linesOf(out));
     }
 
+    // A first record whose hemisphere byte is no hemisphere ('t') is a
+    // second without a fix, and does not become the reference: the fixes
+    // after it, where the car is, are kept. A small 'n' is north, for the
+    // filter as for the line.
+    void lettersOffTheGrammarDoNotMoveTheReference_data()
+    {
+        QTest::addColumn<char>("ns");
+        QTest::addColumn<bool>("fix");
+        QTest::newRow("t") << 't' << false;
+        QTest::newRow("n") << 'n' << true;
+        QTest::newRow("NUL") << '\0' << false;
+    }
+    void lettersOffTheGrammarDoNotMoveTheReference()
+    {
+        QFETCH(char, ns);
+        QFETCH(bool, fix);
+        QVector<Fix> in = {north(0, 0), north(10, 1), north(20, 2)};
+        in[0].ns = ns;
+        QVector<Fix> out = {north(0, 0), north(10, 1), north(20, 2)};
+        if (!fix) {
+            out[0].status = 'V';
+            out[0].latitude = out[0].longitude = 0;
+        }
+        QCOMPARE(extract(gps0Recording(in), QStringLiteral("letters.mov")).track, linesOf(out));
+        QCOMPARE(extract(gpsBoxRecording(in), QStringLiteral("letters.mp4")).track, linesOf(out));
+    }
+
     void jumpFilter_data()
     {
         QTest::addColumn<QVector<Fix>>("in");
