@@ -37,6 +37,9 @@ public:
     static QString writeVersion(int version, LuCatalogDatabase::Engine engine);
     static QStringList connectionSettings(LuCatalogDatabase::Engine engine);
     static QString tableCount(LuCatalogDatabase::Engine engine);
+    // The library's own tables among a file's (SQLite): none in a database
+    // another program made, whatever user version it set.
+    static QString libraryTableCount();
     static QString quickCheck(); // SQLite
     static QString beginWrite(LuCatalogDatabase::Engine engine);
     static QString commit();
