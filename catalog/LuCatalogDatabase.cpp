@@ -302,14 +302,15 @@ QString LuCatalogDatabase::notALibraryText() const
 
 bool LuCatalogDatabase::checkVersion(bool create)
 {
-    // Another program's file may carry a user version of its own: the
-    // library's tables tell, before any version is believed.
+    // Another program's file may carry a user version of its own, and a
+    // table of a name the library uses too: all of the library's tables
+    // tell, before any version is believed.
     if (!isServer() && m_version > 0) {
         QSqlQuery own(QSqlDatabase::database(m_connection, false));
         if (!LuCatalogSql::exec(*this, own, LuCatalogSql::libraryTableCount()) || !own.next())
             return fail(m_status == Damaged ? Damaged : CannotOpen,
                         m_error.isEmpty() ? QStringLiteral("Cannot read the library %1.").arg(shownName()) : m_error);
-        if (own.value(0).toInt() == 0)
+        if (own.value(0).toInt() < LuCatalogSql::LibraryTables)
             return fail(NotALibrary, notALibraryText());
     }
     if (m_version > SchemaVersion)

@@ -235,6 +235,7 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
     result.known = known.size();
     if (!m_pruneMissing && archiveLooksAbsent(known.keys(), found.keys())) {
         result.archiveAbsent = true;
+        result.folder = walked;
         result.error = QStringLiteral("None of the %1 recordings the library %2 holds is under %3 (an empty folder, "
                                       "or a disk or share not mounted?): the library is left as it is.")
                            .arg(known.size())

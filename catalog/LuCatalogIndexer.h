@@ -42,6 +42,7 @@ public:
         // folder, a disk or share not mounted, a typing slip): nothing was
         // marked missing or removed.
         bool archiveAbsent = false;
+        QString folder; // the folder looked in (the camera's, when one was asked for)
         int known = 0; // the library's files (of the camera) before the index
         int files = 0; // present in the archive
         int added = 0;

@@ -107,6 +107,12 @@ const Message kMessages[] = {
      "This account may only look at the office's library; importing needs an importer's account.", true, true},
     {"LuLibraryView", "此资料库文件是只读的：只能查看，不能导入或整理。",
      "This library file is read-only: it can be looked at, not imported into or updated.", true, true},
+    {"LuLibraryView", "存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。资料库保持原样。",
+     "None of the library's recordings is in the archive folder %1 (an empty folder, or a disk or network share not "
+     "mounted?). The library is left as it is.",
+     true, true},
+    {"RovixMainWidget", "证据导出", "an evidence export", true, true},
+    {"LuImportDialog", "证据导出文件夹，未导入：%1", "Evidence export folders, not imported: %1", true, true},
 };
 
 QString translated(const Message &m)
@@ -141,7 +147,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 83);
+        QCOMPARE(int(std::size(kMessages)), 86);
     }
 
     void loadTranslation_data()
