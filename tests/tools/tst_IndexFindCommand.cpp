@@ -427,6 +427,16 @@ void tst_IndexFindCommand::rebuildHintNamesTheLibrary()
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("fleet library.sqlite.damaged-*")}, QDir::Files).size(), 1);
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("fleet library.sqlite.replaced-*")}, QDir::Files).size(), 1);
     QCOMPARE(tripCount(named), archive.drives().size());
+
+    // Another program's database is no library to rebuild: never moved.
+    const QString foreign = dir.filePath(QStringLiteral("recipes.db"));
+    QVERIFY(CatalogTest::writeNotALibrary(foreign, QStringLiteral("foreign")));
+    const QByteArray recipes = readAll(foreign);
+    const Run refused = tool({QStringLiteral("index"), archive.root(), QStringLiteral("--db"), foreign, QStringLiteral("--rebuild")});
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY2(refused.err.contains("not a library") && !refused.err.contains("--rebuild"), refused.err.constData());
+    QCOMPARE(readAll(foreign), recipes);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("recipes.db*")}, QDir::Files), QStringList{QStringLiteral("recipes.db")});
 }
 
 // The archive's share not mounted (an empty mount point), or a slip of the

@@ -176,6 +176,9 @@ QString LuIndexCommand::archiveProblem(const QString &archive)
 
 bool LuIndexCommand::moveAside(const QString &database)
 {
+    // An empty file holds nothing to keep: the index makes the library in it.
+    if (QFileInfo(database).size() == 0)
+        return true;
     // Named for what it was: a whole library replaced by a rebuild is no
     // damaged one, and another program's database is not moved at all.
     bool damaged = false;
