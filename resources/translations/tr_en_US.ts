@@ -1132,6 +1132,25 @@ or drop files or folders on the window.</translation>
         <source>此资料库文件是只读的：只能查看，不能导入或整理。</source>
         <translation>This library file is read-only: it can be looked at, not imported into or updated.</translation>
     </message>
+    <message>
+        <source>相机（%1）</source>
+        <translation>Camera (%1)</translation>
+    </message>
+    <message>
+        <source>相机（%1，文件名无时间）</source>
+        <translation>Camera (%1, names without time)</translation>
+    </message>
+    <message>
+        <source>相机（文件名无时间）</source>
+        <translation>Camera (names without time)</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryMode</name>
+    <message>
+        <source>资料库显示在左侧的大区域中。双击行程即可播放；播放时资料库回到这里。</source>
+        <translation>The library is shown in the large area on the left. Double-click a drive to play it; while it plays, the library comes back here.</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryActions</name>

@@ -1121,6 +1121,25 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <source>此资料库文件是只读的：只能查看，不能导入或整理。</source>
         <translation>このライブラリファイルは読み取り専用です。閲覧はできますが、取り込みや更新はできません。</translation>
     </message>
+    <message>
+        <source>相机（%1）</source>
+        <translation>カメラ（%1）</translation>
+    </message>
+    <message>
+        <source>相机（%1，文件名无时间）</source>
+        <translation>カメラ（%1、時刻のないファイル名）</translation>
+    </message>
+    <message>
+        <source>相机（文件名无时间）</source>
+        <translation>カメラ（時刻のないファイル名）</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryMode</name>
+    <message>
+        <source>资料库显示在左侧的大区域中。双击行程即可播放；播放时资料库回到这里。</source>
+        <translation>ライブラリは左側の大きな領域に表示されています。走行をダブルクリックすると再生します。再生中はライブラリがここに戻ります。</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryActions</name>

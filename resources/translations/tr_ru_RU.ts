@@ -1155,6 +1155,25 @@
         <source>此资料库文件是只读的：只能查看，不能导入或整理。</source>
         <translation>Этот файл библиотеки доступен только для чтения: его можно просматривать, но не импортировать в него и не обновлять.</translation>
     </message>
+    <message>
+        <source>相机（%1）</source>
+        <translation>Камера (%1)</translation>
+    </message>
+    <message>
+        <source>相机（%1，文件名无时间）</source>
+        <translation>Камера (%1, имена без времени)</translation>
+    </message>
+    <message>
+        <source>相机（文件名无时间）</source>
+        <translation>Камера (имена без времени)</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryMode</name>
+    <message>
+        <source>资料库显示在左侧的大区域中。双击行程即可播放；播放时资料库回到这里。</source>
+        <translation>Библиотека показана в большой области слева. Дважды щёлкните поездку, чтобы воспроизвести её; во время воспроизведения библиотека возвращается сюда.</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryActions</name>

@@ -1141,6 +1141,25 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <source>此资料库文件是只读的：只能查看，不能导入或整理。</source>
         <translation>Tệp thư viện này chỉ đọc: có thể xem, nhưng không thể nhập hay cập nhật.</translation>
     </message>
+    <message>
+        <source>相机（%1）</source>
+        <translation>Camera (%1)</translation>
+    </message>
+    <message>
+        <source>相机（%1，文件名无时间）</source>
+        <translation>Camera (%1, tên tệp không có thời gian)</translation>
+    </message>
+    <message>
+        <source>相机（文件名无时间）</source>
+        <translation>Camera (tên tệp không có thời gian)</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryMode</name>
+    <message>
+        <source>资料库显示在左侧的大区域中。双击行程即可播放；播放时资料库回到这里。</source>
+        <translation>Thư viện được hiển thị ở vùng lớn bên trái. Nhấp đúp vào một chuyến đi để phát; khi đang phát, thư viện trở lại đây.</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryActions</name>

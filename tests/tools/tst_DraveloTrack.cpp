@@ -8,6 +8,7 @@
 #include "RecordingFixture.h"
 #include "../track/TsStreamFixture.h"
 
+#include "CameraLayouts.h"
 #include "ToolRun.h"
 
 #include <QtTest>
@@ -599,6 +600,54 @@ private slots:
         QCOMPARE(folder.out, r.out);
         QCOMPARE(folder.err.count('\n'), 1);
         QVERIFY2(folder.err.contains("1 file(s)") && folder.err.contains("004A.THM"), folder.err.constData());
+    }
+
+    // Cards as cameras lay them out: `trips` of the card sees each moment's
+    // channels as one recording, and `info` of the front file alone finds
+    // its other channels wherever the camera put them.
+    void channelsWhereTheCameraPutsThem_data() { CameraLayouts::addRows(); }
+    void channelsWhereTheCameraPutsThem()
+    {
+        QFETCH(QStringList, moment);
+        QFETCH(QStringList, others);
+        QFETCH(int, channels);
+        QTemporaryDir card;
+        Image movie;
+        movie.append(ftyp() + box("moov", box("mvhd", be32(0) + be32(0) + be32(0) + be32(1000) + be32(60000)
+                                                        + QByteArray(80, '\0'))));
+        QStringList paths;
+        for (const QString &relative : moment + others) {
+            paths << card.filePath(relative);
+            QVERIFY(QDir().mkpath(QFileInfo(paths.last()).path()));
+            QFile f(paths.last());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(movie.bytes());
+        }
+
+        const Run trips = tool({QStringLiteral("trips"), QStringLiteral("--json"), card.path()});
+        QCOMPARE(trips.exitCode, 0);
+        QJsonObject found;
+        for (const QByteArray &line : trips.out.trimmed().split('\n'))
+            for (const QJsonValue r : QJsonDocument::fromJson(line).object().value(QLatin1String("recordings")).toArray())
+                if (r.toObject().value(QLatin1String("files")).toObject().value(QLatin1String("front")).toString()
+                    == paths.first())
+                    found = r.toObject();
+        QVERIFY2(!found.isEmpty(), trips.out.constData());
+        QCOMPARE(found.value(QLatin1String("files")).toObject().size(), channels);
+        QStringList inRecording;
+        for (const QJsonValue v : found.value(QLatin1String("files")).toObject())
+            inRecording << v.toString();
+        inRecording.sort();
+        QStringList expected = paths.mid(0, moment.size());
+        expected.sort();
+        QCOMPARE(inRecording, expected);
+
+        const Run info = tool({QStringLiteral("info"), paths.first()});
+        QCOMPARE(info.exitCode, 0);
+        const QJsonObject front = QJsonDocument::fromJson(info.out.trimmed().split('\n').first()).object();
+        QCOMPARE(front.value(QLatin1String("channel")).toInt(), 1);
+        QCOMPARE(front.value(QLatin1String("foundFiles")).toInt(), channels);
+        QCOMPARE(front.value(QLatin1String("firstSiblingPath")).toString(), paths.at(1));
     }
 
     void gpxIsQuietOutsideChina()
