@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,13 +54,30 @@ qint64 mtimeMsOf(const struct stat &st)
 {
     return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
+
+// The card's file and the archive's copy read side by side: the card
+// reader and the archive's disk each at their own pace.
+struct Digests {
+    LuSha256::Result card;
+    LuSha256::Result archived;
+};
+
+Digests hashBoth(const QString &card, bool readCard, const QString &archived, bool readArchived,
+                 const std::atomic_bool *cancel, const std::function<void(qint64)> &progress)
+{
+    Digests d;
+    std::thread other;
+    if (readArchived)
+        other = std::thread([&] { d.archived = LuSha256::ofFile(archived, cancel); });
+    if (readCard)
+        d.card = LuSha256::ofFile(card, cancel, progress);
+    if (other.joinable())
+        other.join();
+    return d;
 }
 
-struct LuArchiveImport::Planned {
-    LuCardScan::Item item;
-    QString relativePath; // in the archive, under the file's own name
-    bool placedByFileTime = false;
-};
+const char kCancelled[] = "The import was cancelled; the files verified so far stay in the archive.";
+}
 
 struct LuArchiveImport::Pending {
     FileReport report;
@@ -67,6 +85,27 @@ struct LuArchiveImport::Pending {
     LuVerifiedCopy::Outcome written;
     QString ownPath; // the final path under the file's own name
     bool beside = false;
+    bool replacing = false; // written.finalPath holds a damaged copy, to be kept aside first
+    bool restoring = false; // a verified file gone from the archive, copied again
+    QByteArray expected; // replacing: the digest verified there before, which the copy must have
+    QString verifiedWhen; // replacing: "on 2024-02-01", for the report
+};
+
+struct LuArchiveImport::Look {
+    enum Verdict {
+        Free, // nothing there: the card's file goes under this name
+        Same, // the card's bytes
+        Other, // another file: the card's goes beside it
+        Damaged, // not the bytes verified there, while the card's file is: replaced
+        Stop, // the import stops (cancelled, the card gone)
+        CardFailed, // the card's file cannot be read: not imported
+    };
+    Verdict verdict = Free;
+    QString note; // said in the file's report
+    QString error; // CardFailed
+    QByteArray expected; // Damaged: the digest verified there
+    QString verifiedWhen; // Damaged: "on 2024-02-01"
+    bool gone = false; // Free: a verified file was there
 };
 
 LuArchiveImport::LuArchiveImport(const Request &request, QObject *parent)
@@ -137,27 +176,26 @@ bool LuArchiveImport::plan(QVector<Planned> *planned)
         return false;
     }
     m_summary.exportsLeftOut = scan.exports;
+    m_summary.leftBehind = scan.leftBehind;
     for (const QString &folder : scan.exports)
         qCInfo(lcArchive).noquote() << folder << "holds an evidence export: left out";
-    QHash<QString, QString> folderOfLead; // a recording's archive folder, for its track files
+    for (const LuCardScan::LeftBehind &left : scan.leftBehind)
+        qCInfo(lcArchive).noquote() << left.path << "left behind:" << left.reason;
     for (const LuCardScan::Item &item : scan.items) {
-        Planned p;
-        p.item = item;
-        const QString fileName = QFileInfo(item.path).fileName();
-        if (item.recording) {
-            const LuArchiveLayout::Place place = LuArchiveLayout::placeOf(fileName, item.modified, m_request.camera);
-            p.relativePath = place.relativePath;
-            p.placedByFileTime = !place.fromStamp;
-            if (p.placedByFileTime)
-                qCInfo(lcArchive).noquote()
-                    << item.path << "carries no date in its name: placed by its modification time,"
-                    << place.date.toString(Qt::ISODate);
-            folderOfLead.insert(item.path, QFileInfo(place.relativePath).path());
-        } else {
-            p.relativePath = folderOfLead.value(item.lead) + QLatin1Char('/') + fileName;
+        switch (item.kind) {
+        case LuCardScan::Recording:
+        case LuCardScan::TrackFile:
+            ++m_summary.recordings;
+            break;
+        case LuCardScan::Photo:
+            ++m_summary.photos;
+            break;
+        case LuCardScan::CameraFile:
+            ++m_summary.cameraFiles;
+            break;
         }
-        planned->append(p);
     }
+    *planned = LuArchiveImportPlan::make(scan.items, m_request.archive, m_request.camera);
     return true;
 }
 
@@ -205,7 +243,8 @@ void LuArchiveImport::deleteFromSource(FileReport *report)
     report->message = report->message.isEmpty() ? note : report->message + QLatin1Char(' ') + note;
 }
 
-void LuArchiveImport::record(const QString &path, const QByteArray &digest, bool isProtected, const QString &source)
+void LuArchiveImport::record(const QString &path, const QByteArray &digest, bool isProtected, const QString &source,
+                             const QString &damagedCopy)
 {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
@@ -218,13 +257,14 @@ void LuArchiveImport::record(const QString &path, const QByteArray &digest, bool
     e.isProtected = isProtected;
     e.source = source;
     e.imported = QDateTime::currentDateTimeUtc();
+    e.damagedCopy = damagedCopy;
     m_log->append(e);
 }
 
 void LuArchiveImport::report(FileReport report, FileResult result)
 {
     report.result = result;
-    const bool verified = result == Copied || result == CopiedBeside || result == AlreadyThere;
+    const bool verified = result == Copied || result == CopiedBeside || result == Replaced || result == AlreadyThere;
     switch (result) {
     case Copied:
         ++m_summary.copied;
@@ -232,6 +272,10 @@ void LuArchiveImport::report(FileReport report, FileResult result)
     case CopiedBeside:
         ++m_summary.copied;
         ++m_summary.copiedBeside;
+        break;
+    case Replaced:
+        ++m_summary.copied;
+        ++m_summary.replaced;
         break;
     case AlreadyThere:
         ++m_summary.alreadyThere;
@@ -249,6 +293,40 @@ void LuArchiveImport::report(FileReport report, FileResult result)
     m_files << report;
     emit fileDone(report);
     advance(0, true);
+}
+
+// The damaged copy under the written file's final name goes aside, beside
+// it, so that the verified copy can take its name; false (and said) when it
+// cannot be moved, or the card's file is no longer the one verified there.
+bool LuArchiveImport::putAside(Pending &p)
+{
+    const QString target = p.written.finalPath;
+    const QFileInfo info(target);
+    const auto fail = [&](const QString &why) {
+        p.report.message = QStringLiteral("The archived copy of %1 changed since it was verified %2, and it was left "
+                                          "as it is: %3")
+                               .arg(info.fileName(), p.verifiedWhen, why);
+        return false;
+    };
+    if (p.written.sha256 != p.expected)
+        return fail(QStringLiteral("this file changed while it was imported."));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int n = 1; n < 100; ++n) {
+        const QString aside = info.path() + QLatin1Char('/') + LuArchiveLayout::damagedName(info.fileName(), now, n);
+        const int error = LuVerifiedCopy::renameNoReplace(target, aside);
+        if (error == EEXIST)
+            continue;
+        if (error != 0)
+            return fail(QStringLiteral("it cannot be moved aside (%1).").arg(QString::fromLocal8Bit(std::strerror(error))));
+        p.report.damagedCopy = QDir(m_request.archive).relativeFilePath(aside);
+        const QString note = QStringLiteral("The archived copy of %1 changed since it was verified %2: it is kept as "
+                                            "%3, and this file's copy, verified, is in its place.")
+                                 .arg(info.fileName(), p.verifiedWhen, QFileInfo(aside).fileName());
+        p.report.message = p.report.message.isEmpty() ? note : p.report.message + QLatin1Char(' ') + note;
+        qCWarning(lcArchive).noquote() << "damaged copy" << target << "kept aside as" << aside;
+        return true;
+    }
+    return fail(QStringLiteral("no free name was found to keep it aside."));
 }
 
 void LuArchiveImport::discardPending()
@@ -286,14 +364,32 @@ bool LuArchiveImport::finishPending(int keep)
     QStringList folders;
     Status stopWith = Ok;
     QString stopMessage;
-    for (const Pending &p : qAsConst(batch)) {
+    QVector<int> settled; // the batch's files that came to an end, in order
+    for (int i = 0; i < batch.size(); ++i) {
+        Pending &p = batch[i];
         m_pendingBytes -= p.written.size;
         if (stopWith != Ok) {
             LuVerifiedCopy::discard(p.written);
             continue;
         }
+        if (p.replacing && !putAside(p)) {
+            LuVerifiedCopy::discard(p.written);
+            LuVerifiedCopy::Outcome kept = p.written;
+            kept.result = LuVerifiedCopy::TargetExists;
+            kept.message.clear();
+            done << kept;
+            settled << i;
+            continue;
+        }
         const LuVerifiedCopy::Outcome outcome = LuVerifiedCopy::finish(p.written, &m_cancel, false);
+        // Not put in place after all: the damaged copy takes its name back,
+        // and the next import tries again.
+        if (p.replacing && outcome.result != LuVerifiedCopy::Copied &&
+            LuVerifiedCopy::renameNoReplace(QDir(m_request.archive).filePath(p.report.damagedCopy),
+                                            p.written.finalPath) == 0)
+            p.report.damagedCopy.clear();
         done << outcome;
+        settled << i;
         switch (outcome.result) {
         case LuVerifiedCopy::Copied: {
             const QString folder = QFileInfo(outcome.finalPath).path();
@@ -303,7 +399,7 @@ bool LuArchiveImport::finishPending(int keep)
         }
         case LuVerifiedCopy::Cancelled:
             stopWith = Cancelled;
-            stopMessage = QStringLiteral("The import was cancelled; the files verified so far stay in the archive.");
+            stopMessage = QLatin1String(kCancelled);
             break;
         case LuVerifiedCopy::DiskFull:
             stopWith = DiskFull;
@@ -324,14 +420,17 @@ bool LuArchiveImport::finishPending(int keep)
     for (const QString &folder : qAsConst(folders))
         LuVerifiedCopy::flushFolder(folder);
     for (int i = 0; i < done.size(); ++i) {
-        Pending &p = batch[i];
+        Pending &p = batch[settled.at(i)];
         const LuVerifiedCopy::Outcome &outcome = done.at(i);
         if (outcome.result == LuVerifiedCopy::Copied) {
             p.report.archivePath = QDir(m_request.archive).relativeFilePath(outcome.finalPath);
             p.report.sha256 = outcome.sha256;
             m_summary.bytesCopied += outcome.size;
-            record(outcome.finalPath, outcome.sha256, p.item.isProtected, p.item.relativePath);
-            report(p.report, p.beside ? CopiedBeside : Copied);
+            record(outcome.finalPath, outcome.sha256, p.item.isProtected, p.item.relativePath, p.report.damagedCopy);
+            p.report.restored = p.restoring;
+            if (p.restoring)
+                ++m_summary.restored;
+            report(p.report, p.replacing ? Replaced : p.beside ? CopiedBeside : Copied);
         } else if (outcome.result == LuVerifiedCopy::ReadBackDiffers ||
                    outcome.result == LuVerifiedCopy::TargetExists) {
             p.report.message =
@@ -347,6 +446,69 @@ bool LuArchiveImport::finishPending(int keep)
     return true;
 }
 
+LuArchiveImport::Look LuArchiveImport::lookAt(const Planned &p, const QString &target, QByteArray *cardDigest)
+{
+    Look look;
+    const LuCardScan::Item &item = p.item;
+    const QString relative = QDir(m_request.archive).relativeFilePath(target);
+    const QString name = QFileInfo(target).fileName();
+    const auto entry = m_log->entries().constFind(relative);
+    const bool logged = entry != m_log->entries().cend();
+    if (logged)
+        look.verifiedWhen = entry->imported.isValid()
+            ? QStringLiteral("on %1").arg(entry->imported.toLocalTime().date().toString(Qt::ISODate))
+            : QStringLiteral("when it was imported");
+    struct stat st;
+    if (::lstat(QFile::encodeName(target).constData(), &st) != 0) {
+        look.gone = logged;
+        if (logged)
+            look.note = QStringLiteral("The archived copy of %1 was gone since it was verified %2: copied again.")
+                            .arg(name, look.verifiedWhen);
+        return look;
+    }
+    look.verdict = Look::Other;
+    if (!S_ISREG(st.st_mode))
+        return look;
+    // Read only what can decide: bytes of another size are never equal.
+    const bool cardMayBeThere = st.st_size == item.size;
+    const bool cardMayBeLogged = logged && entry->size == item.size;
+    const bool readThere = logged ? st.st_size == entry->size : cardMayBeThere;
+    const bool readCard = cardDigest->isEmpty() && (cardMayBeThere || cardMayBeLogged);
+    const Digests d = hashBoth(item.path, readCard, target, readThere, &m_cancel,
+                               [&](qint64 b) { advance(b, false); });
+    if (d.card.cancelled || d.archived.cancelled) {
+        discardPending();
+        stop(Cancelled, QLatin1String(kCancelled));
+        look.verdict = Look::Stop;
+        return look;
+    }
+    if (readCard && !d.card.ok) {
+        look.verdict = stopIfGone(item, QFileInfo::exists(item.path) ? 0 : ENOENT, d.card.error) ? Look::Stop
+                                                                                                   : Look::CardFailed;
+        look.error = d.card.error;
+        return look;
+    }
+    if (readCard)
+        *cardDigest = d.card.hex;
+    // Unreadable, or of another size than verified: not the bytes verified.
+    const QByteArray there = readThere && d.archived.ok ? d.archived.hex : QByteArray();
+    const bool damaged = logged && there != entry->sha256;
+    if (cardMayBeThere && !there.isEmpty() && there == *cardDigest) {
+        look.verdict = Look::Same;
+        return look;
+    }
+    if (damaged && cardMayBeLogged && *cardDigest == entry->sha256) {
+        look.verdict = Look::Damaged;
+        look.expected = entry->sha256;
+        return look;
+    }
+    if (damaged)
+        look.note = QStringLiteral("The archived copy of %1 changed since it was verified %2, and this file is not "
+                                   "the one verified then either: both are kept.")
+                        .arg(name, look.verifiedWhen);
+    return look;
+}
+
 // False when the import must stop.
 bool LuArchiveImport::importOne(const Planned &p)
 {
@@ -357,6 +519,7 @@ bool LuArchiveImport::importOne(const Planned &p)
     fileReport.size = item.size;
     fileReport.isProtected = item.isProtected;
     fileReport.placedByFileTime = p.placedByFileTime;
+    fileReport.kind = item.kind;
     if (p.placedByFileTime)
         fileReport.message = QStringLiteral("Its name carries no date: placed by its modification time.");
     m_progress.current = item.relativePath;
@@ -391,54 +554,43 @@ bool LuArchiveImport::importOne(const Planned &p)
     }
     sweepTemporaries(folder);
 
-    // Same name taken: the same content is this file, imported before; other
-    // content is another file, kept, and this one goes in beside it.
-    QByteArray sourceDigest;
+    // Same name taken: see lookAt(). Another file is kept, and this one goes
+    // in beside it; a damaged copy is replaced.
+    QByteArray cardDigest;
     QString target = finalPath;
+    Look look;
     for (int n = 2;; ++n) {
-        struct stat st;
-        if (::lstat(QFile::encodeName(target).constData(), &st) != 0)
+        look = lookAt(p, target, &cardDigest);
+        if (look.verdict == Look::Stop)
+            return false;
+        if (look.verdict == Look::CardFailed) {
+            note(look.error);
+            return reportNow(Failed);
+        }
+        if (!look.note.isEmpty())
+            note(look.note);
+        if (look.verdict == Look::Free || look.verdict == Look::Damaged)
             break;
-        if (S_ISREG(st.st_mode) && st.st_size == item.size) {
-            if (sourceDigest.isEmpty()) {
-                const LuSha256::Result hashed =
-                    LuSha256::ofFile(item.path, &m_cancel, [&](qint64 b) { advance(b, false); });
-                if (hashed.cancelled) {
-                    discardPending();
-                    stop(Cancelled,
-                         QStringLiteral("The import was cancelled; the files verified so far stay in the archive."));
-                    return false;
-                }
-                if (!hashed.ok) {
-                    if (stopIfGone(item, QFileInfo::exists(item.path) ? 0 : ENOENT, hashed.error))
-                        return false;
-                    note(hashed.error);
-                    return reportNow(Failed);
-                }
-                sourceDigest = hashed.hex;
-            }
+        if (look.verdict == Look::Same) {
             const QString relative = QDir(archive).relativeFilePath(target);
-            QByteArray archived = m_log->verifiedDigest(relative, st.st_size, mtimeMsOf(st));
-            const bool fromLog = !archived.isEmpty();
-            if (!fromLog)
-                archived = LuSha256::ofFile(target, &m_cancel).hex;
-            if (archived == sourceDigest) {
-                fileReport.archivePath = relative;
-                fileReport.sha256 = sourceDigest;
-                // The camera may have locked a recording after it was
-                // archived: mark the archived copy now.
-                const bool markNow = item.isProtected && !isProtected(archive, relative, m_log->entries());
-                if (markNow)
-                    ::chmod(QFile::encodeName(target).constData(), st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH));
-                if (!fromLog || markNow)
-                    record(target, sourceDigest, item.isProtected, item.relativePath);
-                qCDebug(lcArchive) << "already in the archive:" << item.path << "as" << relative;
-                return reportNow(AlreadyThere);
-            }
+            fileReport.archivePath = relative;
+            fileReport.sha256 = cardDigest;
+            struct stat st;
+            ::stat(QFile::encodeName(target).constData(), &st);
+            // The camera may have locked a recording after it was
+            // archived: mark the archived copy now.
+            const bool markNow = item.isProtected && !isProtected(archive, relative, m_log->entries());
+            if (markNow)
+                ::chmod(QFile::encodeName(target).constData(), st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH));
+            if (m_log->verifiedDigest(relative, st.st_size, mtimeMsOf(st)) != cardDigest || markNow)
+                record(target, cardDigest, item.isProtected, item.relativePath);
+            qCDebug(lcArchive) << "already in the archive:" << item.path << "as" << relative;
+            return reportNow(AlreadyThere);
         }
         target = besideName(finalPath, n);
     }
-    if (target != finalPath)
+    const bool replacing = look.verdict == Look::Damaged;
+    if (target != finalPath && !replacing)
         note(QStringLiteral("Another file already has its name in the archive: kept, and this one copied beside "
                             "it as %1.")
                  .arg(QFileInfo(target).fileName()));
@@ -453,12 +605,13 @@ bool LuArchiveImport::importOne(const Planned &p)
     switch (written.result) {
     case LuVerifiedCopy::Written:
         m_bytesRead += item.size;
-        m_pending.append({fileReport, item, written, finalPath, target != finalPath});
+        m_pending.append({fileReport, item, written, finalPath, target != finalPath && !replacing, replacing,
+                          look.gone, look.expected, look.verifiedWhen});
         m_pendingBytes += written.size;
         return finishPending(kPendingFiles - 1);
     case LuVerifiedCopy::Cancelled:
         discardPending();
-        stop(Cancelled, QStringLiteral("The import was cancelled; the files verified so far stay in the archive."));
+        stop(Cancelled, QLatin1String(kCancelled));
         return false;
     case LuVerifiedCopy::DiskFull:
         // The files written before are whole: checked, they stay.
@@ -541,7 +694,7 @@ void LuArchiveImport::runSteps()
     for (const Planned &p : qAsConst(planned)) {
         if (m_cancel) {
             discardPending();
-            stop(Cancelled, QStringLiteral("The import was cancelled; the files verified so far stay in the archive."));
+            stop(Cancelled, QLatin1String(kCancelled));
             break;
         }
         if (!importOne(p))

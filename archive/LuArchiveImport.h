@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LuArchiveImportPlan.h"
 #include "LuCardScan.h"
 #include "LuImportLog.h"
 
@@ -17,21 +18,34 @@
 // Brings a camera's card (or any folders and files of recordings) into the
 // archive, every file verified, safe to run again and to interrupt:
 //
-//  - What: LuCardScan's recordings and the track files beside them; an
-//    evidence export found among them is left out and named in the summary.
-//  - Where: LuArchiveLayout's ARCHIVE/<camera>/<yyyy>/<MM>/<dd>/<name>; a
-//    track file goes beside its recording.
+//  - What: every file the camera wrote (LuCardScan): its recordings with
+//    the track files beside them, its photos and its other files. What a
+//    desktop left on the card, and evidence exports written there, stay
+//    and are named in the summary with the reason.
+//  - Where: LuArchiveImportPlan, into LuArchiveLayout's
+//    ARCHIVE/<camera>/<yyyy>/<MM>/<dd>/<name>; a track file goes beside
+//    its recording, a photo into its camera's day folder.
 //  - How: LuVerifiedCopy (temporary name, the source unchanged, fsync, read
 //    back from the disk, SHA-256 against the source's bytes, rename). Up to
 //    64 written files (64 MB) wait for their flush and check while the next
 //    are written: the disk writes them meanwhile. Files are reported done,
 //    and logged, in the order they are taken.
-//  - Again: a file already in the archive under its name with the same size
-//    and SHA-256 is skipped; one with the same name and other content is
-//    kept, and the new file goes in beside it as "name~2.ext" (~3, ...).
+//  - Again: a file of the archive under its name is read again and compared
+//    with the card's and with the digest the import log says was verified
+//    there:
+//     - the card's bytes: it is this file, imported before (skipped);
+//     - bytes that are no longer those verified (a changed byte, a file cut
+//       short, another recording put in its place), while the card's file
+//       is the one verified: damage. The damaged copy is kept aside as
+//       "name.ext.damaged-<yyyyMMdd-HHmmss>" (never deleted, and no
+//       recording to any walk), the card's copy is put in its place,
+//       verified, and the log line says where the damaged one went;
+//     - anything else is another file: kept, and the card's goes in beside
+//       it as "name~2.ext" (~3, ...).
+//    A verified file found gone from the archive is copied again, and said.
 //    Temporary files an interrupted import left are removed from every
 //    folder it writes into, and their files copied again: what was verified
-//    stays. The import log (LuImportLog) spares hashing archived files again.
+//    stays.
 //  - Free space: the bytes still to copy are compared with the archive
 //    disk's free space before the first byte; known to be short, nothing is
 //    copied. A disk that fills anyway removes the partial file and stops.
@@ -39,9 +53,9 @@
 //    that changed while copied, or cannot be read, is not imported and said,
 //    and the others go on.
 //  - Nothing is written to the sources. Only when asked, a file verified in
-//    the archive (copied now, or found there with the same SHA-256) is
+//    the archive (copied now, or read there with the card's bytes) is
 //    deleted from its source; one that cannot be (a read-only card) is
-//    reported and the import goes on.
+//    reported and the import goes on. What stayed behind is not deleted.
 //
 // Protected recordings (see LuCardScan) are marked in the archive in two
 // ways that agree: the archived file loses its write permission, which keeps
@@ -75,6 +89,7 @@ public:
     enum FileResult {
         Copied,
         CopiedBeside, // under another name: another file has its name
+        Replaced, // in place of a damaged copy, which was kept aside
         AlreadyThere,
         Changed, // changed during the copy: not imported
         Failed,
@@ -107,14 +122,23 @@ public:
         bool isProtected = false;
         bool placedByFileTime = false; // its name carries no date
         bool deleted = false; // from the source, when asked
+        LuCardScan::Kind kind = LuCardScan::Recording;
+        QString damagedCopy; // Replaced: where the damaged copy was kept, below the archive root
+        bool restored = false; // Copied where a verified copy had gone from the archive
         QString message; // a sentence for anything not plain
     };
 
     struct Summary {
         int filesTotal = 0;
-        int copied = 0; // with those copied beside
+        int copied = 0; // with those copied beside and those that replaced a damaged copy
         int copiedBeside = 0;
+        int replaced = 0; // damaged copies found, kept aside, and replaced by the card's
+        int restored = 0; // verified files found gone from the archive, copied again
         int alreadyThere = 0;
+        // What was taken, by kind (recordings with their track files).
+        int recordings = 0;
+        int photos = 0;
+        int cameraFiles = 0;
         int failed = 0; // with those that changed
         int deleted = 0;
         int notDeleted = 0;
@@ -122,6 +146,9 @@ public:
         // Evidence exports found in the sources: their files are no
         // recordings of a camera and were not imported.
         QStringList exportsLeftOut;
+        // What desktops left on the card, and the import's own leftovers:
+        // not imported, never deleted.
+        QVector<LuCardScan::LeftBehind> leftBehind;
         qint64 bytesCopied = 0;
         double seconds = 0;
     };
@@ -161,15 +188,21 @@ signals:
     void finished(LuArchiveImport::Status status, const QString &message);
 
 private:
-    struct Planned;
     struct Pending;
+    struct Look;
+    using Planned = LuArchiveImportPlan::Item;
     void runSteps();
     bool plan(QVector<Planned> *planned);
     bool importOne(const Planned &item);
+    // What lies under `target` in the archive, against the card's file
+    // (its digest taken once, into `cardDigest`, when one is needed).
+    Look lookAt(const Planned &p, const QString &target, QByteArray *cardDigest);
+    bool putAside(Pending &p);
     bool finishPending(int keep);
     void discardPending();
     void report(FileReport report, FileResult result);
-    void record(const QString &path, const QByteArray &digest, bool isProtected, const QString &source);
+    void record(const QString &path, const QByteArray &digest, bool isProtected, const QString &source,
+                const QString &damagedCopy = QString());
     void sweepTemporaries(const QString &folder);
     void deleteFromSource(FileReport *report);
     void advance(qint64 bytesOfFile, bool force);

@@ -1,7 +1,9 @@
 #include "LuCardScan.h"
 
 #include "LuArchiveLog.h"
+#include "LuImportLog.h"
 #include "LuRecordingFolder.h"
+#include "LuVerifiedCopy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 
 #include <sys/stat.h>
 
@@ -16,6 +19,28 @@ namespace {
 const char *const kProtectedWords[] = {"event",  "events", "evt",     "emer",      "emergency", "lock",
                                        "locked", "ro",     "protect", "protected", "parking",   "park"};
 const char *const kTrackSuffixes[] = {"nmea", "gps", "txt", "log", "gpx", "kml", "srt", "csv", "3gf"};
+const char *const kPhotoSuffixes[] = {"jpg", "jpeg", "png", "heic", "heif"};
+
+// What desktops leave on a card they were plugged into, by name (any
+// letter case; a '*' at the end stands for any characters). Nothing a
+// camera writes is named so.
+struct Leftover {
+    const char *name;
+    const char *reason;
+};
+const Leftover kLeftovers[] = {
+    {".Trashes", "a desktop's trash"},
+    {".Trash", "a desktop's trash"},
+    {".Trash-*", "a desktop's trash"},
+    {"$RECYCLE.BIN", "a desktop's trash"},
+    {"System Volume Information", "a desktop's system folder"},
+    {".Spotlight-*", "a desktop's search index"},
+    {".fseventsd", "a desktop's record of file changes"},
+    {"._*", "a desktop's file metadata"},
+    {".DS_Store", "a desktop's folder view settings"},
+    {"desktop.ini", "a desktop's folder view settings"},
+    {"Thumbs.db", "a desktop's thumbnails"},
+};
 
 // A file's name up to its first dot: the stem a track file shares with its
 // recording.
@@ -31,6 +56,15 @@ bool startsWithWord(const QString &name, const QString &word)
     return name.size() == word.size() || !name.at(word.size()).isLetter();
 }
 
+bool hasSuffixOf(const QString &name, const char *const *suffixes, size_t count)
+{
+    const QString suffix = QFileInfo(name).suffix();
+    for (size_t i = 0; i < count; ++i)
+        if (suffix.compare(QLatin1String(suffixes[i]), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 LuCardScan::Item itemOf(const QFileInfo &info, const QString &root)
 {
     LuCardScan::Item item;
@@ -42,6 +76,127 @@ LuCardScan::Item itemOf(const QFileInfo &info, const QString &root)
     item.isProtected = LuCardScan::isProtectedPath(item.relativePath) || LuCardScan::isReadOnlyFile(item.path);
     return item;
 }
+
+LuCardScan::Kind kindOf(const QString &path)
+{
+    if (!LuRecordingFolder::isSetAside(path) && LuRecordingFolder::isRecording(path))
+        return LuCardScan::Recording;
+    return LuCardScan::isPhotoName(path) ? LuCardScan::Photo : LuCardScan::CameraFile;
+}
+
+// Every file under a source, hidden ones too, but for what is left behind.
+struct Walker {
+    QString excluded; // the archive's folder with its '/', when it lies inside the source
+    QStringList files;
+    QVector<LuCardScan::LeftBehind> left;
+    QStringList exports;
+
+    void walk(const QString &folder)
+    {
+        if (LuRecordingFolder::isEvidenceExport(folder)) {
+            exports << QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+            return;
+        }
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            const QString path = entry.absoluteFilePath();
+            if (!excluded.isEmpty() && (path + QLatin1Char('/')).startsWith(excluded))
+                continue;
+            const QString name = entry.fileName();
+            const QString leftover = LuCardScan::desktopLeftover(name);
+            if (!leftover.isEmpty()) {
+                left.append({path, leftover});
+            } else if (LuVerifiedCopy::isTemporaryName(name) || name == LuImportLog::fileName()) {
+                left.append({path, QStringLiteral("an import's own file")});
+            } else if (!entry.isDir()) {
+                files << path;
+            } else if (entry.isSymLink()) {
+                // A link back up would never end.
+                left.append({path, QStringLiteral("a link to a folder, not followed")});
+            } else {
+                walk(path);
+            }
+        }
+    }
+};
+
+void scanFolder(const QString &root, const QString &excluded, QSet<QString> &seen, LuCardScan::Result &result)
+{
+    Walker walker;
+    walker.excluded = excluded;
+    walker.walk(root);
+    std::sort(walker.files.begin(), walker.files.end());
+    for (const QString &folder : qAsConst(walker.exports))
+        if (!result.exports.contains(folder))
+            result.exports << folder;
+    result.leftBehind += walker.left;
+
+    // The recordings first, so that their track files can follow them.
+    QHash<QString, LuCardScan::Kind> kinds;
+    QSet<QString> recordingStems;
+    const auto stemKey = [](const QString &path) {
+        const QFileInfo info(path);
+        return info.absolutePath() + QLatin1Char('/') + stemOf(info.fileName());
+    };
+    QHash<QString, QStringList> tracksByStem;
+    for (const QString &file : qAsConst(walker.files)) {
+        // "….MP4.gps" is named like a recording, but it is the track file
+        // beside one.
+        if (LuCardScan::isTrackFileSuffix(QFileInfo(file).suffix())) {
+            tracksByStem[stemKey(file)] << file;
+            continue;
+        }
+        const LuCardScan::Kind kind = kindOf(file);
+        kinds.insert(file, kind);
+        if (kind == LuCardScan::Recording)
+            recordingStems.insert(stemKey(file));
+    }
+    QSet<QString> taken;
+    for (const QString &file : qAsConst(walker.files)) {
+        if (seen.contains(file) || taken.contains(file))
+            continue;
+        const bool track = !kinds.contains(file);
+        if (track && recordingStems.contains(stemKey(file)))
+            continue; // comes with its recording
+        seen.insert(file);
+        LuCardScan::Item item = itemOf(QFileInfo(file), root);
+        item.kind = track ? LuCardScan::CameraFile : kinds.value(file);
+        result.items << item;
+        if (item.kind != LuCardScan::Recording)
+            continue;
+        for (const QString &trackFile : tracksByStem.value(stemKey(file))) {
+            if (seen.contains(trackFile) || taken.contains(trackFile))
+                continue;
+            seen.insert(trackFile);
+            taken.insert(trackFile);
+            LuCardScan::Item side = itemOf(QFileInfo(trackFile), root);
+            side.kind = LuCardScan::TrackFile;
+            side.lead = file;
+            // A track file is kept as the camera kept its recording.
+            side.isProtected = side.isProtected || item.isProtected;
+            result.items << side;
+        }
+    }
+}
+}
+
+QString LuCardScan::desktopLeftover(const QString &name)
+{
+    for (const Leftover &l : kLeftovers) {
+        const QLatin1String pattern(l.name);
+        const bool prefix = pattern.endsWith(QLatin1Char('*'));
+        const bool matches = prefix ? name.startsWith(pattern.left(pattern.size() - 1), Qt::CaseInsensitive)
+                                    : name.compare(pattern, Qt::CaseInsensitive) == 0;
+        if (matches)
+            return QLatin1String(l.reason);
+    }
+    return QString();
+}
+
+bool LuCardScan::isPhotoName(const QString &name)
+{
+    return hasSuffixOf(name, kPhotoSuffixes, std::size(kPhotoSuffixes));
 }
 
 bool LuCardScan::isProtectedName(const QString &name)
@@ -73,10 +228,7 @@ bool LuCardScan::isReadOnlyFile(const QString &path)
 
 bool LuCardScan::isTrackFileSuffix(const QString &suffix)
 {
-    for (const char *known : kTrackSuffixes)
-        if (suffix.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return hasSuffixOf(QStringLiteral("x.") + suffix, kTrackSuffixes, std::size(kTrackSuffixes));
 }
 
 LuCardScan::Result LuCardScan::scan(const QStringList &sources, const QString &exclude)
@@ -95,63 +247,14 @@ LuCardScan::Result LuCardScan::scan(const QStringList &sources, const QString &e
             if (!seen.contains(path)) {
                 seen.insert(path);
                 Item item = itemOf(sourceInfo, sourceInfo.absolutePath());
-                item.recording = true;
+                item.kind = kindOf(path);
                 result.items << item;
             }
             continue;
         }
-        const QString root = sourceInfo.absoluteFilePath();
-        const LuRecordingFolder::Walk walk = LuRecordingFolder::walk(root);
-        for (const QString &folder : walk.exports)
-            if (!result.exports.contains(folder) && (excluded.isEmpty() || !(folder + QLatin1Char('/')).startsWith(excluded)))
-                result.exports << folder;
-        // Track files by folder and stem, to be put after their recording.
-        QHash<QString, QStringList> tracksByStem;
-        QStringList recordings;
-        QStringList others = walk.others;
-        // "….MP4.gps" is named like a recording by its ".MP4", but it is the
-        // track file beside one.
-        for (const QString &recording : walk.recordings)
-            (isTrackFileSuffix(QFileInfo(recording).suffix()) ? others : recordings) << recording;
-        if (!excluded.isEmpty()) {
-            const auto inArchive = [&](const QString &path) { return path.startsWith(excluded); };
-            recordings.erase(std::remove_if(recordings.begin(), recordings.end(), inArchive), recordings.end());
-            others.erase(std::remove_if(others.begin(), others.end(), inArchive), others.end());
-        }
-        for (const QString &other : qAsConst(others)) {
-            const QFileInfo info(other);
-            if (isTrackFileSuffix(info.suffix()))
-                tracksByStem[info.absolutePath() + QLatin1Char('/') + stemOf(info.fileName())] << other;
-            else
-                ++result.othersLeft;
-        }
-        QSet<QString> taken;
-        for (const QString &recording : qAsConst(recordings)) {
-            if (seen.contains(recording))
-                continue;
-            seen.insert(recording);
-            const QFileInfo info(recording);
-            Item item = itemOf(info, root);
-            item.recording = true;
-            result.items << item;
-            const QString key = info.absolutePath() + QLatin1Char('/') + stemOf(info.fileName());
-            for (const QString &track : tracksByStem.value(key)) {
-                if (seen.contains(track))
-                    continue;
-                seen.insert(track);
-                taken.insert(track);
-                Item side = itemOf(QFileInfo(track), root);
-                side.lead = recording;
-                // A track file is kept as the camera kept its recording.
-                side.isProtected = side.isProtected || item.isProtected;
-                result.items << side;
-            }
-        }
-        for (auto it = tracksByStem.cbegin(); it != tracksByStem.cend(); ++it)
-            for (const QString &track : it.value())
-                if (!taken.contains(track) && !seen.contains(track))
-                    ++result.othersLeft;
+        scanFolder(sourceInfo.absoluteFilePath(), excluded, seen, result);
     }
-    qCDebug(lcArchive) << "scan" << sources << result.items.size() << "files," << result.othersLeft << "others left";
+    qCDebug(lcArchive) << "scan" << sources << result.items.size() << "files," << result.leftBehind.size()
+                       << "left behind";
     return result;
 }

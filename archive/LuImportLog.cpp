@@ -36,6 +36,7 @@ QHash<QString, LuImportLog::Entry> LuImportLog::read(const QString &archiveRoot)
         e.isProtected = o.value(QLatin1String("protected")).toBool();
         e.source = o.value(QLatin1String("source")).toString();
         e.imported = QDateTime::fromString(o.value(QLatin1String("imported")).toString(), Qt::ISODate);
+        e.damagedCopy = o.value(QLatin1String("damagedCopy")).toString();
         entries.insert(e.path, e);
     }
     return entries;
@@ -63,13 +64,15 @@ bool LuImportLog::append(const Entry &entry)
         qCWarning(lcArchive) << "cannot write" << m_file.fileName() << m_file.errorString();
         return false;
     }
-    const QJsonObject o{{QStringLiteral("path"), entry.path},
-                        {QStringLiteral("size"), double(entry.size)},
-                        {QStringLiteral("mtime"), double(entry.mtimeMs)},
-                        {QStringLiteral("sha256"), QString::fromLatin1(entry.sha256)},
-                        {QStringLiteral("protected"), entry.isProtected},
-                        {QStringLiteral("source"), entry.source},
-                        {QStringLiteral("imported"), entry.imported.toUTC().toString(Qt::ISODate)}};
+    QJsonObject o{{QStringLiteral("path"), entry.path},
+                  {QStringLiteral("size"), double(entry.size)},
+                  {QStringLiteral("mtime"), double(entry.mtimeMs)},
+                  {QStringLiteral("sha256"), QString::fromLatin1(entry.sha256)},
+                  {QStringLiteral("protected"), entry.isProtected},
+                  {QStringLiteral("source"), entry.source},
+                  {QStringLiteral("imported"), entry.imported.toUTC().toString(Qt::ISODate)}};
+    if (!entry.damagedCopy.isEmpty())
+        o.insert(QStringLiteral("damagedCopy"), entry.damagedCopy);
     const QByteArray line = QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
     return m_file.write(line) == line.size() && m_file.flush();
 }

@@ -16,6 +16,9 @@
 // path: below the archive root; mtime: the archived file's modification
 // time in ms since 1970 (the source's, kept by the copy); source: the path
 // below the source it came from.
+// A copy that replaced a damaged one (whose bytes were no longer those
+// verified) names where that one was kept:
+//   "damagedCopy":"yyyy_MMdd_HHmmss_MP4/2024/01/31/2024_0131_101502_001A.MP4.damaged-20261213-210405"
 //
 // A cache, not the truth: a line holds for a file only while the file's size
 // and modification time are still those recorded (verifiedDigest()); the
@@ -33,6 +36,7 @@ public:
         bool isProtected = false;
         QString source;
         QDateTime imported;
+        QString damagedCopy; // below the archive root; empty unless a damaged copy was replaced
     };
 
     static QString fileName();

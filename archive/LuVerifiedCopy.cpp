@@ -101,7 +101,7 @@ bool sameFile(const struct stat &a, const struct stat &b)
 
 // rename() that never replaces: the final name may have been taken by
 // another import meanwhile.
-int renameNoReplace(const QByteArray &from, const QByteArray &to)
+int renameNoReplaceNative(const QByteArray &from, const QByteArray &to)
 {
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -212,6 +212,11 @@ LuVerifiedCopy::Outcome LuVerifiedCopy::write(const QString &source, const QStri
     return out;
 }
 
+int LuVerifiedCopy::renameNoReplace(const QString &from, const QString &to)
+{
+    return renameNoReplaceNative(native(from), native(to));
+}
+
 void LuVerifiedCopy::discard(const Outcome &written)
 {
     if (!written.temporary.isEmpty())
@@ -301,7 +306,7 @@ LuVerifiedCopy::Outcome LuVerifiedCopy::finish(const Outcome &written, const std
                                        "archive's disk may be failing.")
                             .arg(name));
     }
-    const int renamed = renameNoReplace(temporaryName, native(written.finalPath));
+    const int renamed = renameNoReplaceNative(temporaryName, native(written.finalPath));
     if (renamed != 0)
         return fail(renamed == EEXIST ? TargetExists : WriteFailed, renamed,
                     QStringLiteral("%1 cannot be put in place (%2).").arg(written.finalPath, reason(renamed)));

@@ -77,4 +77,7 @@ public:
     static void flushFolder(const QString &folder);
     // Removes what write() left.
     static void discard(const Outcome &written);
+    // Renames `from` to `to` unless `to` exists (never over it, even on a
+    // file system without the kernel's flag for it); 0, or the errno.
+    static int renameNoReplace(const QString &from, const QString &to);
 };

@@ -85,6 +85,7 @@ bool LuCatalogDatabase::fail(Status status, const QString &text)
 void LuCatalogDatabase::noteFailure(const QString &nativeCode, const QString &text, const QString &what)
 {
     m_retryable = false;
+    m_lastFailure = text.simplified();
     if (isServer()) {
         if (LuCatalogServer::lostConnection(nativeCode, text)) {
             m_status = Offline;

@@ -23,7 +23,7 @@
 class LuCatalogDatabase
 {
 public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
 
     enum Engine {
         SQLite,
@@ -56,6 +56,9 @@ public:
     Status status() const { return m_status; }
     // A sentence for the user; empty while all is well.
     const QString &errorText() const { return m_error; }
+    // What the database said of the last statement that failed, as it
+    // said it ("NOT NULL constraint failed: files.camera"); empty if none.
+    const QString &lastFailure() const { return m_lastFailure; }
     // The location as given: a file's path, or the server's name.
     const QString &path() const { return m_path; }
     // The location as it may be shown and logged: no secret in it.
@@ -129,6 +132,7 @@ private:
     Engine m_engine = SQLite;
     Status m_status = Closed;
     QString m_error;
+    QString m_lastFailure;
     int m_version = 0;
     bool m_writable = true;
     bool m_retryable = false;

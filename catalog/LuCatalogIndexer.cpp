@@ -1,8 +1,10 @@
 #include "LuCatalogIndexer.h"
 
 #include "LuArchiveImport.h"
+#include "LuArchiveLayout.h"
 #include "LuCatalogDatabase.h"
 #include "LuCatalogLog.h"
+#include "LuCatalogPhotos.h"
 #include "LuCatalogSql.h"
 #include "LuCatalogTripBuilder.h"
 #include "LuCatalogWriter.h"
@@ -16,7 +18,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
-#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QSqlDatabase>
@@ -90,14 +91,16 @@ bool LuCatalogIndexer::protectedByPath(const QString &relativePath, const QFileI
 QString LuCatalogIndexer::cameraOf(const QString &relativePath)
 {
     const int slash = relativePath.indexOf(QLatin1Char('/'));
-    return slash > 0 ? relativePath.left(slash) : QString();
+    return slash > 0 ? relativePath.left(slash) : LuArchiveLayout::cameraOf(relativePath);
 }
 
 QString LuCatalogIndexer::groupingPath(const QString &relativePath)
 {
-    static const QRegularExpression dated(QStringLiteral("^([^/]+)/\\d{4}/\\d{2}/\\d{2}/([^/]+)$"));
-    const QRegularExpressionMatch m = dated.match(relativePath);
-    return m.hasMatch() ? m.captured(1) + QLatin1Char('/') + m.captured(2) : relativePath;
+    const std::optional<LuArchiveLayout::Parsed> dated = LuArchiveLayout::parse(relativePath);
+    if (!dated)
+        return relativePath;
+    return dated->camera + QLatin1Char('/') +
+           (dated->channelFolder.isEmpty() ? QString() : dated->channelFolder + QLatin1Char('/')) + dated->fileName;
 }
 
 bool LuCatalogIndexer::attempt(LuCatalogDatabase &db, LuCatalogWriter &writer, bool transaction,
@@ -144,7 +147,9 @@ bool LuCatalogIndexer::archiveLooksAbsent(const QList<QString> &known, const QLi
 
 bool LuCatalogIndexer::inScope(const QString &relativePath) const
 {
-    return m_camera.isEmpty() || cameraOf(relativePath) == m_camera;
+    // What was walked: the camera's folder, not the files at the top whose
+    // name form gives the same camera.
+    return m_camera.isEmpty() || relativePath.startsWith(m_camera + QLatin1Char('/'));
 }
 
 void LuCatalogIndexer::tell(Phase phase, int done, int total, const QString &file)
@@ -167,9 +172,12 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         // Stopped while it waited for the server: a stop, not a failure.
         result.cancelled = m_cancelled;
         result.damaged = db.status() == LuCatalogDatabase::Damaged;
-        result.error = db.errorText().isEmpty()
+        // The database's own words: "Cannot write" alone leaves the user
+        // nothing to act on.
+        result.error = !db.errorText().isEmpty() ? db.errorText()
+            : db.lastFailure().isEmpty()
             ? QStringLiteral("Cannot write the library %1.").arg(db.shownName())
-            : db.errorText();
+            : QStringLiteral("Cannot write the library %1: %2.").arg(db.shownName(), db.lastFailure());
         return result;
     };
     // A server restarted for an update, or not up yet after a power cut, is
@@ -204,7 +212,15 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         };
     QHash<QString, Found> found;
     const QString walked = m_camera.isEmpty() ? m_root : root.filePath(m_camera);
-    for (const QString &path : QFileInfo(walked).isDir() ? LuRecordingFolder::walk(walked).recordings : QStringList()) {
+    const LuRecordingFolder::Walk walk = QFileInfo(walked).isDir() ? LuRecordingFolder::walk(walked)
+                                                                   : LuRecordingFolder::Walk();
+    QVector<LuCatalogPhotos::Found> photos;
+    for (const QString &path : walk.others)
+        if (LuCatalogPhotos::isPhoto(path)) {
+            const QString relative = root.relativeFilePath(path);
+            photos.append(LuCatalogPhotos::found(relative, QFileInfo(path), cameraOf(relative)));
+        }
+    for (const QString &path : walk.recordings) {
         const QFileInfo info(path);
         Found f;
         f.relative = root.relativeFilePath(path);
@@ -395,8 +411,12 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         QSqlQuery q(QSqlDatabase::database(connection, false));
         if (!LuCatalogSql::exec(db, q, LuCatalogSql::selectTripSignatures()))
             return false;
+        // A trip's key ends in its first file's path: the trips of files
+        // at the top whose name form gives the camera's name are not this
+        // folder's.
+        const QString under = QLatin1Char('|') + m_camera + QLatin1Char('/');
         while (q.next())
-            if (m_camera.isEmpty() || q.value(3).toString() == m_camera)
+            if (m_camera.isEmpty() || (q.value(3).toString() == m_camera && q.value(1).toString().contains(under)))
                 stored.insert(q.value(1).toString(), {q.value(0).toLongLong(), q.value(2).toString()});
         return true;
     });
@@ -463,6 +483,15 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         result.tripsWritten += built.size();
     }
     tell(WritingTrips, toBuild.size(), toBuild.size());
+
+    // ---- the photos, each with its drive -----------------------------------
+    const bool photosWritten = attempt(db, writer, true, [&] {
+        return LuCatalogPhotos::sync(db, photos, m_camera.isEmpty() ? QString() : m_camera + QLatin1Char('/'),
+                                     &result.photosAdded, &result.photosDropped);
+    });
+    if (!photosWritten)
+        return failed();
+    result.photos = photos.size();
 
     // Where this machine mounts the archive is its own: on a server each
     // machine's index would write its own, so only a file keeps it.

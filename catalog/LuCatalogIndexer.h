@@ -50,6 +50,9 @@ public:
         int missing = 0; // newly marked missing
         int dropped = 0; // missing before, dropped now
         int copies = 0; // another copy of a recording the library has: left out
+        int photos = 0; // present in the archive
+        int photosAdded = 0; // new or changed
+        int photosDropped = 0; // gone from the archive
         int tripsWritten = 0;
         int tripsRemoved = 0;
         int trips = 0; // in the library after the index
@@ -68,7 +71,7 @@ public:
     void setLengthReader(LengthReader reader) { m_lengthReader = std::move(reader); }
     // Transactions of this many files or trips.
     void setBatchSize(int files) { m_batch = files > 0 ? files : 1; }
-    // Only the files of one camera (the archive's first folder): two
+    // Only the files of one camera (under the archive's folder of that name): two
     // machines importing two cameras' cards index their own at once.
     void setCamera(const QString &camera) { m_camera = camera; }
     // Even when none of the library's files is under the archive folder,
@@ -88,11 +91,13 @@ public:
     // owner's write permission.
     static bool protectedByPath(const QString &relativePath, const QFileInfo &info);
     // The camera a file of the archive belongs to: the archive's first
-    // folder (ARCHIVE/<camera>/<yyyy>/<MM>/<dd>/<name>); empty for a file at
-    // the top.
+    // folder (ARCHIVE/<camera>/<yyyy>/<MM>/<dd>/<name>); for a file at the
+    // top (a folder of recordings no import laid out), the form of its name
+    // as the import would name its camera ("yyyy_MMdd_HHmmss_MP4").
     static QString cameraOf(const QString &relativePath);
     // The path the grouping is given: the archive's date folders left out,
-    // so that a drive across midnight stays one trip.
+    // so that a drive across midnight stays one trip; a channel's folder in
+    // the day stays, for the channel is read from it.
     static QString groupingPath(const QString &relativePath);
     // Whether an archive folder holding `found` (relative paths) is not the
     // archive of a library holding `known`: none of them is there.

@@ -118,6 +118,23 @@ QStringList LuCatalogSql::upgradeTo(int version, LuCatalogDatabase::Engine engin
             QStringLiteral("CREATE UNIQUE INDEX files_hash ON files (hash) WHERE hash IS NOT NULL"),
             QStringLiteral("CREATE INDEX files_camera ON files (camera)"),
         };
+    case 4:
+        // The camera's photos, each with the drive it was taken on (or
+        // near), found by the recorder's time: a trip written again loses
+        // its photos until the index links them again.
+        return {
+            typed("CREATE TABLE photos ("
+                  " id {id},"
+                  " path TEXT NOT NULL UNIQUE," // relative to the archive root
+                  " size {int} NOT NULL,"
+                  " mtime {int} NOT NULL," // milliseconds since 1970, UTC
+                  " camera TEXT NOT NULL,"
+                  " taken_local {int}," // the recorder's clock, as files' start_local
+                  " trip_id {int})",
+                  engine),
+            QStringLiteral("CREATE INDEX photos_trip ON photos (trip_id)"),
+            QStringLiteral("CREATE INDEX photos_camera ON photos (camera, taken_local)"),
+        };
     default:
         return {};
     }
@@ -295,6 +312,41 @@ QString LuCatalogSql::fileById()
     return QStringLiteral("SELECT path, start_local, length FROM files WHERE id = :id");
 }
 
+QString LuCatalogSql::selectPhotos()
+{
+    return QStringLiteral("SELECT id, path, size, mtime, camera, taken_local, trip_id FROM photos");
+}
+
+QString LuCatalogSql::upsertPhoto()
+{
+    return QStringLiteral("INSERT INTO photos (path, size, mtime, camera, taken_local)"
+                          " VALUES (:path, :size, :mtime, :camera, :taken)"
+                          " ON CONFLICT (path) DO UPDATE SET size = excluded.size, mtime = excluded.mtime,"
+                          " camera = excluded.camera, taken_local = excluded.taken_local, trip_id = NULL");
+}
+
+QString LuCatalogSql::dropPhoto()
+{
+    return QStringLiteral("DELETE FROM photos WHERE id = :id");
+}
+
+QString LuCatalogSql::tripsAround()
+{
+    return QStringLiteral("SELECT id, start_local, end_local FROM trips WHERE camera = :camera"
+                          " AND start_local <= :latest AND end_local >= :earliest");
+}
+
+QString LuCatalogSql::linkPhoto()
+{
+    return QStringLiteral("UPDATE photos SET trip_id = :trip WHERE id = :id");
+}
+
+QString LuCatalogSql::photosOfTrips()
+{
+    return QStringLiteral("SELECT trip_id, path, taken_local FROM photos WHERE trip_id IS NOT NULL"
+                          " ORDER BY trip_id, taken_local, path");
+}
+
 QString LuCatalogSql::selectTripSignatures()
 {
     return QStringLiteral("SELECT id, trip_key, signature, camera FROM trips");
@@ -315,6 +367,7 @@ QStringList LuCatalogSql::deleteTrip(LuCatalogDatabase::Engine engine)
            << QStringList{QStringLiteral("DELETE FROM route_parts WHERE trip_id = :trip"),
             QStringLiteral("DELETE FROM events WHERE trip_id = :trip"),
             QStringLiteral("UPDATE files SET trip_id = NULL, trip_recording = NULL, trip_lead = 0 WHERE trip_id = :trip"),
+            QStringLiteral("UPDATE photos SET trip_id = NULL WHERE trip_id = :trip"),
             QStringLiteral("DELETE FROM trips WHERE id = :trip")};
 }
 

@@ -67,6 +67,15 @@ public:
     static QString linkFile();
     static QString fileById();
 
+    // ---- photos ----------------------------------------------------------
+    static QString selectPhotos();
+    static QString upsertPhoto();
+    static QString dropPhoto();
+    // The trips of :camera between :earliest and :latest, to link a photo to.
+    static QString tripsAround();
+    static QString linkPhoto(); // :trip (null for none), :id
+    static QString photosOfTrips(); // every linked photo, by trip and time
+
     // ---- trips -----------------------------------------------------------
     static QString selectTripSignatures();
     static QString tripIdByKey();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -58,7 +59,7 @@ LuRecordingFolder::Walk LuRecordingFolder::walk(const QString &folder)
     Walk walk;
     const QStringList found = list(folder, &walk.exports);
     for (const QString &file : found)
-        (isRecording(file) ? walk.recordings : walk.others) << file;
+        (!isSetAside(file) && isRecording(file) ? walk.recordings : walk.others) << file;
     return walk;
 }
 
@@ -69,6 +70,12 @@ bool LuRecordingFolder::isEvidenceExport(const QString &folder)
         return false;
     const QJsonDocument json = QJsonDocument::fromJson(manifest.readAll());
     return json.object().value(QLatin1String("format")).toString() == QLatin1String(ManifestFormat);
+}
+
+bool LuRecordingFolder::isSetAside(const QString &path)
+{
+    static const QRegularExpression aside(QStringLiteral("\\.damaged-\\d{8}-\\d{6}(?:-\\d+)?$"));
+    return aside.match(path).hasMatch();
 }
 
 bool LuRecordingFolder::hasRecordingName(const QString &path)

@@ -34,6 +34,10 @@ public:
     static bool hasRecordingName(const QString &path);
     // Named so, or holding one (read from its first bytes).
     static bool isRecording(const QString &file);
+    // A copy the import found damaged and kept aside when it put the
+    // card's verified copy in its place ("X.MP4.damaged-20260313-101500"):
+    // it holds a recording's bytes, yet it is no recording of the archive.
+    static bool isSetAside(const QString &path);
     // Whether `folder` holds an evidence export: its manifest.json, of the
     // manifest's own format.
     static bool isEvidenceExport(const QString &folder);

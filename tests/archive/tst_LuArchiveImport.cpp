@@ -6,6 +6,7 @@
 #include "CardFixture.h"
 #include "LuArchiveImport.h"
 #include "LuImportLog.h"
+#include "LuRecordingFolder.h"
 #include "LuVerifiedCopy.h"
 
 #include <QtTest>
@@ -14,6 +15,12 @@
 #include <utime.h>
 
 namespace {
+bool setTime(const QString &path, const QDateTime &time)
+{
+    const struct utimbuf times = {time_t(time.toSecsSinceEpoch()), time_t(time.toSecsSinceEpoch())};
+    return ::utime(QFile::encodeName(path).constData(), &times) == 0;
+}
+
 struct CardFile {
     QString path; // on the card
     QString archived; // in the archive
@@ -90,21 +97,28 @@ private slots:
 
     void firstImport()
     {
+        // A camera's own file without a date in its name: home too, into the
+        // day of its modification time, with the card's main camera.
         QVERIFY(Card::write(m_card, QStringLiteral("MISC/settings.ini"), "x=1"));
+        const QString settings = m_card + QStringLiteral("/MISC/settings.ini");
+        const QDateTime noon(QDate(2024, 2, 3), QTime(12, 0));
+        QVERIFY(setTime(settings, noon));
         const auto before = Card::digestsUnder(m_card);
         QVector<LuArchiveImport::FileReport> reports;
         const LuArchiveImport::Summary s = import(m_card, m_archive, LuArchiveImport::Ok, {}, &reports);
-        QCOMPARE(s.filesTotal, kFiles);
-        QCOMPARE(s.copied, kFiles);
+        QCOMPARE(s.filesTotal, kFiles + 1);
+        QCOMPARE(s.copied, kFiles + 1);
+        QCOMPARE(s.cameraFiles, 1);
         QCOMPARE(s.alreadyThere, 0);
         QCOMPARE(s.protectedFiles, 1);
-        QCOMPARE(s.bytesCopied, qint64(kFiles) * kSize + kFiles * (kFiles - 1) / 2);
+        QCOMPARE(s.bytesCopied, qint64(kFiles) * kSize + kFiles * (kFiles - 1) / 2 + 3);
         checkArchive(m_card, m_archive);
         QCOMPARE(Card::digestsUnder(m_card), before);
-        QVERIFY(!QFileInfo::exists(m_archive + QStringLiteral("/MISC/settings.ini")));
+        QCOMPARE(Card::read(m_archive + QStringLiteral("/yyyy_MMdd_HHmmss_MP4/2024/02/03/settings.ini")), QByteArray("x=1"));
+        QVERIFY(reports.last().placedByFileTime);
         // The log: one line per file, with the digest the file has.
         const QHash<QString, LuImportLog::Entry> log = LuImportLog::read(m_archive);
-        QCOMPARE(log.size(), kFiles);
+        QCOMPARE(log.size(), kFiles + 1);
         for (const LuArchiveImport::FileReport &r : reports) {
             QCOMPARE(r.result, LuArchiveImport::Copied);
             QCOMPARE(log.value(r.archivePath).sha256, Card::sha256(m_archive + QLatin1Char('/') + r.archivePath));
@@ -147,7 +161,6 @@ private slots:
         QTest::newRow("the import log lost") << "drop log" << 0 << 0 << kFiles;
         QTest::newRow("same name, other content, same size") << "card rewritten" << 1 << 1 << kFiles - 1;
         QTest::newRow("same name, other content, other size") << "card grown" << 1 << 1 << kFiles - 1;
-        QTest::newRow("archived copy damaged since") << "archive damaged" << 1 << 1 << kFiles - 1;
         QTest::newRow("interrupted: a temporary file left, its file missing") << "part left" << 1 << 0 << kFiles - 1;
         QTest::newRow("locked by the camera after the first import") << "locked later" << 0 << 0 << kFiles;
     }
@@ -160,7 +173,6 @@ private slots:
         QCOMPARE(import(m_card, m_archive, LuArchiveImport::Ok).copied, kFiles);
         const QString first = m_card + QLatin1Char('/') + kCard[2].path;
         const QString firstArchived = m_archive + QLatin1Char('/') + kCard[2].archived;
-        const QByteArray firstBytes = Card::read(firstArchived);
         const QString part = QFileInfo(firstArchived).path() + QStringLiteral("/.") +
                              QFileInfo(firstArchived).fileName() + QStringLiteral(".part");
         // The event file, a normal one on the first import.
@@ -171,10 +183,6 @@ private slots:
             QVERIFY(Card::write(m_card, kCard[2].path, Card::randomBytes(kSize, 99)));
         } else if (change == QLatin1String("card grown")) {
             QVERIFY(Card::write(m_card, kCard[2].path, Card::randomBytes(kSize + 5000, 99)));
-        } else if (change == QLatin1String("archive damaged")) {
-            QByteArray bytes = firstBytes;
-            bytes[1000] = char(bytes[1000] ^ 1);
-            QVERIFY(Card::write(m_archive, kCard[2].archived, bytes));
         } else if (change == QLatin1String("part left")) {
             QVERIFY(QFile::rename(firstArchived, part));
             QVERIFY(Card::write(QFileInfo(part).path(), QStringLiteral(".someone-else.MP4.part"), "left over"));
@@ -215,6 +223,127 @@ private slots:
         const LuArchiveImport::Summary third = import(m_card, m_archive, LuArchiveImport::Ok);
         QCOMPARE(third.alreadyThere, kFiles);
         QCOMPARE(third.copied, 0);
+    }
+
+    // The archived copy is no longer what the import verified, and the card
+    // comes again: damage. The damaged copy is kept aside under a name that
+    // says so (never deleted, and no recording to any walk), the card's
+    // copy is put in its place, verified, and the log says where the
+    // damaged one went. A card whose file is not the one verified either
+    // brings another file: kept beside, as ever.
+    void damage_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("result");
+        QTest::newRow("a byte changed, its time kept (the disk's own rot)") << "flip, time kept" << int(LuArchiveImport::Replaced);
+        QTest::newRow("a byte changed and saved") << "flip" << int(LuArchiveImport::Replaced);
+        QTest::newRow("cut short") << "truncate" << int(LuArchiveImport::Replaced);
+        QTest::newRow("deleted") << "delete" << int(LuArchiveImport::Copied);
+        QTest::newRow("another recording of the same size in its place")
+            << "another recording" << int(LuArchiveImport::Replaced);
+        QTest::newRow("changed, and the card's file is another one too")
+            << "flip, other card" << int(LuArchiveImport::CopiedBeside);
+    }
+    void damage()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, result);
+        QCOMPARE(import(m_card, m_archive, LuArchiveImport::Ok).copied, kFiles);
+        const QString cardFile = m_card + QLatin1Char('/') + kCard[2].path;
+        const QString archived = m_archive + QLatin1Char('/') + kCard[2].archived;
+        const QString folder = QFileInfo(archived).path();
+        const QString name = QFileInfo(archived).fileName();
+        const QDateTime time = QFileInfo(archived).lastModified();
+        const QByteArray verified = Card::sha256(archived);
+        const QDate verifiedOn = LuImportLog::read(m_archive).value(kCard[2].archived).imported.toLocalTime().date();
+        QByteArray bytes = Card::read(archived);
+        if (damage.startsWith(QLatin1String("flip"))) {
+            bytes[1000] = char(bytes[1000] ^ 1);
+        } else if (damage == QLatin1String("truncate")) {
+            bytes.truncate(bytes.size() / 2);
+        } else if (damage == QLatin1String("another recording")) {
+            bytes = Card::randomBytes(bytes.size(), 4242);
+        }
+        if (damage == QLatin1String("delete")) {
+            QVERIFY(QFile::remove(archived));
+        } else {
+            QVERIFY(Card::write(m_archive, kCard[2].archived, bytes));
+            if (damage != QLatin1String("flip"))
+                QVERIFY(setTime(archived, time));
+        }
+        if (damage == QLatin1String("flip, other card"))
+            QVERIFY(Card::write(m_card, kCard[2].path, Card::randomBytes(kSize + 2, 777)));
+
+        QVector<LuArchiveImport::FileReport> reports;
+        const LuArchiveImport::Summary s = import(m_card, m_archive, LuArchiveImport::Ok, {}, &reports);
+        const LuArchiveImport::FileReport &r = reports.at(2);
+        QCOMPARE(int(r.result), result);
+        QCOMPARE(s.alreadyThere, kFiles - 1);
+        QCOMPARE(s.copied, 1);
+        QCOMPARE(s.replaced, result == LuArchiveImport::Replaced ? 1 : 0);
+        QCOMPARE(s.restored, damage == QLatin1String("delete") ? 1 : 0);
+        QCOMPARE(Card::temporariesUnder(m_archive), QStringList());
+        const QStringList aside = QDir(folder).entryList({name + QStringLiteral(".damaged-*")}, QDir::Files);
+        const QString said = QStringLiteral("verified on %1").arg(verifiedOn.toString(Qt::ISODate));
+        if (result == LuArchiveImport::CopiedBeside) {
+            // Nothing of the archive moved: the damaged copy stays under its
+            // name, said; the card's file went beside it.
+            QVERIFY(aside.isEmpty());
+            QCOMPARE(Card::read(archived), bytes);
+            QCOMPARE(Card::sha256(folder + QStringLiteral("/2024_0131_101502_001A~2.MP4")), Card::sha256(cardFile));
+            QVERIFY2(r.message.contains(QLatin1String("changed since it was ") + said), qPrintable(r.message));
+        } else {
+            QCOMPARE(Card::sha256(archived), verified);
+            QCOMPARE(Card::sha256(archived), Card::sha256(cardFile));
+            QCOMPARE(QFileInfo(archived).lastModified(), QFileInfo(cardFile).lastModified());
+            QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/2024_0131_101502_001A~2.MP4")));
+            const LuImportLog::Entry logged = LuImportLog::read(m_archive).value(kCard[2].archived);
+            QCOMPARE(logged.sha256, verified);
+            if (damage == QLatin1String("delete")) {
+                QVERIFY(aside.isEmpty());
+                QVERIFY2(r.message.contains(QLatin1String("gone since it was ") + said), qPrintable(r.message));
+            } else {
+                QCOMPARE(aside.size(), 1);
+                QCOMPARE(Card::read(folder + QLatin1Char('/') + aside.first()), bytes);
+                QCOMPARE(r.damagedCopy, QFileInfo(kCard[2].archived).path() + QLatin1Char('/') + aside.first());
+                QCOMPARE(logged.damagedCopy, r.damagedCopy);
+                QVERIFY2(r.message.contains(QLatin1String("changed since it was ") + said) &&
+                             r.message.contains(aside.first()),
+                         qPrintable(r.message));
+                // Kept, but no recording to whatever walks the archive.
+                QVERIFY(!LuRecordingFolder::walk(m_archive).recordings.contains(folder + QLatin1Char('/') + aside.first()));
+            }
+        }
+        // Again: all there, nothing moved.
+        const auto archivedBefore = Card::digestsUnder(m_archive);
+        const LuArchiveImport::Summary third = import(m_card, m_archive, LuArchiveImport::Ok);
+        QCOMPARE(third.alreadyThere, kFiles);
+        QCOMPARE(third.copied, 0);
+        const auto archivedAfter = Card::digestsUnder(m_archive);
+        for (auto it = archivedBefore.cbegin(); it != archivedBefore.cend(); ++it)
+            if (it.key() != LuImportLog::fileName())
+                QCOMPARE(archivedAfter.value(it.key()), it.value());
+    }
+
+    // Asked to delete from the card, a file whose archived copy rotted since
+    // it was verified is deleted only once the card's copy replaced it.
+    void damagedAndDeleted()
+    {
+        QCOMPARE(import(m_card, m_archive, LuArchiveImport::Ok).copied, kFiles);
+        const QString archived = m_archive + QLatin1Char('/') + kCard[2].archived;
+        const QDateTime time = QFileInfo(archived).lastModified();
+        QByteArray bytes = Card::read(archived);
+        bytes[7] = char(bytes[7] ^ 0x10);
+        QVERIFY(Card::write(m_archive, kCard[2].archived, bytes));
+        QVERIFY(setTime(archived, time));
+        const QByteArray cardDigest = Card::sha256(m_card + QLatin1Char('/') + kCard[2].path);
+        LuArchiveImport job({{m_card}, m_archive, QString(), true});
+        job.run();
+        QCOMPARE(job.status(), LuArchiveImport::Ok);
+        QCOMPARE(job.summary().replaced, 1);
+        QCOMPARE(job.summary().deleted, kFiles);
+        QCOMPARE(Card::filesUnder(m_card), QStringList());
+        QCOMPARE(Card::sha256(archived), cardDigest);
     }
 
     // The card's read-only flag marks a file protected like an event folder;

@@ -1,5 +1,6 @@
-// What an import takes from a card: recordings with their track files, the
-// rest left; which files count as protected.
+// What an import takes from a card: every file the camera wrote, recordings
+// followed by their track files; what desktops left stays, with the reason;
+// which files count as protected.
 #include "CardFixture.h"
 #include "LuCardScan.h"
 #include "LuExportManifest.h"
@@ -69,9 +70,29 @@ private slots:
         QCOMPARE(LuCardScan::isProtectedPath(relativePath), isProtected);
     }
 
+    void desktopLeftover_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("left");
+        for (const char *yes : {".Trashes", ".Trash", ".Trash-1000", "$RECYCLE.BIN", "System Volume Information",
+                                "SYSTEM VOLUME INFORMATION", "._2024_0131_101502_001A.MP4", "._.Trashes", ".DS_Store",
+                                ".Spotlight-V100", ".fseventsd", "Thumbs.db", "desktop.ini"})
+            QTest::newRow(yes) << QString::fromLatin1(yes) << true;
+        for (const char *no : {"Trash", "DS_Store", ".camera_state", "_MG_0001.JPG", "2024_0131_101502_001A.MP4",
+                               "System", "fseventsd", "Spotlight"})
+            QTest::newRow(no) << QString::fromLatin1(no) << false;
+    }
+    void desktopLeftover()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, left);
+        QCOMPARE(!LuCardScan::desktopLeftover(name).isEmpty(), left);
+    }
+
     // A card with two cameras' folders, an event folder, track files beside
-    // some recordings, a file the camera flagged read-only, and files that
-    // are neither; the archive inside the source is left alone.
+    // some recordings, a file the camera flagged read-only, its photos and
+    // other files, hidden ones too, and what desktops leave on a card; the
+    // archive inside the source is left alone.
     void scan()
     {
         const QString card = m_dir.filePath(QStringLiteral("RO_card")); // the mount's own name does not count
@@ -81,38 +102,60 @@ private slots:
         const QStringList tracks = {"DCIM/Normal/2024_0131_101502_001A.NMEA", "DCIM/Event/2024_0131_101602_002A.gps",
                                     "CAM2/NO20240131-101502-000123F.MP4.txt"};
         const QStringList others = {"DCIM/Normal/orphan.nmea", "MISC/settings.ini",
-                                    "DCIM/Normal/2024_0131_101502_001A.THM"};
+                                    "DCIM/Normal/2024_0131_101502_001A.THM", "DCIM/Photo/2024_0131_101510_0001.JPG",
+                                    "DCIM/.camera_state"};
+        const QStringList desktop = {".Trashes/501/2024_0131_101502_007A.MP4",
+                                     "DCIM/Normal/._2024_0131_101502_001A.MP4",
+                                     ".DS_Store",
+                                     "System Volume Information/IndexerVolumeGuid",
+                                     ".Spotlight-V100/Store-V2/store.db",
+                                     ".fseventsd/fseventsd-uuid",
+                                     "DCIM/.Trash/2024_0131_101502_009A.MP4"};
         int seed = 1;
-        for (const QStringList *list : {&recordings, &tracks, &others})
+        for (const QStringList *list : {&recordings, &tracks, &others, &desktop})
             for (const QString &f : *list) {
                 QVERIFY(Card::write(card, f, Card::randomBytes(100 + seed, quint32(seed))));
                 ++seed;
             }
         QVERIFY(Card::write(card, QStringLiteral("archive/x/2024_0131_101502_001A.MP4"), "in the archive"));
-        QVERIFY(Card::write(card, QStringLiteral("DCIM/.Trash/2024_0131_101502_009A.MP4"), "hidden"));
         const QString flagged = card + QStringLiteral("/DCIM/Normal/2024_0131_101702_003A.MP4");
         QCOMPARE(::chmod(QFile::encodeName(flagged).constData(), 0444), 0);
 
         const LuCardScan::Result r = LuCardScan::scan({card}, card + QStringLiteral("/archive"));
         QStringList found;
+        const char *const kinds[] = {"recording", "track", "photo", "camera file"};
         for (const LuCardScan::Item &i : r.items) {
-            found << i.relativePath + (i.recording ? "" : " <- " + QDir(card).relativeFilePath(i.lead)) +
+            found << i.relativePath + QLatin1Char(' ') + QLatin1String(kinds[i.kind]) +
+                         (i.lead.isEmpty() ? QString() : " of " + QDir(card).relativeFilePath(i.lead)) +
                          (i.isProtected ? " protected" : "");
             QCOMPARE(i.sourceRoot, card);
             QCOMPARE(i.size, QFileInfo(i.path).size());
         }
         const QStringList expected = {
-            "CAM2/NO20240131-101502-000123F.MP4",
-            "CAM2/NO20240131-101502-000123F.MP4.txt <- CAM2/NO20240131-101502-000123F.MP4",
-            "DCIM/Event/2024_0131_101602_002A.MP4 protected",
-            "DCIM/Event/2024_0131_101602_002A.gps <- DCIM/Event/2024_0131_101602_002A.MP4 protected",
-            "DCIM/Normal/2024_0131_101502_001A.MP4",
-            "DCIM/Normal/2024_0131_101502_001A.NMEA <- DCIM/Normal/2024_0131_101502_001A.MP4",
-            "DCIM/Normal/2024_0131_101502_001B.MP4",
-            "DCIM/Normal/2024_0131_101702_003A.MP4 protected",
+            "CAM2/NO20240131-101502-000123F.MP4 recording",
+            "CAM2/NO20240131-101502-000123F.MP4.txt track of CAM2/NO20240131-101502-000123F.MP4",
+            "DCIM/.camera_state camera file",
+            "DCIM/Event/2024_0131_101602_002A.MP4 recording protected",
+            "DCIM/Event/2024_0131_101602_002A.gps track of DCIM/Event/2024_0131_101602_002A.MP4 protected",
+            "DCIM/Normal/2024_0131_101502_001A.MP4 recording",
+            "DCIM/Normal/2024_0131_101502_001A.NMEA track of DCIM/Normal/2024_0131_101502_001A.MP4",
+            "DCIM/Normal/2024_0131_101502_001A.THM camera file",
+            "DCIM/Normal/2024_0131_101502_001B.MP4 recording",
+            "DCIM/Normal/2024_0131_101702_003A.MP4 recording protected",
+            "DCIM/Normal/orphan.nmea camera file",
+            "DCIM/Photo/2024_0131_101510_0001.JPG photo",
+            "MISC/settings.ini camera file",
         };
         QCOMPARE(found, expected);
-        QCOMPARE(r.othersLeft, others.size());
+        // What desktops left: named once each (a folder as a whole), with why.
+        QStringList left;
+        for (const LuCardScan::LeftBehind &l : r.leftBehind) {
+            left << QDir(card).relativeFilePath(l.path);
+            QVERIFY2(l.reason.startsWith(QLatin1String("a desktop's")), qPrintable(l.reason));
+        }
+        left.sort();
+        QCOMPARE(left, QStringList({".DS_Store", ".Spotlight-V100", ".Trashes", ".fseventsd", "DCIM/.Trash",
+                                    "DCIM/Normal/._2024_0131_101502_001A.MP4", "System Volume Information"}));
         QVERIFY(r.missingSources.isEmpty());
 
         // A file named directly, and a source that is not there.
@@ -153,7 +196,7 @@ private slots:
             found << i.relativePath;
         QCOMPARE(found, recordings);
         QCOMPARE(r.exports, QStringList{card + QStringLiteral("/DCIM/Movie/incident")});
-        QCOMPARE(r.othersLeft, 0);
+        QCOMPARE(r.leftBehind.size(), 0);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -146,6 +147,8 @@ const char *resultName(LuArchiveImport::FileResult result)
         return "copied";
     case LuArchiveImport::CopiedBeside:
         return "copied-beside";
+    case LuArchiveImport::Replaced:
+        return "replaced-damaged";
     case LuArchiveImport::AlreadyThere:
         return "already-there";
     case LuArchiveImport::Changed:
@@ -154,6 +157,21 @@ const char *resultName(LuArchiveImport::FileResult result)
         return "failed";
     }
     return "failed";
+}
+
+const char *kindName(LuCardScan::Kind kind)
+{
+    switch (kind) {
+    case LuCardScan::Recording:
+        return "recording";
+    case LuCardScan::TrackFile:
+        return "track";
+    case LuCardScan::Photo:
+        return "photo";
+    case LuCardScan::CameraFile:
+        return "camera-file";
+    }
+    return "camera-file";
 }
 
 const char *statusName(LuArchiveImport::Status status)
@@ -190,18 +208,27 @@ void printJson(const QJsonObject &object)
 
 void printSummary(const QString &status, const QString &message, const LuArchiveImport::Summary &s)
 {
+    QJsonArray left;
+    for (const LuCardScan::LeftBehind &l : s.leftBehind)
+        left.append(QJsonObject{{QStringLiteral("path"), l.path}, {QStringLiteral("reason"), l.reason}});
     printJson({{QStringLiteral("type"), QStringLiteral("summary")},
                {QStringLiteral("status"), status},
                {QStringLiteral("message"), message},
                {QStringLiteral("filesTotal"), s.filesTotal},
+               {QStringLiteral("recordings"), s.recordings},
+               {QStringLiteral("photos"), s.photos},
+               {QStringLiteral("cameraFiles"), s.cameraFiles},
                {QStringLiteral("copied"), s.copied},
                {QStringLiteral("copiedBeside"), s.copiedBeside},
+               {QStringLiteral("replaced"), s.replaced},
+               {QStringLiteral("restored"), s.restored},
                {QStringLiteral("alreadyThere"), s.alreadyThere},
                {QStringLiteral("failed"), s.failed},
                {QStringLiteral("protected"), s.protectedFiles},
                {QStringLiteral("deleted"), s.deleted},
                {QStringLiteral("notDeleted"), s.notDeleted},
                {QStringLiteral("exportsLeftOut"), QJsonArray::fromStringList(s.exportsLeftOut)},
+               {QStringLiteral("leftBehind"), left},
                {QStringLiteral("bytesCopied"), double(s.bytesCopied)},
                {QStringLiteral("seconds"), s.seconds}});
 }
@@ -234,6 +261,31 @@ QString bar(const LuArchiveImport::Progress &p)
         .arg(duration(p.secondsLeft));
 }
 
+// "Left on the source: a desktop's trash (.Trashes), a desktop's file
+// metadata (3: ._A.MP4, ._B.MP4, ._C.MP4)."
+QString leftBehindText(const QVector<LuCardScan::LeftBehind> &left)
+{
+    if (left.isEmpty())
+        return QString();
+    QStringList reasons;
+    QHash<QString, QStringList> names;
+    for (const LuCardScan::LeftBehind &l : left) {
+        if (!names.contains(l.reason))
+            reasons << l.reason;
+        names[l.reason] << QFileInfo(l.path).fileName();
+    }
+    constexpr int kNamed = 3;
+    QStringList parts;
+    for (const QString &reason : qAsConst(reasons)) {
+        const QStringList &of = names[reason];
+        QString list = of.mid(0, kNamed).join(QStringLiteral(", "));
+        if (of.size() > kNamed)
+            list += QStringLiteral(", ...");
+        parts << QStringLiteral("%1 (%2%3)").arg(reason, of.size() > 1 ? QStringLiteral("%1: ").arg(of.size()) : QString(), list);
+    }
+    return QStringLiteral(" Left on the source, not imported: %1.").arg(parts.join(QStringLiteral(", ")));
+}
+
 QString summaryText(const LuArchiveImport &job, const QString &archive)
 {
     const LuArchiveImport::Summary &s = job.summary();
@@ -243,8 +295,9 @@ QString summaryText(const LuArchiveImport &job, const QString &archive)
                       .arg(s.exportsLeftOut.size() == 1 ? QStringLiteral("1 folder")
                                                         : QStringLiteral("%1 folders").arg(s.exportsLeftOut.size()),
                            s.exportsLeftOut.join(QStringLiteral(", ")));
+    exports += leftBehindText(s.leftBehind);
     if (s.filesTotal == 0)
-        return QStringLiteral("No recording found to import into %1.").arg(archive) + exports;
+        return QStringLiteral("No camera file found to import into %1.").arg(archive) + exports;
     QString text = QStringLiteral("%1 of %2 files in %3 (%4 MB copied in %5 s): %6 copied, %7 already there")
                        .arg(s.copied + s.alreadyThere)
                        .arg(s.filesTotal)
@@ -255,12 +308,21 @@ QString summaryText(const LuArchiveImport &job, const QString &archive)
                        .arg(s.alreadyThere);
     if (s.copiedBeside)
         text += QStringLiteral(", %1 copied beside a file of the same name").arg(s.copiedBeside);
+    if (s.replaced)
+        text += QStringLiteral(", %1 put in place of a damaged copy (kept aside as NAME.damaged-DATE)").arg(s.replaced);
+    if (s.restored)
+        text += QStringLiteral(", %1 copied again where the archive had lost it").arg(s.restored);
     if (s.protectedFiles)
         text += QStringLiteral(", %1 protected").arg(s.protectedFiles);
     if (s.failed)
         text += QStringLiteral(", %1 not imported").arg(s.failed);
     if (s.deleted || s.notDeleted)
         text += QStringLiteral("; %1 deleted from the source, %2 could not be").arg(s.deleted).arg(s.notDeleted);
+    if (s.photos || s.cameraFiles)
+        text += QStringLiteral(". Of them %1 recordings and track files, %2 photos, %3 other files of the camera")
+                    .arg(s.recordings)
+                    .arg(s.photos)
+                    .arg(s.cameraFiles);
     return text + QLatin1Char('.') + exports;
 }
 }
@@ -275,24 +337,35 @@ QString LuImportCommand::help()
     return QStringLiteral("Usage: dravelo-track import SOURCE... --to ARCHIVE [--camera NAME] [--json]\n"
                           "                            [--delete-verified] [--db LIBRARY] [-v]\n"
                           "\n"
-                          "Copies every recording under each SOURCE (a camera's card, a folder, or\n"
-                          "files), with the track files some cameras write beside them (same name,\n"
-                          ".nmea .gps .txt .log .gpx .kml .srt .csv .3gf), into\n"
+                          "Copies every file a camera wrote under each SOURCE (a camera's card, a\n"
+                          "folder, or files): its recordings, the track files beside them (same name,\n"
+                          ".nmea .gps .txt .log .gpx .kml .srt .csv .3gf), its photos and its other\n"
+                          "files, into\n"
                           "  ARCHIVE/<camera>/<yyyy>/<MM>/<dd>/<the file's own name>\n"
                           "The date is the one in the file's name (the recorder's clock); a name\n"
                           "without one is placed by the file's modification time. The camera folder\n"
-                          "is the form of the names (\"yyyy_MMdd_HHmmss_MP4\"), or NAME when given.\n"
+                          "is the form of the recordings' names (\"yyyy_MMdd_HHmmss_MP4\"), or NAME\n"
+                          "when given; photos and other files go to the camera of the recordings\n"
+                          "beside them. A file whose channel only its card folder tells (the same\n"
+                          "name in Movie/Front and Movie/Rear) goes into a Front, Rear or Interior\n"
+                          "folder of its day. What desktops leave on a card (.Trashes, System Volume\n"
+                          "Information, ._*, .DS_Store, .Spotlight-*, .fseventsd and the like) stays\n"
+                          "there, named in the summary with the reason.\n"
                           "\n"
                           "Each file is written under a hidden temporary name, flushed to the disk,\n"
                           "read back from it and compared by SHA-256 with the bytes read from the\n"
                           "source, which must not have changed meanwhile; only then is it renamed.\n"
-                          "Run again on the same card, files already in the archive with the same\n"
-                          "content are skipped; a different file of the same name is kept and the\n"
-                          "new one goes beside it (name~2.ext). An interrupted import leaves only\n"
-                          "verified files; running it again copies the rest. The free space is\n"
-                          "checked before the first byte. Files the camera protected (under Event,\n"
-                          "EMER, Lock, Locked, RO, Protected, Parking folders and the like, or\n"
-                          "read-only) are archived read-only and marked in ARCHIVE/.dravelo-import.log.\n"
+                          "Run again on the same card, a file of the archive under the same name is\n"
+                          "read again: with the card's bytes it is skipped; no longer with the bytes\n"
+                          "the import verified there (ARCHIVE/.dravelo-import.log) while the card's\n"
+                          "file is the one verified, it is damaged: kept aside as\n"
+                          "NAME.damaged-DATE and replaced by the card's copy, verified; otherwise it\n"
+                          "is another file, kept, and the new one goes beside it (name~2.ext). A\n"
+                          "verified file gone from the archive is copied again. An interrupted\n"
+                          "import leaves only verified files; running it again copies the rest. The\n"
+                          "free space is checked before the first byte. Files the camera protected\n"
+                          "(under Event, EMER, Lock, Locked, RO, Protected, Parking folders and the\n"
+                          "like, or read-only) are archived read-only and marked in the log.\n"
                           "Nothing is written to the sources unless --delete-verified is given. An\n"
                           "evidence export found there (a folder holding the manifest.json that\n"
                           "\"dravelo-track export\" writes) is left out, said in the summary. With\n"
@@ -301,8 +374,9 @@ QString LuImportCommand::help()
                           "is refused before anything is copied.\n"
                           "\n"
                           "Progress goes to standard error: a bar on a terminal, otherwise only the\n"
-                          "final summary. Files not imported, copied under another name or not\n"
-                          "deleted are said on a line each.\n"
+                          "final summary. Files not imported, copied under another name, put in\n"
+                          "place of a damaged copy, copied again or not deleted are said on a line\n"
+                          "each.\n"
                           "\n"
                           "With --json, standard output carries one JSON object a line:\n"
                           "  {\"type\":\"progress\", \"filesDone\", \"filesTotal\", \"bytesDone\",\n"
@@ -310,14 +384,17 @@ QString LuImportCommand::help()
                           "   \"current\" (the file, below its source)}   at most 4 a second;\n"
                           "  {\"type\":\"file\", \"source\", \"archivePath\" (below ARCHIVE; empty when\n"
                           "   not imported), \"size\", \"sha256\", \"result\" (copied, copied-beside,\n"
-                          "   already-there, changed, failed), \"protected\", \"placedByFileTime\",\n"
-                          "   \"deleted\", \"message\"}   one per file, when it is done;\n"
+                          "   replaced-damaged, already-there, changed, failed), \"kind\" (recording,\n"
+                          "   track, photo, camera-file), \"protected\", \"placedByFileTime\",\n"
+                          "   \"deleted\", \"damagedCopy\" (below ARCHIVE, where the damaged copy was\n"
+                          "   kept; empty otherwise), \"message\"}   one per file, when it is done;\n"
                           "  {\"type\":\"summary\", \"status\" (ok, cancelled, source-missing,\n"
                           "   source-gone, archive-not-writable, not-enough-space, disk-full,\n"
-                          "   some-failed, library-refused), \"message\", \"filesTotal\", \"copied\",\n"
-                          "   \"copiedBeside\", \"alreadyThere\", \"failed\", \"protected\", \"deleted\",\n"
-                          "   \"notDeleted\", \"exportsLeftOut\" (folders), \"bytesCopied\", \"seconds\"}\n"
-                          "   last.\n"
+                          "   some-failed, library-refused), \"message\", \"filesTotal\",\n"
+                          "   \"recordings\", \"photos\", \"cameraFiles\", \"copied\", \"copiedBeside\",\n"
+                          "   \"replaced\", \"restored\", \"alreadyThere\", \"failed\", \"protected\",\n"
+                          "   \"deleted\", \"notDeleted\", \"exportsLeftOut\" (folders), \"leftBehind\"\n"
+                          "   ({\"path\", \"reason\"} each), \"bytesCopied\", \"seconds\"}   last.\n"
                           "\n"
                           "Options:\n"
                           "  --to ARCHIVE        the archive folder (made when missing; required)\n"
@@ -327,8 +404,9 @@ QString LuImportCommand::help()
                           "                      postgresql://HOST/DB or service=NAME; see index)\n"
                           "  --json              JSON lines on standard output, as above\n"
                           "  --delete-verified   delete from the source every file verified in the\n"
-                          "                      archive (copied now, or already there with the same\n"
-                          "                      SHA-256); files that cannot be deleted are reported\n"
+                          "                      archive (copied now, or read there with the same\n"
+                          "                      SHA-256); files that cannot be deleted are reported,\n"
+                          "                      and what was left on the source stays\n"
                           "  -v, --verbose       print diagnostics on standard error\n"
                           "  -h, --help          show this help\n"
                           "\n"
@@ -428,11 +506,13 @@ int LuImportCommand::run(const QStringList &arguments)
                        {QStringLiteral("sha256"), QString::fromLatin1(f.sha256)},
                        {QStringLiteral("result"), QLatin1String(resultName(f.result))},
                        {QStringLiteral("protected"), f.isProtected},
+                       {QStringLiteral("kind"), QLatin1String(kindName(f.kind))},
                        {QStringLiteral("placedByFileTime"), f.placedByFileTime},
                        {QStringLiteral("deleted"), f.deleted},
+                       {QStringLiteral("damagedCopy"), f.damagedCopy},
                        {QStringLiteral("message"), f.message}});
         const bool plain = (f.result == LuArchiveImport::Copied || f.result == LuArchiveImport::AlreadyThere) &&
-                           (f.deleted || !request.deleteVerified);
+                           !f.restored && (f.deleted || !request.deleteVerified);
         if (!plain || args.verbose()) {
             clearBar();
             LuToolOutput::message(QStringLiteral("%1: %2%3")

@@ -1,0 +1,100 @@
+#include "LuArchiveImportPlan.h"
+
+#include "LuArchiveLayout.h"
+#include "LuArchiveLog.h"
+#include "LuRecordingName.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+// The cameras of one source's recordings.
+struct SourceCameras {
+    QHash<QString, QString> byForm; // name form -> camera folder
+    QHash<QString, int> count; // camera folder -> recordings
+    QString mostCommon() const
+    {
+        QString best;
+        for (auto it = count.cbegin(); it != count.cend(); ++it)
+            if (best.isEmpty() || it.value() > count.value(best) || (it.value() == count.value(best) && it.key() < best))
+                best = it.key();
+        return best;
+    }
+};
+
+// The archive's camera folder of a name form ("yyyy_MMdd_HHmmss" ->
+// "yyyy_MMdd_HHmmss_MP4"), when there is exactly one.
+QString archiveCameraOfForm(const QStringList &folders, const QString &form)
+{
+    QString found;
+    for (const QString &folder : folders)
+        if (folder.startsWith(form + QLatin1Char('_'))) {
+            if (!found.isEmpty())
+                return QString();
+            found = folder;
+        }
+    return found;
+}
+}
+
+int LuArchiveImportPlan::channelByFolder(const QString &relativePath)
+{
+    // The path below the source: a card mounted at /media/F is no front
+    // channel.
+    const LuRecordingName name(relativePath);
+    return name.channelFromFolder() ? name.channel() : 0;
+}
+
+QVector<LuArchiveImportPlan::Item> LuArchiveImportPlan::make(const QVector<LuCardScan::Item> &items,
+                                                             const QString &archive, const QString &camera)
+{
+    QVector<Item> planned;
+    planned.reserve(items.size());
+    QHash<QString, QString> folderOfLead; // a recording's archive folder, for its track files
+    QHash<QString, SourceCameras> cameras; // by source
+    for (const LuCardScan::Item &item : items) {
+        if (item.kind != LuCardScan::Recording)
+            continue;
+        const QString fileName = QFileInfo(item.path).fileName();
+        SourceCameras &c = cameras[item.sourceRoot];
+        const QString folder = camera.isEmpty() ? LuArchiveLayout::cameraOf(fileName) : camera;
+        c.byForm.insert(LuArchiveLayout::nameForm(fileName), folder);
+        ++c.count[folder];
+    }
+    QStringList archiveFolders;
+    bool archiveListed = false;
+    for (const LuCardScan::Item &item : items) {
+        Item p;
+        p.item = item;
+        const QString fileName = QFileInfo(item.path).fileName();
+        if (item.kind == LuCardScan::TrackFile) {
+            p.relativePath = folderOfLead.value(item.lead) + QLatin1Char('/') + fileName;
+            planned.append(p);
+            continue;
+        }
+        QString folder = camera;
+        if (folder.isEmpty() && item.kind != LuCardScan::Recording) {
+            const SourceCameras &c = cameras[item.sourceRoot];
+            const QString form = LuArchiveLayout::nameForm(fileName);
+            folder = c.byForm.value(form, c.mostCommon());
+            if (folder.isEmpty()) {
+                if (!archiveListed)
+                    archiveFolders = QDir(archive).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+                archiveListed = true;
+                folder = archiveCameraOfForm(archiveFolders, form);
+            }
+        }
+        const LuArchiveLayout::Place place =
+            LuArchiveLayout::placeOf(fileName, item.modified, folder, channelByFolder(item.relativePath));
+        p.relativePath = place.relativePath;
+        p.placedByFileTime = !place.fromStamp;
+        if (p.placedByFileTime)
+            qCInfo(lcArchive).noquote() << item.path << "carries no date in its name: placed by its modification time,"
+                                        << place.date.toString(Qt::ISODate);
+        if (item.kind == LuCardScan::Recording)
+            folderOfLead.insert(item.path, QFileInfo(place.relativePath).path());
+        planned.append(p);
+    }
+    return planned;
+}
