@@ -170,6 +170,20 @@ QVector<LuCatalogQuery::Day> LuCatalogQuery::drivesByDay(const Filter &filter)
             days.append(Day{date, {}});
         days.last().drives.append(d);
     }
+    // The photos, in one question: few beside the drives, and most drives
+    // have none.
+    QHash<qint64, Drive *> byTrip;
+    for (Day &day : days)
+        for (Drive &d : day.drives)
+            byTrip.insert(d.tripId, &d);
+    QSqlQuery photos(QSqlDatabase::database(m_db.connectionName(), false));
+    if (byTrip.isEmpty() || !select(photos, LuCatalogSql::photosOfTrips(), {}))
+        return days;
+    while (photos.next())
+        if (Drive *d = byTrip.value(photos.value(0).toLongLong()))
+            d->photos.append(Photo{photos.value(1).toString(), photos.value(2).isNull()
+                                                                   ? std::nullopt
+                                                                   : std::optional<qint64>(photos.value(2).toLongLong())});
     return days;
 }
 

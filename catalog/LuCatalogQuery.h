@@ -55,6 +55,11 @@ public:
         // when undated).
         QString isoTime() const;
     };
+    // A photo the camera took on a drive (or near it).
+    struct Photo {
+        QString path; // relative to the archive root (made this machine's by LuCatalogService)
+        std::optional<qint64> takenLocal;
+    };
     struct Drive {
         qint64 tripId = 0;
         QString camera;
@@ -67,6 +72,7 @@ public:
         double maxSpeed = 0;
         int events = 0;
         bool isProtected = false;
+        QVector<Photo> photos; // by time
     };
     struct Day {
         QDate date; // by the recorder's clock; invalid for undated drives (last)
@@ -79,7 +85,7 @@ public:
 
     explicit LuCatalogQuery(LuCatalogDatabase &db);
 
-    // Drives by day, newest first.
+    // Drives by day, newest first, each with its photos.
     QVector<Day> drivesByDay(const Filter &filter = Filter());
     // The routes of the drives with a part in the box; points closer than
     // `simplifyMetres` to the last one kept are left out (the last point

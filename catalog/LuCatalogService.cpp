@@ -389,6 +389,20 @@ void LuCatalogService::noteChanged()
         emit changed();
 }
 
+namespace {
+// Where this machine finds the archive's files. A server's library is
+// shared by machines that mount the archive each in its own place: this
+// machine's folder. A file keeps the folder it was indexed from, unless
+// that is gone (the archive moved, another disk's letter).
+QString rootHere(LuCatalogQuery &q, const QString &folder, bool server)
+{
+    QString root = server ? QString() : q.archiveRoot();
+    if (!folder.isEmpty() && (server || !QFileInfo(root).isDir()))
+        root = folder;
+    return root;
+}
+}
+
 // Runs `question` against the open library on the reader's thread and
 // hands its answer to `answer` on the service's; a library that cannot be
 // opened, or fails under the question, is told as a failure.
@@ -427,8 +441,25 @@ int LuCatalogService::ask(Question question, Answer answer)
 
 int LuCatalogService::askDrives(const LuCatalogQuery::Filter &filter)
 {
+    const QString folder = m_archiveFolder;
+    const bool server = m_server;
     return ask<QVector<LuCatalogQuery::Day>>(
-        [filter](LuCatalogQuery &q) { return q.drivesByDay(filter); },
+        [filter, folder, server](LuCatalogQuery &q) {
+            QVector<LuCatalogQuery::Day> days = q.drivesByDay(filter);
+            bool any = false;
+            for (const LuCatalogQuery::Day &day : days)
+                for (const LuCatalogQuery::Drive &d : day.drives)
+                    any = any || !d.photos.isEmpty();
+            if (!any)
+                return days;
+            // Photos are opened from this machine.
+            const QDir dir(rootHere(q, folder, server));
+            for (LuCatalogQuery::Day &day : days)
+                for (LuCatalogQuery::Drive &d : day.drives)
+                    for (LuCatalogQuery::Photo &photo : d.photos)
+                        photo.path = QDir::cleanPath(dir.filePath(photo.path));
+            return days;
+        },
         [this](int request, const QVector<LuCatalogQuery::Day> &days) { emit drivesAnswered(request, days); });
 }
 
@@ -458,14 +489,7 @@ int LuCatalogService::askTripFiles(qint64 tripId)
     const bool server = m_server;
     return ask<QStringList>(
         [tripId, folder, server](LuCatalogQuery &q) {
-            // A server's library is shared by machines that mount the
-            // archive each in its own place: this machine's folder. A file
-            // keeps the folder it was indexed from, unless that is gone
-            // (the archive moved, another disk's letter).
-            QString root = server ? QString() : q.archiveRoot();
-            if (!folder.isEmpty() && (server || !QFileInfo(root).isDir()))
-                root = folder;
-            const QDir dir(root);
+            const QDir dir(rootHere(q, folder, server));
             QStringList paths;
             for (const QString &file : q.filesOf(tripId))
                 paths << QDir::cleanPath(dir.filePath(file));

@@ -8,8 +8,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,12 +20,13 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-enum Role { TripRole = Qt::UserRole, FileRole, SecondRole };
+enum Role { TripRole = Qt::UserRole, FileRole, SecondRole, PhotoRole };
 // The dates' "any": the first day the editors can show.
 const QDate kAnyDate(2000, 1, 1);
 
@@ -220,22 +223,41 @@ void LuLibraryView::showDays(const QVector<LuCatalogQuery::Day> &days)
             row->setToolTip(CameraColumn, d.camera);
             row->setText(LengthColumn, LuTripListRows::lengthText(d.duration));
             row->setText(DistanceColumn, distanceText(d.distance));
-            row->setText(EventsColumn, d.events ? tr("%n 个事件", nullptr, d.events) : QString());
+            QStringList happened;
+            if (d.events)
+                happened << tr("%n 个事件", nullptr, d.events);
+            if (!d.photos.isEmpty())
+                happened << tr("%n 张照片", nullptr, d.photos.size());
+            row->setText(EventsColumn, happened.join(QStringLiteral(" · ")));
             for (const int right : {LengthColumn, DistanceColumn})
                 row->setTextAlignment(right, Qt::AlignRight | Qt::AlignVCenter);
             row->setData(0, TripRole, d.tripId);
+            addPhotos(row, d.photos);
             ++m_drives;
         }
         tops << top;
     }
     m_tree->addTopLevelItems(tops);
-    for (QTreeWidgetItem *top : tops)
+    // The days open; a drive's photos only when asked for.
+    for (QTreeWidgetItem *top : tops) {
         top->setFirstColumnSpanned(true);
-    m_tree->expandAll();
+        top->setExpanded(true);
+    }
     fitColumns();
     m_tree->setUpdatesEnabled(true);
     if (!m_rebuild->isVisible())
         m_status->setText(m_drives ? tr("%n 次行程", nullptr, m_drives) : tr("没有符合条件的行程。"));
+}
+
+void LuLibraryView::addPhotos(QTreeWidgetItem *drive, const QVector<LuCatalogQuery::Photo> &photos)
+{
+    for (const LuCatalogQuery::Photo &p : photos) {
+        auto *row = new QTreeWidgetItem(drive);
+        row->setText(TimeColumn, p.takenLocal ? clockText(*p.takenLocal) : QStringLiteral("–"));
+        row->setText(CameraColumn, QFileInfo(p.path).fileName());
+        row->setToolTip(CameraColumn, QDir::toNativeSeparators(p.path));
+        row->setData(0, PhotoRole, p.path);
+    }
 }
 
 void LuLibraryView::showNear(const QVector<LuCatalogQuery::Moment> &moments)
@@ -394,6 +416,12 @@ void LuLibraryView::offerCameras(QStringList folders)
 
 void LuLibraryView::activated(QTreeWidgetItem *item)
 {
+    // A photo opens as the desktop opens pictures.
+    const QString photo = item->data(0, PhotoRole).toString();
+    if (!photo.isEmpty()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(photo));
+        return;
+    }
     const QVariant trip = item->data(0, TripRole);
     if (!trip.isValid())
         return;

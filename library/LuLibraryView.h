@@ -22,7 +22,8 @@ class QTreeWidgetItem;
 // after "Drives through here" on the map, the drives that passed a place,
 // each at its moment. It only shows and asks: the questions go out as
 // filterChanged(), the answers come in through the show...() slots, and a
-// double-click asks for a drive (or a moment of it) to play.
+// double-click asks for a drive (or a moment of it) to play. A drive's
+// photos are rows under it, opened by the desktop's picture viewer.
 class LuLibraryView : public QWidget
 {
     Q_OBJECT
@@ -99,6 +100,8 @@ private:
     // The camera filter's entries: the folders, as they read.
     void offerCameras(QStringList folders);
     void activated(QTreeWidgetItem *item);
+    // A drive's photos as rows under it: time, name; opened on activation.
+    void addPhotos(QTreeWidgetItem *drive, const QVector<LuCatalogQuery::Photo> &photos);
     QString distanceText(double metres) const;
 
     QDateEdit *m_from;

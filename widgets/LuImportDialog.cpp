@@ -412,7 +412,9 @@ void LuImportDialog::onProgress(const LuArchiveImport::Progress &p)
 
 void LuImportDialog::onFileDone(const LuArchiveImport::FileReport &report)
 {
-    if (report.result == LuArchiveImport::Changed || report.result == LuArchiveImport::Failed)
+    // Not imported, or the archive's copy found damaged: the import's words.
+    if (report.result == LuArchiveImport::Changed || report.result == LuArchiveImport::Failed ||
+        report.result == LuArchiveImport::Replaced)
         m_failures << QDir::toNativeSeparators(report.source) + QStringLiteral(": ") + report.message;
 }
 
@@ -433,11 +435,16 @@ void LuImportDialog::onFinished(LuArchiveImport::Status status, const QString &m
         int count;
         const char *text;
     } optional[] = {{s.copiedBeside, QT_TRANSLATE_NOOP("LuImportDialog", "存档中有同名的其他文件，另名保存：%1")},
+                    {s.replaced, QT_TRANSLATE_NOOP("LuImportDialog", "存档中的副本已损坏，已另存并以存储卡上的副本替换：%1")},
+                    {s.restored, QT_TRANSLATE_NOOP("LuImportDialog", "存档中丢失的文件，已重新复制：%1")},
                     {s.protectedFiles, QT_TRANSLATE_NOOP("LuImportDialog", "受保护（事件、锁定）：%1")},
+                    {s.photos, QT_TRANSLATE_NOOP("LuImportDialog", "其中照片：%1")},
+                    {s.cameraFiles, QT_TRANSLATE_NOOP("LuImportDialog", "其中相机的其他文件：%1")},
                     {s.failed, QT_TRANSLATE_NOOP("LuImportDialog", "未能导入：%1")},
                     {s.deleted, QT_TRANSLATE_NOOP("LuImportDialog", "已从存储卡删除：%1")},
                     {s.notDeleted, QT_TRANSLATE_NOOP("LuImportDialog", "未能从存储卡删除：%1")},
-                    {int(s.exportsLeftOut.size()), QT_TRANSLATE_NOOP("LuImportDialog", "证据导出文件夹，未导入：%1")}};
+                    {int(s.exportsLeftOut.size()), QT_TRANSLATE_NOOP("LuImportDialog", "证据导出文件夹，未导入：%1")},
+                    {int(s.leftBehind.size()), QT_TRANSLATE_NOOP("LuImportDialog", "电脑留在存储卡上的文件，未导入：%1")}};
     for (const auto &o : optional)
         if (o.count > 0)
             lines << tr8(o.text).arg(o.count);
@@ -451,6 +458,11 @@ void LuImportDialog::onFinished(LuArchiveImport::Status status, const QString &m
     constexpr int kListed = 10;
     detail << m_failures.mid(0, kListed);
     if (m_failures.size() > kListed)
+        detail << QStringLiteral("…");
+    // What stayed on the card, and why (a desktop's trash, its metadata).
+    for (int i = 0; i < s.leftBehind.size() && i < kListed; ++i)
+        detail << QDir::toNativeSeparators(s.leftBehind.at(i).path) + QStringLiteral(": ") + s.leftBehind.at(i).reason;
+    if (s.leftBehind.size() > kListed)
         detail << QStringLiteral("…");
     m_detail->setText(LuExportDialog::breakable(detail.join(QLatin1Char('\n'))));
     m_detail->setVisible(!detail.isEmpty());

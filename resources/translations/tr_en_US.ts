@@ -1144,6 +1144,13 @@ or drop files or folders on the window.</translation>
         <source>相机（文件名无时间）</source>
         <translation>Camera (names without time)</translation>
     </message>
+    <message numerus="yes">
+        <source>%n 张照片</source>
+        <translation>
+            <numerusform>%n photo</numerusform>
+            <numerusform>%n photos</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1316,6 +1323,26 @@ or drop files or folders on the window.</translation>
     <message>
         <source>证据导出文件夹，未导入：%1</source>
         <translation>Evidence export folders, not imported: %1</translation>
+    </message>
+    <message>
+        <source>存档中的副本已损坏，已另存并以存储卡上的副本替换：%1</source>
+        <translation>Damaged copies in the archive, kept aside and replaced by the card's: %1</translation>
+    </message>
+    <message>
+        <source>存档中丢失的文件，已重新复制：%1</source>
+        <translation>Files the archive had lost, copied again: %1</translation>
+    </message>
+    <message>
+        <source>其中照片：%1</source>
+        <translation>Of them photos: %1</translation>
+    </message>
+    <message>
+        <source>其中相机的其他文件：%1</source>
+        <translation>Of them other files of the camera: %1</translation>
+    </message>
+    <message>
+        <source>电脑留在存储卡上的文件，未导入：%1</source>
+        <translation>Left on the card by a computer, not imported: %1</translation>
     </message>
 </context>
 </TS>

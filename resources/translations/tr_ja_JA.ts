@@ -1133,6 +1133,12 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <source>相机（文件名无时间）</source>
         <translation>カメラ（時刻のないファイル名）</translation>
     </message>
+    <message numerus="yes">
+        <source>%n 张照片</source>
+        <translation>
+            <numerusform>%n 枚の写真</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1305,6 +1311,26 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>证据导出文件夹，未导入：%1</source>
         <translation>証拠の書き出しフォルダ（取り込まず）：%1</translation>
+    </message>
+    <message>
+        <source>存档中的副本已损坏，已另存并以存储卡上的副本替换：%1</source>
+        <translation>アーカイブ内の破損したコピー（別名で保存し、カードのコピーで置き換え）：%1</translation>
+    </message>
+    <message>
+        <source>存档中丢失的文件，已重新复制：%1</source>
+        <translation>アーカイブから失われていたファイル（再コピー）：%1</translation>
+    </message>
+    <message>
+        <source>其中照片：%1</source>
+        <translation>うち写真：%1</translation>
+    </message>
+    <message>
+        <source>其中相机的其他文件：%1</source>
+        <translation>うちカメラのその他のファイル：%1</translation>
+    </message>
+    <message>
+        <source>电脑留在存储卡上的文件，未导入：%1</source>
+        <translation>コンピューターがカードに残したファイル（取り込みなし）：%1</translation>
     </message>
 </context>
 </TS>

@@ -1167,6 +1167,14 @@
         <source>相机（文件名无时间）</source>
         <translation>Камера (имена без времени)</translation>
     </message>
+    <message numerus="yes">
+        <source>%n 张照片</source>
+        <translation>
+            <numerusform>%n фотография</numerusform>
+            <numerusform>%n фотографии</numerusform>
+            <numerusform>%n фотографий</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1339,6 +1347,26 @@
     <message>
         <source>证据导出文件夹，未导入：%1</source>
         <translation>Папки экспорта доказательств, не импортированы: %1</translation>
+    </message>
+    <message>
+        <source>存档中的副本已损坏，已另存并以存储卡上的副本替换：%1</source>
+        <translation>Повреждённые копии в архиве (сохранены в стороне и заменены копией с карты): %1</translation>
+    </message>
+    <message>
+        <source>存档中丢失的文件，已重新复制：%1</source>
+        <translation>Файлы, утраченные архивом, скопированы снова: %1</translation>
+    </message>
+    <message>
+        <source>其中照片：%1</source>
+        <translation>Из них фотографий: %1</translation>
+    </message>
+    <message>
+        <source>其中相机的其他文件：%1</source>
+        <translation>Из них прочих файлов камеры: %1</translation>
+    </message>
+    <message>
+        <source>电脑留在存储卡上的文件，未导入：%1</source>
+        <translation>Оставлено на карте компьютером, не импортировано: %1</translation>
     </message>
 </context>
 </TS>

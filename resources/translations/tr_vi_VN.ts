@@ -1153,6 +1153,12 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <source>相机（文件名无时间）</source>
         <translation>Camera (tên tệp không có thời gian)</translation>
     </message>
+    <message numerus="yes">
+        <source>%n 张照片</source>
+        <translation>
+            <numerusform>%n ảnh</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1325,6 +1331,26 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>证据导出文件夹，未导入：%1</source>
         <translation>Thư mục xuất bằng chứng, không nhập: %1</translation>
+    </message>
+    <message>
+        <source>存档中的副本已损坏，已另存并以存储卡上的副本替换：%1</source>
+        <translation>Bản sao bị hỏng trong kho lưu trữ (giữ riêng và thay bằng bản trên thẻ): %1</translation>
+    </message>
+    <message>
+        <source>存档中丢失的文件，已重新复制：%1</source>
+        <translation>Tệp đã mất khỏi kho lưu trữ, đã sao chép lại: %1</translation>
+    </message>
+    <message>
+        <source>其中照片：%1</source>
+        <translation>Trong đó ảnh: %1</translation>
+    </message>
+    <message>
+        <source>其中相机的其他文件：%1</source>
+        <translation>Trong đó tệp khác của camera: %1</translation>
+    </message>
+    <message>
+        <source>电脑留在存储卡上的文件，未导入：%1</source>
+        <translation>Tệp do máy tính để lại trên thẻ, không nhập: %1</translation>
     </message>
 </context>
 </TS>

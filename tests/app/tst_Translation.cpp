@@ -119,6 +119,12 @@ const Message kMessages[] = {
      true, true},
     {"RovixMainWidget", "证据导出", "an evidence export", true, true},
     {"LuImportDialog", "证据导出文件夹，未导入：%1", "Evidence export folders, not imported: %1", true, true},
+    {"LuImportDialog", "存档中的副本已损坏，已另存并以存储卡上的副本替换：%1",
+     "Damaged copies in the archive, kept aside and replaced by the card's: %1", true, true},
+    {"LuImportDialog", "存档中丢失的文件，已重新复制：%1", "Files the archive had lost, copied again: %1", true, true},
+    {"LuImportDialog", "其中照片：%1", "Of them photos: %1", true, true},
+    {"LuImportDialog", "其中相机的其他文件：%1", "Of them other files of the camera: %1", true, true},
+    {"LuImportDialog", "电脑留在存储卡上的文件，未导入：%1", "Left on the card by a computer, not imported: %1", true, true},
 };
 
 QString translated(const Message &m)
@@ -153,7 +159,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 90);
+        QCOMPARE(int(std::size(kMessages)), 95);
     }
 
     void loadTranslation_data()

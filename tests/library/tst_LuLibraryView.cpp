@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -37,10 +38,18 @@ private slots:
     void calendarOpensAtTheLibrarysMonths();
     void filters();
     void doubleClickPlays();
+    void photosUnderTheirDrive();
     void damagedLibraryOffersRebuild();
     void noticeOverTheLists_data();
     void noticeOverTheLists();
     void archiveNotMountedIsSaid();
+
+public slots:
+    // Where the desktop would have opened a file.
+    void opened(const QUrl &url) { m_opened << url; }
+
+private:
+    QList<QUrl> m_opened;
 };
 
 namespace {
@@ -427,6 +436,40 @@ void tst_LuLibraryView::doubleClickPlays()
     back->click();
     QVERIFY(!view.showingNear());
     QCOMPARE(changed.size(), 1);
+}
+
+// A drive's photos: counted on its row beside its events, listed under it
+// (closed until asked for) with their times, and opened by the desktop, not
+// played.
+void tst_LuLibraryView::photosUnderTheirDrive()
+{
+    QVector<LuCatalogQuery::Day> days = twoDays();
+    LuCatalogQuery::Drive &evening = days[0].drives[0];
+    evening.photos = {{QStringLiteral("/archive/Front/2026/03/02/2026_0302_171005_0001.JPG"), local(2026, 3, 2, 17, 10, 5)},
+                      {QStringLiteral("/archive/Front/2026/03/02/PHOTO.JPG"), std::nullopt}};
+    LuLibraryView view;
+    view.showDays(days);
+    QTreeWidgetItem *row = tree(view)->topLevelItem(0)->child(0);
+    QCOMPARE(row->text(LuLibraryView::EventsColumn),
+             QCoreApplication::translate("LuLibraryView", "%n 个事件", nullptr, 2) + QStringLiteral(" · ") +
+                 QCoreApplication::translate("LuLibraryView", "%n 张照片", nullptr, 2));
+    QVERIFY(row->text(LuLibraryView::EventsColumn).contains(QLatin1Char('2')));
+    QCOMPARE(tree(view)->topLevelItem(0)->child(1)->text(LuLibraryView::EventsColumn), QString());
+    QCOMPARE(row->childCount(), 2);
+    QVERIFY(!row->isExpanded());
+    QCOMPARE(row->child(0)->text(LuLibraryView::TimeColumn), QStringLiteral("17:10:05"));
+    QCOMPARE(row->child(0)->text(LuLibraryView::CameraColumn), QStringLiteral("2026_0302_171005_0001.JPG"));
+    QCOMPARE(row->child(1)->text(LuLibraryView::TimeColumn), QStringLiteral("–"));
+    QCOMPARE(view.listedTrips(), (QVector<qint64>{7, 5, 3}));
+
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "opened");
+    QSignalSpy play(&view, &LuLibraryView::playRequested);
+    emit tree(view)->itemActivated(row->child(1), 0);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QVERIFY(play.isEmpty());
+    QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(evening.photos.at(1).path)});
+    emit tree(view)->itemActivated(row, 0);
+    QCOMPARE(play.size(), 1);
 }
 
 void tst_LuLibraryView::damagedLibraryOffersRebuild()

@@ -140,6 +140,33 @@ private slots:
         QCOMPARE(Card::filesUnder(m_archive), archived);
     }
 
+    // A card a computer was plugged into, with the camera's photos and its
+    // own files: the photos and files come home and are counted; what the
+    // computer left stays, counted in the user's words and named with why.
+    void countsPhotosAndSaysWhatStayed()
+    {
+        QVERIFY(Card::write(m_card, QStringLiteral("DCIM/Photo/2026_0301_080030_004A.JPG"), Card::randomBytes(3000, 7)));
+        QVERIFY(Card::write(m_card, QStringLiteral("SYSTEM/gps_log.txt"), "$GPRMC,..."));
+        QVERIFY(Card::write(m_card, QStringLiteral(".Trashes/501/old.MP4"), Card::randomBytes(100, 8)));
+        QVERIFY(Card::write(m_card, QStringLiteral("DCIM/Normal/._2026_0301_080000_001A.MP4"), "metadata"));
+        chooseCardAndArchive();
+        runToTheEnd();
+        QCOMPARE(m_dialog->outcome(), english("导入完成：每个文件都已在存档中校验。"));
+        const QStringList summary = m_dialog->summaryText().split(QLatin1Char('\n'));
+        QVERIFY2(summary.contains(english("其中照片：%1").arg(1)), qPrintable(summary.join(QLatin1Char('|'))));
+        QVERIFY(summary.contains(english("其中相机的其他文件：%1").arg(1)));
+        QVERIFY(summary.contains(english("电脑留在存储卡上的文件，未导入：%1").arg(2)));
+        QVERIFY(label("label_detail")->isVisible());
+        const QString detail = label("label_detail")->text().remove(QChar(0x200b));
+        QVERIFY2(detail.contains(QStringLiteral(".Trashes: a desktop's trash")) &&
+                     detail.contains(QStringLiteral("._2026_0301_080000_001A.MP4: a desktop's file metadata")),
+                 qPrintable(detail));
+        const QStringList archived = Card::filesUnder(m_archive);
+        QCOMPARE(archived.filter(QStringLiteral("2026_0301_080030_004A.JPG")).size(), 1);
+        QCOMPARE(archived.filter(QStringLiteral("gps_log.txt")).size(), 1);
+        QCOMPARE(archived.filter(QStringLiteral("old.MP4")).size(), 0);
+    }
+
     // Off in every new dialog; ticked, what was verified leaves the card.
     void deletesFromTheCardOnlyWhenTicked()
     {
