@@ -29,6 +29,22 @@ QString archivedName(int i)
 {
     return QStringLiteral("yyyy_MMdd_HHmmss_MP4/2024/01/31/") + QFileInfo(cardName(i)).fileName();
 }
+
+// What desktops leave on a card they were plugged into, at its top (one
+// entry each) and beside a recording.
+const QStringList kDesktopLeftovers = {".Trashes/501/2024_0131_101502_0009.MP4", ".DS_Store",
+                                       "System Volume Information/IndexerVolumeGuid",
+                                       ".Spotlight-V100/Store-V2/store.db", ".fseventsd/fseventsd-uuid"};
+
+// The digests of what the archive holds, but its own log.
+QMultiMap<QByteArray, QString> archivedDigests(const QString &archive)
+{
+    QMultiMap<QByteArray, QString> digests;
+    for (const QString &f : Card::filesUnder(archive))
+        if (f != QLatin1String(".dravelo-import.log"))
+            digests.insert(Card::sha256(archive + QLatin1Char('/') + f), f);
+    return digests;
+}
 }
 
 class tst_ImportCommand : public QObject
@@ -137,6 +153,93 @@ private slots:
         QVERIFY(!r.err.contains('\r'));
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY(r.err.startsWith("dravelo-track: 4 of 4 files in "));
+    }
+
+    // Cards as cameras lay them out, with photos, the camera's own files
+    // and what a desktop left: every file the camera wrote comes home,
+    // the desktop's files stay and are named with why; a second import
+    // copies nothing; deleting what was verified leaves on the card only
+    // what the desktop left there, so formatting it loses nothing.
+    void everyCameraFileComesHome_data()
+    {
+        QTest::addColumn<QStringList>("camera");
+        QTest::newRow("channel folders, the same names in each, photos per channel, a locked folder")
+            << QStringList{"DCIM/Movie/Front/2024_0131_101502_0001.MP4", "DCIM/Movie/Rear/2024_0131_101502_0001.MP4",
+                           "DCIM/Photo/Front/2024_0131_101510_0002.JPG", "DCIM/Photo/Rear/2024_0131_101510_0002.JPG",
+                           "DCIM/RO/Front/2024_0131_101602_0003.MP4", "DCIM/RO/Rear/2024_0131_101602_0003.MP4",
+                           "DCIM/Movie/Front/._2024_0131_101502_0001.MP4"};
+        QTest::newRow("F and R folders, an event folder, photos, the camera's log")
+            << QStringList{"Normal/F/2024_0131_101502_F.MP4", "Normal/R/2024_0131_101503_R.MP4",
+                           "Event/F/2024_0131_101702_F.MP4", "Photo/F/2024_0131_101530_F.JPG",
+                           "Photo/R/2024_0131_101530_R.JPG", "System/gps.log"};
+        QTest::newRow("numbered folders, thumbnails, a hidden settings file")
+            << QStringList{"DCIM/100MEDIA/FILE240131-101502F.MP4", "DCIM/100MEDIA/FILE240131-101502F.THM",
+                           "DCIM/101MEDIA/FILE240131-101502R.MP4", "DCIM/100MEDIA/FILE240131-101520F.JPG",
+                           ".camera/settings.bin"};
+        QTest::newRow("one folder, A and B, a track file, photos, a GPS log of its own")
+            << QStringList{"DCIM/2024_0131_101502_001A.MP4", "DCIM/2024_0131_101502_001B.MP4",
+                           "DCIM/2024_0131_101502_001A.NMEA", "Photo/2024_0131_101512_002A.JPG", "GPSData000001.txt"};
+    }
+    void everyCameraFileComesHome()
+    {
+        QFETCH(QStringList, camera);
+        const QString card = m_dir.filePath(QStringLiteral("every-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(','), QLatin1Char('_')));
+        QStringList leftovers = kDesktopLeftovers;
+        QStringList files;
+        for (const QString &f : camera)
+            (QFileInfo(f).fileName().startsWith(QLatin1String("._")) ? leftovers : files) << f;
+        int seed = 0;
+        for (const QStringList *list : {&files, &leftovers})
+            for (const QString &f : *list)
+                QVERIFY(Card::write(card, f, Card::randomBytes(2000 + seed, quint32(++seed))));
+        const int photos = files.filter(QStringLiteral(".JPG")).size();
+        const QString archive = card + QStringLiteral(" archive");
+
+        const Run first = tool({QStringLiteral("import"), card, QStringLiteral("--to"), archive, QStringLiteral("--json")});
+        QVERIFY2(first.exitCode == 0, first.err.constData());
+        QJsonObject summary = first.objects().last();
+        QCOMPARE(summary.value(QLatin1String("filesTotal")).toInt(), files.size());
+        QCOMPARE(summary.value(QLatin1String("copied")).toInt(), files.size());
+        QCOMPARE(summary.value(QLatin1String("photos")).toInt(), photos);
+        QStringList left;
+        for (const QJsonValue &l : summary.value(QLatin1String("leftBehind")).toArray()) {
+            left << QDir(card).relativeFilePath(l.toObject().value(QLatin1String("path")).toString());
+            QVERIFY(l.toObject().value(QLatin1String("reason")).toString().startsWith(QLatin1String("a desktop's")));
+        }
+        left.sort();
+        QStringList leftExpected;
+        for (const QString &l : qAsConst(leftovers))
+            leftExpected << (l.contains(QLatin1Char('/')) && !l.contains(QLatin1String("/._")) ? l.section(QLatin1Char('/'), 0, 0) : l);
+        leftExpected.sort();
+        QCOMPARE(left, leftExpected);
+        QVERIFY2(first.err.contains("Left on the source, not imported: ") &&
+                     first.err.contains("a desktop's trash (.Trashes)") &&
+                     first.err.contains("a desktop's system folder (System Volume Information)"),
+                 first.err.constData());
+        // Every file of the camera's, byte for byte, none under another name.
+        QMultiMap<QByteArray, QString> cardDigests;
+        for (const QString &f : qAsConst(files))
+            cardDigests.insert(Card::sha256(card + QLatin1Char('/') + f), f);
+        const QMultiMap<QByteArray, QString> archived = archivedDigests(archive);
+        QCOMPARE(archived.uniqueKeys(), cardDigests.uniqueKeys());
+        QCOMPARE(archived.size(), files.size());
+        for (const QString &path : archived)
+            QVERIFY2(!path.contains(QLatin1Char('~')), qPrintable(path));
+
+        const Run second = tool({QStringLiteral("import"), card, QStringLiteral("--to"), archive, QStringLiteral("--json")});
+        QVERIFY2(second.exitCode == 0, second.err.constData());
+        summary = second.objects().last();
+        QCOMPARE(summary.value(QLatin1String("copied")).toInt(), 0);
+        QCOMPARE(summary.value(QLatin1String("alreadyThere")).toInt(), files.size());
+
+        const Run emptied = tool({QStringLiteral("import"), card, QStringLiteral("--to"), archive, QStringLiteral("--json"),
+                                  QStringLiteral("--delete-verified")});
+        QVERIFY2(emptied.exitCode == 0, emptied.err.constData());
+        summary = emptied.objects().last();
+        QCOMPARE(summary.value(QLatin1String("deleted")).toInt(), files.size());
+        leftovers.sort();
+        QCOMPARE(Card::filesUnder(card), leftovers);
+        QCOMPARE(archivedDigests(archive), archived);
     }
 
     void exitCodes_data()

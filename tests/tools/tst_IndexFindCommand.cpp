@@ -73,6 +73,7 @@ private slots:
     void findNeverWrites();
     void rebuildHintNamesTheLibrary();
     void folderWithoutTheLibrarysRecordings();
+    void folderNoImportLaidOut();
 
 private:
     QTemporaryDir m_dir;
@@ -480,6 +481,29 @@ void tst_IndexFindCommand::folderWithoutTheLibrarysRecordings()
     QVERIFY2(pruned.out.startsWith(QStringLiteral("0 recordings (0 new, 0 changed, %1 missing").arg(files).toUtf8()),
              pruned.out.constData());
     QVERIFY(moments(tool(find).out).isEmpty());
+}
+
+// A user's own folder of recordings (no import laid it out, its files at
+// its top): indexed as it is, its drives found, the camera named after the
+// form of the names.
+void tst_IndexFindCommand::folderNoImportLaidOut()
+{
+    QTemporaryDir dir;
+    const QString videos = dir.filePath(QStringLiteral("Videos/Dashcam"));
+    for (const char *name : {"2024_0131_101502_001A.MP4", "2024_0131_101602_002A.MP4", "2024_0131_101602_002B.MP4",
+                             "2024_0131_101602_002A.JPG"})
+        QVERIFY(CatalogArchive::writeFile(videos + QLatin1Char('/') + QLatin1String(name), QByteArray(4096, '\3')));
+    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    const Run r = tool({QStringLiteral("index"), videos, QStringLiteral("--db"), db});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY2(r.out.startsWith("3 recordings (3 new, 0 changed, 0 missing, 0 dropped); 1 trips (1 written, 0 removed); "
+                              "1 photos"),
+             r.out.constData());
+    const Run found = tool({QStringLiteral("find"), QStringLiteral("--json"), QStringLiteral("--db"), db});
+    QCOMPARE(found.exitCode, 0);
+    const QJsonObject drive = QJsonDocument::fromJson(found.out.split('\n').first()).object();
+    QCOMPARE(drive.value(QStringLiteral("camera")).toString(), QStringLiteral("yyyy_MMdd_HHmmss_MP4"));
+    QCOMPARE(drive.value(QStringLiteral("file")).toString(), QStringLiteral("2024_0131_101502_001A.MP4"));
 }
 
 QTEST_GUILESS_MAIN(tst_IndexFindCommand)

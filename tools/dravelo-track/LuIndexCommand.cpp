@@ -294,7 +294,7 @@ int LuIndexCommand::run(const QStringList &arguments)
     }
     const QString text =
         QStringLiteral("%1 recordings (%2 new, %3 changed, %4 missing, %5 dropped); %6 trips (%7 written, %8 "
-                       "removed)\nlibrary: %9\n")
+                       "removed); %10 photos\nlibrary: %9\n")
             .arg(r.files)
             .arg(r.added)
             .arg(r.changed)
@@ -303,7 +303,8 @@ int LuIndexCommand::run(const QStringList &arguments)
             .arg(r.trips)
             .arg(r.tripsWritten)
             .arg(r.tripsRemoved)
-            .arg(LuCatalogDatabase(database).shownName());
+            .arg(LuCatalogDatabase(database).shownName())
+            .arg(r.photos);
     std::fputs(text.toLocal8Bit().constData(), stdout);
     if (r.copies > 0)
         LuToolOutput::message(QStringLiteral("%1 recordings left out: the library has each of them under another "
