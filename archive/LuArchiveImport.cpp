@@ -1,6 +1,7 @@
 #include "LuArchiveImport.h"
 
 #include "LuArchiveLayout.h"
+#include "LuArchiveImportMatch.h"
 #include "LuArchiveLog.h"
 #include "LuCardScan.h"
 #include "LuSha256.h"
@@ -13,7 +14,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,27 +55,6 @@ qint64 mtimeMsOf(const struct stat &st)
     return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 
-// The card's file and the archive's copy read side by side: the card
-// reader and the archive's disk each at their own pace.
-struct Digests {
-    LuSha256::Result card;
-    LuSha256::Result archived;
-};
-
-Digests hashBoth(const QString &card, bool readCard, const QString &archived, bool readArchived,
-                 const std::atomic_bool *cancel, const std::function<void(qint64)> &progress)
-{
-    Digests d;
-    std::thread other;
-    if (readArchived)
-        other = std::thread([&] { d.archived = LuSha256::ofFile(archived, cancel); });
-    if (readCard)
-        d.card = LuSha256::ofFile(card, cancel, progress);
-    if (other.joinable())
-        other.join();
-    return d;
-}
-
 const char kCancelled[] = "The import was cancelled; the files verified so far stay in the archive.";
 }
 
@@ -89,23 +68,6 @@ struct LuArchiveImport::Pending {
     bool restoring = false; // a verified file gone from the archive, copied again
     QByteArray expected; // replacing: the digest verified there before, which the copy must have
     QString verifiedWhen; // replacing: "on 2024-02-01", for the report
-};
-
-struct LuArchiveImport::Look {
-    enum Verdict {
-        Free, // nothing there: the card's file goes under this name
-        Same, // the card's bytes
-        Other, // another file: the card's goes beside it
-        Damaged, // not the bytes verified there, while the card's file is: replaced
-        Stop, // the import stops (cancelled, the card gone)
-        CardFailed, // the card's file cannot be read: not imported
-    };
-    Verdict verdict = Free;
-    QString note; // said in the file's report
-    QString error; // CardFailed
-    QByteArray expected; // Damaged: the digest verified there
-    QString verifiedWhen; // Damaged: "on 2024-02-01"
-    bool gone = false; // Free: a verified file was there
 };
 
 LuArchiveImport::LuArchiveImport(const Request &request, QObject *parent)
@@ -300,33 +262,24 @@ void LuArchiveImport::report(FileReport report, FileResult result)
 // cannot be moved, or the card's file is no longer the one verified there.
 bool LuArchiveImport::putAside(Pending &p)
 {
-    const QString target = p.written.finalPath;
-    const QFileInfo info(target);
-    const auto fail = [&](const QString &why) {
+    const QString name = QFileInfo(p.written.finalPath).fileName();
+    QString why;
+    const QString aside = p.written.sha256 == p.expected
+        ? LuArchiveImportMatch::keepAside(p.written.finalPath, &why)
+        : (why = QStringLiteral("this file changed while it was imported."), QString());
+    if (aside.isEmpty()) {
         p.report.message = QStringLiteral("The archived copy of %1 changed since it was verified %2, and it was left "
                                           "as it is: %3")
-                               .arg(info.fileName(), p.verifiedWhen, why);
+                               .arg(name, p.verifiedWhen, why);
         return false;
-    };
-    if (p.written.sha256 != p.expected)
-        return fail(QStringLiteral("this file changed while it was imported."));
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int n = 1; n < 100; ++n) {
-        const QString aside = info.path() + QLatin1Char('/') + LuArchiveLayout::damagedName(info.fileName(), now, n);
-        const int error = LuVerifiedCopy::renameNoReplace(target, aside);
-        if (error == EEXIST)
-            continue;
-        if (error != 0)
-            return fail(QStringLiteral("it cannot be moved aside (%1).").arg(QString::fromLocal8Bit(std::strerror(error))));
-        p.report.damagedCopy = QDir(m_request.archive).relativeFilePath(aside);
-        const QString note = QStringLiteral("The archived copy of %1 changed since it was verified %2: it is kept as "
-                                            "%3, and this file's copy, verified, is in its place.")
-                                 .arg(info.fileName(), p.verifiedWhen, QFileInfo(aside).fileName());
-        p.report.message = p.report.message.isEmpty() ? note : p.report.message + QLatin1Char(' ') + note;
-        qCWarning(lcArchive).noquote() << "damaged copy" << target << "kept aside as" << aside;
-        return true;
     }
-    return fail(QStringLiteral("no free name was found to keep it aside."));
+    p.report.damagedCopy = QDir(m_request.archive).relativeFilePath(aside);
+    const QString note = QStringLiteral("The archived copy of %1 changed since it was verified %2: it is kept as %3, "
+                                        "and this file's copy, verified, is in its place.")
+                             .arg(name, p.verifiedWhen, QFileInfo(aside).fileName());
+    p.report.message = p.report.message.isEmpty() ? note : p.report.message + QLatin1Char(' ') + note;
+    qCWarning(lcArchive).noquote() << "damaged copy" << p.written.finalPath << "kept aside as" << aside;
+    return true;
 }
 
 void LuArchiveImport::discardPending()
@@ -446,69 +399,6 @@ bool LuArchiveImport::finishPending(int keep)
     return true;
 }
 
-LuArchiveImport::Look LuArchiveImport::lookAt(const Planned &p, const QString &target, QByteArray *cardDigest)
-{
-    Look look;
-    const LuCardScan::Item &item = p.item;
-    const QString relative = QDir(m_request.archive).relativeFilePath(target);
-    const QString name = QFileInfo(target).fileName();
-    const auto entry = m_log->entries().constFind(relative);
-    const bool logged = entry != m_log->entries().cend();
-    if (logged)
-        look.verifiedWhen = entry->imported.isValid()
-            ? QStringLiteral("on %1").arg(entry->imported.toLocalTime().date().toString(Qt::ISODate))
-            : QStringLiteral("when it was imported");
-    struct stat st;
-    if (::lstat(QFile::encodeName(target).constData(), &st) != 0) {
-        look.gone = logged;
-        if (logged)
-            look.note = QStringLiteral("The archived copy of %1 was gone since it was verified %2: copied again.")
-                            .arg(name, look.verifiedWhen);
-        return look;
-    }
-    look.verdict = Look::Other;
-    if (!S_ISREG(st.st_mode))
-        return look;
-    // Read only what can decide: bytes of another size are never equal.
-    const bool cardMayBeThere = st.st_size == item.size;
-    const bool cardMayBeLogged = logged && entry->size == item.size;
-    const bool readThere = logged ? st.st_size == entry->size : cardMayBeThere;
-    const bool readCard = cardDigest->isEmpty() && (cardMayBeThere || cardMayBeLogged);
-    const Digests d = hashBoth(item.path, readCard, target, readThere, &m_cancel,
-                               [&](qint64 b) { advance(b, false); });
-    if (d.card.cancelled || d.archived.cancelled) {
-        discardPending();
-        stop(Cancelled, QLatin1String(kCancelled));
-        look.verdict = Look::Stop;
-        return look;
-    }
-    if (readCard && !d.card.ok) {
-        look.verdict = stopIfGone(item, QFileInfo::exists(item.path) ? 0 : ENOENT, d.card.error) ? Look::Stop
-                                                                                                   : Look::CardFailed;
-        look.error = d.card.error;
-        return look;
-    }
-    if (readCard)
-        *cardDigest = d.card.hex;
-    // Unreadable, or of another size than verified: not the bytes verified.
-    const QByteArray there = readThere && d.archived.ok ? d.archived.hex : QByteArray();
-    const bool damaged = logged && there != entry->sha256;
-    if (cardMayBeThere && !there.isEmpty() && there == *cardDigest) {
-        look.verdict = Look::Same;
-        return look;
-    }
-    if (damaged && cardMayBeLogged && *cardDigest == entry->sha256) {
-        look.verdict = Look::Damaged;
-        look.expected = entry->sha256;
-        return look;
-    }
-    if (damaged)
-        look.note = QStringLiteral("The archived copy of %1 changed since it was verified %2, and this file is not "
-                                   "the one verified then either: both are kept.")
-                        .arg(name, look.verifiedWhen);
-    return look;
-}
-
 // False when the import must stop.
 bool LuArchiveImport::importOne(const Planned &p)
 {
@@ -554,28 +444,34 @@ bool LuArchiveImport::importOne(const Planned &p)
     }
     sweepTemporaries(folder);
 
-    // Same name taken: see lookAt(). Another file is kept, and this one goes
-    // in beside it; a damaged copy is replaced.
+    // Same name taken (LuArchiveImportMatch): another file is kept, and this
+    // one goes in beside it; a damaged copy is replaced.
     QByteArray cardDigest;
     QString target = finalPath;
-    Look look;
+    LuArchiveImportMatch::Look look;
     for (int n = 2;; ++n) {
-        look = lookAt(p, target, &cardDigest);
-        if (look.verdict == Look::Stop)
+        look = LuArchiveImportMatch::lookAt({item.path, item.size}, target, QDir(archive).relativeFilePath(target),
+                                            *m_log, &cardDigest, &m_cancel, [&](qint64 b) { advance(b, false); });
+        if (look.verdict == LuArchiveImportMatch::Cancelled) {
+            discardPending();
+            stop(Cancelled, QLatin1String(kCancelled));
             return false;
-        if (look.verdict == Look::CardFailed) {
+        }
+        if (look.verdict == LuArchiveImportMatch::CardUnreadable) {
+            if (stopIfGone(item, QFileInfo::exists(item.path) ? 0 : ENOENT, look.error))
+                return false;
             note(look.error);
             return reportNow(Failed);
         }
         if (!look.note.isEmpty())
             note(look.note);
-        if (look.verdict == Look::Free || look.verdict == Look::Damaged)
+        if (look.verdict == LuArchiveImportMatch::Free || look.verdict == LuArchiveImportMatch::Damaged)
             break;
-        if (look.verdict == Look::Same) {
+        if (look.verdict == LuArchiveImportMatch::Same) {
             const QString relative = QDir(archive).relativeFilePath(target);
             fileReport.archivePath = relative;
             fileReport.sha256 = cardDigest;
-            struct stat st;
+            struct stat st = {};
             ::stat(QFile::encodeName(target).constData(), &st);
             // The camera may have locked a recording after it was
             // archived: mark the archived copy now.
@@ -589,7 +485,7 @@ bool LuArchiveImport::importOne(const Planned &p)
         }
         target = besideName(finalPath, n);
     }
-    const bool replacing = look.verdict == Look::Damaged;
+    const bool replacing = look.verdict == LuArchiveImportMatch::Damaged;
     if (target != finalPath && !replacing)
         note(QStringLiteral("Another file already has its name in the archive: kept, and this one copied beside "
                             "it as %1.")

@@ -189,14 +189,10 @@ signals:
 
 private:
     struct Pending;
-    struct Look;
     using Planned = LuArchiveImportPlan::Item;
     void runSteps();
     bool plan(QVector<Planned> *planned);
     bool importOne(const Planned &item);
-    // What lies under `target` in the archive, against the card's file
-    // (its digest taken once, into `cardDigest`, when one is needed).
-    Look lookAt(const Planned &p, const QString &target, QByteArray *cardDigest);
     bool putAside(Pending &p);
     bool finishPending(int keep);
     void discardPending();

@@ -6,9 +6,11 @@
 // large file.
 //
 // The card: 2,000 recordings of 200 KB to 1 MB of random bytes, two cameras
-// over five days, one in ten under an Event folder, made in a temporary
-// folder beside the archive (under the current folder: run it on the disk
-// to measure). The card's files are in the page cache for both sides alike.
+// over five days, one in ten under an Event folder; a photo for every eight
+// recordings (300 KB to 1.5 MB, in DCIM/Photo), the camera's log, and what
+// a desktop leaves (its trash, "._" files beside photos), which the import
+// leaves behind and cp copies; made in a temporary folder beside the
+// archive (under the current folder: run it on the disk to measure). The card's files are in the page cache for both sides alike.
 // The two sides take turns, a fresh destination each round; medians of the
 // rounds, since the disk and the processors are shared.
 //
@@ -95,11 +97,33 @@ int main(int argc, char **argv)
             return 1;
         bytes += size & ~3;
     }
-    std::printf("card: %d recordings, %.1f MB, in %s\n", files, bytes / 1e6, qPrintable(work.path()));
+    int photos = 0;
+    for (int i = 0; i < files; i += 8, ++photos) {
+        const QDateTime t = QDateTime(QDate(2024, 3, 4 + (i / 2) % 5), QTime(7, 0, 30), Qt::UTC).addSecs(60 * (i / 10));
+        const int size = 300 * 1000 + int(random.bounded(1200 * 1000));
+        const QString name = t.toString(QStringLiteral("yyyy_MMdd_HHmmss")) +
+                             QStringLiteral("_%1.JPG").arg(i, 4, 10, QLatin1Char('0'));
+        if (!writeRandom(card + QStringLiteral("/DCIM/Photo/") + name, size, random) ||
+            !writeRandom(card + QStringLiteral("/DCIM/Photo/._") + name, 4096, random))
+            return 1;
+        bytes += size & ~3;
+    }
+    if (!writeRandom(card + QStringLiteral("/System/camera.log"), 64 * 1024, random) ||
+        !writeRandom(card + QStringLiteral("/.Trashes/501/old.MP4"), 500 * 1000, random))
+        return 1;
+    bytes += 64 * 1024;
+    const int cameraFiles = files + photos + 1;
+    std::printf("card: %d recordings, %d photos, a log (%.1f MB), a desktop's leftovers, in %s\n", files, photos,
+                bytes / 1e6, qPrintable(work.path()));
     runShell(QStringLiteral("sync"));
 
     QVector<double> byHand;
     QVector<double> ours;
+    // Again on the same card: nothing to copy, but every archived copy is
+    // read to be compared with its card file and its verified digest;
+    // against sha256sum of both.
+    QVector<double> checkByHand;
+    QVector<double> again;
     QElapsedTimer t;
     for (int round = 0; round < rounds; ++round) {
         const QString copy = work.filePath(QStringLiteral("copy"));
@@ -115,22 +139,38 @@ int main(int argc, char **argv)
         LuArchiveImport job({{card}, archive, QString(), false});
         job.run();
         ours << seconds(t);
-        if (job.status() != LuArchiveImport::Ok || job.summary().copied != files) {
+        if (job.status() != LuArchiveImport::Ok || job.summary().copied != cameraFiles) {
             std::fprintf(stderr, "import failed: %s\n", qPrintable(job.message()));
             return 1;
         }
-        std::printf("round %d:  cp -r + sha256sum %.2f s   import %.2f s\n", round + 1, byHand.last(), ours.last());
+        t.restart();
+        if (!runShell(QStringLiteral("find %1 %2 -type f -print0 | xargs -0 sha256sum").arg(quoted(card), quoted(archive))))
+            return 1;
+        checkByHand << seconds(t);
+        t.restart();
+        LuArchiveImport second({{card}, archive, QString(), false});
+        second.run();
+        again << seconds(t);
+        if (second.status() != LuArchiveImport::Ok || second.summary().alreadyThere != cameraFiles) {
+            std::fprintf(stderr, "second import failed: %s\n", qPrintable(second.message()));
+            return 1;
+        }
+        std::printf("round %d:  cp -r + sha256sum %.2f s   import %.2f s   again: sha256sum of both %.2f s   "
+                    "import %.2f s\n",
+                    round + 1, byHand.last(), ours.last(), checkByHand.last(), again.last());
         QDir(copy).removeRecursively();
         QDir(archive).removeRecursively();
         runShell(QStringLiteral("sync"));
     }
-    std::sort(byHand.begin(), byHand.end());
-    std::sort(ours.begin(), ours.end());
+    for (QVector<double> *times : {&byHand, &ours, &checkByHand, &again})
+        std::sort(times->begin(), times->end());
     const double hand = byHand.at(rounds / 2);
     const double import = ours.at(rounds / 2);
     std::printf("import of %d files, median of %d:  cp -r + sha256sum %.2f s   import %.2f s (%.0f MB/s)   "
                 "ratio %.2f (goal <= 1.10)\n",
-                files, rounds, hand, import, bytes / 1e6 / import, import / hand);
+                cameraFiles, rounds, hand, import, bytes / 1e6 / import, import / hand);
+    std::printf("the same card again, median:  sha256sum of card and archive %.2f s   import %.2f s   ratio %.2f\n",
+                checkByHand.at(rounds / 2), again.at(rounds / 2), again.at(rounds / 2) / checkByHand.at(rounds / 2));
 
     // SHA-256 alone: one 512 MB file from the page cache.
     const QString large = work.filePath(QStringLiteral("large"));

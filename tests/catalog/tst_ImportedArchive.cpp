@@ -160,14 +160,18 @@ private slots:
         int seed = 0;
         QStringList names;
         for (const QString &f : moment) {
-            QVERIFY(Card::write(card, f, Card::randomBytes(3000 + seed, quint32(++seed))));
+            ++seed;
+            QVERIFY(Card::write(card, f, Card::randomBytes(3000 + seed, quint32(seed))));
             names << QFileInfo(f).fileName();
         }
         // Another recording of a moment file's very name (an event folder's)
         // lands beside it in the day folder, as name~2: not this moment's.
-        for (const QString &f : others)
-            if (!names.contains(QFileInfo(f).fileName()))
-                QVERIFY(Card::write(card, f, Card::randomBytes(3000 + seed, quint32(++seed))));
+        for (const QString &f : others) {
+            if (names.contains(QFileInfo(f).fileName()))
+                continue;
+            ++seed;
+            QVERIFY(Card::write(card, f, Card::randomBytes(3000 + seed, quint32(seed))));
+        }
         const QString archive = dir.filePath(QStringLiteral("archive"));
         QVector<LuArchiveImport::FileReport> reports;
         QCOMPARE(importCard(card, archive, &reports), LuArchiveImport::Ok);

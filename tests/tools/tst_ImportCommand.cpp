@@ -190,8 +190,10 @@ private slots:
             (QFileInfo(f).fileName().startsWith(QLatin1String("._")) ? leftovers : files) << f;
         int seed = 0;
         for (const QStringList *list : {&files, &leftovers})
-            for (const QString &f : *list)
-                QVERIFY(Card::write(card, f, Card::randomBytes(2000 + seed, quint32(++seed))));
+            for (const QString &f : *list) {
+                ++seed;
+                QVERIFY(Card::write(card, f, Card::randomBytes(2000 + seed, quint32(seed))));
+            }
         const int photos = files.filter(QStringLiteral(".JPG")).size();
         const QString archive = card + QStringLiteral(" archive");
 
