@@ -9,10 +9,9 @@
 #include <QHash>
 
 namespace {
-// The cameras of one source's recordings.
+// How many of a source's recordings each camera folder has.
 struct SourceCameras {
-    QHash<QString, QString> byForm; // name form -> camera folder
-    QHash<QString, int> count; // camera folder -> recordings
+    QHash<QString, int> count;
     QString mostCommon() const
     {
         QString best;
@@ -52,15 +51,15 @@ QVector<LuArchiveImportPlan::Item> LuArchiveImportPlan::make(const QVector<LuCar
     QVector<Item> planned;
     planned.reserve(items.size());
     QHash<QString, QString> folderOfLead; // a recording's archive folder, for its track files
+    QHash<QString, QString> byForm; // the recordings' name forms -> camera folder
     QHash<QString, SourceCameras> cameras; // by source
     for (const LuCardScan::Item &item : items) {
         if (item.kind != LuCardScan::Recording)
             continue;
         const QString fileName = QFileInfo(item.path).fileName();
-        SourceCameras &c = cameras[item.sourceRoot];
         const QString folder = camera.isEmpty() ? LuArchiveLayout::cameraOf(fileName) : camera;
-        c.byForm.insert(LuArchiveLayout::nameForm(fileName), folder);
-        ++c.count[folder];
+        byForm.insert(LuArchiveLayout::nameForm(fileName), folder);
+        ++cameras[item.sourceRoot].count[folder];
     }
     QStringList archiveFolders;
     bool archiveListed = false;
@@ -75,15 +74,16 @@ QVector<LuArchiveImportPlan::Item> LuArchiveImportPlan::make(const QVector<LuCar
         }
         QString folder = camera;
         if (folder.isEmpty() && item.kind != LuCardScan::Recording) {
-            const SourceCameras &c = cameras[item.sourceRoot];
             const QString form = LuArchiveLayout::nameForm(fileName);
-            folder = c.byForm.value(form, c.mostCommon());
+            folder = byForm.value(form);
             if (folder.isEmpty()) {
                 if (!archiveListed)
                     archiveFolders = QDir(archive).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
                 archiveListed = true;
                 folder = archiveCameraOfForm(archiveFolders, form);
             }
+            if (folder.isEmpty())
+                folder = cameras.value(item.sourceRoot).mostCommon();
         }
         const LuArchiveLayout::Place place =
             LuArchiveLayout::placeOf(fileName, item.modified, folder, channelByFolder(item.relativePath));

@@ -9,11 +9,11 @@
 //  - a recording by its name's form and stamp;
 //  - a track file beside its recording;
 //  - a photo or any other file of the camera's into the same camera's day
-//    folders: the camera of the source's recordings whose names have its
-//    form ("2024_0131_101510_0002.JPG" beside "2024_0131_101502_0001.MP4"),
-//    else the camera of most of the source's recordings, else the archive's
-//    camera folder of its form (a card that holds only photos now), else
-//    its own form's. Its day is its name's stamp, or its modification time.
+//    folders: the camera of the recordings whose names have its form
+//    ("2024_0131_101510_0002.JPG" beside "2024_0131_101502_0001.MP4"), else
+//    the archive's camera folder of its form (a card that holds only photos
+//    now), else the camera of most of its source's recordings, else its own
+//    form's. Its day is its name's stamp, or its modification time.
 // A file whose channel only its card folder told goes into that channel's
 // folder of the day, so that the front and rear files a camera names alike
 // keep their names and their channels.

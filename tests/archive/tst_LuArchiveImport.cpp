@@ -346,6 +346,55 @@ private slots:
         QCOMPARE(Card::sha256(archived), cardDigest);
     }
 
+    // Photos and the camera's other files go home with the camera of their
+    // card's recordings: the one whose names have their form, else the
+    // card's main one; a card that holds only photos now, to the archive's
+    // camera of their form. Files a camera names alike in its channel
+    // folders keep their names, each in its channel's folder of the day.
+    void camerasOfPhotosAndChannels()
+    {
+        const QString card = m_dir.filePath(QStringLiteral("photos%1").arg(m_run));
+        const QStringList files = {"DCIM/Photo/2024_0131_101510_0002.JPG", "CAM2/NO20240201-090030-000002F.JPG",
+                                   "DCIM/Photo/IMG_0001.JPG", "DCIM/Movie/Front/2024_0131_111502_0001.MP4",
+                                   "DCIM/Movie/Rear/2024_0131_111502_0001.MP4"};
+        int seed = 50;
+        for (const QString &f : files)
+            QVERIFY(Card::write(card, f, Card::randomBytes(1000 + seed, quint32(++seed))));
+        QVERIFY(setTime(card + QStringLiteral("/DCIM/Photo/IMG_0001.JPG"), QDateTime(QDate(2024, 2, 2), QTime(12, 0))));
+        const auto placeOf = [&](const QVector<LuArchiveImport::FileReport> &reports, const QString &source) {
+            for (const LuArchiveImport::FileReport &r : reports)
+                if (r.source == source)
+                    return r.archivePath;
+            return QString();
+        };
+        QVector<LuArchiveImport::FileReport> reports;
+        const LuArchiveImport::Summary s = import(m_card, m_archive, LuArchiveImport::Ok);
+        QCOMPARE(s.copied, kFiles);
+        LuArchiveImport job({{m_card, card}, m_archive, QString(), false});
+        job.run();
+        QCOMPARE(job.status(), LuArchiveImport::Ok);
+        QCOMPARE(job.summary().photos, 3);
+        reports = job.files();
+        const QString root = card + QLatin1Char('/');
+        QCOMPARE(placeOf(reports, root + files[0]), QStringLiteral("yyyy_MMdd_HHmmss_MP4/2024/01/31/2024_0131_101510_0002.JPG"));
+        QCOMPARE(placeOf(reports, root + files[1]), QStringLiteral("NOyyyyMMdd-HHmmss_MP4/2024/02/01/NO20240201-090030-000002F.JPG"));
+        QCOMPARE(placeOf(reports, root + files[2]), QStringLiteral("yyyy_MMdd_HHmmss_MP4/2024/02/02/IMG_0001.JPG"));
+        QCOMPARE(placeOf(reports, root + files[3]),
+                 QStringLiteral("yyyy_MMdd_HHmmss_MP4/2024/01/31/Front/2024_0131_111502_0001.MP4"));
+        QCOMPARE(placeOf(reports, root + files[4]),
+                 QStringLiteral("yyyy_MMdd_HHmmss_MP4/2024/01/31/Rear/2024_0131_111502_0001.MP4"));
+        QCOMPARE(job.summary().copiedBeside, 0);
+
+        // A card with photos alone: its camera's folder is in the archive.
+        const QString photosOnly = m_dir.filePath(QStringLiteral("photos-only%1").arg(m_run));
+        QVERIFY(Card::write(photosOnly, QStringLiteral("DCIM/Photo/2024_0202_090000_0003.JPG"), "a photo"));
+        LuArchiveImport alone({{photosOnly}, m_archive, QString(), false});
+        alone.run();
+        QCOMPARE(alone.status(), LuArchiveImport::Ok);
+        QCOMPARE(alone.files().first().archivePath,
+                 QStringLiteral("yyyy_MMdd_HHmmss_MP4/2024/02/02/2024_0202_090000_0003.JPG"));
+    }
+
     // The card's read-only flag marks a file protected like an event folder;
     // root, for whom the flag forbids nothing, sees it all the same.
     void readOnlyFlag()

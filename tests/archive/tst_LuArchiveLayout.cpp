@@ -2,6 +2,8 @@
 // that a stamp read as local time would change the day; folder names any
 // disk takes.
 #include "LuArchiveLayout.h"
+#include "LuRecordingFolder.h"
+#include "LuRecordingName.h"
 
 #include <QtTest>
 
@@ -57,6 +59,94 @@ private slots:
         QCOMPARE(place.relativePath, expected);
         QCOMPARE(place.fromStamp, fromStamp);
         QCOMPARE(place.camera, expected.section(QLatin1Char('/'), 0, 0));
+    }
+
+    // A file whose channel only its card folder told keeps it in a
+    // channel folder of its day, under its own name: read back, the path
+    // gives the channel the card gave, and the layout parses it.
+    void channelFolders_data()
+    {
+        QTest::addColumn<QString>("cardPath");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("front") << "Movie/Front/2024_0131_101502_0001.MP4" << 1
+                               << "yyyy_MMdd_HHmmss_MP4/2024/01/31/Front/2024_0131_101502_0001.MP4";
+        QTest::newRow("rear, the same name") << "Movie/Rear/2024_0131_101502_0001.MP4" << 2
+                                             << "yyyy_MMdd_HHmmss_MP4/2024/01/31/Rear/2024_0131_101502_0001.MP4";
+        QTest::newRow("cabin, lower case") << "Movie/cabin/20240131_101502_0007.mp4" << 3
+                                           << "yyyyMMdd_HHmmss_MP4/2024/01/31/Interior/20240131_101502_0007.mp4";
+        QTest::newRow("a photo of the rear") << "Photo/R/2024_0131_101510_0002.JPG" << 2
+                                             << "yyyy_MMdd_HHmmss_JPG/2024/01/31/Rear/2024_0131_101510_0002.JPG";
+    }
+    void channelFolders()
+    {
+        QFETCH(QString, cardPath);
+        QFETCH(int, channel);
+        QFETCH(QString, expected);
+        const LuRecordingName onCard(cardPath);
+        QVERIFY(onCard.channelFromFolder());
+        QCOMPARE(onCard.channel(), channel);
+        const LuArchiveLayout::Place place =
+            LuArchiveLayout::placeOf(QFileInfo(cardPath).fileName(), QDateTime(), QString(), onCard.channel());
+        QCOMPARE(place.relativePath, expected);
+        QCOMPARE(LuRecordingName(place.relativePath).channel(), channel);
+        const std::optional<LuArchiveLayout::Parsed> parsed = LuArchiveLayout::parse(place.relativePath);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->camera, place.camera);
+        QCOMPARE(parsed->date, QDate(2024, 1, 31));
+        QCOMPARE(LuArchiveLayout::channelOfFolder(parsed->channelFolder), channel);
+        QCOMPARE(parsed->fileName, QFileInfo(cardPath).fileName());
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("laidOut");
+        QTest::newRow("a day") << "Front/2026/03/01/2026_0301_080000_001A.MP4" << true;
+        QTest::newRow("a channel of the day") << "Front/2026/03/01/rear/2026_0301_080000_0001.MP4" << true;
+        QTest::newRow("no such day") << "Front/2026/02/30/2026_0301_080000_001A.MP4" << false;
+        QTest::newRow("another folder in the day") << "Front/2026/03/01/Event/2026_0301_080000_001A.MP4" << false;
+        QTest::newRow("a card's layout") << "DCIM/Movie/2026_0301_080000_001A.MP4" << false;
+        QTest::newRow("at the top") << "2026_0301_080000_001A.MP4" << false;
+    }
+    void parse()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, laidOut);
+        QCOMPARE(bool(LuArchiveLayout::parse(path)), laidOut);
+    }
+
+    // A damaged copy kept aside: its name says so and no walk takes it for
+    // a recording, whatever it holds.
+    void damagedName()
+    {
+        const QDateTime when(QDate(2026, 3, 13), QTime(10, 15));
+        QCOMPARE(LuArchiveLayout::damagedName(QStringLiteral("2024_0131_101502_001A.MP4"), when),
+                 QStringLiteral("2024_0131_101502_001A.MP4.damaged-20260313-101500"));
+        QCOMPARE(LuArchiveLayout::damagedName(QStringLiteral("a.MP4"), when, 2),
+                 QStringLiteral("a.MP4.damaged-20260313-101500-2"));
+        for (int n : {1, 2})
+            QVERIFY(LuRecordingFolder::isSetAside(LuArchiveLayout::damagedName(QStringLiteral("x.MP4"), when, n)));
+        QVERIFY(!LuRecordingFolder::isSetAside(QStringLiteral("2024_0131_101502_001A.MP4")));
+        QVERIFY(!LuRecordingFolder::isSetAside(QStringLiteral("library.sqlite.damaged-")));
+    }
+
+    // A camera's photos find the folder of its recordings: the form of the
+    // name without its extension.
+    void nameForm_data()
+    {
+        QTest::addColumn<QString>("recording");
+        QTest::addColumn<QString>("photo");
+        QTest::newRow("long stamp") << "2024_0131_101502_001A.MP4" << "2024_0131_101510_0002.JPG";
+        QTest::newRow("prefix and short stamp") << "FILE240131-101502F.MP4" << "FILE240131-101520F.JPG";
+        QTest::newRow("no stamp") << "CLIP0001.MP4" << "PHOTO0001.JPG";
+    }
+    void nameForm()
+    {
+        QFETCH(QString, recording);
+        QFETCH(QString, photo);
+        QCOMPARE(LuArchiveLayout::nameForm(photo), LuArchiveLayout::nameForm(recording));
+        QVERIFY(LuArchiveLayout::cameraOf(recording).startsWith(LuArchiveLayout::nameForm(recording) + QLatin1Char('_')));
     }
 
     void safeFolderName_data()
