@@ -141,13 +141,16 @@ bool LuCatalogDatabase::open(bool create, int targetVersion)
 {
     close();
     m_error.clear();
+    m_lastFailure.clear();
     m_retryable = false;
     if (!(isServer() ? openServer(create) : openFile(create)))
         return false;
     if (!migrate(targetVersion))
         return fail(m_status == Damaged || m_status == Offline ? m_status : CannotOpen,
-                    m_error.isEmpty() ? QStringLiteral("Cannot bring the library %1 up to date.").arg(shownName())
-                                      : m_error);
+                    !m_error.isEmpty() ? m_error
+                    : m_lastFailure.isEmpty()
+                    ? QStringLiteral("Cannot bring the library %1 up to date.").arg(shownName())
+                    : QStringLiteral("Cannot bring the library %1 up to date: %2.").arg(shownName(), m_lastFailure));
     if (isServer() && !readServerState())
         return fail(m_status == Offline ? Offline : CannotOpen,
                     m_error.isEmpty() ? QStringLiteral("Cannot read the library %1.").arg(shownName()) : m_error);
