@@ -107,8 +107,11 @@ struct Walker {
             const QString leftover = LuCardScan::desktopLeftover(name);
             if (!leftover.isEmpty()) {
                 left.append({path, leftover});
-            } else if (LuVerifiedCopy::isTemporaryName(name) || name == LuImportLog::fileName()) {
-                left.append({path, QStringLiteral("an import's own file")});
+            } else if (LuVerifiedCopy::isTemporaryName(name) || name == LuImportLog::fileName() ||
+                       name.startsWith(QLatin1String(".dravelo-"))) {
+                // An archive named as a source: its log and check state are
+                // this program's, not a camera's.
+                left.append({path, QStringLiteral("this program's own file")});
             } else if (!entry.isDir()) {
                 files << path;
             } else if (entry.isSymLink()) {

@@ -16,9 +16,10 @@
 //
 // Left behind, and named in the result with the reason: only what desktops
 // leave on a card they were plugged into (their trash, search indexes,
-// file metadata, folder view settings), the import's own temporary files,
-// and evidence exports written beside the recordings (a folder with the
-// export's manifest), which are no drive of the camera's.
+// file metadata, folder view settings), this program's own files (an
+// import's temporary files, an archive's log), folders reached through a
+// link, and evidence exports written beside the recordings (a folder with
+// the export's manifest), which are no drive of the camera's.
 //
 // A file is protected when the camera kept it from being recorded over: it
 // lies under a folder named for that (see isProtectedName()), its own name
