@@ -1,6 +1,7 @@
 // dravelo-track: reads the GPS track that dash cameras hide in their videos.
 // Each command is a class with summary(), help() and run(); adding one is a
 // row in the table below.
+#include "LuCheckCommand.h"
 #include "LuExportCommand.h"
 #include "LuExtractCommand.h"
 #include "LuFindCommand.h"
@@ -35,6 +36,7 @@ const Command Commands[] = {
     {"import", &LuImportCommand::summary, &LuImportCommand::help, &LuImportCommand::run},
     {"index", &LuIndexCommand::summary, &LuIndexCommand::help, &LuIndexCommand::run},
     {"find", &LuFindCommand::summary, &LuFindCommand::help, &LuFindCommand::run},
+    {"check", &LuCheckCommand::summary, &LuCheckCommand::help, &LuCheckCommand::run},
 };
 
 const Command *find(const QString &name)
@@ -58,6 +60,7 @@ QString generalHelp()
         "  dravelo-track layouts\n"
         "  dravelo-track trips VIDEO... [--json] [-v]\n"
         "  dravelo-track export VIDEO... --from S --to S -o FOLDER [--no-track] [-v]\n"
+        "  dravelo-track check ARCHIVE [--since DATE] [--restart] [--json] [-v]\n"
         "  dravelo-track verify FOLDER [--originals DIR] [-v]\n"
         "  dravelo-track import SOURCE... --to ARCHIVE [--json] [--delete-verified] [--db LIBRARY] [-v]\n"
         "  dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild] [-v]\n"
