@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -272,7 +273,11 @@ void LuLibraryView::showIndexed(const LuCatalogIndexer::Result &result)
         return;
     }
     m_rebuild->hide();
-    if (!result.ok && !result.cancelled)
+    if (result.archiveAbsent)
+        // Most often a disk or share not mounted: the drives listed stay.
+        m_status->setText(tr("存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。资料库保持原样。")
+                              .arg(QDir::toNativeSeparators(result.folder)));
+    else if (!result.ok && !result.cancelled)
         m_status->setText(result.error);
     else
         m_status->setText(tr("%n 次行程", nullptr, result.trips));

@@ -240,6 +240,10 @@
         <translation>not a recording</translation>
     </message>
     <message>
+        <source>证据导出</source>
+        <translation>an evidence export</translation>
+    </message>
+    <message>
         <source>%1 个文件未加入：%2</source>
         <translation>%1 files not added: %2</translation>
     </message>
@@ -1045,6 +1049,10 @@ or drop files or folders on the window.</translation>
         <translation>There is no archive folder yet. Choose one in the settings, or import a card first.</translation>
     </message>
     <message>
+        <source>存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。资料库保持原样。</source>
+        <translation>None of the library&apos;s recordings is in the archive folder %1 (an empty folder, or a disk or network share not mounted?). The library is left as it is.</translation>
+    </message>
+    <message>
         <source>最早</source>
         <translation>Earliest</translation>
     </message>
@@ -1304,6 +1312,10 @@ or drop files or folders on the window.</translation>
     <message>
         <source>未能从存储卡删除：%1</source>
         <translation>Could not be deleted from the card: %1</translation>
+    </message>
+    <message>
+        <source>证据导出文件夹，未导入：%1</source>
+        <translation>Evidence export folders, not imported: %1</translation>
     </message>
 </context>
 </TS>

@@ -240,6 +240,10 @@
         <translation>録画ではありません</translation>
     </message>
     <message>
+        <source>证据导出</source>
+        <translation>証拠の書き出し</translation>
+    </message>
+    <message>
         <source>%1 个文件未加入：%2</source>
         <translation>%1 件のファイルを追加できませんでした：%2</translation>
     </message>
@@ -1034,6 +1038,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <translation>アーカイブフォルダがまだありません。設定で選ぶか、先にカードを取り込んでください。</translation>
     </message>
     <message>
+        <source>存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。资料库保持原样。</source>
+        <translation>アーカイブフォルダ %1 にライブラリの録画が一つもありません（フォルダが空か、ディスクやネットワーク共有がマウントされていない？）。ライブラリはそのままです。</translation>
+    </message>
+    <message>
         <source>最早</source>
         <translation>最初から</translation>
     </message>
@@ -1293,6 +1301,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>未能从存储卡删除：%1</source>
         <translation>カードから削除できなかった：%1</translation>
+    </message>
+    <message>
+        <source>证据导出文件夹，未导入：%1</source>
+        <translation>証拠の書き出しフォルダ（取り込まず）：%1</translation>
     </message>
 </context>
 </TS>

@@ -244,6 +244,10 @@
         <translation>не запись</translation>
     </message>
     <message>
+        <source>证据导出</source>
+        <translation>экспорт доказательств</translation>
+    </message>
+    <message>
         <source>%1 个文件未加入：%2</source>
         <translation>Не добавлено файлов: %1 — %2</translation>
     </message>
@@ -1068,6 +1072,10 @@
         <translation>Папки архива пока нет. Выберите её в настройках или сначала импортируйте карту.</translation>
     </message>
     <message>
+        <source>存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。资料库保持原样。</source>
+        <translation>В папке архива %1 нет ни одной записи библиотеки (папка пуста, или диск либо сетевой ресурс не подключён?). Библиотека оставлена как есть.</translation>
+    </message>
+    <message>
         <source>最早</source>
         <translation>С начала</translation>
     </message>
@@ -1327,6 +1335,10 @@
     <message>
         <source>未能从存储卡删除：%1</source>
         <translation>Не удалось удалить с карты: %1</translation>
+    </message>
+    <message>
+        <source>证据导出文件夹，未导入：%1</source>
+        <translation>Папки экспорта доказательств, не импортированы: %1</translation>
     </message>
 </context>
 </TS>

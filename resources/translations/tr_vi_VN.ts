@@ -244,6 +244,10 @@
         <translation>không phải bản ghi</translation>
     </message>
     <message>
+        <source>证据导出</source>
+        <translation>bản xuất bằng chứng</translation>
+    </message>
+    <message>
         <source>%1 个文件未加入：%2</source>
         <translation>%1 tệp không được thêm: %2</translation>
     </message>
@@ -1054,6 +1058,10 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <translation>Chưa có thư mục lưu trữ. Hãy chọn trong phần cài đặt, hoặc nhập thẻ nhớ trước.</translation>
     </message>
     <message>
+        <source>存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。资料库保持原样。</source>
+        <translation>Thư mục lưu trữ %1 không chứa bản ghi nào của thư viện (thư mục trống, hoặc ổ đĩa hay thư mục mạng chưa được gắn?). Thư viện được giữ nguyên.</translation>
+    </message>
+    <message>
         <source>最早</source>
         <translation>Sớm nhất</translation>
     </message>
@@ -1313,6 +1321,10 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>未能从存储卡删除：%1</source>
         <translation>Không xóa được khỏi thẻ: %1</translation>
+    </message>
+    <message>
+        <source>证据导出文件夹，未导入：%1</source>
+        <translation>Thư mục xuất bằng chứng, không nhập: %1</translation>
     </message>
 </context>
 </TS>

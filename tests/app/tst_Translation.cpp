@@ -113,6 +113,12 @@ const Message kMessages[] = {
     {"LuLibraryMode", "资料库显示在左侧的大区域中。双击行程即可播放；播放时资料库回到这里。",
      "The library is shown in the large area on the left. Double-click a drive to play it; while it plays, the library "
      "comes back here.", true, true},
+    {"LuLibraryView", "存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。资料库保持原样。",
+     "None of the library's recordings is in the archive folder %1 (an empty folder, or a disk or network share not "
+     "mounted?). The library is left as it is.",
+     true, true},
+    {"RovixMainWidget", "证据导出", "an evidence export", true, true},
+    {"LuImportDialog", "证据导出文件夹，未导入：%1", "Evidence export folders, not imported: %1", true, true},
 };
 
 QString translated(const Message &m)
@@ -147,7 +153,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 87);
+        QCOMPARE(int(std::size(kMessages)), 90);
     }
 
     void loadTranslation_data()

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -39,6 +40,7 @@ private slots:
     void damagedLibraryOffersRebuild();
     void noticeOverTheLists_data();
     void noticeOverTheLists();
+    void archiveNotMountedIsSaid();
 };
 
 namespace {
@@ -521,3 +523,29 @@ void tst_LuLibraryView::noticeOverTheLists()
 
 QTEST_MAIN(tst_LuLibraryView)
 #include "tst_LuLibraryView.moc"
+
+// An index that found none of the library's recordings under the archive
+// folder (its share not mounted) is said in the user's language, naming the
+// folder; the drives stay listed and nothing is offered to rebuild.
+void tst_LuLibraryView::archiveNotMountedIsSaid()
+{
+    LuLibraryView view;
+    view.show();
+    view.showDays(twoDays());
+    LuCatalogIndexer::Result refused;
+    refused.archiveAbsent = true;
+    refused.known = 3;
+    refused.folder = QStringLiteral("/mnt/fleet");
+    refused.error = QStringLiteral("None of the 3 recordings the library holds is under /mnt/fleet.");
+    view.showIndexed(refused);
+    QStringList said;
+    for (QLabel *label : view.findChildren<QLabel *>())
+        if (label->isVisible() && label->text().contains(QLatin1String("/mnt/fleet")))
+            said << label->text();
+    QCOMPARE(said, QStringList{LuLibraryView::tr("存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。"
+                                                 "资料库保持原样。")
+                                   .arg(QStringLiteral("/mnt/fleet"))});
+    QCOMPARE(view.listedTrips(), (QVector<qint64>{7, 5, 3}));
+    for (QPushButton *b : view.findChildren<QPushButton *>())
+        QVERIFY(!b->isVisible());
+}
