@@ -172,7 +172,8 @@ QVector<LuArchiveCheck::Item> LuArchiveCheck::plan(const LuCheckState::Known &kn
             r.message = QStringLiteral("It is no longer a file.");
         } else if (st.st_size != e.size) {
             r.finding = Finding::Damaged;
-            r.message = QStringLiteral("Its size is %1 bytes; the import verified %2 bytes.").arg(st.st_size).arg(e.size);
+            r.message =
+                QStringLiteral("Its size is %1 bytes; the import verified %2 bytes.").arg(st.st_size).arg(e.size);
         } else {
             item.read = true;
             m_progress.bytesTotal += e.size;

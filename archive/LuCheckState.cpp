@@ -22,15 +22,16 @@ QString isoNow()
 
 QByteArray lineOf(const LuCheckState::FileLine &l)
 {
-    const QJsonObject o{{QStringLiteral("type"), QStringLiteral("file")},
-                        {QStringLiteral("path"), l.path},
-                        {QStringLiteral("finding"), QLatin1String(LuCheckState::nameOf(l.finding))},
-                        {QStringLiteral("size"), double(l.size)},
-                        {QStringLiteral("mtime"), double(l.mtimeMs)},
-                        {QStringLiteral("sha256"), QString::fromLatin1(l.sha256)},
-                        {QStringLiteral("checked"), l.checked.toUTC().toString(Qt::ISODateWithMs)},
-                        {QStringLiteral("imported"), l.imported.isValid() ? l.imported.toUTC().toString(Qt::ISODate) : QString()},
-                        {QStringLiteral("message"), l.message}};
+    const QJsonObject o{
+        {QStringLiteral("type"), QStringLiteral("file")},
+        {QStringLiteral("path"), l.path},
+        {QStringLiteral("finding"), QLatin1String(LuCheckState::nameOf(l.finding))},
+        {QStringLiteral("size"), double(l.size)},
+        {QStringLiteral("mtime"), double(l.mtimeMs)},
+        {QStringLiteral("sha256"), QString::fromLatin1(l.sha256)},
+        {QStringLiteral("checked"), l.checked.toUTC().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("imported"), l.imported.isValid() ? l.imported.toUTC().toString(Qt::ISODate) : QString()},
+        {QStringLiteral("message"), l.message}};
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -164,8 +165,8 @@ bool LuCheckState::append(const FileLine &line)
 
 bool LuCheckState::finishPass()
 {
-    const bool written =
-        write(lineOf(QJsonObject{{QStringLiteral("type"), QStringLiteral("end")}, {QStringLiteral("finished"), isoNow()}}));
+    const bool written = write(
+        lineOf(QJsonObject{{QStringLiteral("type"), QStringLiteral("end")}, {QStringLiteral("finished"), isoNow()}}));
     m_file.close();
     return written;
 }

@@ -100,8 +100,8 @@ inline void addRows()
     QTest::newRow("a byte changed, the time kept") << int(ByteChanged) << QStringLiteral("damaged");
     QTest::newRow("cut short") << int(Truncated) << QStringLiteral("damaged");
     QTest::newRow("deleted") << int(Deleted) << QStringLiteral("missing");
-    QTest::newRow("another recording of the same size in its place") << int(ReplacedBySameSize)
-                                                                     << QStringLiteral("damaged");
+    QTest::newRow("another recording of the same size in its place")
+        << int(ReplacedBySameSize) << QStringLiteral("damaged");
     QTest::newRow("touched, the bytes the same") << int(Touched) << QStringLiteral("ok");
     QTest::newRow("copied into the archive by hand") << int(CopiedInByHand) << QStringLiteral("not-imported");
 }

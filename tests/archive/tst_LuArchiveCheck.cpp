@@ -235,8 +235,8 @@ private slots:
         // Drives: 0 cam 10:00:00-10:05:00, 1 cam 10:20:00-10:30:00, 2 rear 10:00:00-10:05:00.
         const int damaged = LuCheckState::Damaged;
         const int missing = LuCheckState::Missing;
-        QTest::newRow("damaged in a drive") << damaged << QStringLiteral("cam/2024/01/31/2024_0131_100200_002A.MP4")
-                                            << qint64(-1) << QList<int>{0};
+        QTest::newRow("damaged in a drive")
+            << damaged << QStringLiteral("cam/2024/01/31/2024_0131_100200_002A.MP4") << qint64(-1) << QList<int>{0};
         QTest::newRow("damaged of another camera")
             << damaged << QStringLiteral("rear/2024/01/31/2024_0131_102500_002A.MP4") << qint64(-1) << QList<int>{};
         QTest::newRow("missing, was a drive's last")
@@ -244,8 +244,7 @@ private slots:
         QTest::newRow("missing, was a drive's first")
             << missing << QStringLiteral("cam/2024/01/31/2024_0131_101900_010A.MP4") << qint64(60) << QList<int>{1};
         QTest::newRow("missing, a drive of its own long before the next")
-            << missing << QStringLiteral("cam/2024/01/31/2024_0131_081900_001A.MP4") << qint64(7260)
-            << QList<int>{};
+            << missing << QStringLiteral("cam/2024/01/31/2024_0131_081900_001A.MP4") << qint64(7260) << QList<int>{};
         QTest::newRow("missing, no time in its name")
             << missing << QStringLiteral("cam/2024/01/31/MOVI0001.MP4") << qint64(-1) << QList<int>{};
     }
@@ -255,7 +254,9 @@ private slots:
         QFETCH(QString, path);
         QFETCH(qint64, nextStamp);
         QFETCH(QList<int>, drives);
-        const auto at = [](int h, int m) { return QDateTime(QDate(2024, 1, 31), QTime(h, m), Qt::UTC).toSecsSinceEpoch(); };
+        const auto at = [](int h, int m) {
+            return QDateTime(QDate(2024, 1, 31), QTime(h, m), Qt::UTC).toSecsSinceEpoch();
+        };
         const QVector<LuCheckMarks::Span> spans{{QStringLiteral("cam"), true, at(10, 0), at(10, 5)},
                                                 {QStringLiteral("cam"), true, at(10, 20), at(10, 30)},
                                                 {QStringLiteral("rear"), true, at(10, 0), at(10, 5)}};

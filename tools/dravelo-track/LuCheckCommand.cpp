@@ -1,21 +1,18 @@
 #include "LuCheckCommand.h"
 
 #include "LuArchiveCheck.h"
+#include "LuIndexCommand.h"
 #include "LuPrintSink.h"
 #include "LuToolArguments.h"
 #include "LuToolOutput.h"
+#include "LuToolProgress.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
 #include <csignal>
-#include <cstdio>
-
-#include <unistd.h>
 
 namespace {
 LuArchiveCheck *g_running = nullptr;
@@ -30,42 +27,6 @@ void cancelOnSignal(int)
 const QString kJson = QStringLiteral("--json");
 const QString kRestart = QStringLiteral("--restart");
 const QString kSince = QStringLiteral("--since");
-
-void printJson(const QJsonObject &object)
-{
-    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-QString duration(double seconds)
-{
-    if (seconds < 0)
-        return QStringLiteral("--:--");
-    const qint64 s = qint64(seconds + 0.5);
-    return s >= 3600 ? QStringLiteral("%1:%2:%3")
-                           .arg(s / 3600)
-                           .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-                           .arg(s % 60, 2, 10, QLatin1Char('0'))
-                     : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
-
-// "[#########-----------]  12/40 files  340/1200 MB  85.3 MB/s  0:10 left"
-QString bar(const LuArchiveCheck::Progress &p)
-{
-    constexpr int width = 24;
-    const double fraction = p.bytesTotal > 0 ? double(p.bytesDone) / p.bytesTotal
-                                             : (p.filesTotal > 0 ? double(p.filesDone) / p.filesTotal : 0);
-    const int filled = qBound(0, int(fraction * width), width);
-    return QStringLiteral("[%1%2] %3/%4 files  %5/%6 MB  %7 MB/s  %8 left")
-        .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char('-')))
-        .arg(p.filesDone)
-        .arg(p.filesTotal)
-        .arg(p.bytesDone / 1e6, 0, 'f', 0)
-        .arg(p.bytesTotal / 1e6, 0, 'f', 0)
-        .arg(p.bytesPerSecond / 1e6, 0, 'f', 1)
-        .arg(duration(p.secondsLeft));
-}
 
 const char *statusName(LuArchiveCheck::Status status)
 {
@@ -97,6 +58,24 @@ QJsonObject fileObject(const LuArchiveCheck::FileReport &f)
             {QStringLiteral("message"), f.message}};
 }
 
+QJsonObject summaryObject(const LuArchiveCheck &job)
+{
+    const LuArchiveCheck::Summary &s = job.summary();
+    return {{QStringLiteral("type"), QStringLiteral("summary")},
+            {QStringLiteral("status"), QLatin1String(statusName(job.status()))},
+            {QStringLiteral("message"), job.message()},
+            {QStringLiteral("files"), s.files},
+            {QStringLiteral("ok"), s.ok},
+            {QStringLiteral("damaged"), s.damaged},
+            {QStringLiteral("missing"), s.missing},
+            {QStringLiteral("unreadable"), s.unreadable},
+            {QStringLiteral("notImported"), s.notImported},
+            {QStringLiteral("resumed"), s.resumed},
+            {QStringLiteral("remaining"), s.remaining},
+            {QStringLiteral("bytesRead"), double(s.bytesRead)},
+            {QStringLiteral("seconds"), s.seconds}};
+}
+
 QString summaryText(const LuArchiveCheck &job, const QString &archive)
 {
     const LuArchiveCheck::Summary &s = job.summary();
@@ -114,77 +93,147 @@ QString summaryText(const LuArchiveCheck &job, const QString &archive)
     if (s.resumed)
         text += QStringLiteral(" %1 of them as the stopped check found them.").arg(s.resumed);
     if (job.status() == LuArchiveCheck::Cancelled)
-        text += QStringLiteral(" Stopped with %1 files to go: run the check again to go on from here.").arg(s.remaining);
+        text += QStringLiteral(" Stopped with %1 files to go: run the check again "
+                               "to go on from here.")
+                    .arg(s.remaining);
     return text;
 }
+
+int runCheck(const LuArchiveCheck::Request &request, bool asJson, bool verbose)
+{
+    LuArchiveCheck job(request);
+    LuToolProgress shown(asJson);
+    QObject::connect(&job, &LuArchiveCheck::progress, [&](const LuArchiveCheck::Progress &p) {
+        shown.show({p.filesDone, p.filesTotal, p.bytesDone, p.bytesTotal, p.bytesPerSecond, p.secondsLeft, p.current});
+    });
+    QObject::connect(&job, &LuArchiveCheck::fileDone, [&](const LuArchiveCheck::FileReport &f) {
+        if (asJson)
+            LuToolProgress::printJson(fileObject(f));
+        if (f.finding != LuCheckState::Ok || verbose) {
+            shown.clear();
+            const QString finding = QLatin1String(LuCheckState::nameOf(f.finding));
+            LuToolOutput::message(f.message.isEmpty() ? QStringLiteral("%1: %2").arg(f.path, finding)
+                                                      : QStringLiteral("%1: %2. %3").arg(f.path, finding, f.message));
+        }
+    });
+
+    g_running = &job;
+    std::signal(SIGINT, cancelOnSignal);
+    std::signal(SIGTERM, cancelOnSignal);
+    job.run();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    g_running = nullptr;
+    shown.clear();
+
+    if (asJson)
+        LuToolProgress::printJson(summaryObject(job));
+    if (!job.stateWarning().isEmpty())
+        LuToolOutput::message(job.stateWarning());
+    if (job.status() == LuArchiveCheck::NoArchive || job.status() == LuArchiveCheck::NoImportLog) {
+        LuToolOutput::message(job.message());
+        return 2;
+    }
+    LuToolOutput::message(summaryText(job, QFileInfo(request.archive).absoluteFilePath()));
+    // What was found wrong counts most, also in a check stopped early.
+    const LuArchiveCheck::Summary &s = job.summary();
+    if (s.damaged || s.missing)
+        return 1;
+    if (s.unreadable)
+        return 2;
+    return job.status() == LuArchiveCheck::Cancelled ? 3 : 0;
 }
+} // namespace
 
 const char *LuCheckCommand::summary()
 {
-    return "read every archived file and compare it with the digest its import verified";
+    return "read every archived file and compare it with the digest its import "
+           "verified";
 }
 
 QString LuCheckCommand::help()
 {
-    return QStringLiteral(
-        "Usage: dravelo-track check ARCHIVE [--since DATE] [--restart] [--json] [-v]\n"
-        "\n"
-        "Reads every file an import put into ARCHIVE and compares its SHA-256 with\n"
-        "the one the import verified (ARCHIVE/.dravelo-import.log). Each file is\n"
-        "  ok            its bytes are those the import verified (a changed\n"
-        "                modification time does not matter)\n"
-        "  damaged       of another size, or other bytes: a changed byte, a file\n"
-        "                cut short, another recording in its place\n"
-        "  missing       imported, and no longer there\n"
-        "  unreadable    there, but it cannot be opened or read\n"
-        "  not-imported  in ARCHIVE, but no import verified it (hidden files and\n"
-        "                folders aside): nothing to compare it with\n"
-        "Files are read in the order they were imported, from the disk rather than\n"
-        "from what memory still holds of them.\n"
-        "\n"
-        "A check stopped (Ctrl-C) or killed goes on where it stopped the next time\n"
-        "(ARCHIVE/.dravelo-check.state, or the user's cache when ARCHIVE cannot be\n"
-        "written): the files found before and unchanged since (size, modification\n"
-        "time) are reported as found then, and only the rest is read. The player\n"
-        "shows what the last check found: a damaged or missing file marks its\n"
-        "drive in the library.\n"
-        "\n"
-        "Progress goes to standard error: a bar on a terminal. Every file that is\n"
-        "not ok is said on a line of its own (every file with -v), then a summary.\n"
-        "\n"
-        "With --json, standard output carries one JSON object a line:\n"
-        "  {\"type\":\"progress\", \"filesDone\", \"filesTotal\", \"bytesDone\",\n"
-        "   \"bytesTotal\", \"bytesPerSecond\", \"secondsLeft\" (-1 unknown),\n"
-        "   \"current\"}   at most 4 a second;\n"
-        "  {\"type\":\"file\", \"path\" (below ARCHIVE), \"finding\" (ok, damaged,\n"
-        "   missing, unreadable, not-imported), \"size\" (-1 missing),\n"
-        "   \"expectedSize\", \"sha256\" (when read), \"expectedSha256\", \"imported\"\n"
-        "   (UTC; null when not imported), \"resumed\" (found by the stopped check),\n"
-        "   \"message\"}   one per file;\n"
-        "  {\"type\":\"summary\", \"status\" (complete, stopped, no-archive,\n"
-        "   no-import-log), \"message\", \"files\", \"ok\", \"damaged\", \"missing\",\n"
-        "   \"unreadable\", \"notImported\", \"resumed\", \"remaining\", \"bytesRead\",\n"
-        "   \"seconds\"}   last.\n"
-        "\n"
-        "Options:\n"
-        "  --since DATE   only the files imported at or after DATE (the cards\n"
-        "                 brought in since the last check); files not imported are\n"
-        "                 not looked for. DATE is YYYY-MM-DD (midnight) or\n"
-        "                 \"YYYY-MM-DD HH:MM[:SS]\", this computer's time unless it\n"
-        "                 ends with a zone (Z, +01:00)\n"
-        "  --restart      start over, even where a stopped check could go on\n"
-        "  --json         JSON lines on standard output, as above\n"
-        "  -v, --verbose  say every file, and print diagnostics on standard error\n"
-        "  -h, --help     show this help\n"
-        "\n"
-        "Exit status: 0 every file ok (files not imported included), 1 a file\n"
-        "damaged or missing, 2 wrong usage, ARCHIVE or its import log not there, or\n"
-        "a file that could not be read, 3 stopped before the end (the files found\n"
-        "damaged or missing before the stop still give 1).\n"
-        "\n"
-        "Examples:\n"
-        "  dravelo-track check ~/Dashcam\n"
-        "  dravelo-track check ~/Dashcam --since 2026-12-01 --json\n");
+    return QStringLiteral("Usage: dravelo-track check ARCHIVE [--since DATE] [--restart] [--json] "
+                          "[-v]\n"
+                          "\n"
+                          "Reads every file an import put into ARCHIVE and compares its SHA-256 "
+                          "with\n"
+                          "the one the import verified (ARCHIVE/.dravelo-import.log). Each file "
+                          "is\n"
+                          "  ok            its bytes are those the import verified (a changed\n"
+                          "                modification time does not matter)\n"
+                          "  damaged       of another size, or other bytes: a changed byte, a "
+                          "file\n"
+                          "                cut short, another recording in its place\n"
+                          "  missing       imported, and no longer there\n"
+                          "  unreadable    there, but it cannot be opened or read\n"
+                          "  not-imported  in ARCHIVE, but no import verified it (hidden files "
+                          "and\n"
+                          "                folders aside): nothing to compare it with\n"
+                          "Files are read in the order they were imported, from the disk rather "
+                          "than\n"
+                          "from what memory still holds of them.\n"
+                          "\n"
+                          "A check stopped (Ctrl-C) or killed goes on where it stopped the next "
+                          "time\n"
+                          "(ARCHIVE/.dravelo-check.state, or the user's cache when ARCHIVE cannot "
+                          "be\n"
+                          "written): the files found before and unchanged since (size, "
+                          "modification\n"
+                          "time) are reported as found then, and only the rest is read. The "
+                          "player\n"
+                          "shows what the last check found: a damaged or missing file marks its\n"
+                          "drive in the library.\n"
+                          "\n"
+                          "Progress goes to standard error: a bar on a terminal. Every file that "
+                          "is\n"
+                          "not ok is said on a line of its own (every file with -v), then a "
+                          "summary.\n"
+                          "\n"
+                          "With --json, standard output carries one JSON object a line:\n"
+                          "  {\"type\":\"progress\", \"filesDone\", \"filesTotal\", "
+                          "\"bytesDone\",\n"
+                          "   \"bytesTotal\", \"bytesPerSecond\", \"secondsLeft\" (-1 unknown),\n"
+                          "   \"current\"}   at most 4 a second;\n"
+                          "  {\"type\":\"file\", \"path\" (below ARCHIVE), \"finding\" (ok, "
+                          "damaged,\n"
+                          "   missing, unreadable, not-imported), \"size\" (-1 missing),\n"
+                          "   \"expectedSize\", \"sha256\" (when read), \"expectedSha256\", "
+                          "\"imported\"\n"
+                          "   (UTC; null when not imported), \"resumed\" (found by the stopped "
+                          "check),\n"
+                          "   \"message\"}   one per file;\n"
+                          "  {\"type\":\"summary\", \"status\" (complete, stopped, no-archive,\n"
+                          "   no-import-log), \"message\", \"files\", \"ok\", \"damaged\", "
+                          "\"missing\",\n"
+                          "   \"unreadable\", \"notImported\", \"resumed\", \"remaining\", "
+                          "\"bytesRead\",\n"
+                          "   \"seconds\"}   last.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --since DATE   only the files imported at or after DATE (the cards\n"
+                          "                 brought in since the last check); files not imported "
+                          "are\n"
+                          "                 not looked for. DATE is YYYY-MM-DD (midnight) or\n"
+                          "                 \"YYYY-MM-DD HH:MM[:SS]\", this computer's time unless "
+                          "it\n"
+                          "                 ends with a zone (Z, +01:00)\n"
+                          "  --restart      start over, even where a stopped check could go on\n"
+                          "  --json         JSON lines on standard output, as above\n"
+                          "  -v, --verbose  say every file, and print diagnostics on standard "
+                          "error\n"
+                          "  -h, --help     show this help\n"
+                          "\n"
+                          "Exit status: 0 every file ok (files not imported included), 1 a file\n"
+                          "damaged or missing, 2 wrong usage, ARCHIVE or its import log not there, "
+                          "or\n"
+                          "a file that could not be read, 3 stopped before the end (the files "
+                          "found\n"
+                          "damaged or missing before the stop still give 1).\n"
+                          "\n"
+                          "Examples:\n"
+                          "  dravelo-track check ~/Dashcam\n"
+                          "  dravelo-track check ~/Dashcam --since 2026-12-01 --json\n");
 }
 
 std::optional<QDateTime> LuCheckCommand::parseSince(const QString &text)
@@ -214,31 +263,15 @@ std::optional<QDateTime> LuCheckCommand::parseSince(const QString &text)
 
 int LuCheckCommand::run(const QStringList &arguments)
 {
-    QStringList rest;
-    QString sinceText;
+    QStringList rest = arguments;
     QString usage;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &a = arguments.at(i);
-        if (a == QLatin1String("--")) {
-            rest += arguments.mid(i);
-            break;
-        }
-        if (a == kSince) {
-            if (i + 1 >= arguments.size())
-                usage = QStringLiteral("--since needs a date");
-            else
-                sinceText = arguments.at(++i);
-        } else if (a.startsWith(kSince + QLatin1Char('='))) {
-            sinceText = a.mid(kSince.size() + 1);
-        } else {
-            rest << a;
-        }
-    }
+    const QHash<QString, QString> values = LuIndexCommand::takeValues(rest, {kSince}, &usage);
     const LuToolArguments args(rest, {kJson, kRestart});
     if (args.help()) {
         LuToolOutput::help(help());
         return 0;
     }
+    LuArchiveCheck::Request request;
     if (usage.isEmpty())
         usage = args.error();
     if (usage.isEmpty() && args.hasOutput())
@@ -246,11 +279,14 @@ int LuCheckCommand::run(const QStringList &arguments)
     if (usage.isEmpty() && args.inputs().size() != 1)
         usage = args.inputs().isEmpty() ? QStringLiteral("check needs the archive folder")
                                         : QStringLiteral("check takes one archive folder");
-    std::optional<QDateTime> since;
-    if (usage.isEmpty() && !sinceText.isNull()) {
-        since = parseSince(sinceText);
-        if (!since)
-            usage = QStringLiteral("--since needs a date, YYYY-MM-DD or \"YYYY-MM-DD HH:MM[:SS]\", not %1").arg(sinceText);
+    if (usage.isEmpty() && values.contains(kSince)) {
+        const std::optional<QDateTime> since = parseSince(values.value(kSince));
+        if (since)
+            request.since = *since;
+        else
+            usage = QStringLiteral("--since needs a date, YYYY-MM-DD or \"YYYY-MM-DD "
+                                   "HH:MM[:SS]\", not %1")
+                        .arg(values.value(kSince));
     }
     if (!usage.isEmpty()) {
         LuToolOutput::message(usage + QStringLiteral(" (see dravelo-track check --help)"));
@@ -258,88 +294,7 @@ int LuCheckCommand::run(const QStringList &arguments)
     }
     LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
     LuToolOutput::quietUnlessVerbose(args.verbose());
-    const bool asJson = args.has(kJson);
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
-
-    LuArchiveCheck::Request request;
     request.archive = args.inputs().first();
-    if (since)
-        request.since = *since;
     request.restart = args.has(kRestart);
-    LuArchiveCheck job(request);
-
-    QElapsedTimer sinceJson;
-    QElapsedTimer sinceBar;
-    bool barShown = false;
-    const auto clearBar = [&] {
-        if (barShown)
-            std::fputs("\r\033[K", stderr);
-        barShown = false;
-    };
-    QObject::connect(&job, &LuArchiveCheck::progress, [&](const LuArchiveCheck::Progress &p) {
-        if (asJson && (!sinceJson.isValid() || sinceJson.elapsed() >= 250)) {
-            sinceJson.start();
-            printJson({{QStringLiteral("type"), QStringLiteral("progress")},
-                       {QStringLiteral("filesDone"), p.filesDone},
-                       {QStringLiteral("filesTotal"), p.filesTotal},
-                       {QStringLiteral("bytesDone"), double(p.bytesDone)},
-                       {QStringLiteral("bytesTotal"), double(p.bytesTotal)},
-                       {QStringLiteral("bytesPerSecond"), qRound64(p.bytesPerSecond) * 1.0},
-                       {QStringLiteral("secondsLeft"), p.secondsLeft < 0 ? -1.0 : qRound(p.secondsLeft * 10) / 10.0},
-                       {QStringLiteral("current"), p.current}});
-        }
-        if (terminal && (!sinceBar.isValid() || sinceBar.elapsed() >= 100)) {
-            sinceBar.start();
-            std::fprintf(stderr, "\r\033[K%s", bar(p).toLocal8Bit().constData());
-            std::fflush(stderr);
-            barShown = true;
-        }
-    });
-    QObject::connect(&job, &LuArchiveCheck::fileDone, [&](const LuArchiveCheck::FileReport &f) {
-        if (asJson)
-            printJson(fileObject(f));
-        if (f.finding != LuCheckState::Ok || args.verbose()) {
-            clearBar();
-            LuToolOutput::message(QStringLiteral("%1: %2%3").arg(f.path, QLatin1String(LuCheckState::nameOf(f.finding)),
-                                                                  f.message.isEmpty() ? QString()
-                                                                                      : QStringLiteral(". ") + f.message));
-        }
-    });
-
-    g_running = &job;
-    std::signal(SIGINT, cancelOnSignal);
-    std::signal(SIGTERM, cancelOnSignal);
-    job.run();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    g_running = nullptr;
-    clearBar();
-
-    const LuArchiveCheck::Summary &s = job.summary();
-    if (asJson)
-        printJson({{QStringLiteral("type"), QStringLiteral("summary")},
-                   {QStringLiteral("status"), QLatin1String(statusName(job.status()))},
-                   {QStringLiteral("message"), job.message()},
-                   {QStringLiteral("files"), s.files},
-                   {QStringLiteral("ok"), s.ok},
-                   {QStringLiteral("damaged"), s.damaged},
-                   {QStringLiteral("missing"), s.missing},
-                   {QStringLiteral("unreadable"), s.unreadable},
-                   {QStringLiteral("notImported"), s.notImported},
-                   {QStringLiteral("resumed"), s.resumed},
-                   {QStringLiteral("remaining"), s.remaining},
-                   {QStringLiteral("bytesRead"), double(s.bytesRead)},
-                   {QStringLiteral("seconds"), s.seconds}});
-    if (!job.stateWarning().isEmpty())
-        LuToolOutput::message(job.stateWarning());
-    if (job.status() == LuArchiveCheck::NoArchive || job.status() == LuArchiveCheck::NoImportLog) {
-        LuToolOutput::message(job.message());
-        return 2;
-    }
-    LuToolOutput::message(summaryText(job, QFileInfo(request.archive).absoluteFilePath()));
-    if (s.damaged || s.missing)
-        return 1;
-    if (s.unreadable)
-        return 2;
-    return job.status() == LuArchiveCheck::Cancelled ? 3 : 0;
+    return runCheck(request, args.has(kJson), args.verbose());
 }
