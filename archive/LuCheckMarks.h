@@ -3,6 +3,7 @@
 #include "LuCheckState.h"
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 #include <QVector>
 
@@ -51,3 +52,5 @@ public:
     // The archive's first folder of `relativePath`; empty at the top.
     static QString cameraOf(const QString &relativePath);
 };
+
+Q_DECLARE_METATYPE(LuCheckMarks::Mark)

@@ -2,6 +2,7 @@
 
 #include "LuCatalogIndexer.h"
 #include "LuCatalogQuery.h"
+#include "LuCheckMarks.h"
 
 #include <QWidget>
 
@@ -71,6 +72,9 @@ public slots:
     void showOnline();
     // Another library: nothing of the last one stays.
     void startOver();
+    // What the last check of the archive found: a drive with a damaged or
+    // missing file says so, and which.
+    void setCheckMarks(const QVector<LuCheckMarks::Mark> &marks);
 
 signals:
     void filterChanged();
@@ -100,6 +104,7 @@ private:
     void offerCameras(QStringList folders);
     void activated(QTreeWidgetItem *item);
     QString distanceText(double metres) const;
+    void markDrives();
 
     QDateEdit *m_from;
     QDateEdit *m_to;
@@ -125,4 +130,5 @@ private:
     bool m_server = false;
     bool m_offline = false;
     QString m_offlineReason;
+    QVector<LuCheckMarks::Mark> m_checkMarks;
 };

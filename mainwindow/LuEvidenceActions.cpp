@@ -130,6 +130,13 @@ void LuEvidenceActions::openExportDialog()
         emit problem(trText("无法导出证据：%1").arg(LuNoticeTexts::exportProblem(prepared.error)));
         return;
     }
+    if (m_beforeExport) {
+        QStringList files;
+        for (const LuEvidenceExport::Channel &channel : prepared.request.channels)
+            files += channel.files;
+        if (!m_beforeExport(files))
+            return;
+    }
     const LuTripExportRange::Plan &plan = prepared.plan;
     const LuTripTimeline &timeline = m_trips.index().timeline(trip);
     const double from = in();

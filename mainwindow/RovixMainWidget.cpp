@@ -16,6 +16,7 @@
 #include "LuHttpServer.h"
 #include "LuLog.h"
 #include "LuImportActions.h"
+#include "LuArchiveCheckActions.h"
 #include "LuLibraryActions.h"
 #include "LuLibraryMode.h"
 #include "LuLibraryView.h"
@@ -160,6 +161,21 @@ void RovixMainWidget::setupLibrary()
     m_importActions = new LuImportActions(this);
     connect(m_openMenu, &LuOpenMenu::importCard, m_importActions, &LuImportActions::openDialog);
     connect(m_importActions, &LuImportActions::imported, this, [this] { m_library->reindex(); });
+    setupArchiveCheck();
+}
+
+void RovixMainWidget::setupArchiveCheck()
+{
+    // What the checks found marks the library's drives; a recording found
+    // damaged is played or exported only once the user says so.
+    m_archiveCheck = new LuArchiveCheckActions(this);
+    connect(m_openMenu, &LuOpenMenu::checkArchive, m_archiveCheck, &LuArchiveCheckActions::openDialog);
+    connect(m_archiveCheck, &LuArchiveCheckActions::marksChanged, ui->libraryView, &LuLibraryView::setCheckMarks);
+    connect(m_importActions, &LuImportActions::imported, m_archiveCheck, &LuArchiveCheckActions::readMarks);
+    m_archiveCheck->guard(m_session);
+    m_evidence->setBeforeExport(
+        [this](const QStringList &files) { return m_archiveCheck->confirmUse(files, LuArchiveCheckActions::Export); });
+    m_archiveCheck->readMarks();
 }
 
 void RovixMainWidget::openLibrary()
@@ -415,7 +431,10 @@ void RovixMainWidget::showAppSettingSlot()
     connect(dialog, &LuAppSettingDialog::speedUnitChanged, this, showUnit);
     connect(dialog, &LuAppSettingDialog::languageChanged, m_map, &LuMapView::reload);
     connect(dialog, &LuAppSettingDialog::mapTypeChanged, m_map, &LuMapView::reload);
-    connect(dialog, &LuAppSettingDialog::archiveFolderChanged, this, [this] { m_library->reindex(); });
+    connect(dialog, &LuAppSettingDialog::archiveFolderChanged, this, [this] {
+        m_library->reindex();
+        m_archiveCheck->readMarks();
+    });
     connect(dialog, &LuAppSettingDialog::libraryLocationChanged, this, &RovixMainWidget::switchLibrary);
     dialog->setMapAvailability([](int mapType) {
         return !LuMapPage::choose(mapType, 1, DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey).fellBack;

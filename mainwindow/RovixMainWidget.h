@@ -27,6 +27,7 @@ class LuMapView;
 class LuLibraryActions;
 class LuLibraryMode;
 class LuImportActions;
+class LuArchiveCheckActions;
 class LuDashboardPanel;
 class LuPopupMenus;
 class LuFileIntake;
@@ -98,6 +99,7 @@ public:
     LuOpenMenu *openMenu() const { return m_openMenu; }
     // The library beside the list, made again when another is chosen.
     LuLibraryActions *library() const { return m_library; }
+    LuArchiveCheckActions *archiveCheck() const { return m_archiveCheck; }
     // Whether the library is browsed in the picture area.
     LuLibraryMode *libraryMode() const { return m_libraryMode; }
     // Lets go of the library shown and opens the one the settings name,
@@ -174,6 +176,7 @@ private:
     void setupPaneConnections();
     void setupTitleBarConnections();
     void setupLibrary();
+    void setupArchiveCheck();
     void openLibrary();
     void layoutWindow();
     void layoutPanes(const QRect &area);
@@ -238,6 +241,7 @@ private:
     LuLibraryActions *m_library = nullptr;
     LuLibraryMode *m_libraryMode = nullptr;
     LuImportActions *m_importActions = nullptr;
+    LuArchiveCheckActions *m_archiveCheck = nullptr;
     LuSnapshotTaker *m_snapshots = nullptr;
     // The list's files as trips, and what is asked of them.
     std::unique_ptr<LuTripSession> m_tripSession;

@@ -343,6 +343,10 @@
         <source>导入存储卡…</source>
         <translation>Импорт карты…</translation>
     </message>
+    <message>
+        <source>检查存档…</source>
+        <translation>Проверить архив…</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -1167,6 +1171,22 @@
         <source>相机（文件名无时间）</source>
         <translation>Камера (имена без времени)</translation>
     </message>
+    <message>
+        <source>%1：丢失</source>
+        <translation>%1: пропал</translation>
+    </message>
+    <message>
+        <source>%1：已损坏</source>
+        <translation>%1: повреждён</translation>
+    </message>
+    <message>
+        <source>%1 · 有文件损坏或丢失</source>
+        <translation>%1 · есть повреждённые или пропавшие файлы</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现：</source>
+        <translation>Последняя проверка архива обнаружила:</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1339,6 +1359,184 @@
     <message>
         <source>证据导出文件夹，未导入：%1</source>
         <translation>Папки экспорта доказательств, не импортированы: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuArchiveCheckDialog</name>
+    <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>检查存档</source>
+        <translation>Проверка архива</translation>
+    </message>
+    <message>
+        <source>存档文件夹</source>
+        <translation>Папка архива</translation>
+    </message>
+    <message>
+        <source>逐个读取导入的文件，并与导入时校验的 SHA-256 比对。损坏或丢失的文件会在资料库中标出其行程。</source>
+        <translation>Читает каждый импортированный файл и сравнивает его с SHA-256, проверенной при импорте. Поездки с повреждёнными или пропавшими файлами отмечаются в библиотеке.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>正在准备检查…</source>
+        <translation>Подготовка проверки…</translation>
+    </message>
+    <message>
+        <source>正在停止…</source>
+        <translation>Остановка…</translation>
+    </message>
+    <message>
+        <source>%1 / %2 个文件，%3 / %4</source>
+        <translation>%1 / %2 файлов, %3 / %4</translation>
+    </message>
+    <message>
+        <source>，%1 MB/s</source>
+        <translation>, %1 МБ/с</translation>
+    </message>
+    <message>
+        <source>，剩余 %1</source>
+        <translation>, осталось %1</translation>
+    </message>
+    <message>
+        <source>完好</source>
+        <translation>цел</translation>
+    </message>
+    <message>
+        <source>已损坏</source>
+        <translation>повреждён</translation>
+    </message>
+    <message>
+        <source>丢失</source>
+        <translation>пропал</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>не читается</translation>
+    </message>
+    <message>
+        <source>未经导入</source>
+        <translation>не импортирован</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>检查完成：有文件与导入时校验的内容不符，见下方。损坏或丢失的文件已在资料库中标出其行程。</source>
+        <translation>Проверка завершена: некоторые файлы отличаются от проверенных при импорте, см. ниже. Поездки с повреждёнными или пропавшими файлами отмечены в библиотеке.</translation>
+    </message>
+    <message numerus="yes">
+        <source>检查完成：%n 个导入的文件都与导入时校验的内容一致。</source>
+        <translation>
+            <numerusform>Проверка завершена: %n импортированный файл совпадает с проверенным при импорте.</numerusform>
+            <numerusform>Проверка завершена: все %n импортированных файла совпадают с проверенными при импорте.</numerusform>
+            <numerusform>Проверка завершена: все %n импортированных файлов совпадают с проверенными при импорте.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>检查已停止。下次检查会从这里继续。</source>
+        <translation>Проверка остановлена. Следующая проверка продолжится с этого места.</translation>
+    </message>
+    <message>
+        <source>找不到存档文件夹。请在设置中选择存档文件夹，或连接它所在的磁盘。</source>
+        <translation>Папка архива не найдена. Выберите папку архива в настройках или подключите её диск.</translation>
+    </message>
+    <message>
+        <source>存档文件夹中没有导入记录，无从比对。这是存档文件夹吗？它所在的磁盘或网络共享已挂载吗？</source>
+        <translation>В папке архива нет записей об импорте — сравнивать не с чем. Это папка архива? Подключён ли её диск или сетевая папка?</translation>
+    </message>
+    <message numerus="yes">
+        <source>…另有 %n 个</source>
+        <translation>
+            <numerusform>…и ещё %n</numerusform>
+            <numerusform>…и ещё %n</numerusform>
+            <numerusform>…и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>无法记住检查的进度：停止后下次将从头开始。</source>
+        <translation>Не удаётся запомнить ход проверки: после остановки следующая начнётся сначала.</translation>
+    </message>
+    <message>
+        <source>继续检查</source>
+        <translation>Продолжить проверку</translation>
+    </message>
+    <message>
+        <source>再次检查</source>
+        <translation>Проверить снова</translation>
+    </message>
+    <message>
+        <source>完好：%1</source>
+        <translation>Целы: %1</translation>
+    </message>
+    <message>
+        <source>已损坏：%1</source>
+        <translation>Повреждены: %1</translation>
+    </message>
+    <message>
+        <source>丢失：%1</source>
+        <translation>Пропали: %1</translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation>Не читаются: %1</translation>
+    </message>
+    <message>
+        <source>未经导入（无从比对）：%1</source>
+        <translation>Не импортированы (сравнивать не с чем): %1</translation>
+    </message>
+    <message>
+        <source>沿用上次停止的检查的结果：%1</source>
+        <translation>По результатам остановленной проверки: %1</translation>
+    </message>
+    <message>
+        <source>尚未检查：%1</source>
+        <translation>Ещё не проверены: %1</translation>
+    </message>
+    <message>
+        <source>读取 %1，用时 %2</source>
+        <translation>Прочитано %1 за %2</translation>
+    </message>
+</context>
+<context>
+    <name>LuArchiveCheckActions</name>
+    <message>
+        <source>录像已损坏</source>
+        <translation>Повреждённая запись</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现这段录像已损坏，它的内容与导入时校验的不同：
+%1
+仍要播放吗？</source>
+        <translation>Последняя проверка архива показала, что эта запись повреждена: её содержимое отличается от проверенного при импорте.
+%1
+Всё равно воспроизвести?</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现要导出的录像已损坏，它们的内容与导入时校验的不同：
+%1
+仍要导出吗？</source>
+        <translation>Последняя проверка архива показала, что экспортируемые записи повреждены: их содержимое отличается от проверенного при импорте.
+%1
+Всё равно экспортировать?</translation>
+    </message>
+    <message>
+        <source>仍要播放</source>
+        <translation>Всё равно воспроизвести</translation>
+    </message>
+    <message>
+        <source>仍要导出</source>
+        <translation>Всё равно экспортировать</translation>
     </message>
 </context>
 </TS>
