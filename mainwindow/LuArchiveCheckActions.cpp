@@ -94,7 +94,8 @@ void LuArchiveCheckActions::takeMarks(const QString &archive, const QVector<LuCh
     m_archive = archive;
     m_marks = marks;
     m_damaged.clear();
-    m_confirmed.clear();
+    m_confirmed[Play].clear();
+    m_confirmed[Export].clear();
     for (const LuCheckMarks::Mark &m : marks)
         if (m.finding == LuCheckState::Damaged)
             m_damaged.insert(absolute(archive, m.path));
@@ -111,18 +112,18 @@ QStringList LuArchiveCheckActions::damagedAmong(const QStringList &paths) const
     return damaged;
 }
 
-QStringList LuArchiveCheckActions::toAskAbout(const QStringList &paths) const
+QStringList LuArchiveCheckActions::toAskAbout(const QStringList &paths, Use use) const
 {
     QStringList asked;
     for (const QString &path : damagedAmong(paths))
-        if (!m_confirmed.contains(QDir::cleanPath(QFileInfo(path).absoluteFilePath())))
+        if (!m_confirmed[use].contains(QDir::cleanPath(QFileInfo(path).absoluteFilePath())))
             asked << path;
     return asked;
 }
 
 bool LuArchiveCheckActions::confirmUse(const QStringList &paths, Use use)
 {
-    const QStringList asked = toAskAbout(paths);
+    const QStringList asked = toAskAbout(paths, use);
     if (asked.isEmpty())
         return true;
     QStringList names;
@@ -137,7 +138,7 @@ bool LuArchiveCheckActions::confirmUse(const QStringList &paths, Use use)
                  << (go ? "confirmed" : "declined");
     if (go)
         for (const QString &path : qAsConst(asked))
-            m_confirmed.insert(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+            m_confirmed[use].insert(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     return go;
 }
 
@@ -155,7 +156,7 @@ void LuArchiveCheckActions::guard(LuPlaybackSession *session)
             for (const LuFileInfoModel *file : watched->playing())
                 if (file)
                     paths << file->filePath();
-            if (toAskAbout(paths).isEmpty())
+            if (toAskAbout(paths, Play).isEmpty())
                 return;
             const LuFileInfoModel *lead = watched->lead();
             const bool playing = watched->state() == LuPlaybackSession::State::Playing;

@@ -45,7 +45,7 @@ public:
     // Those of `paths` (files on this machine) the last check found damaged.
     QStringList damagedAmong(const QStringList &paths) const;
     // True when none of `paths` was found damaged, or the user chose to go
-    // on all the same (asked once a file until the marks change).
+    // on all the same (asked once a file and use until the marks change).
     bool confirmUse(const QStringList &paths, Use use);
     // A recording found damaged is paused as it opens on the panes, and
     // goes on only once the user says so; else it stops.
@@ -63,7 +63,7 @@ signals:
 
 private:
     // The damaged files of `paths` the user was not asked about yet.
-    QStringList toAskAbout(const QStringList &paths) const;
+    QStringList toAskAbout(const QStringList &paths, Use use) const;
     void takeMarks(const QString &archive, const QVector<LuCheckMarks::Mark> &marks);
 
     QWidget *m_window;
@@ -73,7 +73,7 @@ private:
     QString m_archive; // of the marks
     QVector<LuCheckMarks::Mark> m_marks;
     QSet<QString> m_damaged; // absolute paths
-    QSet<QString> m_confirmed; // damaged paths the user chose to use
+    QSet<QString> m_confirmed[2]; // by use: damaged paths the user chose to use so
     QList<QPointer<QThread>> m_readers;
     int m_asked = 0; // reads of the marks asked for
 };

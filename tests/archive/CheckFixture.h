@@ -22,11 +22,11 @@ enum Damage { ByteChanged, Truncated, Deleted, ReplacedBySameSize, Touched, Copi
 // channels of consecutive one-minute moments under DCIM/Normal.
 inline QString cardName(int i)
 {
-    return QStringLiteral("DCIM/Normal/2024_0131_10%1%2_%3%4.MP4")
-        .arg(i / 2 / 60, 2, 10, QLatin1Char('0'))
-        .arg(i / 2 % 60, 2, 10, QLatin1Char('0'))
-        .arg(i / 2, 3, 10, QLatin1Char('0'))
-        .arg(i % 2 ? QLatin1Char('B') : QLatin1Char('A'));
+    const QTime moment = QTime(10, 0).addSecs(60 * (i / 2));
+    return QStringLiteral("DCIM/Normal/2024_0131_") + moment.toString(QStringLiteral("HHmmss")) +
+           QStringLiteral("_%1%2.MP4")
+               .arg(i / 2, 3, 10, QLatin1Char('0'))
+               .arg(i % 2 ? QLatin1Char('B') : QLatin1Char('A'));
 }
 
 inline QString archivedName(int i)
