@@ -207,6 +207,25 @@ private slots:
         QCOMPARE(int(all.files.value(QStringLiteral("notes/trip.txt")).finding), int(LuCheckState::NotImported));
     }
 
+    // An evidence export made beside a drive's recordings (the export's
+    // own default) is the player's, not a stranger's; a folder of files
+    // copied in by hand is.
+    void evidenceExportsAreNoStrangers()
+    {
+        const QString archive = importedArchive(2);
+        QVERIFY(!archive.isEmpty());
+        const QString evidence = QStringLiteral("yyyy_MMdd_HHmmss_MP4/2024/01/31/20240131_100000_evidence");
+        QVERIFY(Card::write(archive, evidence + QStringLiteral("/manifest.json"),
+                            R"({"format":"dravelo-evidence-manifest","formatVersion":1})"));
+        QVERIFY(Card::write(archive, evidence + QStringLiteral("/front.mp4"), Card::randomBytes(3000, 5)));
+        QVERIFY(Card::write(archive, QStringLiteral("by hand/2024_0131_110000_001A.MP4"), Card::randomBytes(3000, 6)));
+        const Outcome o = check(archive);
+        QCOMPARE(o.summary.notImported, 1);
+        QCOMPARE(int(o.files.value(QStringLiteral("by hand/2024_0131_110000_001A.MP4")).finding),
+                 int(LuCheckState::NotImported));
+        QCOMPARE(o.summary.ok, 2);
+    }
+
     void noArchiveOrNoImportLog()
     {
         const Outcome none = check(m_dir.filePath(QStringLiteral("not-there")));
