@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -121,12 +120,73 @@ void LuArchiveCheck::report(const FileReport &r, qint64 mtimeMs, bool record)
     advance(0, true);
 }
 
-// What each imported file is, as far as its size and the stopped check
-// tell without reading it.
+// What an imported file is, as far as its size and the stopped check tell
+// without reading it.
+LuArchiveCheck::Item LuArchiveCheck::look(const LuImportLog::Entry &e, const LuCheckState::Known &known, bool resume)
+{
+    Item item;
+    FileReport &r = item.report;
+    r.path = e.path;
+    r.expectedSize = e.size;
+    r.expectedSha256 = e.sha256.toLower();
+    r.imported = e.imported;
+    struct stat st;
+    const QString absolute = m_request.archive + QLatin1Char('/') + e.path;
+    const bool there = ::stat(QFile::encodeName(absolute).constData(), &st) == 0;
+    const int error = there ? 0 : errno;
+    if (there) {
+        r.size = st.st_size;
+        item.mtimeMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    }
+    const auto earlier = resume ? known.stoppedPass.constFind(e.path) : known.stoppedPass.cend();
+    if (earlier != known.stoppedPass.cend() && earlier->size == r.size &&
+        (!there || earlier->mtimeMs == item.mtimeMs)) {
+        // Found by the stopped check, and as it was then.
+        r.finding = earlier->finding;
+        r.sha256 = earlier->sha256;
+        r.message = earlier->message;
+        r.resumed = true;
+    } else if (!there && (error == ENOENT || error == ENOTDIR)) {
+        r.finding = Finding::Missing;
+        r.message = QStringLiteral("Imported, and no longer in the archive.");
+    } else if (!there) {
+        r.finding = Finding::Unreadable;
+        r.message = QStringLiteral("It cannot be looked at: %1.").arg(QString::fromLocal8Bit(std::strerror(error)));
+    } else if (!S_ISREG(st.st_mode)) {
+        r.finding = Finding::Damaged;
+        r.message = QStringLiteral("It is no longer a file.");
+    } else if (st.st_size != e.size) {
+        r.finding = Finding::Damaged;
+        r.message = QStringLiteral("Its size is %1 bytes; the import verified %2 bytes.").arg(st.st_size).arg(e.size);
+    } else {
+        item.read = true;
+    }
+    return item;
+}
+
+// Files no import vouches for: everything but what the log lists and the
+// archive's own hidden files (the logs, an import's temporary files).
+void LuArchiveCheck::addStrangers(const QHash<QString, LuImportLog::Entry> &log, QVector<Item> *items)
+{
+    const QDir root(m_request.archive);
+    for (const QString &path : LuRecordingFolder::files(m_request.archive)) {
+        const QString relative = root.relativeFilePath(path);
+        if (log.contains(relative))
+            continue;
+        Item item;
+        item.report.path = relative;
+        item.report.finding = Finding::NotImported;
+        item.report.size = QFileInfo(path).size();
+        item.report.message = QStringLiteral("No import verified it: there is nothing to compare it with.");
+        *items << item;
+    }
+}
+
 QVector<LuArchiveCheck::Item> LuArchiveCheck::plan(const LuCheckState::Known &known, bool resume)
 {
+    const QHash<QString, LuImportLog::Entry> log = LuImportLog::read(m_request.archive);
     QVector<LuImportLog::Entry> entries;
-    for (const LuImportLog::Entry &e : LuImportLog::read(m_request.archive))
+    for (const LuImportLog::Entry &e : log)
         if (!m_request.since.isValid() || (e.imported.isValid() && e.imported >= m_request.since))
             entries << e;
     // In the order they were imported: about the order they lie on the disk.
@@ -135,73 +195,15 @@ QVector<LuArchiveCheck::Item> LuArchiveCheck::plan(const LuCheckState::Known &kn
         const qint64 tb = b.imported.isValid() ? b.imported.toMSecsSinceEpoch() : 0;
         return ta != tb ? ta < tb : a.path < b.path;
     });
-
     QVector<Item> items;
     items.reserve(entries.size());
     for (const LuImportLog::Entry &e : qAsConst(entries)) {
-        Item item;
-        FileReport &r = item.report;
-        r.path = e.path;
-        r.expectedSize = e.size;
-        r.expectedSha256 = e.sha256.toLower();
-        r.imported = e.imported;
-        struct stat st;
-        const QString absolute = m_request.archive + QLatin1Char('/') + e.path;
-        const bool there = ::stat(QFile::encodeName(absolute).constData(), &st) == 0;
-        const int error = there ? 0 : errno;
-        if (there) {
-            r.size = st.st_size;
-            item.mtimeMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-        }
-        const auto earlier = resume ? known.stoppedPass.constFind(e.path) : known.stoppedPass.cend();
-        if (earlier != known.stoppedPass.cend() && earlier->size == r.size &&
-            (!there || earlier->mtimeMs == item.mtimeMs)) {
-            // Found by the stopped check, and as it was then.
-            r.finding = earlier->finding;
-            r.sha256 = earlier->sha256;
-            r.message = earlier->message;
-            r.resumed = true;
-        } else if (!there && (error == ENOENT || error == ENOTDIR)) {
-            r.finding = Finding::Missing;
-            r.message = QStringLiteral("Imported, and no longer in the archive.");
-        } else if (!there) {
-            r.finding = Finding::Unreadable;
-            r.message = QStringLiteral("It cannot be looked at: %1.").arg(QString::fromLocal8Bit(std::strerror(error)));
-        } else if (!S_ISREG(st.st_mode)) {
-            r.finding = Finding::Damaged;
-            r.message = QStringLiteral("It is no longer a file.");
-        } else if (st.st_size != e.size) {
-            r.finding = Finding::Damaged;
-            r.message =
-                QStringLiteral("Its size is %1 bytes; the import verified %2 bytes.").arg(st.st_size).arg(e.size);
-        } else {
-            item.read = true;
+        items << look(e, known, resume);
+        if (items.last().read)
             m_progress.bytesTotal += e.size;
-        }
-        items << item;
     }
-
-    // Files no import vouches for: everything else but the archive's own
-    // hidden files (the logs, an import's temporary files).
-    if (!m_request.since.isValid()) {
-        QSet<QString> logged;
-        for (const Item &item : qAsConst(items))
-            logged.insert(item.report.path);
-        for (const LuImportLog::Entry &e : LuImportLog::read(m_request.archive))
-            logged.insert(e.path);
-        const QDir root(m_request.archive);
-        for (const QString &path : LuRecordingFolder::files(m_request.archive)) {
-            const QString relative = root.relativeFilePath(path);
-            if (logged.contains(relative))
-                continue;
-            Item item;
-            item.report.path = relative;
-            item.report.finding = Finding::NotImported;
-            item.report.size = QFileInfo(path).size();
-            item.report.message = QStringLiteral("No import verified it: there is nothing to compare it with.");
-            items << item;
-        }
-    }
+    if (!m_request.since.isValid())
+        addStrangers(log, &items);
     m_progress.filesTotal = items.size();
     return items;
 }

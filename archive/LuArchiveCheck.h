@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LuCheckState.h"
+#include "LuImportLog.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -124,6 +125,8 @@ private:
     struct Item;
     void runSteps();
     QVector<Item> plan(const LuCheckState::Known &known, bool resume);
+    Item look(const LuImportLog::Entry &entry, const LuCheckState::Known &known, bool resume);
+    void addStrangers(const QHash<QString, LuImportLog::Entry> &log, QVector<Item> *items);
     void checkAll(QVector<Item> &items);
     void report(const FileReport &report, qint64 mtimeMs, bool record);
     void advance(qint64 bytesOfFile, bool force);
