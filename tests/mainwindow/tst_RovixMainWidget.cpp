@@ -750,7 +750,8 @@ void tst_RovixMainWidget::foldersAreTakenWholeAndOfferedAgain()
              qPrintable(said));
     QCOMPARE(HWDefaultSettings::instance()->recentFolders(), QStringList{card});
 
-    // The button's menu: files, a folder, then the folders taken lately;
+    // The button's menu: files, a folder, the import and the archive's
+    // check, then the folders taken lately;
     // the folder dialog's answer is taken as the card was.
     window->openMenu()->setChoosers(
         [](QWidget *, const QString &, const QString &, const QString &) { return QStringList(); },
@@ -761,7 +762,8 @@ void tst_RovixMainWidget::foldersAreTakenWholeAndOfferedAgain()
     for (QAction *action : menu.actions())
         texts << action->text();
     const auto tr = [](const char *source) { return QCoreApplication::translate("RovixMainWidget", source); };
-    QCOMPARE(texts, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("导入存储卡…"), tr("最近的文件夹"), card}));
+    QCOMPARE(texts, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("导入存储卡…"), tr("检查存档…"), tr("最近的文件夹"),
+                                 card}));
     // The import only asks for its dialog: nothing is added to the list.
     QSignalSpy importAsked(window->openMenu(), &LuOpenMenu::importCard);
     QSignalSpy chosenSpy(window->openMenu(), &LuOpenMenu::chosen);
@@ -784,8 +786,9 @@ void tst_RovixMainWidget::foldersAreTakenWholeAndOfferedAgain()
     QStringList offered;
     for (QAction *action : again.actions())
         offered << action->text();
-    QCOMPARE(offered, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("导入存储卡…"), tr("最近的文件夹"), other, card}));
-    again.actions().at(5)->trigger();
+    QCOMPARE(offered, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("导入存储卡…"), tr("检查存档…"),
+                                   tr("最近的文件夹"), other, card}));
+    again.actions().at(6)->trigger();
     QCOMPARE(window->recordings().size(), 5);
     QCOMPARE(HWDefaultSettings::instance()->recentFolders(),
              (QStringList{card, path(QStringLiteral("card-taken-out")), other}));
