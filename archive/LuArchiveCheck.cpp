@@ -184,7 +184,12 @@ void LuArchiveCheck::addStrangers(const QHash<QString, LuImportLog::Entry> &log,
 
 QVector<LuArchiveCheck::Item> LuArchiveCheck::plan(const LuCheckState::Known &known, bool resume)
 {
-    const QHash<QString, LuImportLog::Entry> log = LuImportLog::read(m_request.archive);
+    QStringList refused;
+    const QHash<QString, LuImportLog::Entry> log = LuImportLog::read(m_request.archive, &refused);
+    // A line that cannot be taken vouches for nothing: its file, if any, is
+    // one nobody imported.
+    for (const QString &why : qAsConst(refused))
+        qCWarning(lcArchive).noquote() << "the import log's line is passed over:" << why;
     QVector<LuImportLog::Entry> entries;
     for (const LuImportLog::Entry &e : log)
         if (!m_request.since.isValid() || (e.imported.isValid() && e.imported >= m_request.since))
