@@ -9,6 +9,7 @@
 #include "LuImportLog.h"
 #include "LuRecordingName.h"
 
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -224,6 +225,33 @@ private slots:
         QCOMPARE(int(o.files.value(QStringLiteral("by hand/2024_0131_110000_001A.MP4")).finding),
                  int(LuCheckState::NotImported));
         QCOMPARE(o.summary.ok, 2);
+    }
+
+    // An archive this account may only read (an office's share for a
+    // reviewer): nothing is written into it, and a stopped check still goes
+    // on, its position kept in the user's cache.
+    void readOnlyArchiveKeepsItsPositionInTheCache()
+    {
+        constexpr int files = 6;
+        const QString archive = importedArchive(files);
+        QVERIFY(!archive.isEmpty());
+        QVERIFY(!CheckFixture::apply(CheckFixture::Deleted, archive, 0, files).isEmpty());
+        Card::Mount view;
+        const QString share = m_dir.filePath(QStringLiteral("read-only share"));
+        if (!view.readOnlyView(archive, share))
+            QSKIP(qPrintable(QStringLiteral("a read-only bind mount is not permitted here (%1)").arg(view.error())));
+        const QStringList before = Card::filesUnder(archive);
+        QVERIFY(LuCheckState::pathFor(share).startsWith(
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)));
+
+        QCOMPARE(check(share, 3).status, LuArchiveCheck::Cancelled);
+        const Outcome o = check(share);
+        QVERIFY(o.resumed);
+        QCOMPARE(o.summary.resumed, 3);
+        QCOMPARE(o.summary.missing, 1);
+        QCOMPARE(o.summary.files, files);
+        QCOMPARE(Card::filesUnder(archive), before);
+        QCOMPARE(LuCheckMarks::read(share).size(), 1);
     }
 
     void noArchiveOrNoImportLog()
