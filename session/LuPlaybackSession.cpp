@@ -119,6 +119,7 @@ void LuPlaybackSession::start(LuFileInfoModel *file, double startSeconds, bool c
     if (!file)
         return;
     m_chosen = chosen ? file : nullptr;
+    m_largeChannel = file->channel();
     if (m_playing[0])
         halt(Ending::UserStop);
     open(file, startSeconds);
@@ -129,6 +130,7 @@ void LuPlaybackSession::choose(LuFileInfoModel *file)
     if (!file || file == m_playing[0] || !list().contains(file))
         return;
     m_chosen = file;
+    m_largeChannel = file->channel();
     if (!m_playing[0])
         open(file, 0.0);
     else
@@ -288,19 +290,35 @@ void LuPlaybackSession::switchKeepingPause(LuFileInfoModel *target, double start
         pause();
 }
 
+LuFileInfoModel *LuPlaybackSession::neighbour(int step, bool wrap) const
+{
+    LuFileInfoModel *lead = m_playing[0];
+    if (!lead)
+        return nullptr;
+    // By moment, in the order the list shows the trips, with the channel
+    // the user chose kept in the large pane.
+    // A moment without that channel plays its front; the one after it has
+    // the chosen channel large again.
+    const int channel = m_largeChannel;
+    if (m_trips.index().placeOf(lead->filePath()).valid())
+        return m_trips.modelOf(LuRecordingNavigator::stepInTrips(m_trips.index(), lead->filePath(), channel, step, wrap));
+    if (LuRecordingNavigator::nothingElseToPlay(list(), lead))
+        return nullptr;
+    return step < 0 ? LuRecordingNavigator::findPreviousRecording(list(), m_playing, channel)
+                    : LuRecordingNavigator::findNextRecording(list(), m_playing, wrap, channel);
+}
+
 void LuPlaybackSession::previous()
 {
-    if (LuRecordingNavigator::nothingElseToPlay(list(), m_playing[0]))
-        return;
-    if (LuFileInfoModel *target = LuRecordingNavigator::findPreviousRecording(list(), m_playing))
+    LuFileInfoModel *target = neighbour(-1, true);
+    if (target && target != m_playing[0])
         switchKeepingPause(target);
 }
 
 void LuPlaybackSession::next()
 {
-    if (LuRecordingNavigator::nothingElseToPlay(list(), m_playing[0]))
-        return;
-    if (LuFileInfoModel *target = LuRecordingNavigator::findNextRecording(list(), m_playing, true))
+    LuFileInfoModel *target = neighbour(+1, true);
+    if (target && target != m_playing[0])
         switchKeepingPause(target);
 }
 
@@ -331,9 +349,10 @@ void LuPlaybackSession::seekTrip(double tripSecond, int trip)
         return;
     }
     qCDebug(lcPlayback) << "LuPlaybackSession::seekTrip" << tripSecond << "->" << target.path << target.seconds;
-    if (!lead)
+    if (!lead) {
+        m_largeChannel = model->channel();
         open(model, target.seconds);
-    else
+    } else
         switchKeepingPause(model, target.seconds);
 }
 
@@ -418,17 +437,16 @@ void LuPlaybackSession::advanceNearEnd(double seconds)
     const double frame = pane->frameInterval();
     if (duration <= 0.0 || frame <= 0.0 || seconds < duration - 1.5 * frame || !pane->settled())
         return;
-    if (LuFileInfoModel *next = m_trips.nextInTrip(lead->filePath()))
+    LuFileInfoModel *next = neighbour(+1, false);
+    if (next && m_trips.tripOf(next->filePath()) == playingTrip())
         switchTo(next, 0.0, Ending::Natural);
 }
 
 LuFileInfoModel *LuPlaybackSession::nextAfterEnd() const
 {
     // A trip plays on into its next recording whatever the list's order;
-    // after its last, the list's next recording.
-    if (LuFileInfoModel *next = m_trips.nextInTrip(m_playing[0]->filePath()))
-        return next;
-    return LuRecordingNavigator::findNextRecording(list(), m_playing, false);
+    // after its last, the next trip's first; never back to the start.
+    return neighbour(+1, false);
 }
 
 void LuPlaybackSession::leadEnded(bool ownEnd, bool error)

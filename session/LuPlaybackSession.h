@@ -65,7 +65,8 @@ public:
     void pause();
     void resume();
     void stop();
-    // The recording before or after the one playing; paused stays paused.
+    // The moment before or after the one playing, the channel in the large
+    // pane kept there; paused stays paused.
     void previous();
     void next();
     // A second of the trip playing (or of `trip`): a seek within the
@@ -143,6 +144,9 @@ private:
     void stopClock();
     void advanceNearEnd(double seconds);
     LuFileInfoModel *nextAfterEnd() const;
+    // The recording `step` (+1, -1) from the one playing, in the lead's
+    // channel; null when there is none.
+    LuFileInfoModel *neighbour(int step, bool wrap) const;
     const QList<LuFileInfoModel *> &list() const;
 
     LuTripSession &m_trips;
@@ -165,6 +169,9 @@ private:
     // The file the user chose: if it cannot be played, that is said instead
     // of passing on to another one.
     QPointer<LuFileInfoModel> m_chosen;
+    // The channel the user put in the large pane (LuRecordingName::Channel):
+    // stepping to other moments keeps it there where they have it.
+    int m_largeChannel = 0;
     double m_tripSecond = -1.0;
     // Where the bar is: the trip's second, or the lone file's.
     double m_shownSecond = 0.0;

@@ -83,10 +83,14 @@ private slots:
     void switchWhileASeekIsOut();
     void seekAcrossATripBoundaryWhilePaused();
     void stepsPauseAndPreviousNextKeepThePause();
+    void previousAndNextKeepTheLargeChannel_data();
+    void previousAndNextKeepTheLargeChannel();
     void barSpansTheTripAndSeeksStayInside();
     void fileLeavingTheListStopsIt();
 
 private:
+    // The session over files of these names, one folder, one camera.
+    void build(const QStringList &names);
     LuFileInfoModel *file(const QString &name) const;
     // The lead pane reports its file's length and plays to `second`.
     void report(double second, double length = 60.0);
@@ -110,25 +114,32 @@ void tst_LuPlaybackSession::init()
 {
     // A trip of three one-minute recordings with a front and a rear file
     // each, and a lone front file of a later drive.
+    QStringList names;
+    for (const char *stamp : {"20240131_101500", "20240131_101600", "20240131_101700"})
+        for (const char *channel : {"A", "B"})
+            names << fileName(QLatin1String(stamp), QLatin1String(channel));
+    names << fileName(QStringLiteral("20240131_150000"), QStringLiteral("A"));
+    build(names);
+    QCOMPARE(m_trips->index().count(), 2);
+}
+
+void tst_LuPlaybackSession::build(const QStringList &names)
+{
+    cleanup();
     m_dir.reset(new QTemporaryDir);
     m_trips.reset(new LuTripSession([](const QString &) { return std::optional<double>(60.0); }));
-    for (const char *stamp : {"20240131_101500", "20240131_101600", "20240131_101700", "20240131_150000"})
-        for (const char *channel : {"A", "B"}) {
-            if (QLatin1String(stamp) == QLatin1String("20240131_150000") && QLatin1String(channel) == QLatin1String("B"))
-                continue;
-            const QString name = fileName(QLatin1String(stamp), QLatin1String(channel));
-            // The channel files of a moment find each other on the disk.
-            QFile(m_dir->filePath(name)).open(QIODevice::WriteOnly);
-            m_models.emplace_back(new LuFileInfoModel(name, m_dir->filePath(name)));
-            m_list << m_models.back().get();
-            m_trips->add(m_models.back().get());
-        }
+    for (const QString &name : names) {
+        // The channel files of a moment find each other on the disk.
+        QFile(m_dir->filePath(name)).open(QIODevice::WriteOnly);
+        m_models.emplace_back(new LuFileInfoModel(name, m_dir->filePath(name)));
+        m_list << m_models.back().get();
+        m_trips->add(m_models.back().get());
+    }
     LuFileInfoModel::groupRecordings(m_list);
     QStringList paths;
     for (const LuFileInfoModel *model : qAsConst(m_list))
         paths << model->filePath();
     m_trips->rebuild(paths);
-    QCOMPARE(m_trips->index().count(), 2);
 
     m_session.reset(new LuPlaybackSession(*m_trips));
     for (FakePane &pane : m_panes)
@@ -322,25 +333,73 @@ void tst_LuPlaybackSession::stepsPauseAndPreviousNextKeepThePause()
     report(3.0);
     m_session->step(false);
     QCOMPARE(m_session->state(), LuPlaybackSession::State::Paused);
-    // The file before the recording playing, in the list's order: the
-    // rear file goes on leading.
+    // The moment before: the rear file goes on leading.
     m_session->previous();
     QCOMPARE(m_session->lead()->fileName(), QStringLiteral("20240131_101500_B.MP4"));
     QCOMPARE(m_session->state(), LuPlaybackSession::State::Paused);
     m_session->togglePlay();
     QCOMPARE(m_session->state(), LuPlaybackSession::State::Playing);
-    for (const char *name : {"20240131_101600_A.MP4", "20240131_101700_A.MP4", "20240131_150000_A.MP4"}) {
+    // Moment by moment with the rear large; the lone front file of the later
+    // drive has no rear.
+    for (const char *name : {"20240131_101600_B.MP4", "20240131_101700_B.MP4", "20240131_150000_A.MP4"}) {
         m_session->next();
         QCOMPARE(m_session->lead()->fileName(), QLatin1String(name));
     }
-    // Next wraps around the list.
+    // Next wraps around the list, to the rear again.
     m_session->next();
-    QCOMPARE(m_session->lead()->fileName(), QStringLiteral("20240131_101500_A.MP4"));
+    QCOMPARE(m_session->lead()->fileName(), QStringLiteral("20240131_101500_B.MP4"));
     QCOMPARE(m_session->setSpeed(15.0), true);
     QCOMPARE(m_session->clock()->speed(), 15.0);
     m_session->stop();
     QCOMPARE(m_session->setSpeed(3.0), false);
     QCOMPARE(m_session->togglePlay(), false);
+}
+
+void tst_LuPlaybackSession::previousAndNextKeepTheLargeChannel_data()
+{
+    // Keys pressed in turn ('>' next, '<' previous) from the file first
+    // played, and the large pane's file after each.
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("leads");
+    QTest::newRow("front: both ways stay on the front")
+        << "101600_A" << "<>>" << QStringList{"101500_A", "101600_A", "101700_A"};
+    QTest::newRow("rear: both ways stay on the rear")
+        << "101600_B" << "<>>" << QStringList{"101500_B", "101600_B", "101700_B"};
+    QTest::newRow("interior: both ways stay on the interior")
+        << "101600_C" << "><<" << QStringList{"101700_C", "101600_C", "101500_C"};
+    QTest::newRow("a moment without that channel plays its front, the next has it again")
+        << "101700_C" << ">><" << QStringList{"101800_A", "150000_C", "101800_A"};
+    QTest::newRow("wrapping around the list keeps the channel")
+        << "101500_B" << "<>" << QStringList{"150000_B", "101500_B"};
+}
+
+void tst_LuPlaybackSession::previousAndNextKeepTheLargeChannel()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, leads);
+    // A drive of four moments of a three-channel camera (the fourth of
+    // front and rear only) and a later drive of one moment.
+    QStringList names;
+    for (const char *stamp : {"20240131_101500", "20240131_101600", "20240131_101700", "20240131_150000"})
+        for (const char *channel : {"A", "B", "C"})
+            names << fileName(QLatin1String(stamp), QLatin1String(channel));
+    names << fileName(QStringLiteral("20240131_101800"), QStringLiteral("A"))
+          << fileName(QStringLiteral("20240131_101800"), QStringLiteral("B"));
+    build(names);
+    QCOMPARE(m_trips->index().count(), 2);
+    const auto name = [](const QString &short_) { return QStringLiteral("20240131_%1.MP4").arg(short_); };
+
+    m_session->start(file(name(start)));
+    for (int i = 0; i < keys.size(); ++i) {
+        if (keys.at(i) == QLatin1Char('<'))
+            m_session->previous();
+        else
+            m_session->next();
+        QCOMPARE(m_session->lead()->fileName(), name(leads.at(i)));
+        QCOMPARE(m_panes[0].path, file(name(leads.at(i)))->filePath());
+    }
 }
 
 void tst_LuPlaybackSession::barSpansTheTripAndSeeksStayInside()
