@@ -300,8 +300,20 @@ LuFileInfoModel *LuPlaybackSession::neighbour(int step, bool wrap) const
     // A moment without that channel plays its front; the one after it has
     // the chosen channel large again.
     const int channel = m_largeChannel;
-    if (m_trips.index().placeOf(lead->filePath()).valid())
-        return m_trips.modelOf(LuRecordingNavigator::stepInTrips(m_trips.index(), lead->filePath(), channel, step, wrap));
+    if (m_trips.index().placeOf(lead->filePath()).valid()) {
+        // Files without a stamp are trips of their own, one per channel
+        // file: the channel files of the moment playing are passed over.
+        QString path = lead->filePath();
+        for (int left = list().size(); left > 0; --left) {
+            path = LuRecordingNavigator::stepInTrips(m_trips.index(), path, channel, step, wrap);
+            LuFileInfoModel *model = m_trips.modelOf(path);
+            if (!model || path == lead->filePath())
+                return nullptr;
+            if (std::find(m_playing.cbegin(), m_playing.cend(), model) == m_playing.cend())
+                return LuRecordingNavigator::inChannel(model, channel);
+        }
+        return nullptr;
+    }
     if (LuRecordingNavigator::nothingElseToPlay(list(), lead))
         return nullptr;
     return step < 0 ? LuRecordingNavigator::findPreviousRecording(list(), m_playing, channel)

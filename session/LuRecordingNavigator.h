@@ -27,6 +27,10 @@ public:
     // holds only the recording that plays.
     static bool nothingElseToPlay(const QList<LuFileInfoModel *> &list, LuFileInfoModel *lead);
 
+    // The file of `moment` (any of its channel files) in `channel`, else
+    // the moment's first file.
+    static LuFileInfoModel *inChannel(LuFileInfoModel *moment, int channel);
+
     // The moment `step` (+1 or -1) from the lead's, in the order the list
     // shows them: trip after trip, each trip's recordings in time. Its file
     // of `channel` (LuRecordingName::Channel), else its lead file. Past
@@ -48,7 +52,5 @@ public:
 
 private:
     static bool sameRecording(const LuFileInfoModel *anchor, const LuFileInfoModel *other);
-    // The file of `moment` (any of its channel files) in `channel`, else
-    // the moment's first file.
-    static LuFileInfoModel *inChannel(LuFileInfoModel *moment, int channel);
+
 };

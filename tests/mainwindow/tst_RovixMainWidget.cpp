@@ -269,7 +269,7 @@ void tst_RovixMainWidget::nextPreviousWrapAndAutoAdvanceDoesNot()
     QCOMPARE(leadName(), QStringLiteral("T2_A.MP4"));
     QVERIFY(!window->form()->widget_display_cover->isVisible());
     // Next from the last recording wraps to the first, previous from the
-    // first goes to the file at the end of the list. Here Right, sent where
+    // first to the last, the front large. Here Right, sent where
     // the keys are after a new recording started, without a click: the
     // pictures keep them.
     QTRY_VERIFY_WITH_TIMEOUT(!window->form()->widget_display_cover->isVisible(), kWait);
@@ -283,16 +283,16 @@ void tst_RovixMainWidget::nextPreviousWrapAndAutoAdvanceDoesNot()
     QTest::keyClick(keys, Qt::Key_Right);
     QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T1_A.MP4"), kWait);
     window->on_pushBtn_lastFrame_clicked();
-    QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_C.MP4"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_A.MP4"), kWait);
     QCOMPARE(window->secondFile()->fileName(), QStringLiteral("T2_B.MP4"));
-    QCOMPARE(window->thirdFile()->fileName(), QStringLiteral("T2_A.MP4"));
+    QCOMPARE(window->thirdFile()->fileName(), QStringLiteral("T2_C.MP4"));
 
     // Played through: the end of the last recording pauses on its last
     // picture and stays there, the dashboard as it was.
     QTRY_VERIFY_WITH_TIMEOUT(window->atListEnd(), kWait);
     QTest::qWait(1500);
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
-    QCOMPARE(leadName(), QStringLiteral("T2_C.MP4"));
+    QCOMPARE(leadName(), QStringLiteral("T2_A.MP4"));
     QVERIFY(!window->form()->widget_display_cover->isVisible());
     QVERIFY(window->form()->pushBtn_play->isEnabled());
     QVERIFY(window->form()->label_play_time->text() != QLatin1String("00:00/00:00"));

@@ -128,9 +128,10 @@ void tst_LuPlaybackSession::build(const QStringList &names)
     cleanup();
     m_dir.reset(new QTemporaryDir);
     m_trips.reset(new LuTripSession([](const QString &) { return std::optional<double>(60.0); }));
-    for (const QString &name : names) {
-        // The channel files of a moment find each other on the disk.
+    // The channel files of a moment find each other on the disk.
+    for (const QString &name : names)
         QFile(m_dir->filePath(name)).open(QIODevice::WriteOnly);
+    for (const QString &name : names) {
         m_models.emplace_back(new LuFileInfoModel(name, m_dir->filePath(name)));
         m_list << m_models.back().get();
         m_trips->add(m_models.back().get());
@@ -358,38 +359,50 @@ void tst_LuPlaybackSession::stepsPauseAndPreviousNextKeepThePause()
 void tst_LuPlaybackSession::previousAndNextKeepTheLargeChannel_data()
 {
     // Keys pressed in turn ('>' next, '<' previous) from the file first
-    // played, and the large pane's file after each.
+    // played, and the large pane's file after each. Stamped files: a drive
+    // of four moments of a three-channel camera (the fourth of front and
+    // rear only) and a later drive of one moment. Files without a stamp:
+    // two moments, each file a row of its own.
+    QTest::addColumn<bool>("stamped");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QStringList>("leads");
     QTest::newRow("front: both ways stay on the front")
-        << "101600_A" << "<>>" << QStringList{"101500_A", "101600_A", "101700_A"};
+        << true << "101600_A" << "<>>" << QStringList{"101500_A", "101600_A", "101700_A"};
     QTest::newRow("rear: both ways stay on the rear")
-        << "101600_B" << "<>>" << QStringList{"101500_B", "101600_B", "101700_B"};
+        << true << "101600_B" << "<>>" << QStringList{"101500_B", "101600_B", "101700_B"};
     QTest::newRow("interior: both ways stay on the interior")
-        << "101600_C" << "><<" << QStringList{"101700_C", "101600_C", "101500_C"};
+        << true << "101600_C" << "><<" << QStringList{"101700_C", "101600_C", "101500_C"};
     QTest::newRow("a moment without that channel plays its front, the next has it again")
-        << "101700_C" << ">><" << QStringList{"101800_A", "150000_C", "101800_A"};
+        << true << "101700_C" << ">><" << QStringList{"101800_A", "150000_C", "101800_A"};
     QTest::newRow("wrapping around the list keeps the channel")
-        << "101500_B" << "<>" << QStringList{"150000_B", "101500_B"};
+        << true << "101500_B" << "<>" << QStringList{"150000_B", "101500_B"};
+    QTest::newRow("no stamps: the rear by moment")
+        << false << "T1_B" << ">>" << QStringList{"T2_B", "T1_B"};
+    QTest::newRow("no stamps: the interior by moment")
+        << false << "T2_C" << "<<" << QStringList{"T1_C", "T2_C"};
 }
 
 void tst_LuPlaybackSession::previousAndNextKeepTheLargeChannel()
 {
+    QFETCH(bool, stamped);
     QFETCH(QString, start);
     QFETCH(QString, keys);
     QFETCH(QStringList, leads);
-    // A drive of four moments of a three-channel camera (the fourth of
-    // front and rear only) and a later drive of one moment.
     QStringList names;
-    for (const char *stamp : {"20240131_101500", "20240131_101600", "20240131_101700", "20240131_150000"})
-        for (const char *channel : {"A", "B", "C"})
-            names << fileName(QLatin1String(stamp), QLatin1String(channel));
-    names << fileName(QStringLiteral("20240131_101800"), QStringLiteral("A"))
-          << fileName(QStringLiteral("20240131_101800"), QStringLiteral("B"));
+    if (stamped) {
+        for (const char *stamp : {"20240131_101500", "20240131_101600", "20240131_101700", "20240131_150000"})
+            for (const char *channel : {"A", "B", "C"})
+                names << fileName(QLatin1String(stamp), QLatin1String(channel));
+        names << fileName(QStringLiteral("20240131_101800"), QStringLiteral("A"))
+              << fileName(QStringLiteral("20240131_101800"), QStringLiteral("B"));
+    } else {
+        names = QStringList{"T1_A.MP4", "T1_B.MP4", "T1_C.MP4", "T2_A.MP4", "T2_B.MP4", "T2_C.MP4"};
+    }
     build(names);
-    QCOMPARE(m_trips->index().count(), 2);
-    const auto name = [](const QString &short_) { return QStringLiteral("20240131_%1.MP4").arg(short_); };
+    const auto name = [stamped](const QString &short_) {
+        return stamped ? QStringLiteral("20240131_%1.MP4").arg(short_) : short_ + QStringLiteral(".MP4");
+    };
 
     m_session->start(file(name(start)));
     for (int i = 0; i < keys.size(); ++i) {
@@ -399,6 +412,7 @@ void tst_LuPlaybackSession::previousAndNextKeepTheLargeChannel()
             m_session->next();
         QCOMPARE(m_session->lead()->fileName(), name(leads.at(i)));
         QCOMPARE(m_panes[0].path, file(name(leads.at(i)))->filePath());
+        QCOMPARE(m_session->channelCount(), leads.at(i).startsWith(QLatin1String("101800")) ? 2 : 3);
     }
 }
 
