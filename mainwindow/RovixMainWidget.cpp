@@ -10,7 +10,6 @@
 #include "LuCatalogDatabase.h"
 #include "LuCoverWidget.h"
 #include "LuDashboardPanel.h"
-#include "LuDropFilter.h"
 #include "LuFileIntake.h"
 #include "LuFileInfoModel.h"
 #include "LuHttpServer.h"
@@ -22,6 +21,7 @@
 #include "LuEvidenceActions.h"
 #include "LuFullScreen.h"
 #include "LuMapView.h"
+#include "LuMediaDuration.h"
 #include "LuSnapshotTaker.h"
 #include "LuNoticeBar.h"
 #include "LuOpenMenu.h"
@@ -36,8 +36,6 @@
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -60,7 +58,10 @@ QString tr8(const char *source)
 RovixMainWidget::RovixMainWidget(QWidget *parent)
     : LuBasicWidget(parent)
     , ui(new RovixMainWidgetForm)
-    , m_tripSession(new LuTripSession)
+    , m_tripSession(new LuTripSession([this](const QString &path) {
+        // The lengths read as the files came in, off this thread.
+        return m_intake ? m_intake->lengthOf(path) : LuMediaDuration::seconds(path);
+    }))
     , m_list(new LuRecordingList(*m_tripSession))
 {
     initTitleBar();
@@ -91,7 +92,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     m_dashboard->reset({});
     m_intake->restore();
     setupLibrary();
-    ui->widget_display_cover->setHintShown(m_list->files().isEmpty());
+    showHint();
     qCDebug(lcPlayback) << "RovixMainWidget::RovixMainWidget";
     checkClientIdentify();
 }
@@ -112,21 +113,6 @@ void RovixMainWidget::setupFrame()
     ui->widget_display_cover->show();
     ui->widget_display_cover->raise();
     m_titleBar->raise();
-}
-
-void RovixMainWidget::setupIntake()
-{
-    m_intake = new LuFileIntake(*m_list, this);
-    connect(m_intake, &LuFileIntake::leftOut, this, [this](const QString &text) { notify(text, true); });
-    connect(m_intake, &LuFileIntake::listChanged, this, [this](bool empty) {
-        ui->widget_display_cover->setHintShown(empty);
-        showTripList();
-    });
-    m_openMenu = new LuOpenMenu(this);
-    connect(m_openMenu, &LuOpenMenu::chosen, this, [this](const QStringList &paths) {
-        takeKeysBack();
-        takeRecordings(paths);
-    });
 }
 
 void RovixMainWidget::setupPanes()
@@ -159,9 +145,10 @@ void RovixMainWidget::openLibrary()
 {
     // A drive, or a moment of it, plays as files taken into the list do.
     const auto play = [this](const QStringList &paths, const QString &file, double second) {
-        const LuFileIntake::Taken taken = m_intake->take(paths);
-        LuFileInfoModel *from = file.isEmpty() ? nullptr : modelOf(file);
-        m_session->start(from ? from : taken.first, from ? second : 0.0, true);
+        m_intake->take(paths, [this, file, second](const LuFileIntake::Taken &taken) {
+            LuFileInfoModel *from = file.isEmpty() ? nullptr : modelOf(file);
+            m_session->start(from ? from : taken.first, from ? second : 0.0, true);
+        });
     };
     const QString chosen = HWDefaultSettings::instance()->libraryLocation();
     const QString location = chosen.isEmpty() ? LuCatalogDatabase::defaultPath() : chosen;
@@ -255,45 +242,12 @@ void RovixMainWidget::setupTitleBarConnections()
 
 // ---- file intake -----------------------------------------------------------
 
-const QList<LuFileInfoModel *> &RovixMainWidget::recordings() const
-{
-    return m_list->files();
-}
-
-void RovixMainWidget::openFiles(const QStringList &paths)
-{
-    takeRecordings(paths);
-}
-
-bool RovixMainWidget::takeRecordings(const QStringList &paths)
-{
-    const LuFileIntake::Taken taken = m_intake->take(paths);
-    m_session->start(taken.first, 0.0, taken.chosen);
-    return taken.first != nullptr;
-}
-
 void RovixMainWidget::on_pushBtn_open_dir_clicked()
 {
     QMenu *menu = m_menus->create(this);
     m_openMenu->fill(menu);
     menu->exec(ui->pushBtn_open_dir->mapToGlobal(QPoint(0, ui->pushBtn_open_dir->height())));
     takeKeysBack();
-}
-
-void RovixMainWidget::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!LuDropFilter::supportedPaths(event->mimeData()).isEmpty()
-        || LuFileIntake::offers(LuDropFilter::localPaths(event->mimeData())))
-        event->acceptProposedAction();
-}
-
-void RovixMainWidget::dropEvent(QDropEvent *event)
-{
-    const QStringList paths = LuDropFilter::localPaths(event->mimeData());
-    if (paths.isEmpty())
-        return;
-    event->acceptProposedAction();
-    takeRecordings(paths);
 }
 
 void RovixMainWidget::willDeleteFileSlot(QModelIndex index)

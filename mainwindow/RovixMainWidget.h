@@ -162,7 +162,10 @@ private:
     void notify(const QString &text, bool problem);
     // Takes the recordings among `paths`, says what was left out; the first
     // one taken plays. False when none was taken.
-    bool takeRecordings(const QStringList &paths);
+    void takeRecordings(const QStringList &paths);
+    // How to add recordings, while the list is empty and nothing is read.
+    void showHint();
+    void showPassedOver(const QStringList &paths, bool gaveUp);
     void playerUnavailableSlot(const QString &reason);
     void setupFrame();
     void setupIntake();
@@ -189,7 +192,7 @@ private:
     void showStopped();
     void showLength(int seconds, bool tripsChanged);
     void showPosition(double tripSecond, int shownSecond, double fileSecond);
-    void showPlayFailure(const QString &path, bool chosen);
+    void showPlayFailure(const QString &path);
     void setPlaybackControlsEnabled(bool enabled);
     // The keys of the window and of the pictures (HWPlayWidget::keyCombination);
     // false for one the window has no use for.
@@ -242,6 +245,10 @@ private:
     LuNoticeBar *m_notice = nullptr;
     LuOpenMenu *m_openMenu = nullptr;
     LuFileIntake *m_intake = nullptr;
+    // The recordings of the last take played, and those of them that cannot
+    // be played at all: what a failed run is said of.
+    QStringList m_lastTaken;
+    QStringList m_lastTakenUnplayable;
     bool m_playerProblemShown = false;
     // The export marks and this session's snapshots.
     LuEvidenceActions *m_evidence = nullptr;

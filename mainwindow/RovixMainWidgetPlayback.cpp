@@ -47,6 +47,7 @@ void RovixMainWidget::setupSession()
     connect(m_session, &LuPlaybackSession::sampleSecondChanged, this,
             [this](int second) { m_dashboard->showSecond(second); });
     connect(m_session, &LuPlaybackSession::playFailed, this, &RovixMainWidget::showPlayFailure);
+    connect(m_session, &LuPlaybackSession::passedOver, this, &RovixMainWidget::showPassedOver);
     connect(m_session, &LuPlaybackSession::listEndReached, this, [this] {
         if (m_fullScreen->active())
             leaveFullScreen();
@@ -182,14 +183,10 @@ void RovixMainWidget::playEndSlot()
     m_session->leadEnded(lead->endedByItself(), lead->lastEndWasError());
 }
 
-void RovixMainWidget::showPlayFailure(const QString &path, bool chosen)
+void RovixMainWidget::showPlayFailure(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    const QString why = LuNoticeTexts::unplayable(path);
-    if (chosen)
-        notify(QCoreApplication::translate("RovixMainWidget", "无法播放 %1：%2").arg(name, why), true);
-    else
-        notify(QCoreApplication::translate("RovixMainWidget", "已跳过无法播放的 %1：%2").arg(name, why), false);
+    notify(QCoreApplication::translate("RovixMainWidget", "无法播放 %1：%2").arg(name, LuNoticeTexts::unplayable(path)), true);
 }
 
 // ---- the user's requests --------------------------------------------------------------

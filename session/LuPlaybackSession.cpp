@@ -142,10 +142,17 @@ void LuPlaybackSession::stop()
     halt(Ending::UserStop);
 }
 
+void LuPlaybackSession::sayPassedOver()
+{
+    if (!m_failedRun.isEmpty())
+        emit passedOver(std::exchange(m_failedRun, {}), false);
+}
+
 void LuPlaybackSession::halt(Ending ending)
 {
     m_atListEnd = false;
     m_leadOn = false;
+    sayPassedOver();
     if (m_state == State::Stopped)
         return;
     qCDebug(lcPlayback) << "LuPlaybackSession::halt" << endingName(ending);
@@ -403,6 +410,8 @@ void LuPlaybackSession::leadLength(double seconds)
     if (!lead)
         return;
     m_leadOn = true;
+    // A file plays: those that failed before it are said now, together.
+    sayPassedOver();
     lead->setDuration(float(seconds));
     // The player's own measure of the file may differ from its header's.
     const bool tripsChanged = m_trips.index().setLength(lead->filePath(), seconds);
@@ -471,13 +480,22 @@ void LuPlaybackSession::leadEnded(bool ownEnd, bool error)
     m_leadOn = false;
     const Ending ending = error ? Ending::Failure : Ending::Natural;
     if (error) {
-        const bool chosen = m_playing[0] == m_chosen;
-        emit playFailed(m_playing[0]->filePath(), chosen);
-        if (chosen) {
+        const QString path = m_playing[0]->filePath();
+        if (m_playing[0] == m_chosen) {
             // What the user asked for cannot play: nothing else starts in
             // its place.
             m_chosen = nullptr;
             halt(ending);
+            emit playFailed(path);
+            return;
+        }
+        m_failedRun << path;
+        if (m_failedRun.size() >= FailuresInARow) {
+            // A folder of files none of which plays is not walked through
+            // file by file.
+            const QStringList run = std::exchange(m_failedRun, {});
+            halt(ending);
+            emit passedOver(run, true);
             return;
         }
     }

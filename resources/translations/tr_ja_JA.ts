@@ -335,6 +335,28 @@
         <source>导入存储卡…</source>
         <translation>カードをインポート…</translation>
     </message>
+    <message numerus="yes">
+        <source>已跳过 %n 个无法播放的文件：%1</source>
+        <translation>
+            <numerusform>再生できないファイル %n 件をスキップしました：%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这 %n 个文件都无法播放。</source>
+        <translation>
+            <numerusform>この %n 件のファイルはどれも再生できません。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>连续 %n 个录像无法播放，已停止播放。</source>
+        <translation>
+            <numerusform>%n 件の録画が続けて再生できなかったため、再生を停止しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在读取录像：%1 / %2</source>
+        <translation>録画を読み込み中：%1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -590,6 +612,18 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <source>%n 段录像</source>
         <translation>
             <numerusform>%n 本の録画</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像无法读取</source>
+        <translation>
+            <numerusform>%n 件の録画を読み込めません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 段无法读取</source>
+        <translation>
+            <numerusform>うち %n 件は読み込めません</numerusform>
         </translation>
     </message>
 </context>

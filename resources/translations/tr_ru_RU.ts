@@ -339,6 +339,34 @@
         <source>导入存储卡…</source>
         <translation>Импорт карты…</translation>
     </message>
+    <message numerus="yes">
+        <source>已跳过 %n 个无法播放的文件：%1</source>
+        <translation>
+            <numerusform>Пропущен %n файл, который нельзя воспроизвести: %1</numerusform>
+            <numerusform>Пропущено %n файла, которые нельзя воспроизвести: %1</numerusform>
+            <numerusform>Пропущено %n файлов, которые нельзя воспроизвести: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这 %n 个文件都无法播放。</source>
+        <translation>
+            <numerusform>Ни один из этих %n файла нельзя воспроизвести.</numerusform>
+            <numerusform>Ни один из этих %n файлов нельзя воспроизвести.</numerusform>
+            <numerusform>Ни один из этих %n файлов нельзя воспроизвести.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>连续 %n 个录像无法播放，已停止播放。</source>
+        <translation>
+            <numerusform>%n запись подряд не удалось воспроизвести; воспроизведение остановлено.</numerusform>
+            <numerusform>%n записи подряд не удалось воспроизвести; воспроизведение остановлено.</numerusform>
+            <numerusform>%n записей подряд не удалось воспроизвести; воспроизведение остановлено.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在读取录像：%1 / %2</source>
+        <translation>Чтение записей: %1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -616,6 +644,22 @@
             <numerusform>%n запись</numerusform>
             <numerusform>%n записи</numerusform>
             <numerusform>%n записей</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像无法读取</source>
+        <translation>
+            <numerusform>%n запись не читается</numerusform>
+            <numerusform>%n записи не читаются</numerusform>
+            <numerusform>%n записей не читаются</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 段无法读取</source>
+        <translation>
+            <numerusform>из них %n не читается</numerusform>
+            <numerusform>из них %n не читаются</numerusform>
+            <numerusform>из них %n не читаются</numerusform>
         </translation>
     </message>
 </context>

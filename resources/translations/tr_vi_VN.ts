@@ -339,6 +339,28 @@
         <source>导入存储卡…</source>
         <translation>Nhập thẻ nhớ…</translation>
     </message>
+    <message numerus="yes">
+        <source>已跳过 %n 个无法播放的文件：%1</source>
+        <translation>
+            <numerusform>Đã bỏ qua %n tệp không phát được: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这 %n 个文件都无法播放。</source>
+        <translation>
+            <numerusform>Không tệp nào trong %n tệp này phát được.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>连续 %n 个录像无法播放，已停止播放。</source>
+        <translation>
+            <numerusform>%n bản ghi liên tiếp không phát được; đã dừng phát.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在读取录像：%1 / %2</source>
+        <translation>Đang đọc bản ghi: %1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -610,6 +632,18 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <source>%n 段录像</source>
         <translation>
             <numerusform>%n đoạn ghi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像无法读取</source>
+        <translation>
+            <numerusform>%n bản ghi không đọc được</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 段无法读取</source>
+        <translation>
+            <numerusform>trong đó %n không đọc được</numerusform>
         </translation>
     </message>
 </context>

@@ -107,6 +107,14 @@ const Message kMessages[] = {
      "This account may only look at the office's library; importing needs an importer's account.", true, true},
     {"LuLibraryView", "此资料库文件是只读的：只能查看，不能导入或整理。",
      "This library file is read-only: it can be looked at, not imported into or updated.", true, true},
+    // Counted texts: their first form.
+    {"RovixMainWidget", "已跳过 %n 个无法播放的文件：%1", "Passed over %n file that cannot be played: %1", true, true},
+    {"RovixMainWidget", "这 %n 个文件都无法播放。", "The %n file cannot be played.", true, true},
+    {"RovixMainWidget", "连续 %n 个录像无法播放，已停止播放。", "%n recording in a row could not be played; playback stopped.",
+     true, true},
+    {"RovixMainWidget", "正在读取录像：%1 / %2", "Reading recordings: %1 / %2", true, true},
+    {"LuTripListRows", "%n 段录像无法读取", "%n recording cannot be read", true, true},
+    {"LuTripListRows", "其中 %n 段无法读取", "%n cannot be read", true, true},
 };
 
 QString translated(const Message &m)
@@ -141,7 +149,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 83);
+        QCOMPARE(int(std::size(kMessages)), 89);
     }
 
     void loadTranslation_data()

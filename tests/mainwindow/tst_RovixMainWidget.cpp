@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QUrl>
 #include <QtTest>
 
@@ -75,6 +76,7 @@ private slots:
     void arrangementIsKeptBetweenStarts();
     void foldersAreTakenWholeAndOfferedAgain();
     void firstStartSaysHowToAddRecordings();
+    void aCardOfUnplayableFilesIsReadAsideAndSaidOnce();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -650,8 +652,85 @@ void tst_RovixMainWidget::openingSaysWhatIsLeftOut()
     QCOMPARE(window->recordings().size(), 1);
 }
 
-QTEST_MAIN(tst_RovixMainWidget)
-#include "tst_RovixMainWidget.moc"
+// A card of two thousand recordings that a power loss left without their
+// index: the window goes on while the card is read and says how far it is;
+// the player stops after a few failures with one summary instead of a note
+// per file; the list says the files cannot be read.
+void tst_RovixMainWidget::aCardOfUnplayableFilesIsReadAsideAndSaidOnce()
+{
+    constexpr int kCardFiles = 2000;
+    constexpr int kCardWait = 120000;
+    const auto cardRowText = [](const char *text, int n) {
+        return QCoreApplication::translate("LuTripListRows", text, nullptr, n);
+    };
+    const QString clip = path(QStringLiteral("clip.mp4"));
+    QFile in(clip);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    // Cut short before the camera wrote its movie index, as a power loss
+    // leaves a file; a minute apart, as a camera cuts a drive.
+    const QByteArray cutShort = in.readAll().left(int(in.size() / 3));
+    const QString card = path(QStringLiteral("unplayable-card"));
+    QVERIFY(QDir().mkpath(card + QStringLiteral("/DCIM/Movie")));
+    for (int i = 0; i < kCardFiles; ++i) {
+        const QTime at = QTime(6, 0).addSecs(i * 60 % (18 * 3600));
+        const QString name = QStringLiteral("/DCIM/Movie/2024_%1_%2_%3A.MP4")
+                                 .arg(QStringLiteral("%1").arg(101 + i * 60 / (18 * 3600), 4, 10, QLatin1Char('0')),
+                                      at.toString(QStringLiteral("HHmmss")))
+                                 .arg(i % 1000, 3, 10, QLatin1Char('0'));
+        QFile out(card + name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(cutShort), qint64(cutShort.size()));
+    }
+    // Desktop junk beside them.
+    QFile junk(card + QStringLiteral("/DCIM/Movie/Thumbs.db"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a video");
+    junk.close();
+
+    window->openFiles({card});
+    // Back at once; how far the reading is, over the pictures, while the
+    // list is still empty: the window's thread is free while the card is
+    // read.
+    QVERIFY(window->recordings().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(window->notice()->isVisible() && window->notice()->kind() == LuNoticeBar::Progress
+                                 && window->notice()->text().contains(QStringLiteral("/ %1").arg(kCardFiles))
+                                 && window->recordings().isEmpty(),
+                             kCardWait);
+    QTRY_COMPARE_WITH_TIMEOUT(window->recordings().size(), kCardFiles, kCardWait);
+
+    // A few tried, then one summary said of all of them; no note per file.
+    const QString summary = QCoreApplication::translate("RovixMainWidget", "这 %n 个文件都无法播放。", nullptr, kCardFiles);
+    QTRY_VERIFY_WITH_TIMEOUT(window->notice()->history().contains(summary), kCardWait);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QVERIFY(window->notice()->isVisible());
+    QCOMPARE(window->notice()->text(), summary);
+    QCOMPARE(int(window->notice()->kind()), int(LuNoticeBar::Problem));
+    // The junk is said once; nothing else but the summary.
+    QCOMPARE(window->notice()->history().size(), 2);
+    QVERIFY(window->notice()->history().first().contains(QLatin1String("Thumbs.db")));
+    QVERIFY(window->form()->widget_display_cover->isVisible());
+
+    // It stays stopped: the files are not walked through one by one.
+    QTest::qWait(2000);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QCOMPARE(window->notice()->history().size(), 2);
+
+    // The list says the files cannot be read, once the background reader has
+    // looked at them, rather than a length made up for them.
+    QStandardItemModel *rows = window->form()->treeView_filelist->itemModel();
+    const auto everyTripUnreadable = [&] {
+        int recordings = 0;
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            const QModelIndex trip = rows->index(r, 0);
+            const int files = rows->rowCount(trip);
+            if (trip.data(HWDeviceTreeView::TripDetailRole).toString() != cardRowText("%n 段录像无法读取", files))
+                return false;
+            recordings += files;
+        }
+        return recordings == kCardFiles;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(everyTripUnreadable(), kCardWait);
+}
 
 // Place, size and the maximised state come back at the next start; a place
 // on a screen that is gone comes back onto the one there is.
@@ -786,9 +865,10 @@ void tst_RovixMainWidget::foldersAreTakenWholeAndOfferedAgain()
         offered << action->text();
     QCOMPARE(offered, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("导入存储卡…"), tr("最近的文件夹"), other, card}));
     again.actions().at(5)->trigger();
+    // A folder is read aside: it comes first once read.
+    QTRY_COMPARE_WITH_TIMEOUT(HWDefaultSettings::instance()->recentFolders(),
+                              (QStringList{card, path(QStringLiteral("card-taken-out")), other}), kWait);
     QCOMPARE(window->recordings().size(), 5);
-    QCOMPARE(HWDefaultSettings::instance()->recentFolders(),
-             (QStringList{card, path(QStringLiteral("card-taken-out")), other}));
 }
 
 // With an empty list the window says how recordings come in, and shows no
@@ -822,3 +902,6 @@ void tst_RovixMainWidget::firstStartSaysHowToAddRecordings()
     QVERIFY(window->recordings().isEmpty());
     QVERIFY(ui->widget_display_cover->hintShown());
 }
+
+QTEST_MAIN(tst_RovixMainWidget)
+#include "tst_RovixMainWidget.moc"

@@ -79,6 +79,8 @@ private slots:
     void cleanup();
     void howARecordingEnds_data();
     void howARecordingEnds();
+    void runsOfFailuresAreSaidOnce_data();
+    void runsOfFailuresAreSaidOnce();
     void lateEndOfAReplacedFileStartsNothing();
     void switchWhileASeekIsOut();
     void seekAcrossATripBoundaryWhilePaused();
@@ -218,6 +220,7 @@ void tst_LuPlaybackSession::howARecordingEnds()
     QFETCH(int, failuresSaid);
 
     QSignalSpy failures(m_session.get(), &LuPlaybackSession::playFailed);
+    QSignalSpy passedOver(m_session.get(), &LuPlaybackSession::passedOver);
     QSignalSpy stops(m_session.get(), &LuPlaybackSession::stopped);
     if (chosen)
         m_session->choose(file(start));
@@ -239,14 +242,25 @@ void tst_LuPlaybackSession::howARecordingEnds()
     QCOMPARE(m_session->state(), state);
     QCOMPARE(m_session->lastEnding(), ending);
     QCOMPARE(m_session->atListEnd(), atListEnd);
-    QCOMPARE(failures.size(), failuresSaid);
-    if (failuresSaid)
-        QCOMPARE(failures.first().at(1).toBool(), chosen);
+    // The file the user chose is said at once; one passed over once the
+    // next plays, or playback stops.
+    QCOMPARE(failures.size(), chosen ? failuresSaid : 0);
+    if (chosen && failuresSaid)
+        QCOMPARE(failures.first().at(0).toString(), file(start)->filePath());
+    const auto passedOverSaid = [&] {
+        QCOMPARE(passedOver.size(), 1);
+        QCOMPARE(passedOver.first().at(0).toStringList(), QStringList{file(start)->filePath()});
+        QCOMPARE(passedOver.first().at(1).toBool(), false);
+    };
     if (nextLead.isEmpty()) {
         QCOMPARE(m_session->lead(), nullptr);
         QCOMPARE(stops.size(), 1);
         QVERIFY(m_panes[0].path.isEmpty());
         QVERIFY(!file(start)->playingMark());
+        if (failuresSaid && !chosen)
+            passedOverSaid();
+        else
+            QCOMPARE(passedOver.size(), 0);
         return;
     }
     QCOMPARE(stops.size(), 0);
@@ -261,6 +275,71 @@ void tst_LuPlaybackSession::howARecordingEnds()
         QCOMPARE(m_panes[1].path, file(QString(nextLead).replace(QLatin1String("_A."), QLatin1String("_B.")))->filePath());
     if (nextLead != start)
         QVERIFY(!file(start)->playingMark());
+    QCOMPARE(passedOver.size(), 0);
+    report(1.0);
+    if (failuresSaid)
+        passedOverSaid();
+    else
+        QCOMPARE(passedOver.size(), 0);
+}
+
+void tst_LuPlaybackSession::runsOfFailuresAreSaidOnce_data()
+{
+    // What each file does when its turn comes: 'x' fails, 'o' plays. A
+    // drive of twelve one-minute recordings, the first played.
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<QList<int>>("runsSaid"); // the files of each note, in turn
+    QTest::addColumn<bool>("gaveUp");
+    QTest::addColumn<int>("tried"); // files opened in all
+    QTest::newRow("none plays: stopped after a few, one summary")
+        << "xxxxxxxxxxxx" << QList<int>{LuPlaybackSession::FailuresInARow} << true << LuPlaybackSession::FailuresInARow;
+    QTest::newRow("a few fail, then one plays: one note for them")
+        << "xxxooo" << QList<int>{3} << false << 6;
+    QTest::newRow("runs apart are said apart")
+        << "oxxoxo" << QList<int>{2, 1} << false << 6;
+    QTest::newRow("one short of stopping")
+        << "xxxxo" << QList<int>{4} << false << 5;
+    QTest::newRow("the list ends in failures: said as it stops")
+        << "oooooooooxxx" << QList<int>{3} << false << 12;
+}
+
+void tst_LuPlaybackSession::runsOfFailuresAreSaidOnce()
+{
+    QFETCH(QString, files);
+    QFETCH(QList<int>, runsSaid);
+    QFETCH(bool, gaveUp);
+    QFETCH(int, tried);
+    QStringList names;
+    for (int i = 0; i < files.size(); ++i)
+        names << fileName(QStringLiteral("20240131_10%1").arg(10 + i) + QStringLiteral("00"), QStringLiteral("A"));
+    build(names);
+    QSignalSpy chosenFailed(m_session.get(), &LuPlaybackSession::playFailed);
+    QSignalSpy passedOver(m_session.get(), &LuPlaybackSession::passedOver);
+
+    m_session->start(file(names.first()));
+    int opened = 1;
+    while (m_session->state() == LuPlaybackSession::State::Playing) {
+        const int at = int(names.indexOf(m_session->lead()->fileName()));
+        QVERIFY(at >= 0);
+        const int opens = m_panes[0].opens;
+        if (files.at(at) == QLatin1Char('x')) {
+            m_session->leadEnded(true, true);
+        } else {
+            report(59.9);
+            m_session->leadEnded(true, false);
+        }
+        if (m_panes[0].opens != opens)
+            ++opened;
+    }
+    QCOMPARE(opened, tried);
+    QCOMPARE(chosenFailed.size(), 0);
+    QCOMPARE(passedOver.size(), runsSaid.size());
+    for (int i = 0; i < runsSaid.size(); ++i) {
+        QCOMPARE(passedOver.at(i).at(0).toStringList().size(), runsSaid.at(i));
+        QCOMPARE(passedOver.at(i).at(1).toBool(), gaveUp && i == runsSaid.size() - 1);
+    }
+    QCOMPARE(m_session->state(), gaveUp || files.endsWith(QLatin1Char('x')) ? LuPlaybackSession::State::Stopped
+                                                                            : LuPlaybackSession::State::Paused);
 }
 
 void tst_LuPlaybackSession::lateEndOfAReplacedFileStartsNothing()
