@@ -36,6 +36,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -103,9 +104,7 @@ void RovixMainWidget::setupFrame()
     m_fullScreen.reset(new LuFullScreen(
         this, {ui->widget_left, ui->widget_right, ui->label_main_split, ui->widget_navigate, m_titleBar}));
     ui->pushBtn_setting->hide();
-    const QString title = QStringLiteral("Dravelo Player %1").arg(QLatin1String(AppConstants::kVersion));
-    m_titleBar->setTitleContent(title, 9);
-    setWindowTitle(title);
+    showTitle();
     if (HWDefaultSettings::instance()->gsensorAbsent()) {
         ui->widget_gsensor->hide();
         ui->label_gsensor_split->hide();
@@ -113,6 +112,17 @@ void RovixMainWidget::setupFrame()
     ui->widget_display_cover->show();
     ui->widget_display_cover->raise();
     m_titleBar->raise();
+}
+
+void RovixMainWidget::showTitle()
+{
+    // What plays, then the program: the desktop's task list and window
+    // switcher show which recording this window holds.
+    const QString program = QStringLiteral("Dravelo Player %1").arg(QLatin1String(AppConstants::kVersion));
+    const LuFileInfoModel *lead = m_session ? m_session->lead() : nullptr;
+    const QString title = lead ? QStringLiteral("%1 - %2").arg(lead->fileName(), program) : program;
+    m_titleBar->setTitleContent(title, 9);
+    setWindowTitle(title);
 }
 
 void RovixMainWidget::setupPanes()
@@ -374,9 +384,17 @@ void RovixMainWidget::showAppSettingSlot()
 void RovixMainWidget::takeKeysBack()
 {
     // Without a window manager nobody gives the keys back to the window
-    // when a dialog of ours closes.
-    if (isVisible()) {
-        raise();
-        activateWindow();
+    // when a dialog of ours closes, nor stacks one that a menu opened over
+    // the window: such a dialog keeps them, and stays in front.
+    if (!isVisible())
+        return;
+    for (QDialog *dialog : findChildren<QDialog *>()) {
+        if (dialog->isWindow() && dialog->isVisible()) {
+            dialog->raise();
+            dialog->activateWindow();
+            return;
+        }
     }
+    raise();
+    activateWindow();
 }

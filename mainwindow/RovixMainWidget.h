@@ -101,6 +101,11 @@ public:
     // without a restart.
     void switchLibrary();
 
+    // The next arrangement of the panes (P, the pictures' menu). No button
+    // of that name: a plain function, so that the wiring by name at start
+    // finds nothing to complain of.
+    void on_pushBtn_pipe_clicked();
+
 public slots:
     void on_pushBtn_open_dir_clicked();
     void slotUpdateFileAttribute(int64_t filesize, int width, int height);
@@ -109,7 +114,6 @@ public slots:
     void willDeleteFileSlot(QModelIndex index);
     void showCustomMenuSlot(void *data);
     void keepVideoAspectSlot();
-    void on_pushBtn_pipe_clicked();
     // One of LuPaneLayout's arrangements, when the recording playing has it.
     void setArrangementSlot(int arrangement);
     void on_pushBtn_fullscreen_clicked();
@@ -168,6 +172,8 @@ private:
     void showPassedOver(const QStringList &paths, bool gaveUp);
     void playerUnavailableSlot(const QString &reason);
     void setupFrame();
+    // "NAME - Dravelo Player V…" while NAME plays in the large pane.
+    void showTitle();
     void setupIntake();
     void setupPanes();
     void setupShortcuts();
@@ -199,6 +205,8 @@ private:
     bool runKey(int combination);
     // Shift with an arrow: a seek within the trip.
     bool runSeekKey(int key);
+    // 9 and 0: the volume a step down or up.
+    void stepVolume(int step);
     void showShortcuts();
     void savePlacement();
     LuFileInfoModel *modelOf(const QString &path) const;

@@ -70,6 +70,7 @@ void RovixMainWidget::showRecording(bool sameTrip)
     // Within a trip the bar, the time and the dashboard go on from where
     // they are: the next recording's first reports replace them.
     LuFileInfoModel *lead = m_session->lead();
+    showTitle();
     if (!sameTrip)
         m_dashboard->reset(lead->samples());
     else
@@ -106,6 +107,7 @@ void RovixMainWidget::showStopped()
 {
     ui->widget_display_cover->show();
     ui->widget_display_cover->raise();
+    showTitle();
     // Hiding the picture that has the keys would pass them on along the tab
     // chain to the map page, where Left and Right pan the map instead of
     // switching recordings. The window holds them until the pictures return.

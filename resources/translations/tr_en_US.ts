@@ -454,10 +454,6 @@
         <translation>G-Sensor:</translation>
     </message>
     <message>
-        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>No key in this build: shows OpenStreetMap</translation>
-    </message>
-    <message>
         <source>存档文件夹：</source>
         <translation>Archive folder:</translation>
     </message>
@@ -488,6 +484,10 @@
     <message>
         <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
         <translation>This is not a server's name: write postgresql://host/database or service=name.</translation>
+    </message>
+    <message>
+        <source>灰色的地图需要地图密钥，此版本没有</source>
+        <translation>Greyed maps need a map key this build lacks</translation>
     </message>
 </context>
 <context>

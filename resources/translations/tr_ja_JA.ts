@@ -443,10 +443,6 @@
         <translation>Gセンサー：</translation>
     </message>
     <message>
-        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>キーなし：OpenStreetMap を表示します</translation>
-    </message>
-    <message>
         <source>Vietnamese</source>
         <translation>ベトナム語</translation>
     </message>
@@ -481,6 +477,10 @@
     <message>
         <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
         <translation>これはサーバーの名前ではありません。postgresql://ホスト/データベース または service=名前 と書いてください。</translation>
+    </message>
+    <message>
+        <source>灰色的地图需要地图密钥，此版本没有</source>
+        <translation>灰色の地図は地図キーが必要（このビルドにはなし）</translation>
     </message>
 </context>
 <context>

@@ -473,10 +473,6 @@
         <translation>G-датчик:</translation>
     </message>
     <message>
-        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>Нет ключа: показана OpenStreetMap</translation>
-    </message>
-    <message>
         <source>存档文件夹：</source>
         <translation>Папка архива:</translation>
     </message>
@@ -507,6 +503,10 @@
     <message>
         <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
         <translation>Это не имя сервера: укажите postgresql://хост/база или service=имя.</translation>
+    </message>
+    <message>
+        <source>灰色的地图需要地图密钥，此版本没有</source>
+        <translation>Серым — карты, которым нужен ключ (его нет)</translation>
     </message>
 </context>
 <context>

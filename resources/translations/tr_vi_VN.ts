@@ -467,10 +467,6 @@
         <translation>Cảm biến G:</translation>
     </message>
     <message>
-        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>Không có khóa: hiển thị OpenStreetMap</translation>
-    </message>
-    <message>
         <source>存档文件夹：</source>
         <translation>Thư mục lưu trữ:</translation>
     </message>
@@ -501,6 +497,10 @@
     <message>
         <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
         <translation>Đây không phải tên máy chủ: hãy ghi postgresql://máy-chủ/cơ-sở-dữ-liệu hoặc service=tên.</translation>
+    </message>
+    <message>
+        <source>灰色的地图需要地图密钥，此版本没有</source>
+        <translation>Bản đồ màu xám cần khóa bản đồ (bản này không có)</translation>
     </message>
 </context>
 <context>

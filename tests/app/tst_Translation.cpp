@@ -115,6 +115,7 @@ const Message kMessages[] = {
     {"RovixMainWidget", "正在读取录像：%1 / %2", "Reading recordings: %1 / %2", true, true},
     {"LuTripListRows", "%n 段录像无法读取", "%n recording cannot be read", true, true},
     {"LuTripListRows", "其中 %n 段无法读取", "%n cannot be read", true, true},
+    {"LuAppSettingDialog", "灰色的地图需要地图密钥，此版本没有", "Greyed maps need a map key this build lacks", true, true},
 };
 
 QString translated(const Message &m)
@@ -149,7 +150,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 89);
+        QCOMPARE(int(std::size(kMessages)), 90);
     }
 
     void loadTranslation_data()

@@ -3,6 +3,7 @@
 // broken file passed over.
 #include "RovixMainWidget.h"
 
+#include "LuImportDialog.h"
 #include "LuNoticeBar.h"
 #include "LuOpenMenu.h"
 
@@ -30,7 +31,9 @@
 #include <QMenu>
 #include <QSlider>
 #include <QTimer>
+#include <QToolTip>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -77,6 +80,8 @@ private slots:
     void foldersAreTakenWholeAndOfferedAgain();
     void firstStartSaysHowToAddRecordings();
     void aCardOfUnplayableFilesIsReadAsideAndSaidOnce();
+    void toolTipsAreReadable();
+    void aDialogFromTheOpenMenuComesOverTheWindow();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -113,6 +118,13 @@ void tst_RovixMainWidget::initTestCase()
 
 void tst_RovixMainWidget::init()
 {
+    // A window closed by an earlier test ended the application's event
+    // loops, as closing does in the player, and a menu's or dialog's own
+    // loop would end at once: a turn of the application's loop lets them
+    // run again.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
     HWDefaultSettings::instance()->resetPreferences();
     HWDefaultSettings::instance()->setLastFileList({});
     HWDefaultSettings::instance()->setSnapDir(path(QStringLiteral("shots")));
@@ -186,6 +198,11 @@ void tst_RovixMainWidget::droppedTripPlaysItsFirstRecordingInThreePanes()
     QCOMPARE(window->arrangement(), 0);
     QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
     QVERIFY(window->form()->pushBtn_play->isEnabled());
+    // The title says what plays large, in the window's own bar and to the
+    // desktop.
+    const QString program = QStringLiteral("Dravelo Player V1.21.0713");
+    QCOMPARE(window->windowTitle(), QStringLiteral("T1_A.MP4 - ") + program);
+    QCOMPARE(window->findChild<LuTitleBar *>()->titleContent(), window->windowTitle());
     QTRY_VERIFY_WITH_TIMEOUT(!window->form()->widget_display_cover->isVisible(), kWait);
     for (int i = 0; i < 3; ++i)
         QTRY_VERIFY_WITH_TIMEOUT(paneDraws(pane(i)), kWait);
@@ -195,6 +212,11 @@ void tst_RovixMainWidget::droppedTripPlaysItsFirstRecordingInThreePanes()
     // The same files again add nothing.
     drop({QStringLiteral("T1_A.MP4"), QStringLiteral("T2_C.MP4")});
     QCOMPARE(window->recordings().size(), 6);
+    window->on_pushBtn_nextFrame_clicked();
+    QCOMPARE(window->windowTitle(), QStringLiteral("T2_A.MP4 - ") + program);
+    window->on_pushBtn_stop_clicked();
+    QCOMPARE(window->windowTitle(), program);
+    QCOMPARE(window->findChild<LuTitleBar *>()->titleContent(), program);
 }
 
 void tst_RovixMainWidget::rearFileDoubleClickedLeadsWithFrontAndInterior()
@@ -872,9 +894,18 @@ void tst_RovixMainWidget::foldersAreTakenWholeAndOfferedAgain()
 }
 
 // With an empty list the window says how recordings come in, and shows no
-// made-up numbers; the words go once there is something to play.
+// made-up numbers; the words go once there is something to play. A start
+// says nothing of the window's wiring on the terminal.
 void tst_RovixMainWidget::firstStartSaysHowToAddRecordings()
 {
+    // Nothing about the window's own wiring on the terminal at a start.
+    QuietLog::clear();
+    {
+        RovixMainWidget another;
+        QVERIFY2(!QuietLog::contains(QStringLiteral("connectSlotsByName")),
+                 qPrintable(QuietLog::messages().filter(QStringLiteral("connectSlotsByName")).join(QLatin1Char('\n'))));
+    }
+
     RovixMainWidgetForm *ui = window->form();
     QVERIFY(ui->widget_display_cover->isVisible());
     QVERIFY(ui->widget_display_cover->hintShown());
@@ -901,6 +932,91 @@ void tst_RovixMainWidget::firstStartSaysHowToAddRecordings()
     window->willDeleteFileSlot(indexOf(QStringLiteral("s1.MP4")));
     QVERIFY(window->recordings().isEmpty());
     QVERIFY(ui->widget_display_cover->hintShown());
+}
+
+// A tool tip over the window's dark panels reads as well as the labels
+// do: its text stands out from its background.
+void tst_RovixMainWidget::toolTipsAreReadable()
+{
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    for (QWidget *over : std::initializer_list<QWidget *>{window->form()->pushBtn_capture, window->form()->pushBtn_speed_fast_3,
+                                                          window->form()->treeView_filelist}) {
+        QToolTip::showText(over->mapToGlobal(QPoint(4, 4)), QStringLiteral("Snapshot WWW"), over);
+        QWidget *tip = nullptr;
+        QTRY_VERIFY((tip = [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->inherits("QTipLabel"))
+                    return w;
+            return static_cast<QWidget *>(nullptr);
+        }()));
+        const QImage image = tip->grab().toImage();
+        // Its background is the colour most of it has; its text the one
+        // farthest from that.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ++counts[image.pixel(x, y)];
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(background))
+                background = it.key();
+        double contrast = 1.0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            const double a = luminance(it.key());
+            const double b = luminance(background);
+            contrast = std::max(contrast, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+        }
+        QVERIFY2(contrast >= 7.0, qPrintable(QStringLiteral("%1: contrast %2 on #%3")
+                                                 .arg(over->objectName())
+                                                 .arg(contrast)
+                                                 .arg(background & 0xffffff, 6, 16, QLatin1Char('0'))));
+        // The tip goes, and deletes itself.
+        const QPointer<QWidget> shown = tip;
+        QToolTip::hideText();
+        QTRY_VERIFY(!shown || !shown->isVisible());
+    }
+}
+
+// Without a window manager nothing stacks a new window over the old one:
+// the import dialog chosen from the open button's menu must come over the
+// window, as the export dialog does, not behind it.
+void tst_RovixMainWidget::aDialogFromTheOpenMenuComesOverTheWindow()
+{
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    const QString import = QCoreApplication::translate("RovixMainWidget", "导入存储卡…");
+    bool chosen = false;
+    QTimer chooser;
+    connect(&chooser, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || chosen)
+            return;
+
+        for (QAction *action : menu->actions())
+            if (action->text() == import) {
+                chosen = true;
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+    });
+    chooser.start(50);
+    window->on_pushBtn_open_dir_clicked();
+    QVERIFY(chosen);
+    auto *dialog = window->findChild<LuImportDialog *>();
+    QVERIFY(dialog && dialog->isVisible());
+    const QPoint middle = dialog->mapToGlobal(dialog->rect().center());
+    QVERIFY(window->frameGeometry().contains(middle));
+    QTRY_COMPARE(QApplication::topLevelAt(middle), static_cast<QWidget *>(dialog));
+    // Some time later it is still there.
+    QTest::qWait(300);
+    QCOMPARE(QApplication::topLevelAt(middle), static_cast<QWidget *>(dialog));
+    dialog->close();
 }
 
 QTEST_MAIN(tst_RovixMainWidget)

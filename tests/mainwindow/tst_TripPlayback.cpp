@@ -462,6 +462,15 @@ void tst_TripPlayback::soundFullScreenAndKeyListKeys()
     QTest::keyClick(picture, Qt::Key_M);
     QCOMPARE(volume->value(), 90);
     QVERIFY(!window->form()->pushBtn_mute->isChecked());
+    // Louder while muted: a step up from the level before, not from nothing.
+    QTest::keyClick(picture, Qt::Key_M);
+    QCOMPARE(volume->value(), 0);
+    QTest::keyClick(picture, Qt::Key_0);
+    QCOMPARE(volume->value(), 100);
+    QVERIFY(!window->form()->pushBtn_mute->isChecked());
+    QCOMPARE(HWDefaultSettings::instance()->volume(), 100);
+    QTest::keyClick(window.get(), Qt::Key_9);
+    QCOMPARE(volume->value(), 90);
 
     const QRect before = window->geometry();
     QTest::keyClick(window.get(), Qt::Key_F);
