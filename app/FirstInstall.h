@@ -1,5 +1,6 @@
 #pragma once
 
-// On the first start of an installation, writes the marker into the cache
-// root and resets the user's preferences.
+// Tells a first start of this version from a later one by what the settings
+// themselves say, resets the user's preferences of the view on the first
+// start of a new version, and keeps the first-run marker in the cache root.
 void checkFirstInstall();

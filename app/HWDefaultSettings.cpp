@@ -308,6 +308,16 @@ qint64 HWDefaultSettings::createTimeIndex()
     return now;
 }
 
+QString HWDefaultSettings::settingsVersion() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_settingsVersion)).toString();
+}
+
+void HWDefaultSettings::setSettingsVersion(const QString &version)
+{
+    store(g_settingKey_settingsVersion, version);
+}
+
 void HWDefaultSettings::resetPreferences()
 {
     static const char *const keys[] = {
@@ -315,8 +325,7 @@ void HWDefaultSettings::resetPreferences()
         g_settingKey_mapType,         g_settingKey_speedUnit,       g_settingKey_videoSolution,
         g_settingKey_keepOriginalSize, g_settingKey_mainsizes_0,    g_settingKey_mainsizes_1,
         g_settingKey_rightsizes_0,    g_settingKey_rightsizes_1,    g_settingKey_last_filelist,
-        g_settingKey_volume,          g_settingKey_videoDir,        g_settingKey_recentFolders,
-        g_settingKey_archiveDir,      g_settingKey_libraryLocation,
+        g_settingKey_volume,          g_settingKey_videoDir,
     };
     for (const char *key : keys)
         m_settings->remove(QLatin1String(key));

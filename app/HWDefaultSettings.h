@@ -31,6 +31,10 @@ constexpr const char g_settingKey_videoSolution[] = "g_settingKey_videoSolution"
 constexpr const char g_settingKey_channelNudges[] = "g_settingKey_channelNudges";
 constexpr const char g_settingKey_clockCorrections[] = "g_settingKey_clockCorrections";
 constexpr const char g_settingKey_recentFolders[] = "g_settingKey_recentFolders";
+// The program version that last started with these settings: what tells a
+// later start from a first one, kept where the settings live so that a
+// cleared cache is not taken for a new installation.
+constexpr const char g_settingKey_settingsVersion[] = "g_settingKey_settingsVersion";
 
 // The persistent preferences. Every setter flushes at once; getters that
 // compute a default for a missing key store it at once.
@@ -104,7 +108,14 @@ public:
     // The recorders this player supports have no G-sensor setting of their own.
     int gsensorAbsent() const { return 1; }
 
-    // Removes the user's preferences; the installation's identity stays.
+    // The program version that last started with these settings; empty when
+    // none has said so (settings written by hand or by an earlier build).
+    QString settingsVersion() const;
+    void setSettingsVersion(const QString &version);
+
+    // Removes the user's preferences of the display and the list; the
+    // installation's identity stays, and so do the archive, the library,
+    // the recent folders and whatever else is not a preference of the view.
     void resetPreferences();
 
 private:

@@ -136,6 +136,9 @@ bool LuArchiveImport::plan(QVector<Planned> *planned)
         stop(SourceMissing, QStringLiteral("%1: no such file or folder.").arg(scan.missingSources.first()));
         return false;
     }
+    m_summary.exportsLeftOut = scan.exports;
+    for (const QString &folder : scan.exports)
+        qCInfo(lcArchive).noquote() << folder << "holds an evidence export: left out";
     QHash<QString, QString> folderOfLead; // a recording's archive folder, for its track files
     for (const LuCardScan::Item &item : scan.items) {
         Planned p;
@@ -499,8 +502,15 @@ void LuArchiveImport::runSteps()
         return;
     }
     m_request.archive = QFileInfo(m_request.archive).absoluteFilePath();
+    if (QFileInfo::exists(m_request.archive) && !QFileInfo(m_request.archive).isDir()) {
+        stop(ArchiveNotWritable, QStringLiteral("%1 is a file, not a folder: the archive must be a folder. Nothing "
+                                                "was copied.")
+                                     .arg(m_request.archive));
+        return;
+    }
     if (!QDir().mkpath(m_request.archive) || !QFileInfo(m_request.archive).isWritable()) {
-        stop(ArchiveNotWritable, QStringLiteral("The archive folder %1 cannot be written.").arg(m_request.archive));
+        stop(ArchiveNotWritable,
+             QStringLiteral("The archive folder %1 cannot be written. Nothing was copied.").arg(m_request.archive));
         return;
     }
     QVector<Planned> planned;

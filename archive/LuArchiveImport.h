@@ -17,7 +17,8 @@
 // Brings a camera's card (or any folders and files of recordings) into the
 // archive, every file verified, safe to run again and to interrupt:
 //
-//  - What: LuCardScan's recordings and the track files beside them.
+//  - What: LuCardScan's recordings and the track files beside them; an
+//    evidence export found among them is left out and named in the summary.
 //  - Where: LuArchiveLayout's ARCHIVE/<camera>/<yyyy>/<MM>/<dd>/<name>; a
 //    track file goes beside its recording.
 //  - How: LuVerifiedCopy (temporary name, the source unchanged, fsync, read
@@ -118,6 +119,9 @@ public:
         int deleted = 0;
         int notDeleted = 0;
         int protectedFiles = 0;
+        // Evidence exports found in the sources: their files are no
+        // recordings of a camera and were not imported.
+        QStringList exportsLeftOut;
         qint64 bytesCopied = 0;
         double seconds = 0;
     };

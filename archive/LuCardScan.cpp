@@ -102,6 +102,9 @@ LuCardScan::Result LuCardScan::scan(const QStringList &sources, const QString &e
         }
         const QString root = sourceInfo.absoluteFilePath();
         const LuRecordingFolder::Walk walk = LuRecordingFolder::walk(root);
+        for (const QString &folder : walk.exports)
+            if (!result.exports.contains(folder) && (excluded.isEmpty() || !(folder + QLatin1Char('/')).startsWith(excluded)))
+                result.exports << folder;
         // Track files by folder and stem, to be put after their recording.
         QHash<QString, QStringList> tracksByStem;
         QStringList recordings;

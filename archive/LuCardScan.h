@@ -11,7 +11,8 @@
 // ".gps", ".txt", ...: "2024_0131_101502_001A.nmea" or
 // "2024_0131_101502_001A.MP4.gps"). Other files stay where they are; hidden
 // ones (a desktop's trash, the import's own temporary files) are never
-// looked at.
+// looked at, nor are evidence exports written beside the recordings (a
+// folder with the export's manifest): they are named in the result.
 //
 // A file is protected when the camera kept it from being recorded over: it
 // lies under a folder named for that (see isProtectedName()), its own name
@@ -34,6 +35,7 @@ public:
     struct Result {
         QVector<Item> items; // recordings each followed by their track files
         int othersLeft = 0; // files that are neither
+        QStringList exports; // evidence exports found among them: no recordings of a camera, left out
         QStringList missingSources;
     };
 

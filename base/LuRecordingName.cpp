@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QRegularExpression>
 
 #include <iterator>
 #include <limits>
@@ -22,7 +23,61 @@ struct Marker {
 const char *const kLetterExtensions[] = {".MP4", ".mp4", ".mov", ".MOV", ".avi", ".AVI", ".TS", ".ts"};
 const char *const kNumberedExtensions[] = {".MP4", ".MOV"};
 const Marker kLetterMarkers[] = {{"A", 1}, {"B", 2}, {"C", 3}};
+// Cameras that name the channel by its first letter; some of them call the
+// rear "B" (back), so a "B" file looks for either front and interior letter.
+const Marker kInitialMarkers[] = {{"F", 1}, {"R", 2}, {"I", 3}};
 const Marker kNumberedMarkers[] = {{"00", 1}, {"01_b", 2}, {"02_c", 3}};
+
+// Folders that hold one channel of a camera, beside their siblings under one
+// parent ("Normal/F" and "Normal/R", "Movie/Front" and "Movie/Rear"), as the
+// folder's name reads in lower case.
+struct FolderWord {
+    const char *word;
+    int channel;
+};
+const FolderWord kChannelFolders[] = {
+    {"f", 1},     {"front", 1},   {"r", 2},      {"rear", 2},     {"b", 2},
+    {"back", 2},  {"i", 3},       {"in", 3},     {"inside", 3},   {"interior", 3},
+    {"inner", 3}, {"cabin", 3},
+};
+
+int channelOfFolderName(const QString &folderName)
+{
+    const QString word = folderName.toLower();
+    for (const FolderWord &f : kChannelFolders)
+        if (word == QLatin1String(f.word))
+            return f.channel;
+    return 0;
+}
+
+// A folder of the picture-file convention: three digits from 100 and five
+// characters, "100MEDIA", "101MEDIA"; a camera moves on to the next one
+// when one fills, or writes a channel into each.
+// The name a user's copy was made from: "X (1).MP4", "X(2).MP4",
+// "X - Copy.MP4", "X - Copy (2).MP4", "X copy.MP4", "X copy 2.MP4",
+// "X (copy).MP4" all copy "X.MP4"; empty for a name that is no copy.
+QString originalOfCopy(const QString &fileName)
+{
+    static const QRegularExpression copy(QStringLiteral(
+        "^(.+?)(?: ?\\(\\d{1,3}\\)| - [Cc]opy(?: \\(\\d{1,3}\\))?| [Cc]opy(?: \\d{1,3})?| \\([Cc]opy\\))(\\.[^.]*)?$"));
+    const QRegularExpressionMatch m = copy.match(fileName);
+    return m.hasMatch() ? m.captured(1) + m.captured(2) : QString();
+}
+
+bool isNumberedFolderName(const QString &name)
+{
+    if (name.size() != 8 || name.at(0) < QLatin1Char('1') || name.at(0) > QLatin1Char('9'))
+        return false;
+    for (int i = 1; i < 3; ++i)
+        if (!name.at(i).isDigit())
+            return false;
+    for (int i = 3; i < 8; ++i) {
+        const QChar c = name.at(i);
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+            return false;
+    }
+    return true;
+}
 
 struct Stamp {
     int begin = 0;
@@ -125,17 +180,33 @@ int findMarker(const QString &name, QString &marker)
         }
         return 0;
     };
-    const int channel = tryFamily(kLetterMarkers, kLetterExtensions, int(std::size(kLetterExtensions)));
+    int channel = tryFamily(kLetterMarkers, kLetterExtensions, int(std::size(kLetterExtensions)));
+    if (channel == 0)
+        channel = tryFamily(kInitialMarkers, kLetterExtensions, int(std::size(kLetterExtensions)));
     return channel != 0 ? channel : tryFamily(kNumberedMarkers, kNumberedExtensions, int(std::size(kNumberedExtensions)));
 }
 
-// The marker of `channel` in the family and with the extension of `marker`.
-QString markerOf(int channel, const QString &marker)
+// The markers `channel` may have in the family and with the extension of
+// `marker`, most likely first.
+QStringList markersOf(int channel, const QString &marker)
 {
-    const bool numbered = marker.at(0).isDigit();
-    const Marker &m = (numbered ? kNumberedMarkers : kLetterMarkers)[channel - 1];
     const int dot = marker.lastIndexOf(QLatin1Char('.'));
-    return QLatin1String(m.text) + marker.mid(dot);
+    const QString extension = marker.mid(dot);
+    const QString own = marker.left(dot);
+    QStringList texts;
+    if (own.at(0).isDigit()) {
+        texts << QLatin1String(kNumberedMarkers[channel - 1].text);
+    } else if (own == QLatin1String("B")) {
+        texts << QLatin1String(kLetterMarkers[channel - 1].text) << QLatin1String(kInitialMarkers[channel - 1].text);
+    } else {
+        const bool initials = own == QLatin1String("F") || own == QLatin1String("R") || own == QLatin1String("I");
+        texts << QLatin1String((initials ? kInitialMarkers : kLetterMarkers)[channel - 1].text);
+        if (initials && channel == 2)
+            texts << QStringLiteral("B");
+    }
+    for (QString &t : texts)
+        t += extension;
+    return texts;
 }
 
 // A recorder's sequence number: plain decimal digits, within int; -1 for
@@ -199,21 +270,48 @@ LuRecordingName::LuRecordingName(const QString &path)
     const int slash = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QDir::separator()));
     m_folder = path.left(slash + 1);
     m_fileName = path.mid(slash + 1);
-    const QString &name = m_fileName;
+    m_readName = m_fileName;
+    m_copyOf = originalOfCopy(m_fileName);
+    if (!m_copyOf.isEmpty())
+        m_readName = m_copyOf;
+    const QString &name = m_readName;
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot >= 0 ? name.mid(dot).toUpper() : QString();
+
+    // The folder's own name, and the folder it sits in.
+    const int parentSlash = slash > 0 ? qMax(path.lastIndexOf(QLatin1Char('/'), slash - 1),
+                                             path.lastIndexOf(QDir::separator(), slash - 1))
+                                      : -1;
+    const QString folderName = slash > 0 ? path.mid(parentSlash + 1, slash - parentSlash - 1) : QString();
+    m_parentFolder = path.left(parentSlash + 1);
+    m_folderChannel = channelOfFolderName(folderName);
+    m_numberedFolder = isNumberedFolderName(folderName);
+    // Channel folders of one parent, or numbered folders side by side, are
+    // one camera: the folder's place in the key is the same for all of them.
+    QString cameraFolder = m_folder;
+    if (m_folderChannel != NoChannel)
+        cameraFolder = m_parentFolder + QStringLiteral("<channel>") + m_folder.right(1);
+    else if (m_numberedFolder)
+        cameraFolder = m_parentFolder + QStringLiteral("###") + folderName.mid(3) + m_folder.right(1);
 
     Stamp stamp;
     m_hasStamp = findStamp(dot >= 0 ? name.left(dot) : name, stamp);
     m_channel = findMarker(name, m_marker);
-    const int markerBegin = name.size() - m_marker.size();
+    int markerBegin = name.size() - m_marker.size();
     if (m_hasStamp && m_channel != NoChannel && markerBegin < stamp.end) {
         m_channel = NoChannel;
         m_marker.clear();
     }
+    if (m_channel == NoChannel && m_folderChannel != NoChannel) {
+        m_channel = m_folderChannel;
+        m_channelFromFolder = true;
+    }
+    if (m_marker.isEmpty())
+        markerBegin = dot >= 0 ? dot : name.size();
+    m_markerBegin = markerBegin;
 
     if (!m_hasStamp) {
-        m_camera = m_folder + QLatin1Char('*') + extension;
+        m_camera = cameraFolder + QLatin1Char('*') + extension;
         return;
     }
     m_stampSeconds = stamp.seconds;
@@ -224,11 +322,11 @@ LuRecordingName::LuRecordingName(const QString &path)
     for (QChar &c : shape)
         if (c.isDigit())
             c = QLatin1Char('#');
-    m_camera = m_folder + name.left(stamp.begin) + shape + QLatin1Char('*') + extension;
+    m_camera = cameraFolder + name.left(stamp.begin) + shape + QLatin1Char('*') + extension;
 
     // The sequence field: after the stamp and one separator, up to the
     // channel marker (or the extension when there is none).
-    const int fieldEnd = m_channel != NoChannel ? markerBegin : (dot >= 0 ? dot : name.size());
+    const int fieldEnd = markerBegin;
     if (fieldEnd - stamp.end >= 2 && isSeparator(name.at(stamp.end))) {
         const QString field = name.mid(stamp.end + 1, fieldEnd - stamp.end - 1);
         if (!field.contains(QLatin1Char('_'))) {
@@ -246,46 +344,57 @@ QDateTime LuRecordingName::stamp() const
     return QDateTime::fromSecsSinceEpoch(m_stampSeconds, Qt::UTC);
 }
 
-QStringList LuRecordingName::siblingNames() const
+QStringList LuRecordingName::namesEndingIn(const QStringList &tails, bool shiftPlainStamps) const
 {
     QStringList names;
-    if (m_channel == NoChannel)
-        return names;
-    int others[2];
-    for (int c = 1, n = 0; c <= 3; ++c)
-        if (c != m_channel)
-            others[n++] = c;
-
-    if (m_sequenceField.isNull()) {
-        const QString stem = m_fileName.left(m_fileName.size() - m_marker.size());
-        for (const int other : others)
-            names << stem + markerOf(other, m_marker);
+    if (m_sequenceField.isNull() || !m_hasStamp) {
+        const QString head = m_readName.left(m_markerBegin);
+        if (!m_hasStamp || !shiftPlainStamps) {
+            for (const QString &tail : tails)
+                names << head + tail;
+            return names;
+        }
+        // No sequence to go by: the stamp itself first, then its neighbours.
+        const QString shape = m_readName.mid(m_stampBegin, m_stampEnd - m_stampBegin);
+        const QString prefix = m_readName.left(m_stampBegin);
+        const QString middle = m_readName.mid(m_stampEnd, m_markerBegin - m_stampEnd);
+        for (const QString &tail : tails)
+            for (const int shift : {0, -1, 1, -2, 2}) {
+                const QString written = writeStamp(shape, m_shortStamp, m_stampSeconds + shift);
+                if (!written.isNull())
+                    names << prefix + written + middle + tail;
+            }
         return names;
     }
 
+    // A field with letters in it ("N" of a normal recording) is a mark of
+    // its own, kept as written; a number counts (anything else counts as 0).
+    bool hasLetter = false;
+    for (const QChar c : m_sequenceField)
+        hasLetter = hasLetter || c.isLetter();
     const int seq = qMax(m_sequence, 0);
     // The neighbours' numbers stay in what a sequence can be: the last has
     // no next, the first no previous.
-    const int firstSeq = seq - qMin(seq, 2);
-    const int lastSeq = seq + qMin(std::numeric_limits<int>::max() - seq, 2);
+    const int firstSeq = hasLetter ? 0 : seq - qMin(seq, 2);
+    const int lastSeq = hasLetter ? 0 : seq + qMin(std::numeric_limits<int>::max() - seq, 2);
     const int width = allDigits(m_sequenceField) ? m_sequenceField.size() : 3;
-    const QString shape = m_fileName.mid(m_stampBegin, m_stampEnd - m_stampBegin);
+    const QString shape = m_readName.mid(m_stampBegin, m_stampEnd - m_stampBegin);
     QStringList stamps;
     for (const int shift : {-1, -2, 0, 1, 2}) {
         const QString written = writeStamp(shape, m_shortStamp, m_stampSeconds + shift);
         if (!written.isNull())
             stamps << written;
     }
-    const QString prefix = m_fileName.left(m_stampBegin);
-    const QChar separator = m_fileName.at(m_stampEnd);
-    names.reserve(2 * (lastSeq - firstSeq + 1) * stamps.size());
-    for (const int other : others) {
-        const QString marker = markerOf(other, m_marker);
+    const QString prefix = m_readName.left(m_stampBegin);
+    const QChar separator = m_readName.at(m_stampEnd);
+    names.reserve(tails.size() * (lastSeq - firstSeq + 1) * stamps.size());
+    for (const QString &tail : tails) {
         // Counted from the first, so that nothing steps past the last.
         for (int k = 0; k <= lastSeq - firstSeq; ++k) {
-            const QString number = QStringLiteral("%1").arg(firstSeq + k, width, 10, QLatin1Char('0'));
+            const QString number =
+                hasLetter ? m_sequenceField : QStringLiteral("%1").arg(firstSeq + k, width, 10, QLatin1Char('0'));
             for (const QString &s : qAsConst(stamps)) {
-                const QString sibling = prefix + s + separator + number + marker;
+                const QString sibling = prefix + s + separator + number + tail;
                 // Twelve digits and a number after them may read as a stamp of
                 // fourteen: such a name is no sibling of this moment.
                 if (m_shortStamp && qAbs(LuRecordingName(sibling).stampSeconds() - m_stampSeconds) > 2)
@@ -297,10 +406,61 @@ QStringList LuRecordingName::siblingNames() const
     return names;
 }
 
+QStringList LuRecordingName::siblingNames() const
+{
+    QStringList names;
+    if (m_channel == NoChannel || m_marker.isEmpty())
+        return names;
+    // Each channel's usual marker first, the other family's after them all.
+    for (const bool usual : {true, false})
+        for (int other = Front; other <= Interior; ++other)
+            if (other != m_channel) {
+                const QStringList markers = markersOf(other, m_marker);
+                names << namesEndingIn(usual ? markers.mid(0, 1) : markers.mid(1), false);
+            }
+    return names;
+}
+
 QStringList LuRecordingName::siblingPaths() const
 {
     QStringList paths = siblingNames();
     for (QString &p : paths)
         p.prepend(m_folder);
+    return paths;
+}
+
+bool LuRecordingName::inSiblingFolders() const
+{
+    return (m_folderChannel != NoChannel || m_numberedFolder) && !m_parentFolder.isEmpty();
+}
+
+QStringList LuRecordingName::siblingPathsIn(const QStringList &folders) const
+{
+    QStringList paths;
+    if (m_channel == NoChannel || !inSiblingFolders())
+        return paths;
+    const QString ownFolder = m_folder.left(m_folder.size() - 1);
+    const QString ending = m_folder.right(1);
+    for (int other = Front; other <= Interior; ++other) {
+        if (other == m_channel)
+            continue;
+        for (const QString &folder : folders) {
+            if (m_parentFolder + folder == ownFolder)
+                continue;
+            QStringList names;
+            if (m_folderChannel != NoChannel) {
+                if (channelOfFolderName(folder) != other)
+                    continue;
+                // The channel's folder says which it is; the name may say it
+                // again, in its own letters.
+                names = m_marker.isEmpty() ? namesEndingIn({m_readName.mid(m_markerBegin)}, true)
+                                           : namesEndingIn(markersOf(other, m_marker), true);
+            } else if (isNumberedFolderName(folder) && !m_marker.isEmpty()) {
+                names = namesEndingIn(markersOf(other, m_marker), true);
+            }
+            for (const QString &n : qAsConst(names))
+                paths << m_parentFolder + folder + ending + n;
+        }
+    }
     return paths;
 }

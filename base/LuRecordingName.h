@@ -20,7 +20,11 @@
 //
 // The channel is told by how the name ends, letter case as written:
 //   A / B / C before .MP4 .mp4 .MOV .mov .AVI .avi .TS .ts   front / rear / interior
+//   F / R (or B) / I before the same extensions               front / rear / interior
 //   00 / 01_b / 02_c before .MP4 .MOV                         front / rear / interior
+// or, for a name without such a marker, by its folder when the camera keeps
+// each channel in a folder of its own (F, Front; R, Rear, B, Back; I,
+// Inside, Interior, Cabin; any letter case).
 // A stamp's own digits are never read as a channel marker: a name that only
 // ends in "00.MP4" because its stamp does has no channel.
 //
@@ -31,7 +35,9 @@
 // form and the extension: two cameras writing into one folder in different
 // forms (or with different prefixes) keep apart. Sequence numbers and
 // channel marks after the stamp are not part of it. Written like a pattern:
-// "/media/card/DCIM/####_####_######*.MP4".
+// "/media/card/DCIM/####_####_######*.MP4". Channel folders of one parent
+// are one camera ("/card/Normal/<channel>/…"), and so are numbered folders
+// side by side ("/card/DCIM/###MEDIA/…").
 class LuRecordingName
 {
 public:
@@ -78,9 +84,41 @@ public:
     // siblingNames() in this name's folder.
     QStringList siblingPaths() const;
 
+    // Whether the name's folder is one of several a camera writes side by
+    // side under one parent: a channel's own folder ("Normal/F" beside
+    // "Normal/R"; the channel then comes from the folder when the name has
+    // no marker), or a numbered folder ("100MEDIA" beside "101MEDIA").
+    bool inSiblingFolders() const;
+    // The folder that holds this name's folder, with its separator.
+    const QString &parentFolder() const { return m_parentFolder; }
+    // The paths the other channels of the moment may have in the folders
+    // `folders` (names of the parent's sub-folders, as listed): the other
+    // channels' folders, or the other numbered folders, each with the names
+    // the channel may have there, most likely first. The stamps one and two
+    // seconds apart are tried also for names without a sequence.
+    QStringList siblingPathsIn(const QStringList &folders) const;
+    // For a user's copy of a recording ("…001A (1).MP4", "… - Copy.MP4"):
+    // the name it was copied from, which is what the stamp, channel and
+    // siblings are read from; empty for any other name.
+    const QString &copyOf() const { return m_copyOf; }
+    // Whether the channel was read from the folder rather than the name.
+    bool channelFromFolder() const { return m_channelFromFolder; }
+
 private:
+    // The names ending in each of `tails` (a marker and extension, or the
+    // extension alone) that the same moment may have, around this stamp and
+    // sequence.
+    QStringList namesEndingIn(const QStringList &tails, bool shiftPlainStamps) const;
+
     QString m_folder;
+    QString m_parentFolder;
+    int m_folderChannel = NoChannel;
+    bool m_numberedFolder = false;
+    bool m_channelFromFolder = false;
+    int m_markerBegin = 0;
     QString m_fileName;
+    QString m_readName;
+    QString m_copyOf;
     bool m_hasStamp = false;
     qint64 m_stampSeconds = 0;
     int m_stampBegin = 0;

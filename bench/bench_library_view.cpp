@@ -55,7 +55,7 @@ int main(int argc, char **argv)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    window.form()->tabs_list->setCurrentWidget(window.form()->libraryView);
+    window.form()->tabs_list->setCurrentWidget(window.form()->libraryPage);
     QTreeWidget *tree = window.form()->libraryView->findChild<QTreeWidget *>();
     // The drives are asked for as the window starts, on the library's own
     // thread: listed by the time the window is on the screen, or soon after.

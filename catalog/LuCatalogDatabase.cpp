@@ -293,8 +293,26 @@ bool LuCatalogDatabase::openFile(bool create)
     return true;
 }
 
+QString LuCatalogDatabase::notALibraryText() const
+{
+    return QStringLiteral("%1 is a database, but not a library of Dravelo Player: it is left as it is. Name another "
+                          "library with --db.")
+        .arg(shownName());
+}
+
 bool LuCatalogDatabase::checkVersion(bool create)
 {
+    // Another program's file may carry a user version of its own, and a
+    // table of a name the library uses too: all of the library's tables
+    // tell, before any version is believed.
+    if (!isServer() && m_version > 0) {
+        QSqlQuery own(QSqlDatabase::database(m_connection, false));
+        if (!LuCatalogSql::exec(*this, own, LuCatalogSql::libraryTableCount()) || !own.next())
+            return fail(m_status == Damaged ? Damaged : CannotOpen,
+                        m_error.isEmpty() ? QStringLiteral("Cannot read the library %1.").arg(shownName()) : m_error);
+        if (own.value(0).toInt() < LuCatalogSql::LibraryTables)
+            return fail(NotALibrary, notALibraryText());
+    }
     if (m_version > SchemaVersion)
         return fail(Newer, QStringLiteral("The library %1 was written by a newer version of Dravelo Player (library "
                                           "version %2; this one knows up to %3). It is left as it is: use the newer "
@@ -322,10 +340,15 @@ bool LuCatalogDatabase::checkVersion(bool create)
         else if (isServer() && !create && tables.value(0).toInt() == 0)
             return fail(Missing, QStringLiteral("There is no library on the server (%1) yet: index an archive first.")
                                      .arg(shownName()));
+        // A reader never turns a file into a library: an empty file named
+        // by mistake stays as empty as it was.
+        else if (!create && tables.value(0).toInt() == 0)
+            return fail(NotALibrary, QStringLiteral("%1 holds no library of Dravelo Player (it is empty): it is left "
+                                                    "as it is. Index an archive into it, or name another library "
+                                                    "with --db.")
+                                         .arg(shownName()));
         else if (tables.value(0).toInt() > 0)
-            return fail(Damaged, QStringLiteral("%1 is a database, but not a library of Dravelo Player: it is left "
-                                                "as it is. Name another library with --db.")
-                                     .arg(shownName()));
+            return fail(NotALibrary, notALibraryText());
     }
     return true;
 }
@@ -470,12 +493,13 @@ QString LuCatalogDatabase::defaultPath()
            + QLatin1String(AppConstants::kApplicationName) + QStringLiteral("/library.sqlite");
 }
 
-QString LuCatalogDatabase::moveAside(const QString &path, QString *error)
+QString LuCatalogDatabase::moveAside(const QString &path, QString *error, bool damaged)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = path + QStringLiteral(".damaged-") + stamp;
+    const QString label = damaged ? QStringLiteral(".damaged-") : QStringLiteral(".replaced-");
+    QString aside = path + label + stamp;
     for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+        aside = path + label + QStringLiteral("%1-%2").arg(stamp).arg(n);
     if (QFileInfo::exists(path) && !QFile::rename(path, aside)) {
         if (error)
             *error = QStringLiteral("Cannot move the library %1 aside.").arg(QDir::toNativeSeparators(path));

@@ -37,6 +37,7 @@ public:
         Missing, // no file there, and asked not to create one
         Newer, // written by a newer build: left untouched
         Damaged, // not a database, or one whose pages are broken
+        NotALibrary, // another program's database, or (asked not to create one) an empty file: never written
         CannotOpen, // no permission, no such folder, refused by the server, ...
         Offline, // the server cannot be reached, or the connection was lost
     };
@@ -100,10 +101,11 @@ public:
     static QString locationOf(const QString &named);
     // Where the player keeps its library unless told otherwise.
     static QString defaultPath();
-    // Moves a damaged (or unwanted) library and its WAL files aside under a
-    // dated name, so that the next open starts afresh; the new name, or
-    // empty with `error` set.
-    static QString moveAside(const QString &path, QString *error);
+    // Moves a library and its WAL files aside under a dated name
+    // (FILE.damaged-DATE, or FILE.replaced-DATE for one that was whole), so
+    // that the next open starts afresh; the new name, or empty with `error`
+    // set.
+    static QString moveAside(const QString &path, QString *error, bool damaged = true);
 
 private:
     bool fail(Status status, const QString &text);
@@ -112,6 +114,7 @@ private:
     bool connectServer();
     bool readServerState();
     bool checkVersion(bool create);
+    QString notALibraryText() const;
     bool migrate(int targetVersion);
     bool run(const QString &statement);
     // Runs a statement that takes a lock, trying again while another

@@ -129,6 +129,19 @@ bool LuCatalogIndexer::attempt(LuCatalogDatabase &db, LuCatalogWriter &writer, b
     }
 }
 
+bool LuCatalogIndexer::archiveLooksAbsent(const QList<QString> &known, const QList<QString> &found)
+{
+    // An archive that lost some files is an archive; one where not a single
+    // file the library knows is left is more likely not the archive at all.
+    if (known.isEmpty())
+        return false;
+    const QSet<QString> present(found.cbegin(), found.cend());
+    for (const QString &path : known)
+        if (present.contains(path))
+            return false;
+    return true;
+}
+
 bool LuCatalogIndexer::inScope(const QString &relativePath) const
 {
     return m_camera.isEmpty() || cameraOf(relativePath) == m_camera;
@@ -219,6 +232,17 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
     });
     if (!read)
         return failed();
+    result.known = known.size();
+    if (!m_pruneMissing && archiveLooksAbsent(known.keys(), found.keys())) {
+        result.archiveAbsent = true;
+        result.folder = walked;
+        result.error = QStringLiteral("None of the %1 recordings the library %2 holds is under %3 (an empty folder, "
+                                      "or a disk or share not mounted?): the library is left as it is.")
+                           .arg(known.size())
+                           .arg(db.shownName(), QDir::toNativeSeparators(walked));
+        qCWarning(lcCatalog).noquote() << result.error;
+        return result;
+    }
 
     // ---- files gone: marked now, dropped when still gone next time ---------
     QVector<qint64> toMark, toDrop;

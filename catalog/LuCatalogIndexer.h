@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFileInfo>
+#include <QList>
 
 class LuCatalogDatabase;
 class LuCatalogWriter;
@@ -37,6 +38,12 @@ public:
         bool cancelled = false;
         QString error; // a sentence for the user
         bool damaged = false; // the library is damaged: offer a rebuild
+        // None of the library's files is under the archive folder (an empty
+        // folder, a disk or share not mounted, a typing slip): nothing was
+        // marked missing or removed.
+        bool archiveAbsent = false;
+        QString folder; // the folder looked in (the camera's, when one was asked for)
+        int known = 0; // the library's files (of the camera) before the index
         int files = 0; // present in the archive
         int added = 0;
         int changed = 0;
@@ -64,6 +71,10 @@ public:
     // Only the files of one camera (the archive's first folder): two
     // machines importing two cameras' cards index their own at once.
     void setCamera(const QString &camera) { m_camera = camera; }
+    // Even when none of the library's files is under the archive folder,
+    // mark them missing and drop those missing before (the archive really
+    // was emptied). Without it such an index changes nothing.
+    void setPruneMissing(bool prune) { m_pruneMissing = prune; }
     // How long a server that cannot be reached is waited for at the start
     // (three minutes unless told).
     void setServerWait(int ms) { m_serverWaitMs = ms; }
@@ -83,6 +94,9 @@ public:
     // The path the grouping is given: the archive's date folders left out,
     // so that a drive across midnight stays one trip.
     static QString groupingPath(const QString &relativePath);
+    // Whether an archive folder holding `found` (relative paths) is not the
+    // archive of a library holding `known`: none of them is there.
+    static bool archiveLooksAbsent(const QList<QString> &known, const QList<QString> &found);
 
 private:
     void tell(Phase phase, int done, int total, const QString &file = QString());
@@ -95,6 +109,7 @@ private:
     QString m_databasePath;
     QString m_root;
     QString m_camera;
+    bool m_pruneMissing = false;
     qint64 m_serverWaitMs = 3 * 60 * 1000;
     ProgressCallback m_progress;
     Protection m_protection;

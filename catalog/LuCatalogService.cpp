@@ -165,7 +165,7 @@ private:
             return;
         }
         if (status == LuCatalogDatabase::CannotOpen || status == LuCatalogDatabase::Newer
-            || status == LuCatalogDatabase::Damaged) {
+            || status == LuCatalogDatabase::Damaged || status == LuCatalogDatabase::NotALibrary) {
             // Refused (a password changed meanwhile, the database dropped):
             // told once, not tried every few seconds.
             m_retry->stop();

@@ -163,6 +163,12 @@ QString LuCatalogSql::tableCount(LuCatalogDatabase::Engine engine)
     return QStringLiteral("SELECT count(*) FROM sqlite_master");
 }
 
+QString LuCatalogSql::libraryTableCount()
+{
+    return QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"
+                          " AND name IN ('catalog_meta', 'files', 'trips', 'events', 'route_parts')");
+}
+
 QString LuCatalogSql::metaTablePresent()
 {
     return QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema()"

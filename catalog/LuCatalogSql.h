@@ -37,6 +37,11 @@ public:
     static QString writeVersion(int version, LuCatalogDatabase::Engine engine);
     static QStringList connectionSettings(LuCatalogDatabase::Engine engine);
     static QString tableCount(LuCatalogDatabase::Engine engine);
+    // How many of the library's own tables a file holds (SQLite): all of
+    // every version's, LibraryTables, in a library; fewer in a database
+    // another program made, whatever user version it set.
+    static QString libraryTableCount();
+    static constexpr int LibraryTables = 5;
     static QString quickCheck(); // SQLite
     static QString beginWrite(LuCatalogDatabase::Engine engine);
     static QString commit();

@@ -1,6 +1,7 @@
 #include "LuExportManifest.h"
 
 #include "LuExportLog.h"
+#include "LuRecordingFolder.h"
 #include "LuSha256.h"
 
 #include <QDir>
@@ -14,10 +15,12 @@
 
 #include <cmath>
 
-const QString LuExportManifest::FileName = QStringLiteral("manifest.json");
+// Named where folders are walked: an export found among recordings is left
+// out by them.
+const QString LuExportManifest::FileName = QLatin1String(LuRecordingFolder::ManifestName);
 
 namespace {
-const QString kFormat = QStringLiteral("dravelo-evidence-manifest");
+const QString kFormat = QLatin1String(LuRecordingFolder::ManifestFormat);
 constexpr int kFormatVersion = 1;
 const QString kDigestKey = QStringLiteral("contentSha256");
 

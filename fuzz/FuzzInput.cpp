@@ -106,6 +106,17 @@ void fuzzFailure(const char *what, const QString &detail)
     std::abort();
 }
 
+void checkSample(const LuGPSModel &s)
+{
+    const char status = s.status();
+    if (status != 'A' && status != 'V' && status != '\0')
+        fuzzFailure("a status off the grammar", QString(QLatin1Char(status)));
+    if ((s.nsIndicator() != 'N' && s.nsIndicator() != 'S') || (s.ewIndicator() != 'E' && s.ewIndicator() != 'W'))
+        fuzzFailure("a hemisphere off the grammar", QString::fromLatin1(s.rawTimeText()));
+    if (!(s.speedKnots() >= 0))
+        fuzzFailure("a speed below 0", QString::number(double(s.speedKnots())));
+}
+
 void fuzzExtraction(const uint8_t *data, size_t size, int kind)
 {
     static FuzzInput *input = [] {
@@ -127,5 +138,6 @@ void fuzzExtraction(const uint8_t *data, size_t size, int kind)
             fuzzFailure("off the grammar", QString::fromLatin1(line));
         const LuGPSModel sample(line.constData(), line.size());
         (void)sample.dateTime();
+        checkSample(sample);
     }
 }

@@ -42,6 +42,12 @@ QString scratchFolder();
 // Stops the run on a property that does not hold; libFuzzer keeps the input.
 [[noreturn]] void fuzzFailure(const char *what, const QString &detail = QString());
 
+class LuGPSModel;
+// What the track reader may hand on, whatever line it read: status 'A', 'V'
+// or none (an empty line), hemispheres 'N'/'S' and 'E'/'W', a speed from 0
+// up; stops the run otherwise.
+void checkSample(const LuGPSModel &sample);
+
 // Runs one extraction of the input as `kind` and reads every line of the
 // track back through the track line reader.
 void fuzzExtraction(const uint8_t *data, size_t size, int kind);

@@ -41,8 +41,10 @@ void checkName(const QString &path)
 
     // The sibling names: other channels of the same camera, within two
     // seconds, never the name itself, and in the name's folder.
+    // A channel read from the folder has no marker to swap: its siblings
+    // are in the other channels' folders.
     const QStringList siblings = name.siblingPaths();
-    if ((name.channel() == 0) != siblings.isEmpty() || siblings.size() > 50)
+    if ((name.channel() == 0 || name.channelMarker().isEmpty()) != siblings.isEmpty() || siblings.size() > 100)
         fuzzFailure("siblings: a number no name gives", path);
     for (const QString &s : siblings) {
         const LuRecordingName sibling(s);
@@ -59,7 +61,7 @@ void checkName(const QString &path)
     const QStringList candidates = LuFileInfoModel::getBackPath(path, channel);
     if (channel != (name.channel() == 0 ? -1 : name.channel()))
         fuzzFailure("sibling look-up: another channel", path);
-    if (candidates != (siblings.isEmpty() ? QStringList{path, path} : siblings))
+    if (candidates != (name.channel() == 0 ? QStringList{path, path} : siblings))
         fuzzFailure("sibling look-up: other names", path);
 
     const QDateTime start = LuChannelStart::stampOf(name.fileName());
@@ -108,11 +110,16 @@ void checkTrips(const QVector<LuTrip> &trips, const QVector<LuTripGrouper::File>
     QSet<QString> paths;
     for (const LuTripGrouper::File &f : files)
         paths.insert(f.path);
-    if (placed.size() != paths.size())
-        fuzzFailure("files lost or made up by the grouping");
+    // Only a user's copy given beside its original may be left out.
+    for (const QString &path : qAsConst(paths)) {
+        const LuRecordingName name(path);
+        const bool copyOfGiven = !name.copyOf().isEmpty() && paths.contains(name.folder() + name.copyOf());
+        if (!placed.contains(path) && !copyOfGiven)
+            fuzzFailure("a file lost by the grouping", path);
+    }
     for (auto it = placed.cbegin(); it != placed.cend(); ++it)
         if (it.value() != 1 || !paths.contains(it.key()))
-            fuzzFailure("a file placed other than once", it.key());
+            fuzzFailure("a file placed other than once, or made up", it.key());
 }
 }
 

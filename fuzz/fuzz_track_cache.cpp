@@ -1,10 +1,12 @@
 // The track cache read back over arbitrary bytes: the same bytes as a
 // recording's cached track (both under its own name and as the chunk-record
 // layout's variant) and as the status kept beside it. What must hold: one
-// sample a line, every sample where a fix can lie, the statistics finite,
-// the routes free of non-numbers, and a cached status one the prober writes.
+// sample a line, every sample where a fix can lie with the letters and speed
+// of the line's form, the statistics finite (no speed below 0), the routes
+// free of non-numbers, and a cached status one the prober writes.
 #include "FuzzInput.h"
 #include "LuFileInfoModel.h"
+#include "LuGPSModel.h"
 #include "LuTrackProbe.h"
 
 #include <QFile>
@@ -68,6 +70,7 @@ void checkTrack(const LuFileInfoModel &m, const QByteArray &bytes, bool fine)
     for (const LuGPSModel &s : m.samples()) {
         if (!s.inRange())
             fuzzFailure("a sample out of range", QString::fromLatin1(s.rawTimeText()));
+        checkSample(s);
         if (!finite(s.gsensorX()) || !finite(s.gsensorY()) || !finite(s.gsensorZ()))
             fuzzFailure("G values not finite");
     }

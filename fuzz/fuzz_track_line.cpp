@@ -1,4 +1,5 @@
-// The track line reader over arbitrary text.
+// The track line reader over arbitrary text: whatever the line, the sample
+// holds only the status, letters and speeds of the line's form.
 #include "FuzzInput.h"
 #include "LuGPSModel.h"
 
@@ -24,5 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const LuGPSModel counted(line.constData(), line.size());
     (void)counted.dateTime();
     (void)counted.mapPointText();
+    checkSample(sample);
+    checkSample(counted);
     return 0;
 }

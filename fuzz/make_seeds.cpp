@@ -87,6 +87,21 @@ int main(int argc, char **argv)
         ring += block;
     const QByteArray ringScanned = ftyp() + box("mdat", ring + QByteArray(34000, '\0'));
 
+    // Records holding what the track line must not copy: status and
+    // hemisphere bytes other than A/V and N/S/E/W (small letters among them),
+    // minutes of 60 or more, a speed below 0.
+    QVector<Fix> odd = fixes;
+    odd[0].status = 'X';
+    odd[0].ns = 't';
+    odd[1].ew = 'w';
+    odd[1].speed = -63.0f;
+    odd[2].longitude = 10599.457f;
+    odd[3].ns = 's';
+    odd[3].ew = 'z';
+    QVector<QByteArray> oddTexts;
+    for (const Fix &f : odd)
+        oddTexts.append(trailerText(f, f.speed * 1.852, 2.5, 2.5, 0.99));
+
     const QList<QPair<QString, QByteArray>> recordings = {
         {"gps0_moov", gps0Recording(fixes, true).bytes()},
         {"gps0_top", gps0Recording(fixes, false).bytes()},
@@ -97,6 +112,9 @@ int main(int argc, char **argv)
         {"freegps_doubling", freeGpsRecording(fixes.mid(0, 2), doubling).bytes()},
         {"trailer", trailerRecording(texts, 64).bytes()},
         {"ts", tsRecording(fixes, 1).bytes()},
+        {"freegps_odd_records", freeGpsRecording(odd.mid(0, 2), free).bytes()},
+        {"trailer_odd_records", trailerRecording(oddTexts, 64).bytes()},
+        {"ts_odd_records", tsRecording(odd, 1).bytes()},
         {"nmea_free", nmeaFreeRecording(fixes, nmea).bytes()},
         {"nmea_udat", udatRecording(nmeaText).bytes()},
         {"nmea_udat_bracketed", udatRecording(bracketText).bytes()},
@@ -147,6 +165,8 @@ int main(int argc, char **argv)
     ok = save(lines, "south_west", "A20210611123456,3958.123456,S,11623.456789,W,30.00,90.50,12,-3,1024\n") && ok;
     static const char NulLetters[] = "V20210611123456,0.000000,\0,0.000000,\0,0.00,0.00,512,-256,1024\n";
     ok = save(lines, "nul_letters", QByteArray(NulLetters, int(sizeof NulLetters) - 1)) && ok;
+    ok = save(lines, "small_west", "A20210611123456,3958.123456,N,12223.456789,w,-63.00,90.50,12,-3,1024\n") && ok;
+    ok = save(lines, "minutes_99", "A20210611123456,3958.123456,N,10599.457031,E,30.00,90.50,12,-3,1024\n") && ok;
 
     // The manifests an export writes for ManifestFixture's files.
     const QString manifests = out + QStringLiteral("/fuzz_manifest");
@@ -207,6 +227,14 @@ int main(int argc, char **argv)
               "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024\r\n"
               "V20210611123458,0.000000,N,0.000000,E,0.00,0.00,0,0,0\r\n"
               "A20210611123510,3958.143456,S,11623.476789,W,20.00,92.00,512,-256,1024\n")
+         && ok;
+    // As older builds cached them: letters copied from the records, minutes
+    // of 60 or more, speeds below 0.
+    ok = save(caches, "off_the_grammar",
+              "X20210611123456,3958.123456,t,11623.456789,E,30.00,90.50,12,-3,1024\n"
+              "A20210611123457,3958.133456,N,12223.466789,w,-63.00,91.00,0,0,0\n"
+              "A20210611123458,3958.143456,N,10599.457031,E,0.00,92.00,0,0,0\n"
+              "r20210611123459,3958.153456,s,11623.486789,z,20.00,92.00,640,640,640\n")
          && ok;
     LuTrackStatus status;
     status.state = LuTrackStatus::Track;

@@ -29,7 +29,16 @@ LuFileInfoModel::LuFileInfoModel(const QString &fileName, const QString &absolut
     m_nameWithoutSuffix = fileName.left(fileName.size() - (dotParts.last().size() + 1));
     m_filePath = QDir::toNativeSeparators(absoluteFilePath);
 
-    const QStringList candidates = getBackPath(m_filePath, m_channel);
+    QStringList candidates = getBackPath(m_filePath, m_channel);
+    const LuRecordingName name(m_filePath);
+    if (name.inSiblingFolders()) {
+        // The camera keeps its channels (or its numbered folders) side by
+        // side: the other channels of the moment are in the parent's other
+        // folders.
+        const QStringList folders =
+            QDir(name.parentFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+        candidates << name.siblingPathsIn(folders);
+    }
     for (const QString &candidate : candidates) {
         if (!QFileInfo(candidate).isFile())
             continue;
@@ -64,7 +73,7 @@ QStringList LuFileInfoModel::getBackPath(const QString &filePath, int &channel)
     QStringList candidates = name.siblingPaths();
     // A name without a channel stands in for both of its siblings: a lone
     // file counts as found on all three channels, each of them itself.
-    if (candidates.isEmpty())
+    if (candidates.isEmpty() && name.channel() == LuRecordingName::NoChannel)
         candidates << filePath << filePath;
     qCDebug(lcLibrary) << "LuFileInfoModel::getBackPath" << candidates;
     return candidates;

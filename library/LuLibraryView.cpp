@@ -2,16 +2,25 @@
 
 #include "LuCatalogTrip.h"
 #include "LuRecorderClock.h"
+#include "LuTripListRows.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 enum Role { TripRole = Qt::UserRole, FileRole, SecondRole };
@@ -20,14 +29,7 @@ const QDate kAnyDate(2000, 1, 1);
 
 QString clockText(qint64 local)
 {
-    return QDateTime::fromSecsSinceEpoch(local, Qt::UTC).toString(QStringLiteral("HH:mm"));
-}
-
-QString lengthText(double seconds)
-{
-    const int s = int(seconds + 0.5);
-    return s >= 3600 ? QString::asprintf("%d:%02d:%02d", s / 3600, s / 60 % 60, s % 60)
-                     : QString::asprintf("%02d:%02d", s / 60, s % 60);
+    return QDateTime::fromSecsSinceEpoch(local, Qt::UTC).toString(QStringLiteral("HH:mm:ss"));
 }
 }
 
@@ -72,35 +74,77 @@ LuLibraryView::LuLibraryView(QWidget *parent)
         emit backToDrives();
         emit filterChanged();
     });
-    m_tree->setColumnCount(5);
+    m_tree->setColumnCount(ColumnCount);
     m_tree->setRootIsDecorated(true);
     m_tree->setUniformRowHeights(true);
     m_tree->header()->setStretchLastSection(false);
     // The time is what tells drives apart: it is never cut; the tree
-    // scrolls sideways in a narrow window instead. The columns fit what
+    // scrolls sideways in a narrow place instead. The columns fit what
     // each answer lists.
     m_tree->header()->setSectionResizeMode(QHeaderView::Interactive);
     connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { activated(item); });
+    // Each date's calendar is looked at as it opens (see calendarPage()).
+    for (QDateEdit *edit : {m_from, m_to})
+        edit->calendarWidget()->installEventFilter(this);
 
     // The keys stay with the pictures until one of these is clicked: a
     // picture hidden during a switch must not hand them here.
     for (QWidget *input : std::initializer_list<QWidget *>{m_from, m_to, m_camera, m_event, m_protected, m_rebuild, m_back, m_tree})
         input->setFocusPolicy(Qt::ClickFocus);
 
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->addWidget(m_from, 0, 0);
-    grid->addWidget(m_to, 0, 1);
-    grid->addWidget(m_camera, 1, 0);
-    grid->addWidget(m_event, 1, 1);
-    grid->addWidget(m_protected, 2, 0, 1, 2);
-    grid->addWidget(m_notice, 3, 0, 1, 2);
-    grid->addWidget(m_status, 4, 0, 1, 2);
-    grid->addWidget(m_rebuild, 5, 0);
-    grid->addWidget(m_back, 5, 1);
-    grid->addWidget(m_tree, 6, 0, 1, 2);
-    grid->setRowStretch(6, 1);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    m_filters = new QGridLayout;
+    column->addLayout(m_filters);
+    column->addWidget(m_notice);
+    column->addWidget(m_status);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_rebuild);
+    buttons->addWidget(m_back);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addWidget(m_tree, 1);
     retranslate();
+    arrangeFilters();
+}
+
+QString LuLibraryView::driveTimeText(const LuCatalogQuery::Drive &drive)
+{
+    if (!drive.dated)
+        return QStringLiteral("–");
+    QString when = QStringLiteral("%1–%2").arg(clockText(drive.startLocal), clockText(drive.endLocal));
+    if (drive.utcOffset)
+        when += QLatin1Char(' ') + LuRecorderClock::offsetText(*drive.utcOffset);
+    return when;
+}
+
+QString LuLibraryView::cameraText(const QString &folder)
+{
+    // The folder names the import gives when it is told no camera: the
+    // text before the stamp, the stamp's form, '_' and the extension (see
+    // LuArchiveLayout::cameraOf).
+    static const QRegularExpression stamped(QStringLiteral(
+        "^(.*?)(?:yy)?yy[-_]?MM[-_]?dd[-_]?HH[-_]?mm[-_]?ss[-_]?(?:_([A-Z0-9]+))?$"));
+    static const QRegularExpression unstamped(QStringLiteral("^unstamped(?:_([A-Z0-9]+))?$"));
+    const QRegularExpressionMatch noStamp = unstamped.match(folder);
+    if (noStamp.hasMatch())
+        return noStamp.captured(1).isEmpty() ? tr("相机（文件名无时间）")
+                                             : tr("相机（%1，文件名无时间）").arg(noStamp.captured(1));
+    const QRegularExpressionMatch form = stamped.match(folder);
+    if (!form.hasMatch())
+        return folder;
+    QString prefix = form.captured(1);
+    while (prefix.endsWith(QLatin1Char('_')) || prefix.endsWith(QLatin1Char('-')) || prefix.endsWith(QLatin1Char(' ')))
+        prefix.chop(1);
+    const QString extension = form.captured(2);
+    QString hint = prefix.isEmpty() ? extension : prefix + QStringLiteral("…") + extension;
+    return hint.isEmpty() ? tr("相机") : tr("相机（%1）").arg(hint);
+}
+
+QString LuLibraryView::cameraLabel(const QString &folder) const
+{
+    const auto known = m_cameraLabels.constFind(folder);
+    return known != m_cameraLabels.cend() ? *known : cameraText(folder);
 }
 
 LuCatalogQuery::Filter LuLibraryView::filter() const
@@ -111,7 +155,7 @@ LuCatalogQuery::Filter LuLibraryView::filter() const
         f.fromLocal = QDateTime(m_from->date(), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
     if (m_to->date() != kAnyDate)
         f.toLocal = QDateTime(m_to->date().addDays(1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
-    f.camera = m_camera->currentIndex() > 0 ? m_camera->currentText() : QString();
+    f.camera = m_camera->currentIndex() > 0 ? m_camera->currentData().toString() : QString();
     f.eventKind = m_event->currentData().toString();
     if (m_protected->isChecked())
         f.isProtected = true;
@@ -141,11 +185,23 @@ QString LuLibraryView::distanceText(double metres) const
     return m_miles ? tr("%1 英里").arg(metres / 1609.344, 0, 'f', 1) : tr("%1 公里").arg(metres / 1000.0, 0, 'f', 1);
 }
 
+void LuLibraryView::fitColumns()
+{
+    // Once for the whole list: sized at every row's coming, the columns
+    // would measure every row again each time.
+    m_tree->header()->resizeSections(QHeaderView::ResizeToContents);
+}
+
 void LuLibraryView::showDays(const QVector<LuCatalogQuery::Day> &days)
 {
     if (m_near)
         return;
     fillCameras(days);
+    for (const LuCatalogQuery::Day &day : days)
+        if (day.date.isValid()) {
+            m_newest = day.date;
+            break;
+        }
     // Thousands of rows: made apart from the tree and handed over at once,
     // so that the tree lays itself out once, not once a row.
     m_tree->setUpdatesEnabled(false);
@@ -158,14 +214,15 @@ void LuLibraryView::showDays(const QVector<LuCatalogQuery::Day> &days)
         top->setText(0, day.date.isValid() ? QLocale().toString(day.date, QLocale::LongFormat) : tr("无日期"));
         for (const LuCatalogQuery::Drive &d : day.drives) {
             auto *row = new QTreeWidgetItem(top);
-            QString when = d.dated ? QStringLiteral("%1–%2").arg(clockText(d.startLocal), clockText(d.endLocal)) : QStringLiteral("–");
-            if (d.dated && d.utcOffset)
-                when += QLatin1Char(' ') + LuRecorderClock::offsetText(*d.utcOffset);
-            row->setText(0, when);
-            row->setText(1, lengthText(d.duration));
-            row->setText(2, distanceText(d.distance));
-            row->setText(3, d.events ? tr("%n 个事件", nullptr, d.events) : QString());
-            row->setText(4, d.isProtected ? tr("%1 · 受保护").arg(d.camera) : d.camera);
+            row->setText(TimeColumn, driveTimeText(d));
+            const QString camera = cameraLabel(d.camera);
+            row->setText(CameraColumn, d.isProtected ? tr("%1 · 受保护").arg(camera) : camera);
+            row->setToolTip(CameraColumn, d.camera);
+            row->setText(LengthColumn, LuTripListRows::lengthText(d.duration));
+            row->setText(DistanceColumn, distanceText(d.distance));
+            row->setText(EventsColumn, d.events ? tr("%n 个事件", nullptr, d.events) : QString());
+            for (const int right : {LengthColumn, DistanceColumn})
+                row->setTextAlignment(right, Qt::AlignRight | Qt::AlignVCenter);
             row->setData(0, TripRole, d.tripId);
             ++m_drives;
         }
@@ -175,9 +232,7 @@ void LuLibraryView::showDays(const QVector<LuCatalogQuery::Day> &days)
     for (QTreeWidgetItem *top : tops)
         top->setFirstColumnSpanned(true);
     m_tree->expandAll();
-    // Once for the whole list: sized at every row's coming, the columns
-    // would measure every row again each time.
-    m_tree->header()->resizeSections(QHeaderView::ResizeToContents);
+    fitColumns();
     m_tree->setUpdatesEnabled(true);
     if (!m_rebuild->isVisible())
         m_status->setText(m_drives ? tr("%n 次行程", nullptr, m_drives) : tr("没有符合条件的行程。"));
@@ -190,13 +245,16 @@ void LuLibraryView::showNear(const QVector<LuCatalogQuery::Moment> &moments)
     m_tree->clear();
     for (const LuCatalogQuery::Moment &m : moments) {
         auto *row = new QTreeWidgetItem(m_tree);
-        row->setText(0, m.timeText());
-        row->setText(2, QStringLiteral("%1 m").arg(int(m.distance + 0.5)));
-        row->setText(4, m.camera);
+        row->setText(TimeColumn, m.timeText());
+        row->setText(CameraColumn, cameraLabel(m.camera));
+        row->setToolTip(CameraColumn, m.camera);
+        row->setText(DistanceColumn, QStringLiteral("%1 m").arg(int(m.distance + 0.5)));
+        row->setTextAlignment(DistanceColumn, Qt::AlignRight | Qt::AlignVCenter);
         row->setData(0, TripRole, m.tripId);
         row->setData(0, FileRole, m.file);
         row->setData(0, SecondRole, m.second);
     }
+    fitColumns();
     m_status->setText(moments.isEmpty() ? tr("没有行程经过此处。") : tr("%n 次行程经过此处", nullptr, moments.size()));
 }
 
@@ -215,7 +273,11 @@ void LuLibraryView::showIndexed(const LuCatalogIndexer::Result &result)
         return;
     }
     m_rebuild->hide();
-    if (!result.ok && !result.cancelled)
+    if (result.archiveAbsent)
+        // Most often a disk or share not mounted: the drives listed stay.
+        m_status->setText(tr("存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。资料库保持原样。")
+                              .arg(QDir::toNativeSeparators(result.folder)));
+    else if (!result.ok && !result.cancelled)
         m_status->setText(result.error);
     else
         m_status->setText(tr("%n 次行程", nullptr, result.trips));
@@ -260,8 +322,8 @@ void LuLibraryView::startOver()
     m_rebuild->hide();
     m_tree->clear();
     m_drives = 0;
-    while (m_camera->count() > 1)
-        m_camera->removeItem(1);
+    offerCameras({});
+    m_newest = QDate();
     m_status->clear();
     m_readOnly = false;
     m_offline = false;
@@ -298,18 +360,36 @@ void LuLibraryView::fillCameras(const QVector<LuCatalogQuery::Day> &days)
 {
     QStringList cameras;
     for (int i = 1; i < m_camera->count(); ++i)
-        cameras << m_camera->itemText(i);
+        cameras << m_camera->itemData(i).toString();
     for (const LuCatalogQuery::Day &day : days)
         for (const LuCatalogQuery::Drive &d : day.drives)
             if (!cameras.contains(d.camera))
                 cameras << d.camera;
-    cameras.sort();
-    const QString chosen = m_camera->currentIndex() > 0 ? m_camera->currentText() : QString();
+    offerCameras(cameras);
+}
+
+void LuLibraryView::offerCameras(QStringList folders)
+{
+    // Two folders that would read alike read as their names: the reader
+    // must be able to tell them apart.
+    QHash<QString, int> readers;
+    for (const QString &folder : folders)
+        ++readers[cameraText(folder)];
+    m_cameraLabels.clear();
+    for (const QString &folder : folders) {
+        const QString text = cameraText(folder);
+        m_cameraLabels.insert(folder, readers.value(text) > 1 ? folder : text);
+    }
+    std::sort(folders.begin(), folders.end(), [this](const QString &a, const QString &b) {
+        return QString::localeAwareCompare(m_cameraLabels.value(a), m_cameraLabels.value(b)) < 0;
+    });
+    const QString chosen = m_camera->currentIndex() > 0 ? m_camera->currentData().toString() : QString();
     while (m_camera->count() > 1)
         m_camera->removeItem(1);
-    m_camera->addItems(cameras);
+    for (const QString &folder : folders)
+        m_camera->addItem(m_cameraLabels.value(folder), folder);
     if (!chosen.isEmpty())
-        m_camera->setCurrentText(chosen);
+        m_camera->setCurrentIndex(m_camera->findData(chosen));
 }
 
 void LuLibraryView::activated(QTreeWidgetItem *item)
@@ -327,6 +407,63 @@ void LuLibraryView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+void LuLibraryView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrangeFilters();
+}
+
+void LuLibraryView::arrangeFilters()
+{
+    const QList<QWidget *> filters{m_from, m_to, m_camera, m_event, m_protected};
+    int needed = contentsMargins().left() + contentsMargins().right() + 8 + m_filters->spacing() * (filters.size() - 1);
+    for (QWidget *filter : filters)
+        needed += filter->sizeHint().width();
+    const bool inRow = width() >= needed;
+    if (inRow == m_filtersInRow && m_filters->count() == filters.size())
+        return;
+    m_filtersInRow = inRow;
+    for (QWidget *filter : filters)
+        m_filters->removeWidget(filter);
+    for (int c = 0; c < 6; ++c)
+        m_filters->setColumnStretch(c, 0);
+    if (inRow) {
+        for (int i = 0; i < filters.size(); ++i)
+            m_filters->addWidget(filters[i], 0, i);
+        m_filters->setColumnStretch(filters.size(), 1);
+    } else {
+        m_filters->addWidget(m_from, 0, 0);
+        m_filters->addWidget(m_to, 0, 1);
+        m_filters->addWidget(m_camera, 1, 0);
+        m_filters->addWidget(m_event, 1, 1);
+        m_filters->addWidget(m_protected, 2, 0, 1, 2);
+    }
+}
+
+QDate LuLibraryView::calendarPage(const QDateEdit *edit) const
+{
+    if (edit->date() != kAnyDate)
+        return edit->date();
+    const QDateEdit *other = edit == m_from ? m_to : m_from;
+    if (other->date() != kAnyDate)
+        return other->date();
+    return m_newest.isValid() ? m_newest : QDate::currentDate();
+}
+
+bool LuLibraryView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The date edit puts its calendar on its own date as it opens: for
+    // "any", the first day the editor can show, years before any drive.
+    // The month shown is the library's instead; nothing is chosen by it.
+    if (event->type() == QEvent::Show)
+        for (QDateEdit *edit : {m_from, m_to})
+            if (watched == edit->calendarWidget()) {
+                const QDate page = calendarPage(edit);
+                edit->calendarWidget()->setCurrentPage(page.year(), page.month());
+            }
+    return QWidget::eventFilter(watched, event);
+}
+
 void LuLibraryView::retranslate()
 {
     m_from->setSpecialValueText(tr("最早"));
@@ -341,6 +478,11 @@ void LuLibraryView::retranslate()
     m_protected->setText(tr("仅受保护的"));
     m_rebuild->setText(tr("从存档重建资料库"));
     m_back->setText(tr("返回全部行程"));
-    m_tree->setHeaderLabels({tr("时间"), tr("时长"), tr("距离"), tr("事件"), tr("相机")});
+    m_tree->setHeaderLabels({tr("时间"), tr("相机"), tr("时长"), tr("距离"), tr("事件")});
+    // The cameras' texts are this language's too.
+    QStringList cameras;
+    for (int i = 1; i < m_camera->count(); ++i)
+        cameras << m_camera->itemData(i).toString();
+    offerCameras(cameras);
     showNotice();
 }

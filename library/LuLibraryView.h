@@ -5,9 +5,13 @@
 
 #include <QWidget>
 
+#include <QDate>
+#include <QHash>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -24,7 +28,18 @@ class LuLibraryView : public QWidget
     Q_OBJECT
 
 public:
+    // The columns of the drives, in the order shown.
+    enum Column { TimeColumn, CameraColumn, LengthColumn, DistanceColumn, EventsColumn, ColumnCount };
+
     explicit LuLibraryView(QWidget *parent = nullptr);
+
+    // "18:40:05–18:52:30 UTC+1": a drive on the recorder's clock, to the
+    // second, with its zone when known.
+    static QString driveTimeText(const LuCatalogQuery::Drive &drive);
+    // How a camera's folder in the archive reads: its own name, or, for a
+    // folder the import named after the form of the camera's file names
+    // ("yyyy_MMdd_HHmmss_MP4"), that form in words ("Camera (MP4)").
+    static QString cameraText(const QString &folder);
 
     LuCatalogQuery::Filter filter() const;
     void setMiles(bool miles);
@@ -66,11 +81,23 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void retranslate();
+    // The filters in one row when the view is wide enough, else in two
+    // columns.
+    void arrangeFilters();
+    // Where a date's calendar opens while the date is "any": at the other
+    // bound's month when that is set, else at the newest drive's.
+    QDate calendarPage(const QDateEdit *edit) const;
+    QString cameraLabel(const QString &folder) const;
+    void fitColumns();
     void showNotice();
     void fillCameras(const QVector<LuCatalogQuery::Day> &days);
+    // The camera filter's entries: the folders, as they read.
+    void offerCameras(QStringList folders);
     void activated(QTreeWidgetItem *item);
     QString distanceText(double metres) const;
 
@@ -84,6 +111,13 @@ private:
     QPushButton *m_rebuild;
     QPushButton *m_back;
     QTreeWidget *m_tree;
+    QGridLayout *m_filters;
+    bool m_filtersInRow = false;
+    // The newest drive's day of the last answer that had one.
+    QDate m_newest;
+    // Each camera folder known, as it reads; folders whose readable forms
+    // would look alike read as their names.
+    QHash<QString, QString> m_cameraLabels;
     bool m_miles = false;
     bool m_near = false;
     int m_drives = 0;

@@ -102,6 +102,17 @@ QString LuTrackCache::trackPathFor(const QString &fileName, qint64 size)
            + QStringLiteral("_%1.txt").arg(size);
 }
 
+QString LuTrackCache::textTrailerPath(const QString &trackPath)
+{
+    if (trackPath.contains(QLatin1String("_trailer.txt")) || trackPath.contains(QLatin1String("_trailer_haisi.txt")))
+        return trackPath;
+    QString path = trackPath;
+    const int dot = path.indexOf(QLatin1String(".txt"));
+    if (dot >= 0)
+        path.insert(dot, QLatin1String("_trailer"));
+    return path;
+}
+
 QString LuTrackCache::fineScalePath(const QString &trackPath)
 {
     QString path = trackPath;
@@ -125,11 +136,18 @@ QMutex &LuTrackCache::extractionLock()
 LuTrackCache::Track LuTrackCache::load(const QString &videoPath, const QString &fileName, const QString &trackPath)
 {
     Track track;
-    track.path = trackPath;
-    if (!findCached(trackPath, track)) {
+    // Builds before this one cut the G values of the text-trailer layout to
+    // whole g (an impact of 2.5 g against a resting 0.99 kept as 2 against
+    // 0) under the plain name: for a recording that ends in such a trailer
+    // that file is never read again, and its track is kept (and extracted
+    // anew the first time) under a name of its own.
+    const QString path = holdsTextTrailer(QFile::encodeName(videoPath).constData()) ? textTrailerPath(trackPath)
+                                                                                     : trackPath;
+    track.path = path;
+    if (!findCached(path, track)) {
         QMutexLocker extraction(&extractionLock());
         // Another request may have published it while this one waited.
-        if (!findCached(trackPath, track))
+        if (!findCached(path, track))
             extract(videoPath, fileName, track);
     }
     track.loaded = read(track);

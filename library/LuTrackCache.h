@@ -8,8 +8,10 @@
 // The player's cache of the tracks it extracted from videos. A video's
 // track is kept as <gps folder>/<name>_<size>.txt; the chunk-record
 // layout's as <name>_<size>_haisi.txt, its G values on the finer scale
-// whether fresh or cached. A track is taken from there, or extracted from
-// the video into it and then read.
+// whether fresh or cached; that of a video ending in the text records'
+// trailer as <name>_<size>_trailer.txt (older builds kept it under the plain
+// name with its G values cut to whole g: that one is not read). A track is
+// taken from there, or extracted from the video into it and then read.
 //
 // Safe on any thread. The extractor keeps process-wide state, so there is
 // one extraction at a time in the process; and a request that had to wait
@@ -23,8 +25,9 @@ public:
         // A track file was read; it may have held no sample. False when the
         // video has no track and none is cached: the next request tries again.
         bool loaded = false;
-        // Where the track is cached: the plain path, or the chunk-record
-        // layout's when that is where it was found or extracted to.
+        // Where the track is cached: the plain path, the text trailer's, or
+        // the chunk-record layout's beside either when that is where it was
+        // found or extracted to.
         QString path;
         // The layout it was extracted with; empty when taken from the cache.
         QString layout;
@@ -39,6 +42,9 @@ public:
     static QString trackPathFor(const QString &fileName, qint64 size);
     // The chunk-record layout's name beside `trackPath`.
     static QString fineScalePath(const QString &trackPath);
+    // The name of the track of a video with a text trailer, beside
+    // `trackPath` (itself when it is that name already).
+    static QString textTrailerPath(const QString &trackPath);
     // The container kind the extractor is told, from the file name.
     static int containerKind(const QString &fileName);
 

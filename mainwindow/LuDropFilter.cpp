@@ -57,7 +57,9 @@ LuDropFilter::Sorted LuDropFilter::sort(const QStringList &paths)
             sorted.recordings << walk.recordings;
             for (const QString &other : walk.others)
                 sorted.leftOut.append({other, NotARecording});
-            if (!walk.recordings.isEmpty() || !walk.others.isEmpty())
+            for (const QString &folder : walk.exports)
+                sorted.leftOut.append({folder, EvidenceExport});
+            if (!walk.recordings.isEmpty() || !walk.others.isEmpty() || !walk.exports.isEmpty())
                 continue;
         }
         const Verdict verdict = classify(path);

@@ -18,6 +18,7 @@ public:
         Recording,
         Missing, // no such file
         NotARecording, // a folder, a picture, a text...
+        EvidenceExport, // a folder an evidence export wrote: no drive of a camera's
     };
     struct Sorted {
         QStringList recordings; // absolute paths, in the order given

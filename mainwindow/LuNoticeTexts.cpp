@@ -37,7 +37,9 @@ QString LuNoticeTexts::leftOut(const QList<QPair<QString, LuDropFilter::Verdict>
     QStringList named;
     for (int i = 0; i < std::min(int(files.size()), kNamesShown); ++i) {
         const auto &file = files.at(i);
-        const QString why = file.second == LuDropFilter::Missing ? trText("不存在") : trText("不是录像");
+        const QString why = file.second == LuDropFilter::Missing          ? trText("不存在")
+                            : file.second == LuDropFilter::EvidenceExport ? trText("证据导出")
+                                                                           : trText("不是录像");
         named << QStringLiteral("%1 (%2)").arg(QFileInfo(file.first).fileName(), why);
     }
     QString text = trText("%1 个文件未加入：%2").arg(files.size()).arg(named.join(QStringLiteral(", ")));

@@ -16,6 +16,7 @@
 #include "LuLog.h"
 #include "LuImportActions.h"
 #include "LuLibraryActions.h"
+#include "LuLibraryMode.h"
 #include "LuLibraryView.h"
 #include "LuMapPage.h"
 #include "LuEvidenceActions.h"
@@ -142,8 +143,14 @@ void RovixMainWidget::setupPanes()
 void RovixMainWidget::setupLibrary()
 {
     openLibrary();
-    connect(ui->tabs_list, &QTabWidget::currentChanged, this,
-            [this](int tab) { m_library->setShown(ui->tabs_list->widget(tab) == ui->libraryView); });
+    m_libraryMode = new LuLibraryMode(ui->libraryView, ui->widget_display_cover, ui->tabs_list, ui->libraryPage, this);
+    connect(ui->tabs_list, &QTabWidget::currentChanged, this, [this](int tab) {
+        const bool chosen = ui->tabs_list->widget(tab) == ui->libraryPage;
+        m_library->setShown(chosen);
+        m_libraryMode->setChosen(chosen);
+    });
+    connect(m_session, &LuPlaybackSession::stateChanged, m_libraryMode,
+            [this](LuPlaybackSession::State state) { m_libraryMode->setWatching(state != LuPlaybackSession::State::Stopped); });
     // A card imported from the open menu: the library looks at the archive
     // again.
     m_importActions = new LuImportActions(this);
@@ -163,12 +170,12 @@ void RovixMainWidget::openLibrary()
     const QString chosen = HWDefaultSettings::instance()->libraryLocation();
     const QString location = chosen.isEmpty() ? LuCatalogDatabase::defaultPath() : chosen;
     m_library = new LuLibraryActions(ui->libraryView, m_map, location, play, this);
-    connect(m_library, &LuLibraryActions::wantsShown, this, [this] { ui->tabs_list->setCurrentWidget(ui->libraryView); });
+    connect(m_library, &LuLibraryActions::wantsShown, this, [this] { ui->tabs_list->setCurrentWidget(ui->libraryPage); });
     // What writes the library is offered only to an account that may.
     m_openMenu->setImportOffered(m_library->writable());
     connect(m_library, &LuLibraryActions::writableChanged, m_openMenu, &LuOpenMenu::setImportOffered);
     m_library->start();
-    if (ui->tabs_list->currentWidget() == ui->libraryView)
+    if (ui->tabs_list->currentWidget() == ui->libraryPage)
         m_library->setShown(true);
 }
 

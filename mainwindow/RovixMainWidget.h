@@ -25,6 +25,7 @@ class LuExportDialog;
 class LuFileInfoModel;
 class LuMapView;
 class LuLibraryActions;
+class LuLibraryMode;
 class LuImportActions;
 class LuDashboardPanel;
 class LuPopupMenus;
@@ -97,6 +98,8 @@ public:
     LuOpenMenu *openMenu() const { return m_openMenu; }
     // The library beside the list, made again when another is chosen.
     LuLibraryActions *library() const { return m_library; }
+    // Whether the library is browsed in the picture area.
+    LuLibraryMode *libraryMode() const { return m_libraryMode; }
     // Lets go of the library shown and opens the one the settings name,
     // without a restart.
     void switchLibrary();
@@ -244,6 +247,7 @@ private:
     bool m_playersStarted = false;
     LuMapView *m_map = nullptr;
     LuLibraryActions *m_library = nullptr;
+    LuLibraryMode *m_libraryMode = nullptr;
     LuImportActions *m_importActions = nullptr;
     LuSnapshotTaker *m_snapshots = nullptr;
     // The list's files as trips, and what is asked of them.

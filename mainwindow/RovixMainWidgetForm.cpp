@@ -390,8 +390,16 @@ void RovixMainWidgetForm::setupUi(QWidget *form)
     treeView_filelist = new HWDeviceTreeView(tabs_list);
     treeView_filelist->setObjectName(QStringLiteral("treeView_filelist"));
     treeView_filelist->setStyleSheet(QStringLiteral("QTreeView{border:none;background-color: rgb(28, 28, 28);}"));
-    libraryView = new LuLibraryView(tabs_list);
+    // The library's tab holds its view while a recording plays; otherwise
+    // the view takes the picture area (LuLibraryMode).
+    libraryPage = makeWidget(tabs_list, "libraryPage");
+    auto *libraryBox = new QVBoxLayout(libraryPage);
+    libraryBox->setContentsMargins(0, 0, 0, 0);
+    libraryView = new LuLibraryView(libraryPage);
+    libraryBox->addWidget(libraryView, 1);
+    libraryView->setAttribute(Qt::WA_StyledBackground, true);
     libraryView->setStyleSheet(QStringLiteral(
+        "QWidget#libraryView{background-color: rgb(28, 28, 28);}"
         "QTreeWidget{border: none; background-color: rgb(28, 28, 28); color: rgb(220, 220, 220);}"
         "QHeaderView::section{background-color: rgb(40, 40, 40); color: rgb(173, 178, 181); border: none; padding: 2px 4px;}"
         "QLabel, QCheckBox{color: rgb(173, 178, 181);}"
@@ -399,7 +407,8 @@ void RovixMainWidgetForm::setupUi(QWidget *form)
         " border: 1px solid rgb(70, 70, 70); padding: 2px 4px;}"
         "QComboBox QAbstractItemView{color: rgb(230, 230, 230); background-color: rgb(45, 45, 45);}"));
     tabs_list->addTab(treeView_filelist, QString());
-    tabs_list->addTab(libraryView, QString());
+    libraryPage->setStyleSheet(QStringLiteral("QLabel#libraryElsewhere{color: rgb(173, 178, 181);}"));
+    tabs_list->addTab(libraryPage, QString());
     gridLayout_37->addWidget(tabs_list, 0, 0);
     gridLayout_36->addWidget(widget_mapinfo, 0, 0);
     gridLayout_36->addWidget(widget_trip, 1, 0);

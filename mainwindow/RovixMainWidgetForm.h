@@ -125,6 +125,7 @@ public:
     HWDeviceTreeView *treeView_filelist;
     // The list and, beside it, the library of the archive.
     QTabWidget *tabs_list;
+    QWidget *libraryPage;
     LuLibraryView *libraryView;
     LuTripPanel *widget_trip;
     QLabel *label_20;

@@ -194,6 +194,11 @@ unsigned extractionCount()
     return g_runs;
 }
 
+bool holdsTextTrailer(const char *videoPath)
+{
+    return LuTrailerDecoder::holdsTrailer(videoPath);
+}
+
 namespace {
 // Case-insensitive for ASCII letters; in a UTF-8 name, the long s (U+017F)
 // also matches 's', as Unicode case folding makes it.

@@ -30,6 +30,12 @@ const char *lastTrackLayout();
 // that may have found a cached track extracted one.
 unsigned extractionCount();
 
+// Whether the video ends in the trailer of the text records that
+// extractGPSInfo() tries first for every file ("&&&&", its size, a block
+// beginning with "skip"). Reads a few bytes at the end of the file; false
+// when it cannot be opened.
+bool holdsTextTrailer(const char *videoPath);
+
 // The kind for extractGPSInfo() from a video file name: case-insensitive
 // substring tests in this order: ".mp4" -> 1, ".mov" -> 0, ".ts" -> 2, else 0.
 // The same on the name's UTF-8 bytes.

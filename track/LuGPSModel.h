@@ -11,7 +11,11 @@ class LuGPSModel
 public:
     LuGPSModel() = default;
     // Never fails: fields the line does not supply keep their defaults,
-    // and callers judge validity by status() == 'A'.
+    // and callers judge validity by status() == 'A'. A line whose status is
+    // not 'A' or 'V', whose hemispheres are not 'N'/'S' and 'E'/'W' (small
+    // letters count as capitals) or whose minutes are 60 or more, or that
+    // ends before its position, is no fix: status 'V', no position, 'N' and
+    // 'E', its time, speed, course and G values kept. A speed below 0 is 0.
     explicit LuGPSModel(const char *line);
     // The line with its length, as read from a track file: tracks cached by
     // older builds may hold NUL bytes in place of a hemisphere letter (or the
@@ -50,6 +54,9 @@ public:
 
     bool gsensorResolution() const { return m_gsensorResolution; }
     void setGsensorResolution(bool fine) { m_gsensorResolution = fine; }
+    // G-sensor counts as the line holds them, and the readings in g: 1/256 g
+    // a count (LuTrackFix::CountsPerG, every layout's unit), 1/4096 g with
+    // the finer resolution of the chunk-record layout.
     int gsensorRawX() const { return m_gx; }
     int gsensorRawY() const { return m_gy; }
     int gsensorRawZ() const { return m_gz; }
@@ -65,6 +72,9 @@ public:
     static double nmeaToDegrees(double value);
 
 private:
+    // The fields of the line into the sample, the position's into
+    // `rawLat` and `rawLon`; whether the line held them and both letters.
+    bool read(const char *line, double &rawLat, double &rawLon);
     float scaled(int raw) const;
 
     float m_speedKnots = 0;

@@ -3,6 +3,7 @@
 #include "LuFixRange.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -15,9 +16,10 @@ public:
     {
     }
     bool atEnd() const { return m_p == m_end; }
-    bool letter()
+    // One of the capitals in `letters`.
+    bool oneOf(const char *letters)
     {
-        if (atEnd() || !((*m_p >= 'A' && *m_p <= 'Z') || (*m_p >= 'a' && *m_p <= 'z')))
+        if (atEnd() || *m_p == '\0' || !std::strchr(letters, *m_p))
             return false;
         ++m_p;
         return true;
@@ -66,9 +68,10 @@ bool LuTrackGrammar::matches(const char *line, size_t length)
 {
     Cursor c(line, length);
     double latitude, longitude, speed, course, g;
-    if (!c.letter() || c.digits(14) != 14 || !c.literal(",") || !c.number(6, false, latitude) || !c.literal(",") ||
-        !c.letter() || !c.literal(",") || !c.number(6, false, longitude) || !c.literal(",") || !c.letter() ||
-        !c.literal(",") || !c.number(2, true, speed) || !c.literal(",") || !c.number(2, true, course))
+    if (!c.oneOf("AV") || c.digits(14) != 14 || !c.literal(",") || !c.number(6, false, latitude) ||
+        !c.literal(",") || !c.oneOf("NS") || !c.literal(",") || !c.number(6, false, longitude) || !c.literal(",") ||
+        !c.oneOf("EW") || !c.literal(",") || !c.number(2, false, speed) || !c.literal(",") ||
+        !c.number(2, true, course))
         return false;
     for (int i = 0; i < 3; ++i)
         if (!c.literal(",") || !c.number(0, true, g) || g < -2147483648.0 || g > 2147483647.0)

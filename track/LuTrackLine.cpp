@@ -141,6 +141,59 @@ int LuTrackLine::format(Style style, const LuTrackFix &fix, char *buffer)
     return b.length();
 }
 
+namespace {
+// The capital of a small letter among `allowed`'s capitals, or NUL.
+char oneOf(char letter, const char *allowed)
+{
+    const char capital = (letter >= 'a' && letter <= 'z') ? char(letter - 'a' + 'A') : letter;
+    for (const char *a = allowed; *a; ++a)
+        if (capital == *a)
+            return capital;
+    return '\0';
+}
+
+// A position whose minutes print as 60.000000 (59.9999995 and up) as the
+// next whole degree: the line would hold no place otherwise. The printed
+// minutes are those of the value less its whole hundreds, which is exact.
+double carried(double value)
+{
+    double degrees, minutes;
+    LuFixRange::split(value, degrees, minutes);
+    if (minutes < 59.999999)
+        return value;
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, minutes, std::chars_format::fixed, 6);
+    return r.ptr - text >= 3 && std::memcmp(text, "60.", 3) == 0 ? (degrees + 1.0) * 100.0 : value;
+}
+}
+
+bool LuTrackLine::lettersAsWritten(char &status, char &ns, char &ew)
+{
+    status = oneOf(status, "AV");
+    ns = oneOf(ns, "NS");
+    ew = oneOf(ew, "EW");
+    if (status && ns && ew)
+        return true;
+    status = 'V';
+    ns = 'N';
+    ew = 'E';
+    return false;
+}
+
+LuTrackFix LuTrackLine::asWritten(const LuTrackFix &fix)
+{
+    LuTrackFix w = fix;
+    if (!lettersAsWritten(w.status, w.ns, w.ew)) {
+        w.latitude = 0;
+        w.longitude = 0;
+    }
+    w.latitude = carried(w.latitude);
+    w.longitude = carried(w.longitude);
+    w.speedKnots = LuFixRange::speedOrZero(fix.speedKnots);
+    w.course = LuFixRange::courseOrZero(fix.course);
+    return w;
+}
+
 bool LuTrackLine::inRange(Style style, const LuTrackFix &fix)
 {
     const int maxYear = style == FourDigitYear ? 9999 : 99;
@@ -150,6 +203,12 @@ bool LuTrackLine::inRange(Style style, const LuTrackFix &fix)
         if (v < 0 || v > 99)
             return false;
     return LuFixRange::nmea(fix.latitude, 90.0) && LuFixRange::nmea(fix.longitude, 180.0);
+}
+
+int LuTrackFix::gCounts(double g)
+{
+    const double counts = g * CountsPerG;
+    return std::isfinite(counts) && std::fabs(counts) < 2.0e9 ? int(std::lround(counts)) : 0;
 }
 
 void LuTrackFix::setEpochTime(long long seconds)

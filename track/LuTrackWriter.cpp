@@ -1,7 +1,6 @@
 #include "LuTrackWriter.h"
 
 #include "LuExtractionState.h"
-#include "LuFixRange.h"
 
 LuTrackWriter::~LuTrackWriter()
 {
@@ -41,12 +40,11 @@ void LuTrackWriter::write(LuTrackLine::Style style, const LuTrackFix &fix)
     // The second guard behind the decoders' own: whatever a record held, no
     // line leaves the grammar. A fix refused for its position or time is no
     // line at all, so a decoder whose every record is refused has found no
-    // track; an odd speed or course is only written as 0.
+    // track; a letter off the grammar costs only the fix (the second stays
+    // on its line), an odd speed or course is only written as 0.
     if (!LuTrackLine::inRange(style, fix))
         return;
-    LuTrackFix held = fix;
-    held.speedKnots = LuFixRange::speedOrZero(fix.speedKnots);
-    held.course = LuFixRange::courseOrZero(fix.course);
+    const LuTrackFix held = LuTrackLine::asWritten(fix);
     if (m_lazy) {
         m_lazy = false;
         if (!open()) {

@@ -3,6 +3,7 @@
 #include "LuRecordingName.h"
 #include "LuTripLog.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -144,6 +145,21 @@ void chain(std::vector<LuTrip::Recording> &recordings, const QString &camera, QV
         trips[into->trip].recordings.append(r);
     }
 }
+
+// A user's copy of a recording that is also given ("…A (1).MP4" beside
+// "…A.MP4"): the same recording, unless the two differ in size, when the
+// copy is something else that only borrowed the name and stays.
+bool isCopyOfGiven(const LuRecordingName &name, const QString &path, const QSet<QString> &given)
+{
+    if (name.copyOf().isEmpty())
+        return false;
+    const QString original = name.folder() + name.copyOf();
+    if (!given.contains(original))
+        return false;
+    const QFileInfo copy(path);
+    const QFileInfo kept(original);
+    return !(copy.exists() && kept.exists() && copy.size() != kept.size());
+}
 }
 
 QVector<LuTrip> LuTripGrouper::group(const QVector<File> &files)
@@ -153,12 +169,20 @@ QVector<LuTrip> LuTripGrouper::group(const QVector<File> &files)
     QHash<QString, int> cameras;
     QStringList cameraNames;
     QSet<QString> seen;
+    for (const File &f : files)
+        seen.insert(f.path);
+    const QSet<QString> given = seen;
+    seen.clear();
     dated.reserve(size_t(files.size()));
     for (int i = 0; i < files.size(); ++i) {
         if (seen.contains(files[i].path))
             continue;
         seen.insert(files[i].path);
         const LuRecordingName name(files[i].path);
+        if (isCopyOfGiven(name, files[i].path, given)) {
+            qCDebug(lcTrip) << "LuTripGrouper:" << files[i].path << "is a copy of" << name.copyOf() << "- counted once";
+            continue;
+        }
         if (!name.hasStamp()) {
             undated.push_back(i);
             continue;

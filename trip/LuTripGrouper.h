@@ -31,6 +31,9 @@
 //    loss, or damaged) counts as the trip's usual file length: the median
 //    of the known lengths in the trip so far, else of the camera's, else
 //    DefaultFileSeconds. It stays in the trip, marked lengthAssumed.
+//  - A user's copy of a recording ("… (1).MP4", "… - Copy.MP4") given
+//    with its original, and of the same size, is the same recording and
+//    counts once; without its original it stands in for it.
 //  - Files whose name carries no stamp cannot be placed in time: each is a
 //    trip of its own (not dated), after the dated ones.
 class LuTripGrouper

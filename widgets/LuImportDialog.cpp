@@ -440,7 +440,8 @@ void LuImportDialog::onFinished(LuArchiveImport::Status status, const QString &m
                     {s.protectedFiles, QT_TRANSLATE_NOOP("LuImportDialog", "受保护（事件、锁定）：%1")},
                     {s.failed, QT_TRANSLATE_NOOP("LuImportDialog", "未能导入：%1")},
                     {s.deleted, QT_TRANSLATE_NOOP("LuImportDialog", "已从存储卡删除：%1")},
-                    {s.notDeleted, QT_TRANSLATE_NOOP("LuImportDialog", "未能从存储卡删除：%1")}};
+                    {s.notDeleted, QT_TRANSLATE_NOOP("LuImportDialog", "未能从存储卡删除：%1")},
+                    {int(s.exportsLeftOut.size()), QT_TRANSLATE_NOOP("LuImportDialog", "证据导出文件夹，未导入：%1")}};
     for (const auto &o : optional)
         if (o.count > 0)
             lines << tr8(o.text).arg(o.count);

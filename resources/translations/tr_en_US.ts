@@ -240,6 +240,10 @@
         <translation>not a recording</translation>
     </message>
     <message>
+        <source>证据导出</source>
+        <translation>an evidence export</translation>
+    </message>
+    <message>
         <source>%1 个文件未加入：%2</source>
         <translation>%1 files not added: %2</translation>
     </message>
@@ -1084,6 +1088,10 @@ or drop files or folders on the window.</translation>
         <translation>There is no archive folder yet. Choose one in the settings, or import a card first.</translation>
     </message>
     <message>
+        <source>存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。资料库保持原样。</source>
+        <translation>None of the library&apos;s recordings is in the archive folder %1 (an empty folder, or a disk or network share not mounted?). The library is left as it is.</translation>
+    </message>
+    <message>
         <source>最早</source>
         <translation>Earliest</translation>
     </message>
@@ -1162,6 +1170,25 @@ or drop files or folders on the window.</translation>
     <message>
         <source>此资料库文件是只读的：只能查看，不能导入或整理。</source>
         <translation>This library file is read-only: it can be looked at, not imported into or updated.</translation>
+    </message>
+    <message>
+        <source>相机（%1）</source>
+        <translation>Camera (%1)</translation>
+    </message>
+    <message>
+        <source>相机（%1，文件名无时间）</source>
+        <translation>Camera (%1, names without time)</translation>
+    </message>
+    <message>
+        <source>相机（文件名无时间）</source>
+        <translation>Camera (names without time)</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryMode</name>
+    <message>
+        <source>资料库显示在左侧的大区域中。双击行程即可播放；播放时资料库回到这里。</source>
+        <translation>The library is shown in the large area on the left. Double-click a drive to play it; while it plays, the library comes back here.</translation>
     </message>
 </context>
 <context>
@@ -1324,6 +1351,10 @@ or drop files or folders on the window.</translation>
     <message>
         <source>未能从存储卡删除：%1</source>
         <translation>Could not be deleted from the card: %1</translation>
+    </message>
+    <message>
+        <source>证据导出文件夹，未导入：%1</source>
+        <translation>Evidence export folders, not imported: %1</translation>
     </message>
 </context>
 </TS>

@@ -240,6 +240,10 @@
         <translation>録画ではありません</translation>
     </message>
     <message>
+        <source>证据导出</source>
+        <translation>証拠の書き出し</translation>
+    </message>
+    <message>
         <source>%1 个文件未加入：%2</source>
         <translation>%1 件のファイルを追加できませんでした：%2</translation>
     </message>
@@ -1068,6 +1072,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <translation>アーカイブフォルダがまだありません。設定で選ぶか、先にカードを取り込んでください。</translation>
     </message>
     <message>
+        <source>存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。资料库保持原样。</source>
+        <translation>アーカイブフォルダ %1 にライブラリの録画が一つもありません（フォルダが空か、ディスクやネットワーク共有がマウントされていない？）。ライブラリはそのままです。</translation>
+    </message>
+    <message>
         <source>最早</source>
         <translation>最初から</translation>
     </message>
@@ -1146,6 +1154,25 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>此资料库文件是只读的：只能查看，不能导入或整理。</source>
         <translation>このライブラリファイルは読み取り専用です。閲覧はできますが、取り込みや更新はできません。</translation>
+    </message>
+    <message>
+        <source>相机（%1）</source>
+        <translation>カメラ（%1）</translation>
+    </message>
+    <message>
+        <source>相机（%1，文件名无时间）</source>
+        <translation>カメラ（%1、時刻のないファイル名）</translation>
+    </message>
+    <message>
+        <source>相机（文件名无时间）</source>
+        <translation>カメラ（時刻のないファイル名）</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryMode</name>
+    <message>
+        <source>资料库显示在左侧的大区域中。双击行程即可播放；播放时资料库回到这里。</source>
+        <translation>ライブラリは左側の大きな領域に表示されています。走行をダブルクリックすると再生します。再生中はライブラリがここに戻ります。</translation>
     </message>
 </context>
 <context>
@@ -1308,6 +1335,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>未能从存储卡删除：%1</source>
         <translation>カードから削除できなかった：%1</translation>
+    </message>
+    <message>
+        <source>证据导出文件夹，未导入：%1</source>
+        <translation>証拠の書き出しフォルダ（取り込まず）：%1</translation>
     </message>
 </context>
 </TS>

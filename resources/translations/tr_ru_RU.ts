@@ -244,6 +244,10 @@
         <translation>не запись</translation>
     </message>
     <message>
+        <source>证据导出</source>
+        <translation>экспорт доказательств</translation>
+    </message>
+    <message>
         <source>%1 个文件未加入：%2</source>
         <translation>Не добавлено файлов: %1 — %2</translation>
     </message>
@@ -1112,6 +1116,10 @@
         <translation>Папки архива пока нет. Выберите её в настройках или сначала импортируйте карту.</translation>
     </message>
     <message>
+        <source>存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。资料库保持原样。</source>
+        <translation>В папке архива %1 нет ни одной записи библиотеки (папка пуста, или диск либо сетевой ресурс не подключён?). Библиотека оставлена как есть.</translation>
+    </message>
+    <message>
         <source>最早</source>
         <translation>С начала</translation>
     </message>
@@ -1190,6 +1198,25 @@
     <message>
         <source>此资料库文件是只读的：只能查看，不能导入或整理。</source>
         <translation>Этот файл библиотеки доступен только для чтения: его можно просматривать, но не импортировать в него и не обновлять.</translation>
+    </message>
+    <message>
+        <source>相机（%1）</source>
+        <translation>Камера (%1)</translation>
+    </message>
+    <message>
+        <source>相机（%1，文件名无时间）</source>
+        <translation>Камера (%1, имена без времени)</translation>
+    </message>
+    <message>
+        <source>相机（文件名无时间）</source>
+        <translation>Камера (имена без времени)</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryMode</name>
+    <message>
+        <source>资料库显示在左侧的大区域中。双击行程即可播放；播放时资料库回到这里。</source>
+        <translation>Библиотека показана в большой области слева. Дважды щёлкните поездку, чтобы воспроизвести её; во время воспроизведения библиотека возвращается сюда.</translation>
     </message>
 </context>
 <context>
@@ -1352,6 +1379,10 @@
     <message>
         <source>未能从存储卡删除：%1</source>
         <translation>Не удалось удалить с карты: %1</translation>
+    </message>
+    <message>
+        <source>证据导出文件夹，未导入：%1</source>
+        <translation>Папки экспорта доказательств, не импортированы: %1</translation>
     </message>
 </context>
 </TS>

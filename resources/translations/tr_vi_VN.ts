@@ -244,6 +244,10 @@
         <translation>không phải bản ghi</translation>
     </message>
     <message>
+        <source>证据导出</source>
+        <translation>bản xuất bằng chứng</translation>
+    </message>
+    <message>
         <source>%1 个文件未加入：%2</source>
         <translation>%1 tệp không được thêm: %2</translation>
     </message>
@@ -1088,6 +1092,10 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <translation>Chưa có thư mục lưu trữ. Hãy chọn trong phần cài đặt, hoặc nhập thẻ nhớ trước.</translation>
     </message>
     <message>
+        <source>存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。资料库保持原样。</source>
+        <translation>Thư mục lưu trữ %1 không chứa bản ghi nào của thư viện (thư mục trống, hoặc ổ đĩa hay thư mục mạng chưa được gắn?). Thư viện được giữ nguyên.</translation>
+    </message>
+    <message>
         <source>最早</source>
         <translation>Sớm nhất</translation>
     </message>
@@ -1166,6 +1174,25 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>此资料库文件是只读的：只能查看，不能导入或整理。</source>
         <translation>Tệp thư viện này chỉ đọc: có thể xem, nhưng không thể nhập hay cập nhật.</translation>
+    </message>
+    <message>
+        <source>相机（%1）</source>
+        <translation>Camera (%1)</translation>
+    </message>
+    <message>
+        <source>相机（%1，文件名无时间）</source>
+        <translation>Camera (%1, tên tệp không có thời gian)</translation>
+    </message>
+    <message>
+        <source>相机（文件名无时间）</source>
+        <translation>Camera (tên tệp không có thời gian)</translation>
+    </message>
+</context>
+<context>
+    <name>LuLibraryMode</name>
+    <message>
+        <source>资料库显示在左侧的大区域中。双击行程即可播放；播放时资料库回到这里。</source>
+        <translation>Thư viện được hiển thị ở vùng lớn bên trái. Nhấp đúp vào một chuyến đi để phát; khi đang phát, thư viện trở lại đây.</translation>
     </message>
 </context>
 <context>
@@ -1328,6 +1355,10 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>未能从存储卡删除：%1</source>
         <translation>Không xóa được khỏi thẻ: %1</translation>
+    </message>
+    <message>
+        <source>证据导出文件夹，未导入：%1</source>
+        <translation>Thư mục xuất bằng chứng, không nhập: %1</translation>
     </message>
 </context>
 </TS>

@@ -154,7 +154,8 @@ private slots:
         s->setPaneArrangement(0);
         QCOMPARE(onDisk(g_settingKey_screenSplitType).toInt(), 0);
         s->resetPreferences();
-        QCOMPARE(s->recentFolders(), QStringList());
+        // The cards a user took from are no preference of the view.
+        QCOMPARE(s->recentFolders(), expected);
         QCOMPARE(s->paneArrangement(), -1);
     }
 

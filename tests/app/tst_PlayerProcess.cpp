@@ -202,6 +202,34 @@ private slots:
         QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
+    // The manual page names every option --help lists, in its synopsis and
+    // among its options.
+    void manualNamesEveryOption()
+    {
+        QProcess process;
+        process.start(QStringLiteral(PLAYER_BINARY), {QStringLiteral("--help")});
+        QVERIFY(process.waitForFinished(kWait));
+        const QString help = QString::fromLocal8Bit(process.readAllStandardOutput());
+        QFile file(QStringLiteral(PLAYER_MANUAL));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(file.readAll()).replace(QLatin1String("\\-"), QLatin1String("-"));
+        const QString synopsis = page.section(QLatin1String(".SH SYNOPSIS"), 1).section(QLatin1String(".SH "), 0, 0);
+        const QString options = page.section(QLatin1String(".SH OPTIONS"), 1).section(QLatin1String(".SH "), 0, 0);
+        QRegularExpressionMatchIterator it =
+            QRegularExpression(QStringLiteral("^\\s+(?:-\\w, )?(--[a-z][a-z-]*)"), QRegularExpression::MultilineOption)
+                .globalMatch(help);
+        QStringList listed;
+        while (it.hasNext())
+            listed << it.next().captured(1);
+        QVERIFY2(listed.contains(QStringLiteral("--db")), qPrintable(help));
+        for (const QString &option : qAsConst(listed)) {
+            const QRegularExpression named(QStringLiteral("(?<![\\w-])%1(?![\\w-])").arg(QRegularExpression::escape(option)));
+            QVERIFY2(named.match(options).hasMatch(), qPrintable(option + QStringLiteral(" is not among the options")));
+            if (option != QLatin1String("--help") && option != QLatin1String("--version"))
+                QVERIFY2(named.match(synopsis).hasMatch(), qPrintable(option + QStringLiteral(" is not in the synopsis")));
+        }
+    }
+
     // A second start (a file manager's "Open with") hands its files to the
     // window that runs and ends; --new-window opens a window of its own.
     void secondStartHandsItsFilesToTheFirst()

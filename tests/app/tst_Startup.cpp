@@ -114,6 +114,12 @@ private slots:
             s->setValue(QStringLiteral("g_settingKey_create_rand_index"), 777);
             s->setValue(QStringLiteral("g_settingKey_create_time_index"), 1600000000);
             s->setValue(QStringLiteral("g_settingKey_last_capture_index"), 9);
+            // Written by an earlier version: this start is the new version's first.
+            s->setValue(QStringLiteral("g_settingKey_settingsVersion"), QStringLiteral("0.9"));
+            // Not preferences of the view: never taken by the reset.
+            s->setValue(QStringLiteral("g_settingKey_archiveDir"), QStringLiteral("/srv/archive"));
+            s->setValue(QStringLiteral("g_settingKey_libraryLocation"), QStringLiteral("service=fleet"));
+            s->setValue(QStringLiteral("g_settingKey_recentFolders"), QStringList{QStringLiteral("/media/card")});
         }
         QFile(inst.logFile()).open(QIODevice::WriteOnly);
 
@@ -139,6 +145,13 @@ private slots:
             QCOMPARE(s->value(QStringLiteral("g_settingKey_create_rand_index")).toInt(), 777);
             QCOMPARE(s->value(QStringLiteral("g_settingKey_create_time_index")).toLongLong(), 1600000000LL);
             QCOMPARE(s->value(QStringLiteral("g_settingKey_last_capture_index")).toInt(), 9);
+            QCOMPARE(s->value(QStringLiteral("g_settingKey_archiveDir")).toString(), QStringLiteral("/srv/archive"));
+            QCOMPARE(s->value(QStringLiteral("g_settingKey_libraryLocation")).toString(), QStringLiteral("service=fleet"));
+            QCOMPARE(s->value(QStringLiteral("g_settingKey_recentFolders")).toStringList(),
+                     QStringList{QStringLiteral("/media/card")});
+            // Now this version's: the next start is no first one.
+            const QString version = s->value(QStringLiteral("g_settingKey_settingsVersion")).toString();
+            QVERIFY(!version.isEmpty() && version != QStringLiteral("0.9"));
         }
 
         QList<QByteArray> first = records(inst.log());
@@ -161,6 +174,56 @@ private slots:
         QVERIFY(second[0].startsWith("============start=========="));
         QCOMPARE(second[1], QByteArray("checkFirstInstall 41"));
         QVERIFY(!second.contains("checkFirstInstall 47"));
+
+        // A cleared cache is no new installation: the marker comes back and
+        // the settings stay.
+        QVERIFY(QDir(QFileInfo(inst.marker()).path()).removeRecursively());
+        QCOMPARE(inst.start().exitCode, 0);
+        QVERIFY(QFile::exists(inst.marker()));
+        const auto s = inst.settings();
+        QCOMPARE(s->value(QStringLiteral("g_settingKey_language")).toInt(), 0);
+        QCOMPARE(s->value(QStringLiteral("g_settingKey_archiveDir")).toString(), QStringLiteral("/srv/archive"));
+    }
+
+    // An office writes the settings of a new machine before the program
+    // ever starts there, and a user's cleaning tool empties the cache: no
+    // marker either way, and every key given is still there after a start.
+    void provisionedSettingsSurviveWithoutACache_data()
+    {
+        QTest::addColumn<bool>("earlierStart");
+        QTest::newRow("provisioned, never started") << false;
+        QTest::newRow("started before, cache deleted since") << true;
+    }
+    void provisionedSettingsSurviveWithoutACache()
+    {
+        QFETCH(bool, earlierStart);
+        Installation inst;
+        const QString shots = QFileInfo(inst.work()).dir().filePath(QStringLiteral("shots"));
+        QVERIFY(QDir().mkpath(shots));
+        const QList<QPair<QString, QVariant>> given{
+            {QStringLiteral("g_settingKey_language"), 4},
+            {QStringLiteral("g_settingKey_speedUnit"), 0},
+            {QStringLiteral("g_settingKey_volume"), 35},
+            {QStringLiteral("g_settingKey_snapDir"), shots},
+            {QStringLiteral("g_settingKey_videoDir"), QStringLiteral("/srv/videos")},
+            {QStringLiteral("g_settingKey_keepOriginalSize"), false},
+            {QStringLiteral("g_settingKey_archiveDir"), QStringLiteral("/srv/archive")},
+            {QStringLiteral("g_settingKey_libraryLocation"), QStringLiteral("host=/nonexistent dbname=fleet")},
+            {QStringLiteral("g_settingKey_recentFolders"), QStringList{QStringLiteral("/media/card")}},
+        };
+        {
+            const auto s = inst.settings();
+            for (const auto &key : given)
+                s->setValue(key.first, key.second);
+        }
+        if (earlierStart) {
+            QCOMPARE(inst.start().exitCode, 0);
+            QVERIFY(QDir(QFileInfo(inst.marker()).path()).removeRecursively());
+        }
+        QCOMPARE(inst.start().exitCode, 0);
+        const auto s = inst.settings();
+        for (const auto &key : given)
+            QCOMPARE(s->value(key.first).toString(), key.second.toString());
     }
 
     // Nothing stored: the desktop's language when it is one of the five, else

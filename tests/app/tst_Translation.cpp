@@ -107,6 +107,18 @@ const Message kMessages[] = {
      "This account may only look at the office's library; importing needs an importer's account.", true, true},
     {"LuLibraryView", "此资料库文件是只读的：只能查看，不能导入或整理。",
      "This library file is read-only: it can be looked at, not imported into or updated.", true, true},
+    {"LuLibraryView", "相机（%1）", "Camera (%1)", true, true},
+    {"LuLibraryView", "相机（%1，文件名无时间）", "Camera (%1, names without time)", true, true},
+    {"LuLibraryView", "相机（文件名无时间）", "Camera (names without time)", true, true},
+    {"LuLibraryMode", "资料库显示在左侧的大区域中。双击行程即可播放；播放时资料库回到这里。",
+     "The library is shown in the large area on the left. Double-click a drive to play it; while it plays, the library "
+     "comes back here.", true, true},
+    {"LuLibraryView", "存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。资料库保持原样。",
+     "None of the library's recordings is in the archive folder %1 (an empty folder, or a disk or network share not "
+     "mounted?). The library is left as it is.",
+     true, true},
+    {"RovixMainWidget", "证据导出", "an evidence export", true, true},
+    {"LuImportDialog", "证据导出文件夹，未导入：%1", "Evidence export folders, not imported: %1", true, true},
     // Counted texts: their first form.
     {"RovixMainWidget", "已跳过 %n 个无法播放的文件：%1", "Passed over %n file that cannot be played: %1", true, true},
     {"RovixMainWidget", "这 %n 个文件都无法播放。", "The %n file cannot be played.", true, true},
@@ -150,7 +162,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 90);
+        QCOMPARE(int(std::size(kMessages)), 97);
     }
 
     void loadTranslation_data()

@@ -2,6 +2,7 @@
 // rest left; which files count as protected.
 #include "CardFixture.h"
 #include "LuCardScan.h"
+#include "LuExportManifest.h"
 
 #include <QtTest>
 
@@ -120,6 +121,39 @@ private slots:
         QCOMPARE(single.items.size(), 1);
         QCOMPARE(single.items.first().relativePath, QStringLiteral("2024_0131_101602_002A.MP4"));
         QCOMPARE(single.missingSources, QStringList{card + "/gone"});
+    }
+
+    // An evidence export the player wrote onto the card, beside the
+    // recordings: its cut channels carry no stamp and are no drive. Left
+    // out whole, named once, its track files too; the recordings beside it
+    // are taken as ever.
+    void evidenceExportOnTheCard()
+    {
+        const QString card = m_dir.filePath(QStringLiteral("export_card"));
+        const QStringList recordings = {"DCIM/Movie/2024_0301_081500_001A.MP4", "DCIM/Movie/2024_0301_081500_001B.MP4"};
+        int seed = 40;
+        for (const QString &f : recordings)
+            QVERIFY(Card::write(card, f, Card::randomBytes(300, quint32(++seed))));
+        LuExportManifest manifest;
+        manifest.programName = QStringLiteral("dravelo-player");
+        manifest.exportedAt = QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::UTC);
+        manifest.rangeTo = 20;
+        for (const char *name : {"front.mp4", "rear.mp4", "interior.mp4", "track.gpx", "track.csv"}) {
+            const QByteArray bytes = Card::randomBytes(200, quint32(++seed));
+            QVERIFY(Card::write(card, QStringLiteral("DCIM/Movie/incident/") + QLatin1String(name), bytes));
+            manifest.exported.append({QLatin1String(name), bytes.size(), QByteArray(64, 'a'), QStringLiteral("video"),
+                                      QString()});
+        }
+        QVERIFY(Card::write(card, QStringLiteral("DCIM/Movie/incident/") + LuExportManifest::FileName,
+                            manifest.toJson()));
+
+        const LuCardScan::Result r = LuCardScan::scan({card});
+        QStringList found;
+        for (const LuCardScan::Item &i : r.items)
+            found << i.relativePath;
+        QCOMPARE(found, recordings);
+        QCOMPARE(r.exports, QStringList{card + QStringLiteral("/DCIM/Movie/incident")});
+        QCOMPARE(r.othersLeft, 0);
     }
 };
 

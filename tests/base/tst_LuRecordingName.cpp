@@ -62,10 +62,32 @@ private slots:
         // Other stamp forms.
         QTest::newRow("date_time_channel") << "/d/20261212_101500_C.MP4" << "2026-12-12 10:15:00" << 3 << -1
                                            << "/d/########_######*.MP4";
-        QTest::newRow("prefix and hyphens, no channel of the table")
-            << "/c/NO20240131-101502-000123F.MP4" << "2024-01-31 10:15:02" << 0 << -1 << "/c/NO########-######*.MP4";
-        QTest::newRow("two-digit year") << "/c/FILE210611-123456F.MOV" << "2021-06-11 12:34:56" << 0 << -1
-                                        << "/c/FILE######-######*.MOV";
+        QTest::newRow("prefix and hyphens, a count and F")
+            << "/c/NO20240131-101502-000123F.MP4" << "2024-01-31 10:15:02" << 1 << 123 << "/c/NO########-######*.MP4";
+        QTest::newRow("two-digit year, F") << "/c/FILE210611-123456F.MOV" << "2021-06-11 12:34:56" << 1 << -1
+                                           << "/c/FILE######-######*.MOV";
+        QTest::newRow("R after the count") << "/c/2024_0131_101502_0001R.MP4" << "2024-01-31 10:15:02" << 2 << 1
+                                           << "/c/####_####_######*.MP4";
+        QTest::newRow("mode letter and I") << "/c/20240131_101502_NI.mp4" << "2024-01-31 10:15:02" << 3 << -1
+                                           << "/c/########_######*.MP4";
+        // Channel folders of one parent: the channel from the folder when the
+        // name has none, and one camera for all of them.
+        QTest::newRow("rear folder, no marker") << "/card/Normal/R/2024_0131_101502_0001.MP4" << "2024-01-31 10:15:02"
+                                                << 2 << 1 << "/card/Normal/<channel>/####_####_######*.MP4";
+        QTest::newRow("front folder in words") << "/card/Movie/Front/2024_0131_101502.MP4" << "2024-01-31 10:15:02" << 1
+                                               << -1 << "/card/Movie/<channel>/####_####_######*.MP4";
+        QTest::newRow("cabin folder, lower case") << "/card/Movie/cabin/2024_0131_101502.MP4" << "2024-01-31 10:15:02"
+                                                  << 3 << -1 << "/card/Movie/<channel>/####_####_######*.MP4";
+        QTest::newRow("the name's marker wins over the folder") << "/card/Normal/F/2024_0131_101502_R.MP4"
+                                                                << "2024-01-31 10:15:02" << 2 << -1
+                                                                << "/card/Normal/<channel>/####_####_######*.MP4";
+        QTest::newRow("numbered folder") << "/card/DCIM/101MEDIA/FILE240131-101502R.MP4" << "2024-01-31 10:15:02" << 2
+                                         << -1 << "/card/DCIM/###MEDIA/FILE######-######*.MP4";
+        QTest::newRow("a folder named like a channel, at the root") << "/F/2024_0131_101502.MP4"
+                                                                     << "2024-01-31 10:15:02" << 1 << -1
+                                                                     << "/<channel>/####_####_######*.MP4";
+        QTest::newRow("no channel folder: Frontier") << "/c/Frontier/2024_0131_101502.MP4" << "2024-01-31 10:15:02" << 0
+                                                     << -1 << "/c/Frontier/####_####_######*.MP4";
         // Its neighbours 10 and 11 would make fourteen digits of another stamp.
         QTest::newRow("two-digit year, a one-digit sequence") << "/c/X201005-101010-9A.MP4" << "2020-10-05 10:10:10"
                                                               << 1 << 9 << "/c/X######-######*.MP4";
@@ -119,7 +141,7 @@ private slots:
             QCOMPARE(name.stamp().toSecsSinceEpoch(), name.stampSeconds());
         }
         QCOMPARE(name.channel(), channel);
-        QCOMPARE(name.channelMarker().isEmpty(), channel == 0);
+        QCOMPARE(name.channelMarker().isEmpty(), channel == 0 || name.channelFromFolder());
         QVERIFY(path.endsWith(name.channelMarker()));
         QCOMPARE(name.sequence(), sequence);
         QCOMPARE(name.hasSequence(), sequence >= 0);
@@ -135,7 +157,7 @@ private slots:
         QFETCH(QString, path);
         const LuRecordingName name(path);
         const QStringList siblings = name.siblingPaths();
-        QCOMPARE(siblings.isEmpty(), name.channel() == 0);
+        QCOMPARE(siblings.isEmpty(), name.channel() == 0 || name.channelMarker().isEmpty());
         QSet<int> channels;
         for (const QString &s : siblings) {
             const LuRecordingName sibling(s);
@@ -158,7 +180,15 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("first"); // the list starts so
         QTest::newRow("letter marker, no stamp") << "REC0001A.MP4" << 2 << QStringList{"REC0001B.MP4", "REC0001C.MP4"};
-        QTest::newRow("rear: front, then interior") << "T1_B.ts" << 2 << QStringList{"T1_A.ts", "T1_C.ts"};
+        // "B" is the rear of two families: A / B / C and F / B / I.
+        QTest::newRow("rear: front, then interior") << "T1_B.ts" << 4
+                                                    << QStringList{"T1_A.ts", "T1_C.ts", "T1_F.ts", "T1_I.ts"};
+        QTest::newRow("front of F / R / I: the rear also as B") << "T1_F.ts" << 3
+                                                                << QStringList{"T1_R.ts", "T1_I.ts", "T1_B.ts"};
+        QTest::newRow("a mode letter is kept, the stamps vary")
+            << "20240131_101502_NF.mp4" << 15
+            << QStringList{"20240131_101501_NR.mp4", "20240131_101500_NR.mp4", "20240131_101502_NR.mp4",
+                           "20240131_101503_NR.mp4", "20240131_101504_NR.mp4", "20240131_101501_NI.mp4"};
         QTest::newRow("numbered front") << "2021_0101_120000_00.MOV" << 2
                                         << QStringList{"2021_0101_120000_01_b.MOV", "2021_0101_120000_02_c.MOV"};
         QTest::newRow("numbered rear") << "2021_0101_120000_01_b.MOV" << 2
@@ -177,7 +207,7 @@ private slots:
             << QStringList{"CAM2_20240131_101501_00121A.TS", "CAM2_20240131_101500_00121A.TS",
                            "CAM2_20240131_101502_00121A.TS"};
         QTest::newRow("hyphens and a two-digit year")
-            << "FILE210611-123459-012B.MOV" << 50
+            << "FILE210611-123459-012B.MOV" << 100
             << QStringList{"FILE210611-123458-010A.MOV", "FILE210611-123457-010A.MOV", "FILE210611-123459-010A.MOV",
                            "FILE210611-123500-010A.MOV"};
         QTest::newRow("sequence 0 has no previous") << "2021_0101_120000_000A.MP4" << 30
@@ -204,6 +234,53 @@ private slots:
             << QStringList{"X201005-101009-7B.MP4", "X201005-101008-7B.MP4", "X201005-101010-7B.MP4",
                            "X201005-101011-7B.MP4", "X201005-101012-7B.MP4"};
         QTest::newRow("no channel, no siblings") << "2021_0101_120000_005.MP4" << 0 << QStringList();
+    }
+
+    // A camera that writes each channel (or each numbered folder) beside
+    // the others: the candidates in the parent's other folders, for the
+    // channel each folder holds; folders of no channel are not looked in.
+    void siblingsInOtherFolders_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("folders"); // the parent's, as listed
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("first");
+        const QStringList normal{"F", "Photo", "R", "System Volume Information"};
+        QTest::newRow("front folder, no marker: the same name first, then its neighbours")
+            << "/card/Normal/F/2024_0131_101502.MP4" << normal << 5
+            << QStringList{"/card/Normal/R/2024_0131_101502.MP4", "/card/Normal/R/2024_0131_101501.MP4",
+                           "/card/Normal/R/2024_0131_101503.MP4"};
+        QTest::newRow("rear folder, marked names") << "/card/Normal/R/2024_0131_101503_R.MP4" << normal << 5
+                                                   << QStringList{"/card/Normal/F/2024_0131_101503_F.MP4",
+                                                                  "/card/Normal/F/2024_0131_101502_F.MP4"};
+        QTest::newRow("words, three channels, sequence") << "/c/Movie/Front/2024_0131_101502_0007.MP4"
+                                                          << QStringList{"Front", "Inside", "Rear"} << 50
+                                                          << QStringList{"/c/Movie/Rear/2024_0131_101501_0005.MP4"};
+        QTest::newRow("numbered folders: the other channels in each other one")
+            << "/c/DCIM/100MEDIA/FILE240131-101502F.MP4" << QStringList{"100MEDIA", "101MEDIA", "MISC"} << 15
+            << QStringList{"/c/DCIM/101MEDIA/FILE240131-101502R.MP4", "/c/DCIM/101MEDIA/FILE240131-101501R.MP4"};
+        QTest::newRow("numbered folder, a name without a channel") << "/c/DCIM/100MEDIA/FILE240131-101502.MP4"
+                                                                   << QStringList{"100MEDIA", "101MEDIA"} << 0
+                                                                   << QStringList();
+        QTest::newRow("an ordinary folder") << "/c/Videos/2024_0131_101502_F.MP4" << QStringList{"Videos", "R"} << 0
+                                            << QStringList();
+    }
+    void siblingsInOtherFolders()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, folders);
+        QFETCH(int, count);
+        QFETCH(QStringList, first);
+        const LuRecordingName name(path);
+        const QStringList paths = name.siblingPathsIn(folders);
+        QCOMPARE(paths.size(), count);
+        QCOMPARE(paths.mid(0, first.size()), first);
+        for (const QString &p : paths) {
+            const LuRecordingName sibling(p);
+            QVERIFY2(sibling.channel() != name.channel() && sibling.channel() != 0, qPrintable(p));
+            QCOMPARE(sibling.camera(), name.camera());
+            QVERIFY2(qAbs(sibling.stampSeconds() - name.stampSeconds()) <= 2, qPrintable(p));
+        }
     }
 
     void siblings()

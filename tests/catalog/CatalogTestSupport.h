@@ -138,6 +138,23 @@ private:
     QString m_name = QStringLiteral("raw-%1").arg(quintptr(this));
 };
 
+// A file named as a library that is none: "empty", "text" (no database at
+// all), or "foreign" (another program's database, with a table of a name
+// the library uses too), "foreign N" with user version N.
+inline bool writeNotALibrary(const QString &path, const QString &kind)
+{
+    if (kind == QLatin1String("empty"))
+        return CatalogArchive::writeFile(path, QByteArray());
+    if (kind == QLatin1String("text"))
+        return CatalogArchive::writeFile(path, QByteArray("2026-03-01 to the coast and back\n").repeated(100));
+    RawConnection raw(path);
+    const int version = kind.section(QLatin1Char(' '), 1).toInt();
+    return raw.exec(QStringLiteral("CREATE TABLE recipes (name TEXT)"))
+           && raw.exec(QStringLiteral("CREATE TABLE trips (place TEXT, km REAL)"))
+           && raw.exec(QStringLiteral("INSERT INTO trips VALUES ('coast', 41.5)"))
+           && raw.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
 // What is not whole in a library: a trip without files, a file with a
 // track without its route part, a part without its box. Empty when all is.
 inline QString problems(const QString &path)

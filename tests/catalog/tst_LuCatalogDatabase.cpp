@@ -54,6 +54,9 @@ private slots:
     void refusesANewerVersion();
     void damaged_data();
     void damaged();
+    void notALibraryIsLeftAlone_data();
+    void notALibraryIsLeftAlone();
+    void anEmptyFileToWriteIsANewLibrary();
     void twoOpenANewLibraryAtOnce();
 };
 
@@ -182,7 +185,6 @@ void tst_LuCatalogDatabase::damaged_data()
     QTest::newRow("header wiped") << "header" << "damaged";
     QTest::newRow("pages overwritten") << "pages" << "damaged";
     QTest::newRow("cut in half") << "cut" << "damaged";
-    QTest::newRow("another program's database") << "foreign" << "not a library";
 }
 
 void tst_LuCatalogDatabase::damaged()
@@ -205,13 +207,7 @@ void tst_LuCatalogDatabase::damaged()
     } else if (damage == QLatin1String("cut")) {
         bytes.truncate(bytes.size() / 2);
     }
-    if (damage == QLatin1String("foreign")) {
-        QFile::remove(path);
-        RawConnection raw(path);
-        QVERIFY(raw.exec(QStringLiteral("CREATE TABLE recipes (name TEXT)")));
-    } else {
-        QVERIFY(CatalogArchive::writeFile(path, bytes));
-    }
+    QVERIFY(CatalogArchive::writeFile(path, bytes));
     bytes = readAll(path);
 
     // Said at once on open, or by the first query that meets the damage
@@ -247,6 +243,65 @@ void tst_LuCatalogDatabase::damaged()
     QVERIFY(rebuilt.open(false));
     QVERIFY(rebuilt.verify());
     QCOMPARE(LuCatalogQuery(rebuilt).drivesByDay().size(), 2);
+}
+
+// A file named as a library that is none: another program's database
+// (whatever user version it keeps), or an empty file a reader was given.
+// Refused as such, never offered for a rebuild, and left byte for byte,
+// with no journal beside it.
+void tst_LuCatalogDatabase::notALibraryIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("create");
+    QTest::newRow("an empty file, read") << "empty" << false;
+    QTest::newRow("another program's database, read") << "foreign" << false;
+    QTest::newRow("another program's database, to write") << "foreign" << true;
+    QTest::newRow("another program's database of version 2, read") << "foreign 2" << false;
+    QTest::newRow("another program's database of version 2, to write") << "foreign 2" << true;
+    QTest::newRow("another program's database of version 57, read") << "foreign 57" << false;
+}
+
+void tst_LuCatalogDatabase::notALibraryIsLeftAlone()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, create);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recipes.db"));
+    QVERIFY(CatalogTest::writeNotALibrary(path, file));
+    const QByteArray before = readAll(path);
+    const QStringList files = folder(dir.path());
+
+    LuCatalogDatabase db(path);
+    QVERIFY(!db.open(create));
+    QCOMPARE(db.status(), LuCatalogDatabase::NotALibrary);
+    QVERIFY2(db.errorText().contains(QLatin1String("not a library")) || db.errorText().contains(QLatin1String("no library")),
+             qPrintable(db.errorText()));
+    db.close();
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(folder(dir.path()), files);
+    if (file == QLatin1String("empty"))
+        return;
+
+    // An index is refused too, and offers no rebuild of someone else's file.
+    LuCatalogIndexer indexer(path, dir.path());
+    const LuCatalogIndexer::Result r = indexer.run();
+    QVERIFY(!r.ok);
+    QVERIFY(!r.damaged);
+    QVERIFY2(r.error.contains(QLatin1String("not a library")), qPrintable(r.error));
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(folder(dir.path()), files);
+}
+
+// A writer that finds an empty file where its library is to be (a library
+// whose making was cut off before its first page) makes the library there.
+void tst_LuCatalogDatabase::anEmptyFileToWriteIsANewLibrary()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("library.sqlite"));
+    QVERIFY(CatalogArchive::writeFile(path, QByteArray()));
+    LuCatalogDatabase db(path);
+    QVERIFY2(db.open(), qPrintable(db.errorText()));
+    QCOMPARE(db.version(), LuCatalogDatabase::SchemaVersion);
 }
 
 QTEST_GUILESS_MAIN(tst_LuCatalogDatabase)

@@ -36,6 +36,16 @@ QVector<Summary> drives(const QString &path)
     return out;
 }
 
+// Two cameras' drives: two of the front's on March 1st (one with a harsh
+// braking), one of the rear's the next day; seven files.
+void addThreeDrives(CatalogArchive::Builder &archive)
+{
+    using CatalogTest::day;
+    archive.addDrive(QStringLiteral("Front"), day(2026, 3, 1, 8), 3, 48.1, 11.5, 0, 3600);
+    archive.addDrive(QStringLiteral("Front"), day(2026, 3, 1, 17), 2, 48.2, 11.5, 90, 3600, {QStringLiteral("braking")});
+    archive.addDrive(QStringLiteral("Rear"), day(2026, 3, 2, 9), 2, 48.3, 11.5, 180, 3600);
+}
+
 }
 
 class tst_LuCatalogIndexer : public QObject
@@ -59,6 +69,9 @@ private slots:
     void undatedFiles();
     void hostileNamesAreOnlyValues();
     void oneFilePerContent();
+    void archiveWithoutTheLibrarysFiles_data();
+    void archiveWithoutTheLibrarysFiles();
+    void evidenceExportInTheArchive();
 };
 
 void tst_LuCatalogIndexer::incremental()
@@ -67,9 +80,7 @@ void tst_LuCatalogIndexer::incremental()
     const QString db = CatalogTest::newLibrary(dir);
     CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 5);
     using CatalogTest::day;
-    archive.addDrive(QStringLiteral("Front"), day(2026, 3, 1, 8), 3, 48.1, 11.5, 0, 3600);
-    archive.addDrive(QStringLiteral("Front"), day(2026, 3, 1, 17), 2, 48.2, 11.5, 90, 3600, {QStringLiteral("braking")});
-    archive.addDrive(QStringLiteral("Rear"), day(2026, 3, 2, 9), 2, 48.3, 11.5, 180, 3600);
+    addThreeDrives(archive);
 
     struct Step {
         const char *what;
@@ -445,6 +456,107 @@ void tst_LuCatalogIndexer::oneFilePerContent()
     QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM files WHERE hash IS NOT NULL")).toInt(), 3);
     QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM trips")).toInt(), 1);
     QCOMPARE(CatalogTest::problems(db), QString());
+}
+
+// A library of two cameras' drives, indexed again from a folder that holds
+// none of them: a share not mounted (its empty mount point), another card,
+// the camera's folder gone. Nothing is marked missing, no trip removed,
+// unless pruning is asked for; an archive that only lost some files is
+// brought up to date as ever.
+void tst_LuCatalogIndexer::archiveWithoutTheLibrarysFiles_data()
+{
+    QTest::addColumn<QString>("folder"); // "empty", "other", "archive", "one left"
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<bool>("prune");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("missing"); // marked by the index
+    QTest::newRow("an empty mount point") << "empty" << "" << false << true << 0;
+    QTest::newRow("another card's folder") << "other" << "" << false << true << 0;
+    QTest::newRow("the camera's folder gone") << "archive" << "Rear" << false << true << 0;
+    QTest::newRow("emptied for good, pruned") << "empty" << "" << true << false << 7;
+    QTest::newRow("one recording left") << "one left" << "" << false << false << 6;
+}
+
+void tst_LuCatalogIndexer::archiveWithoutTheLibrarysFiles()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, camera);
+    QFETCH(bool, prune);
+    QFETCH(bool, refused);
+    QFETCH(int, missing);
+    QTemporaryDir dir;
+    const QString db = CatalogTest::newLibrary(dir);
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 71);
+    using CatalogTest::day;
+    addThreeDrives(archive);
+    QVERIFY(LuCatalogIndexer(db, archive.root()).run().ok);
+    const QVector<Summary> before = drives(db);
+    QCOMPARE(before.size(), 3);
+
+    QString root = archive.root();
+    if (folder == QLatin1String("empty")) {
+        root = dir.filePath(QStringLiteral("mnt/share"));
+        QVERIFY(QDir().mkpath(root));
+    } else if (folder == QLatin1String("other")) {
+        CatalogArchive::Builder other(dir.filePath(QStringLiteral("other card")), 73);
+        other.addDrive(QStringLiteral("DCIM"), day(2026, 4, 1, 8), 2, 48.1, 11.5, 0, 3600);
+        root = other.root();
+    } else if (folder == QLatin1String("archive") && !camera.isEmpty()) {
+        QVERIFY(QDir(archive.root() + QLatin1Char('/') + camera).removeRecursively());
+    } else if (folder == QLatin1String("one left")) {
+        const CatalogArchive::File kept = archive.drives()[0].files[0];
+        for (const CatalogArchive::Drive &d : archive.drives())
+            for (const CatalogArchive::File &f : d.files)
+                if (f.relative != kept.relative)
+                    QVERIFY(QFile::remove(archive.root() + QLatin1Char('/') + f.relative));
+    }
+
+    LuCatalogIndexer indexer(db, root);
+    indexer.setCamera(camera);
+    indexer.setPruneMissing(prune);
+    const LuCatalogIndexer::Result r = indexer.run();
+    QCOMPARE(r.archiveAbsent, refused);
+    QCOMPARE(r.ok, !refused);
+    QCOMPARE(r.missing, missing);
+    QCOMPARE(r.damaged, false);
+    RawConnection raw(db);
+    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM files WHERE missing = 1")).toInt(), missing);
+    if (refused) {
+        QCOMPARE(r.known, camera.isEmpty() ? 7 : 2);
+        QVERIFY2(r.error.contains(QDir::toNativeSeparators(QFileInfo(camera.isEmpty() ? root : root + QLatin1Char('/') + camera).absoluteFilePath())),
+                 qPrintable(r.error));
+        QCOMPARE(drives(db), before);
+        QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM files")).toInt(), 7);
+        // Asked again, still nothing is dropped.
+        QVERIFY(indexer.run().archiveAbsent);
+        QCOMPARE(drives(db), before);
+    } else {
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(r.trips, missing == 7 ? 0 : 1);
+        QCOMPARE(drives(db).size(), r.trips);
+    }
+    QCOMPARE(CatalogTest::problems(db), QString());
+}
+
+// An evidence export the user wrote into the archive (its channels carry no
+// stamp, "front.mp4"): no drive of the library's.
+void tst_LuCatalogIndexer::evidenceExportInTheArchive()
+{
+    QTemporaryDir dir;
+    const QString db = CatalogTest::newLibrary(dir);
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 79);
+    archive.addDrive(QStringLiteral("Front"), CatalogTest::day(2026, 3, 1, 8), 2, 48.1, 11.5, 0, 3600);
+    const QString incident = archive.root() + QStringLiteral("/Front/incident 2026-03-01");
+    for (const char *name : {"front.mp4", "rear.mp4", "interior.mp4", "track.gpx"})
+        QVERIFY(CatalogArchive::writeFile(incident + QLatin1Char('/') + QLatin1String(name), QByteArray(4096, '\0')));
+    QVERIFY(CatalogArchive::writeFile(incident + QStringLiteral("/manifest.json"),
+                                      QByteArray("{\"format\": \"dravelo-evidence-manifest\", \"formatVersion\": 1}")));
+    const LuCatalogIndexer::Result r = LuCatalogIndexer(db, archive.root()).run();
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.files, 2);
+    QCOMPARE(r.trips, 1);
+    RawConnection raw(db);
+    QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM files WHERE path LIKE '%incident%'")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_LuCatalogIndexer)

@@ -21,6 +21,8 @@ private slots:
     void indexThenAsk();
     void questionsWhileIndexing();
     void damagedLibraryIsRebuilt();
+    void archiveNotMountedLeavesTheDrives();
+    void anotherProgramsDatabaseIsLeftAlone();
     void tripFilesFoundOnThisMachine_data();
     void tripFilesFoundOnThisMachine();
     void fileChangedByAnotherProcess();
@@ -153,6 +155,65 @@ void tst_LuCatalogService::damagedLibraryIsRebuilt()
     QCOMPARE(drives.first().at(1).value<QVector<LuCatalogQuery::Day>>().size(), 1);
     // The damaged file stays beside the new library, for whoever wants it.
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("library*")}, QDir::Files).size() > 1, true);
+}
+
+// The archive folder is an empty mount point (its share not mounted): the
+// index changes nothing and says why, and the drives stay listed.
+void tst_LuCatalogService::archiveNotMountedLeavesTheDrives()
+{
+    QTemporaryDir dir;
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("share")), 53);
+    archive.addDrive(QStringLiteral("Front"), CatalogTest::day(2026, 4, 2, 9), 2, 48.3, 11.5, 180, 3600);
+    archive.addDrive(QStringLiteral("Front"), CatalogTest::day(2026, 4, 3, 9), 2, 48.3, 11.5, 180, 3600);
+    LuCatalogService service(dir.filePath(QStringLiteral("library.sqlite")));
+    QVERIFY(indexed(service, archive.root()).ok);
+
+    const QString mountPoint = dir.filePath(QStringLiteral("mnt/archive"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    const LuCatalogIndexer::Result result = indexed(service, mountPoint);
+    QVERIFY(!result.ok);
+    QVERIFY(result.archiveAbsent);
+    QVERIFY(!result.damaged);
+    QCOMPARE(result.missing, 0);
+    QCOMPARE(result.tripsRemoved, 0);
+
+    QSignalSpy drives(&service, &LuCatalogService::drivesAnswered);
+    service.askDrives({});
+    QVERIFY(drives.wait(kWait));
+    QCOMPARE(drives.first().at(1).value<QVector<LuCatalogQuery::Day>>().size(), 2);
+}
+
+// Another program's database named as the library (--db of the player):
+// said once, no rebuild offered, and not a byte of it written.
+void tst_LuCatalogService::anotherProgramsDatabaseIsLeftAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.db"));
+    {
+        CatalogTest::RawConnection raw(path);
+        QVERIFY(raw.exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    LuCatalogService service(path);
+    QSignalSpy opened(&service, &LuCatalogService::opened);
+    service.open();
+    QVERIFY(opened.wait(kWait));
+    QCOMPARE(opened.first().at(0).toBool(), false);
+    QVERIFY2(opened.first().at(1).toString().contains(QLatin1String("not a library")),
+             qPrintable(opened.first().at(1).toString()));
+    QCOMPARE(opened.first().at(2).toBool(), false);
+    QSignalSpy failed(&service, &LuCatalogService::questionFailed);
+    service.askDrives({});
+    QVERIFY(failed.wait(kWait));
+    QCOMPARE(failed.first().at(2).toBool(), false);
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("notes.db")});
 }
 
 namespace {

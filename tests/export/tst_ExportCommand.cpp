@@ -92,21 +92,27 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("line");
-        QTest::newRow("untouched") << "" << 0 << "original 20261212_101510_C.MP4: ok";
-        QTest::newRow("one byte changed") << "flip" << 1 << "interior.mp4: hash differs";
+        QTest::addColumn<QString>("verdict"); // the last line
+        QTest::newRow("untouched") << "" << 0 << "original 20261212_101510_C.MP4: ok"
+                                   << "verified: all 11 files checked match the manifest";
+        QTest::newRow("one byte changed") << "flip" << 1 << "interior.mp4: hash differs"
+                                          << "NOT verified: 1 of 11 files checked do not match the manifest";
         QTest::newRow("manifest edited") << "edit" << 1
-                                         << "manifest.json: edited after the export (its content digest does not match)";
-        QTest::newRow("manifest broken") << "break" << 2 << "";
+                                         << "manifest.json: edited after the export (its content digest does not match)"
+                                         << "NOT verified: 1 of 12 files checked do not match the manifest";
+        QTest::newRow("manifest broken") << "break" << 2 << "" << "";
         // A size no export writes is never converted or compared: the
         // manifest is reported edited, and the file's size as differing.
         QTest::newRow("size out of range") << "size" << 1
-                                           << "manifest.json: edited after the export (out of range: front.mp4 size)";
+                                           << "manifest.json: edited after the export (out of range: front.mp4 size)"
+                                           << "NOT verified: 2 of 12 files checked do not match the manifest";
     }
     void verify()
     {
         QFETCH(QString, change);
         QFETCH(int, exitCode);
         QFETCH(QString, line);
+        QFETCH(QString, verdict);
         QTemporaryDir scratch;
         const QString folder = scratch.filePath(QStringLiteral("copy"));
         QCOMPARE(run(QStringLiteral("cp"), {QStringLiteral("-a"), m_export, folder}).exitCode, 0);
@@ -135,8 +141,9 @@ private slots:
             QVERIFY2(r.err.startsWith("dravelo-track: ") && r.err.contains("manifest.json"), r.err.constData());
             return;
         }
-        QCOMPARE(lines.size(), exitCode == 0 ? 11 : 11 + (change == QLatin1String("flip") ? 0 : 1));
+        QCOMPARE(lines.size(), 1 + (exitCode == 0 ? 11 : 11 + (change == QLatin1String("flip") ? 0 : 1)));
         QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
+        QCOMPARE(lines.last(), verdict);
     }
 
     // A damaged last recording (a power cut) is skipped and named.

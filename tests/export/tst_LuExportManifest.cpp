@@ -2,6 +2,7 @@
 // checked before it is used, and one that no export writes makes the
 // manifest edited, even with its content digest made to match again.
 #include "LuExportManifest.h"
+#include "LuRecordingFolder.h"
 #include "ManifestFixture.h"
 
 #include <QJsonArray>
@@ -128,6 +129,21 @@ private slots:
 
     // A version above this one's is a manifest this build cannot read, not
     // an edit: verify stops, as with text that is no manifest.
+    // An export written beside the recordings is known by its manifest where
+    // folders of recordings are walked (a card's import, a folder opened):
+    // its files are no drives of a camera.
+    void exportFolderIsKnownByItsManifest()
+    {
+        const QString folder = lay(ManifestFixture::manifest().toJson());
+        QVERIFY(LuRecordingFolder::isEvidenceExport(folder));
+        const LuRecordingFolder::Walk walk = LuRecordingFolder::walk(QFileInfo(folder).path());
+        QVERIFY2(walk.exports.contains(QDir::cleanPath(folder)), qPrintable(walk.exports.join(QLatin1Char(' '))));
+        for (const QString &file : walk.recordings + walk.others)
+            QVERIFY2(!file.startsWith(QDir::cleanPath(folder) + QLatin1Char('/')), qPrintable(file));
+        // The originals beside it are walked as ever.
+        QVERIFY(walk.recordings.contains(QDir(originals()).filePath(ManifestFixture::original().name)));
+    }
+
     void newerFormatIsNotRead()
     {
         QJsonObject root = QJsonDocument::fromJson(ManifestFixture::manifest().toJson()).object();

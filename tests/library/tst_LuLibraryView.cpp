@@ -1,15 +1,23 @@
-// The library view: drives by day with their zone, length and distance in
-// the user's unit; the filters as the library is asked them; what a
-// double-click plays, a drive from its start or a moment of it; and the
-// rebuild it offers for a damaged library; the line that says a library
+// The library view: drives by day with their times to the second and their
+// zone, length and distance in the user's unit; cameras as they read; the
+// filters as the library is asked them; the date calendars at the library's
+// months; every column readable without scrolling in the picture area;
+// what a double-click plays, a drive from its start or a moment of it; and
+// the rebuild it offers for a damaged library; the line that says a library
 // is offline or read-only, over the lists it keeps.
+#include "LuArchiveLayout.h"
 #include "LuLibraryView.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -19,11 +27,20 @@ class tst_LuLibraryView : public QObject
 
 private slots:
     void drivesByDay();
+    void driveTimes_data();
+    void driveTimes();
+    void cameraNames_data();
+    void cameraNames();
+    void fitsThePictureArea_data();
+    void fitsThePictureArea();
+    void calendarOpensAtTheLibrarysMonths_data();
+    void calendarOpensAtTheLibrarysMonths();
     void filters();
     void doubleClickPlays();
     void damagedLibraryOffersRebuild();
     void noticeOverTheLists_data();
     void noticeOverTheLists();
+    void archiveNotMountedIsSaid();
 };
 
 namespace {
@@ -47,6 +64,28 @@ QTreeWidget *tree(LuLibraryView &view)
 {
     return view.findChild<QTreeWidget *>();
 }
+
+qint64 local(int y, int m, int d, int h, int min, int s)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::UTC).toSecsSinceEpoch();
+}
+
+LuCatalogQuery::Drive drive(qint64 id, const QString &camera, qint64 start, qint64 end)
+{
+    LuCatalogQuery::Drive d;
+    d.tripId = id;
+    d.camera = camera;
+    d.startLocal = start;
+    d.endLocal = end;
+    d.duration = double(end - start);
+    return d;
+}
+
+// Where the filter's cameras offer `folder`.
+int cameraEntry(LuLibraryView &view, const QString &folder)
+{
+    return view.findChildren<QComboBox *>().at(0)->findData(folder);
+}
 }
 
 void tst_LuLibraryView::drivesByDay()
@@ -57,20 +96,263 @@ void tst_LuLibraryView::drivesByDay()
     QCOMPARE(t->topLevelItemCount(), 2);
     QCOMPARE(t->topLevelItem(0)->childCount(), 2);
     QTreeWidgetItem *evening = t->topLevelItem(0)->child(0);
-    QCOMPARE(evening->text(0), QStringLiteral("17:05–17:40 UTC+1"));
-    QCOMPARE(evening->text(1), QStringLiteral("35:00"));
-    QVERIFY2(evening->text(2).startsWith(QStringLiteral("16.1")), qPrintable(evening->text(2)));
-    QVERIFY(evening->text(4).contains(QStringLiteral("Front")));
+    QCOMPARE(evening->text(LuLibraryView::TimeColumn), QStringLiteral("17:05:00–17:40:00 UTC+1"));
+    QCOMPARE(evening->text(LuLibraryView::LengthColumn), QStringLiteral("35:00"));
+    QVERIFY2(evening->text(LuLibraryView::DistanceColumn).startsWith(QStringLiteral("16.1")),
+             qPrintable(evening->text(LuLibraryView::DistanceColumn)));
+    QCOMPARE(evening->text(LuLibraryView::CameraColumn), LuLibraryView::tr("%1 · 受保护").arg(QStringLiteral("Front")));
+    QCOMPARE(evening->text(LuLibraryView::EventsColumn), LuLibraryView::tr("%n 个事件", nullptr, 2));
     // No zone known: none made up.
-    QCOMPARE(t->topLevelItem(0)->child(1)->text(0), QStringLiteral("08:00–08:20"));
-    QCOMPARE(t->topLevelItem(1)->child(0)->text(0), QStringLiteral("09:00–10:30 UTC-5"));
-    QCOMPARE(t->topLevelItem(1)->child(0)->text(1), QStringLiteral("1:30:00"));
+    QCOMPARE(t->topLevelItem(0)->child(1)->text(LuLibraryView::TimeColumn), QStringLiteral("08:00:00–08:20:00"));
+    QCOMPARE(t->topLevelItem(0)->child(1)->text(LuLibraryView::CameraColumn), QStringLiteral("Rear"));
+    QCOMPARE(t->topLevelItem(1)->child(0)->text(LuLibraryView::TimeColumn), QStringLiteral("09:00:00–10:30:00 UTC-5"));
+    QCOMPARE(t->topLevelItem(1)->child(0)->text(LuLibraryView::LengthColumn), QStringLiteral("1:30:00"));
     QCOMPARE(view.listedTrips(), (QVector<qint64>{7, 5, 3}));
 
     view.setMiles(true);
     view.showDays(twoDays());
-    QVERIFY2(tree(view)->topLevelItem(0)->child(0)->text(2).startsWith(QStringLiteral("10.0")),
-             qPrintable(tree(view)->topLevelItem(0)->child(0)->text(2)));
+    QVERIFY2(tree(view)->topLevelItem(0)->child(0)->text(LuLibraryView::DistanceColumn).startsWith(QStringLiteral("10.0")),
+             qPrintable(tree(view)->topLevelItem(0)->child(0)->text(LuLibraryView::DistanceColumn)));
+}
+
+// A drive as its row reads: to the second, so that a short drive does not
+// read as starting and ending at once, with the recorder's zone.
+void tst_LuLibraryView::driveTimes_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<QVariant>("offset");
+    QTest::addColumn<bool>("dated");
+    QTest::addColumn<QString>("shown");
+    const qint64 start = local(2021, 6, 12, 18, 40, 5);
+    QTest::newRow("within one minute") << start << local(2021, 6, 12, 18, 40, 50) << QVariant(3600) << true
+                                       << "18:40:05–18:40:50 UTC+1";
+    QTest::newRow("twelve minutes") << start << local(2021, 6, 12, 18, 52, 30) << QVariant(3600) << true
+                                    << "18:40:05–18:52:30 UTC+1";
+    QTest::newRow("zone of half an hour") << start << local(2021, 6, 12, 19, 0, 0) << QVariant(-(3 * 3600 + 1800))
+                                          << true << "18:40:05–19:00:00 UTC-3:30";
+    QTest::newRow("UTC itself") << start << local(2021, 6, 12, 19, 0, 0) << QVariant(0) << true
+                                << "18:40:05–19:00:00 UTC";
+    QTest::newRow("zone not known") << start << local(2021, 6, 12, 19, 0, 0) << QVariant() << true
+                                    << "18:40:05–19:00:00";
+    QTest::newRow("across midnight") << local(2021, 6, 12, 23, 59, 30) << local(2021, 6, 13, 0, 10, 2)
+                                     << QVariant(9 * 3600) << true << "23:59:30–00:10:02 UTC+9";
+    QTest::newRow("undated") << qint64(0) << qint64(0) << QVariant() << false << "–";
+}
+
+void tst_LuLibraryView::driveTimes()
+{
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    QFETCH(QVariant, offset);
+    QFETCH(bool, dated);
+    QFETCH(QString, shown);
+    LuCatalogQuery::Drive d = drive(1, QStringLiteral("Front"), start, end);
+    d.dated = dated;
+    if (offset.isValid())
+        d.utcOffset = offset.toInt();
+    LuLibraryView view;
+    view.showDays({{dated ? QDate(2021, 6, 12) : QDate(), {d}}});
+    QCOMPARE(tree(view)->topLevelItem(0)->child(0)->text(LuLibraryView::TimeColumn), shown);
+}
+
+// Cameras as their archive folders name them: a name given at the import
+// as it is; a folder the import named after the form of the camera's file
+// names in words; two such folders that would read alike by their names.
+// The filter still asks for the folder.
+void tst_LuLibraryView::cameraNames_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QStringList>("shown");
+    const auto keyOf = [](const char *fileName) { return LuArchiveLayout::cameraOf(QLatin1String(fileName)); };
+    const QString key = keyOf("2024_0131_101502_001A.MP4");
+    QTest::newRow("named at the import") << QStringList{QStringLiteral("Van")} << QStringList{QStringLiteral("Van")};
+    QTest::newRow("named after its files' form")
+        << QStringList{key} << QStringList{LuLibraryView::tr("相机（%1）").arg(QStringLiteral("MP4"))};
+    QTest::newRow("a prefix before the stamp")
+        << QStringList{keyOf("NO20240131-101502-000123F.MP4")}
+        << QStringList{LuLibraryView::tr("相机（%1）").arg(QStringLiteral("NO…MP4"))};
+    QTest::newRow("a short stamp")
+        << QStringList{keyOf("FILE210611-123456F.MOV")}
+        << QStringList{LuLibraryView::tr("相机（%1）").arg(QStringLiteral("FILE…MOV"))};
+    QTest::newRow("names without a stamp")
+        << QStringList{keyOf("movie.mp4")} << QStringList{LuLibraryView::tr("相机（%1，文件名无时间）").arg(QStringLiteral("MP4"))};
+    QTest::newRow("beside a named one") << QStringList{QStringLiteral("Front"), key}
+                                        << QStringList{QStringLiteral("Front"), LuLibraryView::tr("相机（%1）").arg(QStringLiteral("MP4"))};
+    const QString other = keyOf("20240131_101502_A.MP4");
+    QTest::newRow("two forms that read alike") << QStringList{key, other} << QStringList{key, other};
+}
+
+void tst_LuLibraryView::cameraNames()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, shown);
+    QVERIFY(!folders.contains(QStringLiteral("camera")));
+    QVector<LuCatalogQuery::Drive> drives;
+    for (int i = 0; i < folders.size(); ++i)
+        drives << drive(i + 1, folders[i], local(2024, 1, 31, 10, i, 0), local(2024, 1, 31, 10, i, 30));
+    LuLibraryView view;
+    view.showDays({{QDate(2024, 1, 31), drives}});
+    auto *camera = view.findChildren<QComboBox *>().at(0);
+    for (int i = 0; i < folders.size(); ++i) {
+        QCOMPARE(tree(view)->topLevelItem(0)->child(i)->text(LuLibraryView::CameraColumn), shown[i]);
+        const int entry = cameraEntry(view, folders[i]);
+        QVERIFY(entry > 0);
+        QCOMPARE(camera->itemText(entry), shown[i]);
+        camera->setCurrentIndex(entry);
+        QCOMPARE(view.filter().camera, folders[i]);
+    }
+}
+
+// The view where the picture area puts it, on screens from a small laptop's
+// up: every column in sight without scrolling sideways, and no text cut,
+// for long but usual values (a camera named after its files, protected; a
+// zone of half an hour; an hour's drive of a thousand kilometres; many
+// events), and for the drives through a place.
+void tst_LuLibraryView::fitsThePictureArea_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("near");
+    // The window's width less the map's column beside the pictures.
+    QTest::newRow("1366x768") << QSize(1366 - 422, 768 - 280) << false;
+    QTest::newRow("1366x768, drives through here") << QSize(1366 - 422, 768 - 280) << true;
+    QTest::newRow("1920x1080") << QSize(1920 - 422, 1080 - 340) << false;
+}
+
+void tst_LuLibraryView::fitsThePictureArea()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, near);
+    const QString folder = LuArchiveLayout::cameraOf(QStringLiteral("2024_0131_101502_001A.MP4"));
+    LuCatalogQuery::Drive longest = drive(11, folder, local(2024, 1, 31, 22, 58, 7), local(2024, 2, 1, 23, 59, 59));
+    longest.utcOffset = -(3 * 3600 + 1800);
+    longest.distance = 1234567.0;
+    longest.duration = 86399;
+    longest.events = 128;
+    longest.isProtected = true;
+    LuCatalogQuery::Drive named = drive(12, QStringLiteral("Delivery van 2"), local(2024, 1, 31, 8, 0, 0),
+                                        local(2024, 1, 31, 8, 45, 12));
+    named.utcOffset = 5 * 3600 + 2700;
+    named.distance = 48000;
+    named.events = 3;
+    QVector<LuCatalogQuery::Day> days;
+    for (int d = 0; d < 40; ++d)
+        days.append({QDate(2024, 1, 31).addDays(-d), {longest, named}});
+
+    LuLibraryView view;
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // The drives through a place may come before the drives of the
+    // library: the columns are made for them.
+    if (!near)
+        view.showDays(days);
+    else {
+        QVector<LuCatalogQuery::Moment> moments;
+        for (const LuCatalogQuery::Drive &d : {longest, named}) {
+            LuCatalogQuery::Moment m;
+            m.tripId = d.tripId;
+            m.camera = d.camera;
+            m.timeLocal = d.startLocal + 65;
+            m.utcOffset = d.utcOffset;
+            m.distance = 87.4;
+            moments << m;
+        }
+        view.showNear(moments);
+    }
+    QTreeWidget *t = tree(view);
+    QTRY_VERIFY(t->viewport()->width() > 0);
+    QVERIFY2(t->header()->length() <= t->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(t->header()->length()).arg(t->viewport()->width())));
+    QCOMPARE(t->horizontalScrollBar()->maximum(), 0);
+    for (int c = 0; c < LuLibraryView::ColumnCount; ++c)
+        QVERIFY(!t->isColumnHidden(c) && t->columnWidth(c) > 0);
+    // Each text as wide as the tree would draw it whole, in its cell.
+    QStyleOptionViewItem option;
+    option.initFrom(t);
+    option.font = t->font();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    QAbstractItemModel *model = t->model();
+    int checked = 0;
+    const auto check = [&](const QModelIndex &index) {
+        const QString text = index.data().toString();
+        if (text.isEmpty())
+            return;
+        const int needed = t->itemDelegate()->sizeHint(option, index).width();
+        QVERIFY2(needed <= t->visualRect(index).width(),
+                 qPrintable(QStringLiteral("\"%1\" needs %2, has %3").arg(text).arg(needed).arg(t->visualRect(index).width())));
+        ++checked;
+    };
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex top = model->index(r, 0);
+        if (model->rowCount(top) == 0)
+            for (int c = 0; c < LuLibraryView::ColumnCount; ++c)
+                check(model->index(r, c));
+        for (int child = 0; child < std::min(model->rowCount(top), 4); ++child)
+            for (int c = 0; c < LuLibraryView::ColumnCount; ++c)
+                check(model->index(child, c, top));
+    }
+    QVERIFY(checked >= 6);
+}
+
+// The calendar of a date filter opens where the user will look: at the
+// library's newest month while neither bound is set, at the other bound's
+// month when one is, at its own date once set; today's month for an empty
+// library. Opening it chooses nothing.
+void tst_LuLibraryView::calendarOpensAtTheLibrarysMonths_data()
+{
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("opened"); // 0: from, 1: to
+    QTest::addColumn<QDate>("page");
+    const QDate newest(2021, 6, 12);
+    QTest::newRow("from, nothing set") << false << QDate() << QDate() << 0 << newest;
+    QTest::newRow("to, nothing set") << false << QDate() << QDate() << 1 << newest;
+    QTest::newRow("to, after from") << false << QDate(2020, 2, 3) << QDate() << 1 << QDate(2020, 2, 3);
+    QTest::newRow("from, before to") << false << QDate() << QDate(2020, 11, 30) << 0 << QDate(2020, 11, 30);
+    QTest::newRow("from, set") << false << QDate(2019, 4, 1) << QDate(2020, 11, 30) << 0 << QDate(2019, 4, 1);
+    QTest::newRow("an empty library") << true << QDate() << QDate() << 0 << QDate::currentDate();
+}
+
+void tst_LuLibraryView::calendarOpensAtTheLibrarysMonths()
+{
+    QFETCH(bool, empty);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, opened);
+    QFETCH(QDate, page);
+    LuLibraryView view;
+    view.resize(900, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (!empty)
+        view.showDays({{QDate(2021, 6, 12), {drive(2, QStringLiteral("Front"), local(2021, 6, 12, 18, 40, 5),
+                                                  local(2021, 6, 12, 18, 52, 30))}},
+                       {QDate(2019, 1, 2), {drive(1, QStringLiteral("Front"), local(2019, 1, 2, 8, 0, 0),
+                                                 local(2019, 1, 2, 8, 30, 0))}}});
+    const auto dates = view.findChildren<QDateEdit *>();
+    if (from.isValid())
+        dates[0]->setDate(from);
+    if (to.isValid())
+        dates[1]->setDate(to);
+    const LuCatalogQuery::Filter before = view.filter();
+
+    // Opened as the user opens it: a click on its arrow.
+    QDateEdit *edit = dates[opened];
+    QStyleOptionComboBox arrow;
+    arrow.initFrom(edit);
+    arrow.editable = true;
+    arrow.subControls = QStyle::SC_All;
+    const QRect at = edit->style()->subControlRect(QStyle::CC_ComboBox, &arrow, QStyle::SC_ComboBoxArrow, edit);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, at.center());
+    QCalendarWidget *calendar = edit->calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    QCOMPARE(calendar->yearShown(), page.year());
+    QCOMPARE(calendar->monthShown(), page.month());
+    QCOMPARE(view.filter().fromLocal, before.fromLocal);
+    QCOMPARE(view.filter().toLocal, before.toLocal);
+    calendar->window()->hide();
 }
 
 void tst_LuLibraryView::filters()
@@ -88,7 +370,7 @@ void tst_LuLibraryView::filters()
     // The cameras are the library's own, offered once each.
     auto *camera = view.findChildren<QComboBox *>().at(0);
     QCOMPARE(camera->count(), 3);
-    camera->setCurrentIndex(camera->findText(QStringLiteral("Rear")));
+    camera->setCurrentIndex(cameraEntry(view, QStringLiteral("Rear")));
     auto *event = view.findChildren<QComboBox *>().at(1);
     event->setCurrentIndex(event->findData(QStringLiteral("impact")));
     view.findChild<QCheckBox *>()->setChecked(true);
@@ -241,3 +523,29 @@ void tst_LuLibraryView::noticeOverTheLists()
 
 QTEST_MAIN(tst_LuLibraryView)
 #include "tst_LuLibraryView.moc"
+
+// An index that found none of the library's recordings under the archive
+// folder (its share not mounted) is said in the user's language, naming the
+// folder; the drives stay listed and nothing is offered to rebuild.
+void tst_LuLibraryView::archiveNotMountedIsSaid()
+{
+    LuLibraryView view;
+    view.show();
+    view.showDays(twoDays());
+    LuCatalogIndexer::Result refused;
+    refused.archiveAbsent = true;
+    refused.known = 3;
+    refused.folder = QStringLiteral("/mnt/fleet");
+    refused.error = QStringLiteral("None of the 3 recordings the library holds is under /mnt/fleet.");
+    view.showIndexed(refused);
+    QStringList said;
+    for (QLabel *label : view.findChildren<QLabel *>())
+        if (label->isVisible() && label->text().contains(QLatin1String("/mnt/fleet")))
+            said << label->text();
+    QCOMPARE(said, QStringList{LuLibraryView::tr("存档文件夹 %1 中没有资料库的任何录像（文件夹是空的，或磁盘、网络共享未挂载？）。"
+                                                 "资料库保持原样。")
+                                   .arg(QStringLiteral("/mnt/fleet"))});
+    QCOMPARE(view.listedTrips(), (QVector<qint64>{7, 5, 3}));
+    for (QPushButton *b : view.findChildren<QPushButton *>())
+        QVERIFY(!b->isVisible());
+}

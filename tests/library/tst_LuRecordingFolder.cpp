@@ -71,6 +71,50 @@ private slots:
         QCOMPARE(LuRecordingFolder::files(root).size(), walk.recordings.size() + walk.others.size());
     }
 
+    // An evidence export written onto the card beside the recordings (its
+    // channels "front.mp4", "rear.mp4" carry no stamp): left out whole and
+    // named, also when it is the folder walked. A manifest.json of another
+    // program, or one that is no JSON, makes no export.
+    void evidenceExportsAreLeftOut()
+    {
+        QTemporaryDir card;
+        QVERIFY(card.isValid());
+        const QString root = card.path();
+        const QByteArray manifest = QByteArray("{\"contentSha256\": \"00\", \"exported\": [], \"format\": \"")
+                                    + LuRecordingFolder::ManifestFormat + "\", \"formatVersion\": 1}";
+        const QList<QPair<QString, QByteArray>> tree = {
+            {"DCIM/Movie/2024_0131_101502_001A.MP4", movieBytes()},
+            {"DCIM/Movie/2024_0131_101502_001B.MP4", movieBytes()},
+            {"DCIM/Movie/incident/front.mp4", movieBytes()},
+            {"DCIM/Movie/incident/rear.mp4", movieBytes()},
+            {"DCIM/Movie/incident/interior.mp4", movieBytes()},
+            {"DCIM/Movie/incident/extra/front-1.mp4", movieBytes()},
+            {"DCIM/Movie/incident/track.gpx", "<gpx/>"},
+            {"DCIM/Movie/incident/manifest.json", manifest},
+            {"Backup/manifest.json", "{\"format\": \"photo-backup\", \"files\": 2}"},
+            {"Backup/2024_0130_090000_007A.MP4", movieBytes()},
+            {"Notes/manifest.json", "front.mp4 and rear.mp4, see the police report"},
+            {"Notes/2024_0129_080000_003A.MP4", movieBytes()},
+        };
+        for (const auto &entry : tree)
+            QVERIFY(writeFile(root + QLatin1Char('/') + entry.first, entry.second));
+        const auto at = [&](const char *name) { return QDir(root).absoluteFilePath(QLatin1String(name)); };
+
+        const LuRecordingFolder::Walk walk = LuRecordingFolder::walk(root);
+        QCOMPARE(walk.recordings, (QStringList{at("Backup/2024_0130_090000_007A.MP4"),
+                                               at("DCIM/Movie/2024_0131_101502_001A.MP4"),
+                                               at("DCIM/Movie/2024_0131_101502_001B.MP4"),
+                                               at("Notes/2024_0129_080000_003A.MP4")}));
+        QCOMPARE(walk.others, (QStringList{at("Backup/manifest.json"), at("Notes/manifest.json")}));
+        QCOMPARE(walk.exports, QStringList{at("DCIM/Movie/incident")});
+        QVERIFY(!LuRecordingFolder::files(root).contains(at("DCIM/Movie/incident/front.mp4")));
+
+        const LuRecordingFolder::Walk inside = LuRecordingFolder::walk(at("DCIM/Movie/incident"));
+        QCOMPARE(inside.recordings, QStringList());
+        QCOMPARE(inside.others, QStringList());
+        QCOMPARE(inside.exports, QStringList{at("DCIM/Movie/incident")});
+    }
+
     void emptyOrMissingFolderGivesNothing()
     {
         QTemporaryDir dir;

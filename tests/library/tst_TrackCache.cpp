@@ -1,3 +1,4 @@
+#include "GPSExtraction.h"
 #include "HWFileManager.h"
 #include "LuChinaLocation.h"
 #include "LuFileInfoModel.h"
@@ -243,6 +244,104 @@ private slots:
         QCOMPARE(m.googleRouteText(), QStringLiteral("[%1,%2,%3]").arg(LuGPSModel(kLineA1).wgsPointText(),
                                                                        LuGPSModel(fast.constData()).wgsPointText(),
                                                                        LuGPSModel(kLineA2).wgsPointText()));
+    }
+
+    // Lines older builds cached from what a record held: hemisphere and
+    // status bytes other than A/V and N/S/E/W, minutes of 60 or more, speeds
+    // below 0. None of them puts a fix where it never was, and the trip's
+    // speeds stay from 0 up (-63 and 0 knots averaged to -31.5).
+    void linesOffTheGrammarFromOlderCaches_data()
+    {
+        QTest::addColumn<QByteArray>("track");
+        QTest::addColumn<QString>("route"); // the points the map is given
+        QTest::addColumn<float>("averageSpeed");
+        QTest::addColumn<float>("maxSpeed");
+        const QByteArray west = "A20210611123456,3958.123456,N,12223.456789,w,30.00,90.50,0,0,0\n";
+        const QByteArray westAsWritten = QByteArray(west).replace(",w,", ",W,");
+        const QString westPoint = LuGPSModel(westAsWritten.constData()).wgsPointText();
+        QTest::newRow("speeds -63 and 0")
+            << QByteArray("A20210611123456,3958.123456,N,11623.456789,E,-63.00,90.50,0,0,0\n"
+                          "A20210611123457,3958.133456,N,11623.466789,E,0.00,91.00,0,0,0\n")
+            << QStringLiteral("{lng:116.390946,lat:39.968724},{lng:116.391113,lat:39.968891}") << 0.0f << 0.0f;
+        QTest::newRow("west as w") << west + west << westPoint + QLatin1Char(',') + westPoint << 30.0f << 30.0f;
+        QTest::newRow("hemisphere t, status X, minutes 99, status r")
+            << QByteArray("A20210611123456,3958.123456,t,11623.456789,E,30.00,90.50,0,0,0\n"
+                          "X20210611123457,3958.133456,N,11623.466789,E,30.00,91.00,0,0,0\n"
+                          "A20210611123458,3958.143456,N,10599.457031,E,30.00,92.00,0,0,0\n"
+                          "r20210611123459,3958.153456,N,11623.486789,E,30.00,92.00,0,0,0\n")
+            << QString() << 30.0f << 30.0f;
+    }
+
+    void linesOffTheGrammarFromOlderCaches()
+    {
+        QFETCH(QByteArray, track);
+        QFETCH(QString, route);
+        QFETCH(float, averageSpeed);
+        QFETCH(float, maxSpeed);
+        const QString path = video(QStringLiteral("g"), QStringLiteral("grammar.mp4"), 10);
+        writeFile(gpsDir() + QStringLiteral("/grammar_10.txt"), track);
+        LuFileInfoModel m(QStringLiteral("grammar.mp4"), path);
+        m.loadTrack();
+        QCOMPARE(m.samples().size(), track.count('\n'));
+        for (const LuGPSModel &s : m.samples())
+            QVERIFY(s.status() == 'A' || s.status() == 'V');
+        QCOMPARE(m.googleRouteText(), QLatin1Char('[') + route + QLatin1Char(']'));
+        QCOMPARE(m.averageSpeed(), averageSpeed);
+        QCOMPARE(m.maxSpeed(), maxSpeed);
+    }
+
+    // A recording ending in the text records' trailer: builds before this
+    // one cut its G values to whole g (an impact of 2.50 g against a resting
+    // 0.99 kept as 2 against 0). Their cached track is not reused: the
+    // recording is read again, its G values whole, and that track is found
+    // from then on.
+    void textTrailerTracksOfOlderBuildsAreReadAgain()
+    {
+        using namespace Fixture;
+        const QString name = QStringLiteral("2021_0611_123456_001A.MP4");
+        const QString path = m_videos.filePath(QStringLiteral("trailer/") + name);
+        QDir().mkpath(QFileInfo(path).path());
+        Fix second = Fix();
+        second.second = 57;
+        QVERIFY(trailerRecording({trailerText(Fix(), 0, 0, 0, 0.99), trailerText(second, 0, 2.5, 2.5, 2.5)})
+                    .write(path));
+        const qint64 size = QFileInfo(path).size();
+        const QString plain = gpsDir() + QStringLiteral("/2021_0611_123456_001A_%1.txt").arg(size);
+        const QByteArray older = "A20210611123456,3958.123291,N,11623.457031,E,0.00,0.00,0,0,0\n"
+                                 "A20210611123457,3958.123291,N,11623.457031,E,0.00,0.00,2,2,2\n";
+        writeFile(plain, older);
+
+        const unsigned before = extractionCount();
+        LuFileInfoModel m(name, path);
+        m.loadTrack();
+        QCOMPARE(extractionCount(), before + 1);
+        QCOMPARE(m.trackPath(), LuTrackCache::textTrailerPath(plain));
+        QCOMPARE(m.samples().size(), 2);
+        QVERIFY(!m.gsensorResolution());
+        QCOMPARE(m.gsensorZValues().at(0), 253 / 256.0f); // 0.99 g to the nearest 1/256
+        QCOMPARE(m.gsensorXValues().at(1), 2.5f);
+        QCOMPARE(m.gsensorYValues().at(1), 2.5f);
+        QCOMPARE(m.gsensorZValues().at(1), 2.5f);
+
+        // Found from then on, in this run or the next, without reading the
+        // recording again.
+        LuFileInfoModel later(name, path);
+        later.loadTrack();
+        QCOMPARE(extractionCount(), before + 1);
+        QCOMPARE(later.trackPath(), m.trackPath());
+        QCOMPARE(later.gsensorXValues(), m.gsensorXValues());
+
+        // A recording of another layout keeps its plain name: its cached
+        // track stays valid and is read as it is.
+        const QString other = freshRecording(QStringLiteral("trailer-other"));
+        LuFileInfoModel first(QFileInfo(other).fileName(), other);
+        first.loadTrack();
+        const unsigned afterFirst = extractionCount();
+        LuFileInfoModel again(QFileInfo(other).fileName(), other);
+        again.loadTrack();
+        QCOMPARE(extractionCount(), afterFirst);
+        QCOMPARE(again.trackPath(), first.trackPath());
+        QVERIFY(!again.trackPath().contains(QLatin1String("_trailer")));
     }
 
     void loadsOnlyOnce()

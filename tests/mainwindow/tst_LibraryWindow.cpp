@@ -1,7 +1,8 @@
 // The library through the real window: a card imported into an archive
-// under two camera names, the drives listed beside the recordings, a filter,
-// a drive played with a double-click, and "drives through here" asked on
-// the map and played at its moment.
+// under two camera names, the drives listed in the picture area while
+// nothing plays, a filter, a drive played with a double-click (the pictures
+// then take their place back, and the library its tab), and "drives
+// through here" asked on the map and played at its moment.
 #include "RovixMainWidget.h"
 #include "DraveloMaps.h"
 #include "DraveloResources.h"
@@ -10,7 +11,10 @@
 #include "LuCatalogDatabase.h"
 #include "LuCatalogQuery.h"
 #include "LuFileInfoModel.h"
+#include "HWPlayWidget.h"
+#include "LuCoverWidget.h"
 #include "LuImportActions.h"
+#include "LuLibraryMode.h"
 #include "LuLibraryView.h"
 #include "LuMapBridge.h"
 #include "LuPrintSink.h"
@@ -18,7 +22,11 @@
 #include "RovixMainWidgetForm.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -34,6 +42,7 @@ class tst_LibraryWindow : public QObject
 private slots:
     void initTestCase();
     void drivesFilteredAndPlayed();
+    void libraryTakesThePictureAreaWhileNothingPlays();
     void drivesThroughHerePlayAtTheMoment();
     void importedCardIsListed();
     void cleanup() { window.reset(); }
@@ -102,7 +111,7 @@ void tst_LibraryWindow::open()
     window->move(0, 0);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    window->form()->tabs_list->setCurrentWidget(window->form()->libraryView);
+    window->form()->tabs_list->setCurrentWidget(window->form()->libraryPage);
 }
 
 int tst_LibraryWindow::listedDrives() const
@@ -124,7 +133,7 @@ void tst_LibraryWindow::drivesFilteredAndPlayed()
     emit camera->activated(camera->currentIndex());
     QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), 1, kWait);
     QTreeWidgetItem *drive = drives()->topLevelItem(0)->child(0);
-    QVERIFY(drive->text(4).contains(QStringLiteral("Taxi")));
+    QVERIFY(drive->text(LuLibraryView::CameraColumn).contains(QStringLiteral("Taxi")));
 
     emit drives()->itemActivated(drive, 0);
     QTRY_VERIFY_WITH_TIMEOUT(window->leadFile() != nullptr, kWait);
@@ -134,6 +143,62 @@ void tst_LibraryWindow::drivesFilteredAndPlayed()
     // Every channel of the drive, from the library's files alone.
     QVERIFY(window->secondFile() && window->thirdFile());
     QVERIFY(window->thirdFile()->filePath().startsWith(m_archive + QStringLiteral("/Taxi/")));
+}
+
+// On a small laptop's screen: the library chosen while nothing plays is
+// browsed in the picture area, every column in sight; a drive played gives
+// the picture area back to the pictures and the library goes to its tab
+// beside them; a stop brings it back; the recordings' tab leaves the
+// picture area to its cover.
+void tst_LibraryWindow::libraryTakesThePictureAreaWhileNothingPlays()
+{
+    open();
+    window->resize(1366, 768);
+    RovixMainWidgetForm *form = window->form();
+    LuLibraryView *view = form->libraryView;
+    QWidget *pictureArea = form->widget_display_cover;
+    const auto inPictureArea = [&] {
+        return window->libraryMode()->inPictureArea() && view->isVisible() &&
+               QRect(view->mapTo(window.get(), QPoint(0, 0)), view->size()) ==
+                   QRect(pictureArea->mapTo(window.get(), QPoint(0, 0)), pictureArea->size());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(window->width() == 1366 && inPictureArea(), kWait);
+    QVERIFY(view->width() > form->libraryPage->width() * 2);
+    // Its tab says where it went, whole, and the map above takes the room.
+    auto *elsewhere = form->libraryPage->findChild<QLabel *>(QStringLiteral("libraryElsewhere"));
+    QVERIFY(elsewhere);
+    QTRY_VERIFY(elsewhere->isVisible() && elsewhere->height() >= elsewhere->heightForWidth(elsewhere->width()));
+    QTRY_VERIFY(form->widget_mapinfo->height() > 4 * form->widget_18->height());
+    QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), 2, kWait);
+    // Every column in sight, the times to the second.
+    QTRY_COMPARE(drives()->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(drives()->header()->length() <= drives()->viewport()->width());
+    const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d–\\d\\d:\\d\\d:\\d\\d( UTC.*)?$"));
+    QTreeWidgetItem *drive = drives()->topLevelItem(0)->child(0);
+    QVERIFY2(time.match(drive->text(LuLibraryView::TimeColumn)).hasMatch(), qPrintable(drive->text(LuLibraryView::TimeColumn)));
+
+    emit drives()->itemActivated(drive, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Playing), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(form->widget_display_1->isVisible() && !pictureArea->isVisible(), kWait);
+    QVERIFY(!window->libraryMode()->inPictureArea());
+    // Beside the pictures, for the next drive.
+    QVERIFY(form->libraryPage->isAncestorOf(view));
+    QVERIFY(view->isVisible());
+    QCOMPARE(listedDrives(), 2);
+
+    form->pushBtn_stop->click();
+    QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Stopped), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(inPictureArea(), kWait);
+    QCOMPARE(listedDrives(), 2);
+
+    form->tabs_list->setCurrentIndex(0);
+    QVERIFY(!window->libraryMode()->inPictureArea());
+    QVERIFY(!view->isVisible());
+    QVERIFY(pictureArea->isVisible());
+    // The recordings' list has its room back.
+    QTRY_VERIFY(form->widget_18->height() > form->widget_mapinfo->height() / 2);
+    form->tabs_list->setCurrentWidget(form->libraryPage);
+    QTRY_VERIFY(inPictureArea());
 }
 
 void tst_LibraryWindow::drivesThroughHerePlayAtTheMoment()
@@ -159,12 +224,12 @@ void tst_LibraryWindow::drivesThroughHerePlayAtTheMoment()
     QVERIFY(bridge);
     bridge->notify(QStringLiteral("near"),
                    QStringLiteral("{\"lat\":%1,\"lng\":%2}").arg(point.latitude, 0, 'f', 7).arg(point.longitude, 0, 'f', 7));
-    QTRY_COMPARE_WITH_TIMEOUT(window->form()->tabs_list->currentWidget(), window->form()->libraryView, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(window->form()->tabs_list->currentWidget(), window->form()->libraryPage, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(window->form()->libraryView->showingNear(), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(drives()->topLevelItemCount(), 2, kWait);
     QTreeWidgetItem *moment = nullptr;
     for (int i = 0; i < drives()->topLevelItemCount(); ++i)
-        if (drives()->topLevelItem(i)->text(4) == QLatin1String("Van"))
+        if (drives()->topLevelItem(i)->text(LuLibraryView::CameraColumn) == QLatin1String("Van"))
             moment = drives()->topLevelItem(i);
     QVERIFY(moment);
 
@@ -193,7 +258,7 @@ void tst_LibraryWindow::importedCardIsListed()
     window.reset(new RovixMainWidget);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    window->form()->tabs_list->setCurrentWidget(window->form()->libraryView);
+    window->form()->tabs_list->setCurrentWidget(window->form()->libraryPage);
     QTest::qWait(500);
     QCOMPARE(listedDrives(), 0);
 

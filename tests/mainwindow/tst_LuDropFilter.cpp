@@ -77,6 +77,30 @@ private slots:
         QCOMPARE(sorted.leftOut[1], qMakePair(given[2], LuDropFilter::Missing));
         QCOMPARE(sorted.leftOut[2], qMakePair(given[4], LuDropFilter::NotARecording));
     }
+
+    // A card opened as a folder, with an evidence export written beside its
+    // recordings: the recordings come, the export is left out and said so.
+    void cardWithAnEvidenceExport()
+    {
+        QTemporaryDir card;
+        QVERIFY(card.isValid());
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            QVERIFY(QDir().mkpath(QFileInfo(card.filePath(name)).path()));
+            QFile f(card.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write(QStringLiteral("DCIM/Movie/2024_0131_101502_001A.MP4"), "front");
+        write(QStringLiteral("DCIM/Movie/incident/front.mp4"), "cut");
+        write(QStringLiteral("DCIM/Movie/incident/rear.mp4"), "cut");
+        write(QStringLiteral("DCIM/Movie/incident/manifest.json"),
+              "{\"format\": \"dravelo-evidence-manifest\", \"formatVersion\": 1}");
+        const LuDropFilter::Sorted sorted = LuDropFilter::sort({card.path()});
+        QCOMPARE(sorted.recordings, QStringList{card.filePath(QStringLiteral("DCIM/Movie/2024_0131_101502_001A.MP4"))});
+        QCOMPARE(sorted.leftOut.size(), 1);
+        QCOMPARE(sorted.leftOut[0],
+                 qMakePair(card.filePath(QStringLiteral("DCIM/Movie/incident")), LuDropFilter::EvidenceExport));
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_LuDropFilter)

@@ -116,7 +116,7 @@ void tst_OfficeLibraryWindow::open(const QString &location)
     window->move(0, 0);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    window->form()->tabs_list->setCurrentWidget(window->form()->libraryView);
+    window->form()->tabs_list->setCurrentWidget(window->form()->libraryPage);
 }
 
 bool tst_OfficeLibraryWindow::importOffered() const

@@ -22,4 +22,12 @@ public:
     // in the order exiftool prints them. `extraction` is "-ee", or "-ee3"
     // for transport streams. Empty with `error` set when exiftool fails.
     static QVector<Fix> fixes(const QString &path, QString *error, const QString &extraction = QStringLiteral("-ee"));
+
+    // The first three numbers of every document's Accelerometer (or camm's
+    // Acceleration) reading, as exiftool prints them with -n: in g for most
+    // forms, in the form's own unit for some (m/s2); a reading exiftool
+    // prints as binary data is left out. Empty with `error` set when exiftool
+    // fails.
+    static QVector<QVector<double>> accelerations(const QString &path, QString *error,
+                                                  const QString &extraction = QStringLiteral("-ee"));
 };

@@ -8,6 +8,7 @@
 #include "RecordingFixture.h"
 #include "../track/TsStreamFixture.h"
 
+#include "CameraLayouts.h"
 #include "ToolRun.h"
 
 #include <QtTest>
@@ -38,6 +39,55 @@ QByteArray libraryTrack(const QString &video, const QString &scratch)
     extractGPSInfo(QFile::encodeName(video).constData(), QFile::encodeName(track).constData(),
                    trackKindForFileName(video));
     return readAll(track);
+}
+
+// The options a usage text names ("-o", "--json", ...), as a set.
+QSet<QString> optionsIn(QString text)
+{
+    text.replace(QLatin1String("\\-"), QLatin1String("-")); // roff's minus
+    QSet<QString> options;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("(?<![\\w-])(--?[a-z][a-z-]*)")).globalMatch(text);
+    while (it.hasNext())
+        options.insert(it.next().captured(1));
+    return options;
+}
+
+// The lines of `text` from the first that `start` matches up to the first
+// empty one (or `end`, when given).
+QString block(const QString &text, const QRegularExpression &start, const QRegularExpression &end = {})
+{
+    QStringList lines;
+    bool in = false;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!in && start.match(line).hasMatch()) {
+            in = true;
+        } else if (in && (line.trimmed().isEmpty() || (!end.pattern().isEmpty() && end.match(line).hasMatch()))) {
+            break;
+        }
+        if (in)
+            lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The exit statuses a paragraph gives meanings to: "Exit status: 0 done,
+// 1 ..., or 2 ..." or the manual's "0 exported; 1 ...".
+QSet<int> statusesIn(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QSet<int> statuses;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("(?:status:|\\\\fP:|,|;|\\bor)\\s+(\\d)\\b")).globalMatch(text);
+    while (it.hasNext())
+        statuses.insert(it.next().captured(1).toInt());
+    return statuses;
+}
+
+QString manual(const char *name)
+{
+    QFile f(QStringLiteral(DRAVELO_MANUALS "/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 struct GpxPoint {
@@ -375,6 +425,48 @@ private slots:
         QCOMPARE(r.err, QByteArray());
     }
 
+    // Every command's own help, the tool's --help and the manual page say
+    // the same: the options of the command's usage, the exit statuses it
+    // gives, each status the tool may end with.
+    void helpAndManualAgree_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *command : {"extract", "gpx", "info", "layouts", "trips", "export", "verify", "import", "index", "find"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+    void helpAndManualAgree()
+    {
+        QFETCH(QString, command);
+        const Run own = tool({QStringLiteral("help"), command});
+        QCOMPARE(own.exitCode, 0);
+        const QString help = QString::fromLocal8Bit(own.out);
+        const QSet<QString> options = optionsIn(block(help, QRegularExpression(QStringLiteral("^Usage:")))) - QSet<QString>{QStringLiteral("-h"), QStringLiteral("--help")};
+        QVERIFY(!options.isEmpty() || command == QLatin1String("layouts"));
+        const QSet<int> statuses = statusesIn(block(help, QRegularExpression(QStringLiteral("^Exit status:"))));
+        QVERIFY2(statuses.contains(0) && statuses.contains(2), qPrintable(help));
+
+        const QString general = QString::fromLocal8Bit(tool({QStringLiteral("--help")}).out);
+        const QString usage = block(general, QRegularExpression(QStringLiteral("^  dravelo-track %1\\b").arg(command)),
+                                    QRegularExpression(QStringLiteral("^  dravelo-track ")));
+        QVERIFY2(!usage.isEmpty(), qPrintable(general));
+        QVERIFY2(optionsIn(usage).contains(options),
+                 qPrintable(QStringLiteral("--help lacks %1").arg(QStringList((options - optionsIn(usage)).values()).join(' '))));
+        QVERIFY2(statusesIn(block(general, QRegularExpression(QStringLiteral("^Exit status:")))).contains(statuses),
+                 qPrintable(general));
+
+        const QString page = manual("dravelo-track.1");
+        QVERIFY(!page.isEmpty());
+        const QString synopsis = block(page, QRegularExpression(QStringLiteral("^\\.B dravelo-track %1$").arg(command)),
+                                       QRegularExpression(QStringLiteral("^\\.(br|SH)")));
+        QVERIFY2(!synopsis.isEmpty(), qPrintable(command));
+        QVERIFY2(optionsIn(synopsis).contains(options),
+                 qPrintable(QStringLiteral("the manual lacks %1").arg(QStringList((options - optionsIn(synopsis)).values()).join(' '))));
+        const QString exits = block(page, QRegularExpression(QStringLiteral("^\\\\fB%1\\\\fP: ").arg(command)),
+                                    QRegularExpression(QStringLiteral("^(\\\\fB|\\.)")));
+        QVERIFY2(!exits.isEmpty(), qPrintable(command));
+        QCOMPARE(statusesIn(exits), statuses);
+    }
+
     void gpxReadsBackThroughGpsbabel()
     {
         QVector<Fix> first = drive(6, 20.0);
@@ -508,6 +600,54 @@ private slots:
         QCOMPARE(folder.out, r.out);
         QCOMPARE(folder.err.count('\n'), 1);
         QVERIFY2(folder.err.contains("1 file(s)") && folder.err.contains("004A.THM"), folder.err.constData());
+    }
+
+    // Cards as cameras lay them out: `trips` of the card sees each moment's
+    // channels as one recording, and `info` of the front file alone finds
+    // its other channels wherever the camera put them.
+    void channelsWhereTheCameraPutsThem_data() { CameraLayouts::addRows(); }
+    void channelsWhereTheCameraPutsThem()
+    {
+        QFETCH(QStringList, moment);
+        QFETCH(QStringList, others);
+        QFETCH(int, channels);
+        QTemporaryDir card;
+        Image movie;
+        movie.append(ftyp() + box("moov", box("mvhd", be32(0) + be32(0) + be32(0) + be32(1000) + be32(60000)
+                                                        + QByteArray(80, '\0'))));
+        QStringList paths;
+        for (const QString &relative : moment + others) {
+            paths << card.filePath(relative);
+            QVERIFY(QDir().mkpath(QFileInfo(paths.last()).path()));
+            QFile f(paths.last());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(movie.bytes());
+        }
+
+        const Run trips = tool({QStringLiteral("trips"), QStringLiteral("--json"), card.path()});
+        QCOMPARE(trips.exitCode, 0);
+        QJsonObject found;
+        for (const QByteArray &line : trips.out.trimmed().split('\n'))
+            for (const QJsonValue r : QJsonDocument::fromJson(line).object().value(QLatin1String("recordings")).toArray())
+                if (r.toObject().value(QLatin1String("files")).toObject().value(QLatin1String("front")).toString()
+                    == paths.first())
+                    found = r.toObject();
+        QVERIFY2(!found.isEmpty(), trips.out.constData());
+        QCOMPARE(found.value(QLatin1String("files")).toObject().size(), channels);
+        QStringList inRecording;
+        for (const QJsonValue v : found.value(QLatin1String("files")).toObject())
+            inRecording << v.toString();
+        inRecording.sort();
+        QStringList expected = paths.mid(0, moment.size());
+        expected.sort();
+        QCOMPARE(inRecording, expected);
+
+        const Run info = tool({QStringLiteral("info"), paths.first()});
+        QCOMPARE(info.exitCode, 0);
+        const QJsonObject front = QJsonDocument::fromJson(info.out.trimmed().split('\n').first()).object();
+        QCOMPARE(front.value(QLatin1String("channel")).toInt(), 1);
+        QCOMPARE(front.value(QLatin1String("foundFiles")).toInt(), channels);
+        QCOMPARE(front.value(QLatin1String("firstSiblingPath")).toString(), paths.at(1));
     }
 
     void gpxIsQuietOutsideChina()

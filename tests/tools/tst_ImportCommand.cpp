@@ -4,6 +4,7 @@
 
 #include "ToolRun.h"
 
+#include <QJsonArray>
 #include <QtTest>
 
 namespace {
@@ -186,6 +187,47 @@ private slots:
         QVERIFY(r.err.contains("2 of 2 files"));
         QCOMPARE(Card::filesUnder(card).size(), 2);
         QCOMPARE(Card::filesUnder(archive).size(), 3); // and the import log
+    }
+
+    // A card as the camera left it, with an evidence export the player
+    // wrote beside the recordings (a trip of the demo recorder, cut by the
+    // real export): the recordings are imported, the export's channels and
+    // tracks are not, and the summary names the folder left out.
+    void evidenceExportOnTheCardIsLeftOut()
+    {
+        const QString movies = m_dir.filePath(QStringLiteral("export card/DCIM/Movie"));
+        const Run demo = ToolRun::run(QStringLiteral(DRAVELO_DEMO_TRIP), {movies, QStringLiteral("2"), QStringLiteral("4")});
+        QVERIFY2(demo.exitCode == 0, demo.err.constData());
+        const QStringList recordings = QDir(movies).entryList({QStringLiteral("*.MP4")}, QDir::Files);
+        QCOMPARE(recordings.size(), 6);
+        const QString incident = m_dir.filePath(QStringLiteral("export card/DCIM/incident"));
+        QStringList exportArguments{QStringLiteral("export")};
+        for (const QString &name : recordings)
+            exportArguments << movies + QLatin1Char('/') + name;
+        exportArguments << QStringLiteral("--from") << QStringLiteral("1") << QStringLiteral("--to")
+                        << QStringLiteral("6") << QStringLiteral("-o") << incident;
+        const Run exported = tool(exportArguments);
+        QVERIFY2(exported.exitCode == 0, exported.err.constData());
+        QVERIFY(QFileInfo::exists(incident + QStringLiteral("/front.mp4")));
+
+        const QString archive = m_dir.filePath(QStringLiteral("export-archive"));
+        const Run r = tool({QStringLiteral("import"), m_dir.filePath(QStringLiteral("export card")), QStringLiteral("--to"),
+                            archive, QStringLiteral("--json")});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const QJsonObject summary = r.objects().last();
+        QCOMPARE(summary.value(QLatin1String("filesTotal")).toInt(), 6);
+        QCOMPARE(summary.value(QLatin1String("copied")).toInt(), 6);
+        QCOMPARE(summary.value(QLatin1String("exportsLeftOut")).toArray(), QJsonArray{incident});
+        QVERIFY2(r.err.contains(QStringLiteral("1 folder left out: an evidence export, no recordings of a camera (%1)")
+                                    .arg(incident)
+                                    .toLocal8Bit()),
+                 r.err.constData());
+        QStringList archived;
+        for (const QString &f : Card::filesUnder(archive))
+            archived << QFileInfo(f).fileName();
+        archived.removeAll(QStringLiteral(".dravelo-import.log"));
+        archived.sort();
+        QCOMPARE(archived, recordings);
     }
 };
 

@@ -67,6 +67,12 @@ private slots:
     void killedIndexGoesOn_data();
     void killedIndexGoesOn();
     void damagedAndNewerLibraries();
+    void linesTheUserReads_data();
+    void linesTheUserReads();
+    void findNeverWrites_data();
+    void findNeverWrites();
+    void rebuildHintNamesTheLibrary();
+    void folderWithoutTheLibrarysRecordings();
 
 private:
     QTemporaryDir m_dir;
@@ -147,7 +153,7 @@ void tst_IndexFindCommand::usage_data()
     QTest::newRow("a value missing") << args("find|--db") << "--db needs a value";
     QTest::newRow("no library there") << args("find|--db|/nonexistent/library.sqlite") << "There is no library";
     QTest::newRow("no archive") << args("index") << "index needs one archive folder";
-    QTest::newRow("no such folder") << args("index|/nonexistent/archive") << "is no folder";
+    QTest::newRow("no such folder") << args("index|/nonexistent/archive") << "/nonexistent/archive does not exist";
     QTest::newRow("an unknown option") << args("index|.|--fast") << "unknown option --fast";
 }
 
@@ -291,6 +297,189 @@ void tst_IndexFindCommand::damagedAndNewerLibraries()
         QVERIFY2(r.err.contains("newer version"), r.err.constData());
     }
     QCOMPARE(readAll(db), before);
+}
+
+// The tool's answer to a slip, word for word as the user reads it on
+// standard error, with its exit status. @ is a scratch folder, @file a
+// file in it, @card a folder with one recording.
+void tst_IndexFindCommand::linesTheUserReads_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    const auto args = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char('|')); };
+    QTest::newRow("a radius beyond its bound")
+        << args("find|--near|48.1,11.5|--radius|1e9") << 2
+        << "dravelo-track: --radius needs metres, more than 0 and at most 1000000 (1000 km), not 1e9 (see "
+           "dravelo-track find --help)\n";
+    QTest::newRow("an index of a folder that does not exist")
+        << args("index|@/Archiv") << 2 << "dravelo-track: @/Archiv does not exist: name the archive folder\n";
+    QTest::newRow("an index of a file") << args("index|@file") << 2
+                                        << "dravelo-track: @file is a file, not a folder: name the archive folder\n";
+    QTest::newRow("an import into a file")
+        << args("import|@card|--to|@file") << 3
+        << "dravelo-track: @file is a file, not a folder: the archive must be a folder. Nothing was copied.\n";
+    QTest::newRow("an import from nowhere")
+        << args("import|@/nowhere|--to|@/archive") << 3 << "dravelo-track: @/nowhere: no such file or folder.\n";
+    QTest::newRow("a find in an empty file")
+        << args("find|--db|@file") << 2
+        << "dravelo-track: @file holds no library of Dravelo Player (it is empty): it is left as it is. Index an "
+           "archive into it, or name another library with --db.\n";
+}
+
+void tst_IndexFindCommand::linesTheUserReads()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QVERIFY(CatalogArchive::writeFile(dir.filePath(QStringLiteral("file")), QByteArray()));
+    QVERIFY(CatalogArchive::writeFile(dir.filePath(QStringLiteral("card/DCIM/2026_0301_080000_001A.MP4")),
+                                      QByteArray(4096, '\0')));
+    for (QString &a : arguments)
+        a.replace(QLatin1Char('@'), dir.path() + QLatin1Char('/')).replace(QStringLiteral("//"), QStringLiteral("/"));
+    err.replace(QLatin1Char('@'), dir.path() + QLatin1Char('/')).replace(QStringLiteral("//"), QStringLiteral("/"));
+    const Run r = tool(arguments);
+    QCOMPARE(QString::fromLocal8Bit(r.err), err);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("file"))).size(), 0);
+}
+
+// find reads: a file that is no library (empty, another program's
+// database, not a database at all) is refused, and left byte for byte,
+// without a journal beside it.
+void tst_IndexFindCommand::findNeverWrites_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("an empty file") << "empty" << "holds no library of Dravelo Player";
+    QTest::newRow("another program's database") << "foreign" << "is a database, but not a library";
+    QTest::newRow("another program's database with a user version") << "foreign 9" << "not a library";
+    QTest::newRow("not a database at all") << "text" << "is damaged";
+}
+
+void tst_IndexFindCommand::findNeverWrites()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trips.db"));
+    QVERIFY(CatalogTest::writeNotALibrary(path, file));
+    const QByteArray before = readAll(path);
+    for (const QStringList &search :
+         {QStringList{}, QStringList{QStringLiteral("--near"), QStringLiteral("48.1,11.5")},
+          QStringList{QStringLiteral("--event"), QStringLiteral("braking"), QStringLiteral("--json")}}) {
+        const Run r = tool(QStringList{QStringLiteral("find"), QStringLiteral("--db"), path} + search);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(says.toUtf8()), r.err.constData());
+        QVERIFY(!r.err.contains("no moment matches"));
+        QVERIFY(r.out.isEmpty());
+    }
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("trips.db")});
+}
+
+// A damaged library named with --db, beside the player's own, healthy one:
+// the hint names it, and followed word for word rebuilds that one alone.
+// A rebuild of a whole library keeps it aside as replaced, not damaged.
+void tst_IndexFindCommand::rebuildHintNamesTheLibrary()
+{
+    QTemporaryDir dir;
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("office archive")), 53);
+    CatalogTest::addDrives(archive, 2, 19);
+    QCOMPARE(tool({QStringLiteral("index"), m_archive->root()}).exitCode, 0);
+    const QByteArray ownBefore = readAll(defaultLibrary());
+    QVERIFY(!ownBefore.isEmpty());
+    const QStringList ownFolder = QDir(QFileInfo(defaultLibrary()).path()).entryList(QDir::Files);
+
+    const QString named = dir.filePath(QStringLiteral("fleet library.sqlite"));
+    QVERIFY(CatalogArchive::writeFile(named, QByteArray("pages overwritten\n").repeated(300)));
+    const Run find = tool({QStringLiteral("find"), QStringLiteral("--db"), named});
+    QCOMPARE(find.exitCode, 2);
+    const QRegularExpressionMatch hint =
+        QRegularExpression(QStringLiteral("\\((dravelo-track index ARCHIVE --rebuild[^)]*)\\)")).match(QString::fromLocal8Bit(find.err));
+    QVERIFY2(hint.hasMatch(), find.err.constData());
+    QCOMPARE(hint.captured(1), QStringLiteral("dravelo-track index ARCHIVE --rebuild --db '%1'").arg(named));
+    const Run index = tool({QStringLiteral("index"), archive.root(), QStringLiteral("--db"), named});
+    QCOMPARE(index.exitCode, 2);
+    QVERIFY2(index.err.contains(QStringLiteral("(dravelo-track index '%1' --rebuild --db '%2')")
+                                    .arg(archive.root(), named)
+                                    .toLocal8Bit()),
+             index.err.constData());
+
+    // Followed as a user would, through the shell.
+    QString command = hint.captured(1);
+    command.replace(QStringLiteral("ARCHIVE"), QLatin1Char('\'') + archive.root() + QLatin1Char('\''));
+    QVERIFY(command.startsWith(QLatin1String("dravelo-track ")));
+    command.replace(0, int(qstrlen("dravelo-track")), QStringLiteral(DRAVELO_TRACK_TOOL));
+    const Run followed = ToolRun::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    QVERIFY2(followed.exitCode == 0, followed.err.constData());
+    QCOMPARE(tripCount(named), archive.drives().size());
+    QCOMPARE(readAll(defaultLibrary()), ownBefore);
+    QCOMPARE(QDir(QFileInfo(defaultLibrary()).path()).entryList(QDir::Files), ownFolder);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("fleet library.sqlite.damaged-*")}, QDir::Files).size(), 1);
+
+    // Now whole: rebuilt again on purpose, it is kept as replaced.
+    const Run again = tool({QStringLiteral("index"), archive.root(), QStringLiteral("--db"), named, QStringLiteral("--rebuild")});
+    QVERIFY2(again.exitCode == 0, again.err.constData());
+    QVERIFY2(again.err.contains(".replaced-"), again.err.constData());
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("fleet library.sqlite.damaged-*")}, QDir::Files).size(), 1);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("fleet library.sqlite.replaced-*")}, QDir::Files).size(), 1);
+    QCOMPARE(tripCount(named), archive.drives().size());
+
+    // Another program's database is no library to rebuild: never moved.
+    const QString foreign = dir.filePath(QStringLiteral("recipes.db"));
+    QVERIFY(CatalogTest::writeNotALibrary(foreign, QStringLiteral("foreign")));
+    const QByteArray recipes = readAll(foreign);
+    const Run refused = tool({QStringLiteral("index"), archive.root(), QStringLiteral("--db"), foreign, QStringLiteral("--rebuild")});
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY2(refused.err.contains("not a library") && !refused.err.contains("--rebuild"), refused.err.constData());
+    QCOMPARE(readAll(foreign), recipes);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("recipes.db*")}, QDir::Files), QStringList{QStringLiteral("recipes.db")});
+}
+
+// The archive's share not mounted (an empty mount point), or a slip of the
+// keyboard: the index refuses, says what to run if the files really are
+// gone, and the library finds what it found before.
+void tst_IndexFindCommand::folderWithoutTheLibrarysRecordings()
+{
+    QTemporaryDir dir;
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 59);
+    CatalogTest::addDrives(archive, 6, 23);
+    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    QCOMPARE(tool({QStringLiteral("index"), archive.root(), QStringLiteral("--db"), db}).exitCode, 0);
+    int files = 0;
+    for (const CatalogArchive::Drive &d : archive.drives())
+        files += d.files.size();
+    const QStringList find{QStringLiteral("find"), QStringLiteral("--json"), QStringLiteral("--db"), db};
+    const QVector<Expected> before = moments(tool(find).out);
+    QCOMPARE(before.size(), archive.drives().size());
+
+    const QString mountPoint = dir.filePath(QStringLiteral("mnt"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    for (int run = 0; run < 2; ++run) {
+        const Run r = tool({QStringLiteral("index"), mountPoint, QStringLiteral("--db"), db});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.startsWith(QStringLiteral("dravelo-track: None of the %1 recordings the library %2 holds is under %3")
+                                      .arg(files)
+                                      .arg(db, mountPoint)
+                                      .toLocal8Bit()),
+                 r.err.constData());
+        QVERIFY2(r.err.contains(QStringLiteral("dravelo-track index %1 --prune-missing --db %2").arg(mountPoint, db).toLocal8Bit()),
+                 r.err.constData());
+        QCOMPARE(moments(tool(find).out), before);
+    }
+    const Run camera = tool({QStringLiteral("index"), archive.root(), QStringLiteral("--camera"), QStringLiteral("Dashcam"),
+                             QStringLiteral("--db"), db});
+    QCOMPARE(camera.exitCode, 0); // a camera the library does not know yet: nothing to lose
+
+    const Run pruned = tool({QStringLiteral("index"), mountPoint, QStringLiteral("--db"), db, QStringLiteral("--prune-missing")});
+    QVERIFY2(pruned.exitCode == 0, pruned.err.constData());
+    QVERIFY2(pruned.out.startsWith(QStringLiteral("0 recordings (0 new, 0 changed, %1 missing").arg(files).toUtf8()),
+             pruned.out.constData());
+    QVERIFY(moments(tool(find).out).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_IndexFindCommand)

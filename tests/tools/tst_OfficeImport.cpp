@@ -2,6 +2,7 @@
 // archive and one library on the server at the same moment, then anyone
 // finds the drives of both.
 #include "../catalog/CatalogTestSupport.h"
+#include "PgTestRole.h"
 #include "ToolRun.h"
 
 #include <QtTest>
@@ -15,6 +16,7 @@ class tst_OfficeImport : public QObject
 private slots:
     void initTestCase();
     void twoCardsAtOnceIntoOneLibrary();
+    void reviewerRefusedBeforeTheFirstByte();
 
 private:
     std::unique_ptr<PgTestServer> m_server;
@@ -96,6 +98,44 @@ void tst_OfficeImport::twoCardsAtOnceIntoOneLibrary()
     for (const CatalogArchive::Drive &d : taxi.drives())
         files += d.files.size();
     QCOMPARE(CatalogTest::RawConnection(library).value(QStringLiteral("SELECT count(*) FROM files")).toInt(), files);
+}
+
+// A reviewer's account names the office's library for an import: refused
+// before a byte of the card is copied, and said why; the library keeps
+// what it had.
+void tst_OfficeImport::reviewerRefusedBeforeTheFirstByte()
+{
+    QTemporaryDir dir;
+    CatalogArchive::Builder office(dir.filePath(QStringLiteral("office archive")), 79);
+    CatalogTest::addDrives(office, 2, 29);
+    const QString library = m_server->newDatabase();
+    QVERIFY(!library.isEmpty());
+    QVERIFY(PgTestRole::readyForLibrary(*m_server, library));
+    QVERIFY(LuCatalogIndexer(library, office.root()).run().ok);
+    PgTestRole reviewer(*m_server, library, PgTestRole::Reads);
+    QVERIFY(reviewer.ok());
+    QVERIFY(reviewer.usePassword());
+
+    CatalogArchive::Builder card(dir.filePath(QStringLiteral("card")), 83);
+    CatalogTest::addDrives(card, 3, 31);
+    const QString archive = dir.filePath(QStringLiteral("archive"));
+    for (const bool json : {false, true}) {
+        QStringList arguments{QStringLiteral("import"), card.root(), QStringLiteral("--to"), archive,
+                              QStringLiteral("--db"), reviewer.connection()};
+        if (json)
+            arguments << QStringLiteral("--json");
+        const ToolRun::Run r = ToolRun::run(QStringLiteral(DRAVELO_TRACK_TOOL), arguments);
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains("may only read the library") && r.err.contains("Nothing was copied."), r.err.constData());
+        QVERIFY2(!r.err.contains(" files in "), r.err.constData());
+        if (json) {
+            QCOMPARE(r.objects().size(), 1);
+            QCOMPARE(r.objects().first().value(QStringLiteral("status")).toString(), QStringLiteral("library-refused"));
+        }
+        QVERIFY(!QFileInfo::exists(archive));
+    }
+    const int trips = office.drives().size();
+    QCOMPARE(CatalogTest::RawConnection(library).value(QStringLiteral("SELECT count(*) FROM trips")).toInt(), trips);
 }
 
 QTEST_GUILESS_MAIN(tst_OfficeImport)

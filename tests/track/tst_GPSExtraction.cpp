@@ -181,13 +181,15 @@ private slots:
         QCOMPARE(r.track, linesOf(fixes));
     }
 
+    // The decoder takes a record whatever its status byte; the line has no
+    // status but 'A' and 'V': any other is a second without a fix.
     void gps0DoesNotCheckStatus()
     {
         Fix odd;
         odd.status = 'X';
         const Result r = extract(gps0Recording({odd}), QStringLiteral("odd.mov"));
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.track, trackLine(odd));
+        QCOMPARE(r.track, QByteArray("V20210611123456,0.000000,N,0.000000,E,30.00,90.50,12,-3,1024\n"));
     }
 
     void gps0UnknownTopLevelBoxEndsIt()
@@ -204,7 +206,8 @@ private slots:
     // ---- no control character in a line -----------------------------------------
     // A recorder without a fix often leaves its status and hemisphere bytes 0:
     // the line must still carry letters, or the reader loses every field after
-    // the first NUL (speed, course, the G values).
+    // the first NUL (speed, course, the G values). Without its hemispheres a
+    // position is nowhere: the second is written without a fix.
     void bytesThatAreNotLettersAreWrittenAsLetters_data()
     {
         QTest::addColumn<int>("layout");
@@ -243,11 +246,11 @@ private slots:
         const Result r = extract(images[layout], name);
         QCOMPARE(r.code, 0);
         QVector<Fix> expected = fixes;
-        const bool letter = QChar::fromLatin1(hemisphere).isLetter();
         for (Fix &f : expected) {
-            f.status = status == '\0' ? 'V' : status;
-            f.ns = letter ? hemisphere : 'N';
-            f.ew = letter ? hemisphere : 'E';
+            f.status = 'V';
+            f.latitude = f.longitude = 0;
+            f.ns = 'N';
+            f.ew = 'E';
         }
         QByteArray lines = linesOf(expected);
         if (layout == 4)
@@ -288,6 +291,33 @@ private slots:
         const QVector<Fix> out = {north(0, 0), zeroOut, north(30, 2)};
         QCOMPARE(extract(gps0Recording(in), QStringLiteral("zero.mov")).track, linesOf(out));
         QCOMPARE(extract(gpsBoxRecording(in), QStringLiteral("zero.mp4")).track, linesOf(out));
+    }
+
+    // A first record whose hemisphere byte is no hemisphere ('t') is a
+    // second without a fix, and does not become the reference: the fixes
+    // after it, where the car is, are kept. A small 'n' is north, for the
+    // filter as for the line.
+    void lettersOffTheGrammarDoNotMoveTheReference_data()
+    {
+        QTest::addColumn<char>("ns");
+        QTest::addColumn<bool>("fix");
+        QTest::newRow("t") << 't' << false;
+        QTest::newRow("n") << 'n' << true;
+        QTest::newRow("NUL") << '\0' << false;
+    }
+    void lettersOffTheGrammarDoNotMoveTheReference()
+    {
+        QFETCH(char, ns);
+        QFETCH(bool, fix);
+        QVector<Fix> in = {north(0, 0), north(10, 1), north(20, 2)};
+        in[0].ns = ns;
+        QVector<Fix> out = {north(0, 0), north(10, 1), north(20, 2)};
+        if (!fix) {
+            out[0].status = 'V';
+            out[0].latitude = out[0].longitude = 0;
+        }
+        QCOMPARE(extract(gps0Recording(in), QStringLiteral("letters.mov")).track, linesOf(out));
+        QCOMPARE(extract(gpsBoxRecording(in), QStringLiteral("letters.mp4")).track, linesOf(out));
     }
 
     void jumpFilter_data()
@@ -514,14 +544,17 @@ private slots:
         QVector<Fix> fixes = drive(5);
         fixes[0].year = 0; // skipped
         fixes[1].month = 13; // skipped
-        fixes[2].status = 'X'; // status not checked
+        fixes[2].status = 'X'; // status not checked: the second without a fix
         fixes[3].longitude = 0; // zero position: V and zeros
         fixes[4].day = 45; // the day is not checked
+        Fix noFix = fixes[2];
+        noFix.status = 'V';
+        noFix.latitude = noFix.longitude = 0;
         Fix zeroed = fixes[3];
         zeroed.status = 'V';
         zeroed.latitude = 0;
         const Result r = extract(freeGpsRecording(fixes), QStringLiteral("checks.mov"));
-        QCOMPARE(r.track, trackLine(fixes[2]) + trackLine(zeroed) + trackLine(fixes[4]));
+        QCOMPARE(r.track, trackLine(noFix) + trackLine(zeroed) + trackLine(fixes[4]));
     }
 
     void freeGpsLargeSizeNotHonoured()
@@ -543,7 +576,9 @@ private slots:
         const QByteArray text = "2021/06/11 12:34:56 N:3958.1234 E:11623.4567 55.56 km/h x:+1.50 y:-0.25 z:+0.98";
         const Result r = extract(trailerRecording({text}), QStringLiteral("jl.mp4"));
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.track, QByteArray("A20210611123456,3958.123291,N,11623.457031,E,30.00,0.00,1,0,0\n"));
+        // G values in counts of 1/256 g, as every layout's: 1.50 g is 384,
+        // not a whole 1.
+        QCOMPARE(r.track, QByteArray("A20210611123456,3958.123291,N,11623.457031,E,30.00,0.00,384,-64,251\n"));
         const LuGPSModel s(r.track.constData());
         QCOMPARE(s.dateTime(), QDateTime(QDate(2021, 6, 11), QTime(12, 34, 56)));
     }
@@ -566,7 +601,7 @@ private slots:
         QCOMPARE(r.code, 0);
         const QList<QByteArray> l = lines(r.track);
         QCOMPARE(l.size(), n);
-        QVERIFY(l.last().endsWith(",19.44,0.00,-2,0,1"));
+        QVERIFY2(l.last().endsWith(",19.44,0.00,-742,128,307"), l.last().constData());
     }
 
     void trailerZeroPositionAndDateStop()
@@ -816,7 +851,7 @@ private slots:
         Result r = extractBytes(bytes, QStringLiteral("real.mp4"));
         QCOMPARE(r.code, 0);
         QCOMPARE(lines(r.track).size(), 3);
-        QVERIFY(r.track.startsWith("A20210611120000,3958.123291,N,11623.457031,E,10.00,0.00,0,-1,2\n"));
+        QVERIFY(r.track.startsWith("A20210611120000,3958.123291,N,11623.457031,E,10.00,0.00,128,-384,512\n"));
 
         QFile stream(ts);
         QVERIFY(stream.open(QIODevice::ReadOnly));

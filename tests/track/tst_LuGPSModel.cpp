@@ -104,9 +104,6 @@ private slots:
         QTest::newRow("CR LF line end")
             << QByteArray("A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024\r\n")
             << QByteArray(kBeijing);
-        QTest::newRow("unknown hemisphere letters stay positive")
-            << QByteArray("A20210611123456,3958.123456,X,11623.456789,Y,30.00,90.50,12,-3,1024")
-            << QByteArray("A20210611123456,3958.123456,X,11623.456789,Y,30.00,90.50,12,-3,1024");
     }
 
     void equivalentLines()
@@ -129,15 +126,19 @@ private slots:
         QTest::newRow("no fix") << QByteArray("V20210611123456,0.000000,N,0.000000,E,0.00,0.00,0,0,0") << 'V'
                                 << "20210611123456" << 0.0 << 0.0 << 0.0f << 0;
         QTest::newRow("empty") << QByteArray("") << '\0' << "" << 0.0 << 0.0 << 0.0f << 0;
-        QTest::newRow("status only") << QByteArray("A") << 'A' << "" << 0.0 << 0.0 << 0.0f << 0;
+        // A line that ends before its position (a track file cut short) is
+        // no fix: its latitude alone would put one on the meridian.
+        QTest::newRow("status only") << QByteArray("A") << 'V' << "" << 0.0 << 0.0 << 0.0f << 0;
         QTest::newRow("empty date-time ends the reading")
-            << QByteArray("A,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024") << 'A' << "" << 0.0 << 0.0
+            << QByteArray("A,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024") << 'V' << "" << 0.0 << 0.0
             << 0.0f << 0;
-        QTest::newRow("stops at latitude") << QByteArray("A20210611123456,3930.000000") << 'A' << "20210611123456"
-                                           << 39.5 << 0.0 << 0.0f << 0;
+        QTest::newRow("stops at latitude") << QByteArray("A20210611123456,3930.000000") << 'V' << "20210611123456"
+                                           << 0.0 << 0.0 << 0.0f << 0;
         QTest::newRow("garbage number stops the reading")
-            << QByteArray("A20210611123456,3930.0,N,abc,E,30.00,90.50,12,-3,1024") << 'A' << "20210611123456"
-            << 39.5 << 0.0 << 0.0f << 0;
+            << QByteArray("A20210611123456,3930.0,N,abc,E,30.00,90.50,12,-3,1024") << 'V' << "20210611123456"
+            << 0.0 << 0.0 << 0.0f << 0;
+        QTest::newRow("cut inside the longitude")
+            << QByteArray("A20210611123456,3930.000000,N,116") << 'V' << "20210611123456" << 0.0 << 0.0 << 0.0f << 0;
         // Some recorders write a four-digit year after the literal "20": the
         // field is cut to 15 characters, the fields after it are still read.
         QTest::newRow("date-time longer than 15 characters")
@@ -211,10 +212,11 @@ private slots:
             QCOMPARE(LuGPSModel(line.constData()).gsensorRawZ(), 0);
     }
 
-    // A speed or course is no reason to lose a position: the extraction
-    // writes a negative one as the record holds it, and tracks cached by
-    // older builds may hold one no vehicle has (9.25e27 knots), read as 0.
-    // Only a position off the globe takes the fix.
+    // A speed or course is no reason to lose a position: tracks cached by
+    // older builds may hold one no vehicle has (9.25e27 knots), read as 0,
+    // and a speed below 0, read as 0 too (averaged in, -63 and 0 knots made
+    // -31.5); a course keeps its sign. Only a position off the globe takes
+    // the fix.
     void oddSpeedOrCourse_data()
     {
         QTest::addColumn<QByteArray>("line");
@@ -226,9 +228,10 @@ private slots:
             return QByteArray(example).replace(",30.00,90.50,", QByteArray(",") + speed + ',' + course + ',');
         };
         QTest::newRow("as written") << example << true << 30.0f << 90.5f;
-        QTest::newRow("a standing car's -0.50 knots") << with("-0.50", "90.50") << true << -0.5f << 90.5f;
+        QTest::newRow("a standing car's -0.50 knots") << with("-0.50", "90.50") << true << 0.0f << 90.5f;
+        QTest::newRow("-63 knots") << with("-63.00", "90.50") << true << 0.0f << 90.5f;
         QTest::newRow("signed course -45") << with("30.00", "-45.00") << true << 30.0f << -45.0f;
-        QTest::newRow("-2000 knots, -360 degrees") << with("-2000.00", "-360.00") << true << -2000.0f << -360.0f;
+        QTest::newRow("-2000 knots, -360 degrees") << with("-2000.00", "-360.00") << true << 0.0f << -360.0f;
         QTest::newRow("9.25e27 knots") << with("9250000000000000000000000000.00", "90.50") << true << 0.0f << 90.5f;
         QTest::newRow("2000.01 knots") << with("2000.01", "90.50") << true << 0.0f << 90.5f;
         QTest::newRow("course 720") << with("30.00", "720.00") << true << 30.0f << 0.0f;
@@ -251,6 +254,62 @@ private slots:
         QCOMPARE(s.status(), 'A');
         if (inRange)
             QCOMPARE(s.wgsPointText(), QStringLiteral("{lng:116.390946,lat:39.968724}"));
+    }
+
+    // Lines as older builds cached them, copying whatever byte a record held
+    // into the status and hemisphere fields, and minutes of 60 or more: read
+    // as the extraction writes them now. A small letter is its capital; any
+    // other letter, minutes that are no minutes or a signed position, and the
+    // second has no fix (its time, speed, course and G values kept). The
+    // reader negates only 'S' and 'W': a 'w' taken as it stands put a fix at
+    // +122 degrees instead of -122.
+    void linesOffTheGrammarFromOlderCaches_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<char>("status");
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        const QByteArray good = "A20210611123456,3958.123456,N,12223.456789,E,30.00,90.50,12,-3,1024";
+        const double lat = 39.0 + 58.123456 / 60, lon = 122.0 + 23.456789 / 60;
+        auto field = [&](int index, const QByteArray &value) {
+            QList<QByteArray> f = good.split(',');
+            f[index] = value;
+            return f.join(',');
+        };
+        QTest::newRow("as written") << good << 'A' << lat << lon;
+        QTest::newRow("west as w") << field(4, "w") << 'A' << lat << -lon;
+        QTest::newRow("south as s") << field(2, "s") << 'A' << -lat << lon;
+        QTest::newRow("hemisphere t") << field(2, "t") << 'V' << 0.0 << 0.0;
+        QTest::newRow("hemisphere z") << field(4, "z") << 'V' << 0.0 << 0.0;
+        QTest::newRow("hemispheres swapped") << field(2, "E") << 'V' << 0.0 << 0.0;
+        QTest::newRow("status X") << QByteArray(good).replace(0, 1, "X") << 'V' << 0.0 << 0.0;
+        QTest::newRow("status r") << QByteArray(good).replace(0, 1, "r") << 'V' << 0.0 << 0.0;
+        QTest::newRow("status a") << QByteArray(good).replace(0, 1, "a") << 'A' << lat << lon;
+        QTest::newRow("status v") << QByteArray(good).replace(0, 1, "v") << 'V' << lat << lon;
+        QTest::newRow("longitude 105 degrees 99.457031 minutes") << field(3, "10599.457031") << 'V' << 0.0 << 0.0;
+        QTest::newRow("latitude 39 degrees 60 minutes") << field(1, "3960.000000") << 'V' << 0.0 << 0.0;
+        QTest::newRow("latitude 39 degrees 59.999999 minutes")
+            << field(1, "3959.999999") << 'A' << 39.0 + 59.999999 / 60 << lon;
+        QTest::newRow("signed latitude") << field(1, "-3958.123456") << 'V' << 0.0 << 0.0;
+    }
+
+    void linesOffTheGrammarFromOlderCaches()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(char, status);
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        for (const LuGPSModel &s : {LuGPSModel(line.constData()), LuGPSModel(line.constData(), line.size())}) {
+            QCOMPARE(s.status(), status);
+            QVERIFY2(std::fabs(s.wgsLatitude() - lat) < 1e-9, qPrintable(fixed(s.wgsLatitude())));
+            QVERIFY2(std::fabs(s.wgsLongitude() - lon) < 1e-9, qPrintable(fixed(s.wgsLongitude())));
+            QVERIFY(s.inRange());
+            QCOMPARE(s.nsIndicator(), lat < 0 ? 'S' : 'N');
+            QCOMPARE(s.ewIndicator(), lon < 0 ? 'W' : 'E');
+            QCOMPARE(s.timeText(), QStringLiteral("20210611123456"));
+            QCOMPARE(s.speedKnots(), 30.0f);
+            QCOMPARE(s.gsensorRawZ(), 1024);
+        }
     }
 
     void nmeaDegreesRoundToEightDecimalsFirst_data()

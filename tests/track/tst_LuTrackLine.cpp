@@ -235,8 +235,9 @@ private slots:
 
     // The writer's own guard and the strict judge the fuzz targets apply
     // agree, case by case: what the writer lets through is on the grammar.
-    // Only a position or a time off the line refuses the fix; a speed or a
-    // course no vehicle has is written as 0, any other as it is, sign and all.
+    // Only a position (minutes of 60 or more too) or a time off the line
+    // refuses the fix; a speed or a course no vehicle has is written as 0, a
+    // speed below 0 as 0, any other as it is, a course's sign and all.
     // The fix goes through the track writer into a file, as a decoder's does.
     void writerRefusesWhatLiesOutOfRange_data()
     {
@@ -253,6 +254,9 @@ private slots:
         QTest::newRow("transport stream") << ts << "none" << 0.0 << true << as;
         QTest::newRow("latitude 90") << two << "latitude" << 9000.0 << true << as;
         QTest::newRow("latitude 89 60.6") << two << "latitude" << 8960.6 << false << as;
+        QTest::newRow("latitude 39 60") << two << "latitude" << 3960.0 << false << as;
+        QTest::newRow("latitude 39 99.5") << two << "latitude" << 3999.5 << false << as;
+        QTest::newRow("longitude 105 99.457031") << two << "longitude" << 10599.457031 << false << as;
         QTest::newRow("latitude 1e300") << two << "latitude" << 1e300 << false << as;
         QTest::newRow("latitude -inf") << two << "latitude" << -inf << false << as;
         QTest::newRow("latitude negative") << two << "latitude" << -3958.0 << false << as;
@@ -263,9 +267,11 @@ private slots:
         QTest::newRow("speed 2000") << two << "speed" << 2000.0 << true << QByteArray("2000.00,90.50");
         QTest::newRow("speed 2000.01") << two << "speed" << 2000.01 << true << QByteArray("0.00,90.50");
         QTest::newRow("speed 9.25e27") << two << "speed" << 9.25e27 << true << QByteArray("0.00,90.50");
-        QTest::newRow("speed -1") << two << "speed" << -1.0 << true << QByteArray("-1.00,90.50");
-        QTest::newRow("speed -0.001") << two << "speed" << -0.001 << true << QByteArray("-0.00,90.50");
-        QTest::newRow("speed -2000") << two << "speed" << -2000.0 << true << QByteArray("-2000.00,90.50");
+        QTest::newRow("speed -1") << two << "speed" << -1.0 << true << QByteArray("0.00,90.50");
+        QTest::newRow("speed -0.001") << two << "speed" << -0.001 << true << QByteArray("0.00,90.50");
+        QTest::newRow("speed -0") << two << "speed" << -0.0 << true << QByteArray("0.00,90.50");
+        QTest::newRow("speed -63") << two << "speed" << -63.0 << true << QByteArray("0.00,90.50");
+        QTest::newRow("speed -2000") << two << "speed" << -2000.0 << true << QByteArray("0.00,90.50");
         QTest::newRow("speed -3e38") << two << "speed" << -3e38 << true << QByteArray("0.00,90.50");
         QTest::newRow("speed nan") << four << "speed" << nan << true << QByteArray("0.00,90.50");
         QTest::newRow("speed inf") << ts << "speed" << inf << true << QByteArray("0.00,90.50");
@@ -359,6 +365,19 @@ private slots:
         QTest::newRow("course of two turns") << QByteArray(good).replace(",90.50,", ",-720.00,");
         QTest::newRow("speed signed twice") << QByteArray(good).replace(",30.00,", ",--30.00,");
         QTest::newRow("course with a plus sign") << QByteArray(good).replace(",90.50,", ",+90.50,");
+        // Letters and values older builds wrote from what a record held.
+        QTest::newRow("hemisphere s") << QByteArray(good).replace(",N,", ",s,");
+        QTest::newRow("hemisphere w") << QByteArray(good).replace(",E,", ",w,");
+        QTest::newRow("hemisphere t") << QByteArray(good).replace(",N,", ",t,");
+        QTest::newRow("hemisphere z") << QByteArray(good).replace(",E,", ",z,");
+        QTest::newRow("latitude letter in the longitude's place") << QByteArray(good).replace(",E,", ",N,");
+        QTest::newRow("status X") << QByteArray(good).replace(0, 1, "X");
+        QTest::newRow("status r") << QByteArray(good).replace(0, 1, "r");
+        QTest::newRow("status a") << QByteArray(good).replace(0, 1, "a");
+        QTest::newRow("longitude minutes 99") << QByteArray(good).replace("11623.456789", "10599.457031");
+        QTest::newRow("latitude minutes 60") << QByteArray(good).replace("3958.123456", "3960.000000");
+        QTest::newRow("speed -63") << QByteArray(good).replace(",30.00,", ",-63.00,");
+        QTest::newRow("speed -0") << QByteArray(good).replace(",30.00,", ",-0.00,");
     }
 
     void grammarRefusesMalformedLines()
@@ -367,6 +386,88 @@ private slots:
         const QByteArray good = "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024";
         QVERIFY(LuTrackGrammar::matches(good.constData(), size_t(good.size())));
         QVERIFY(!LuTrackGrammar::matches(line.constData(), size_t(line.size())));
+    }
+
+    // What the writer makes of the status and hemisphere bytes a record
+    // held: 'A'/'V' and 'N'/'S', 'E'/'W', a small letter as its capital, any
+    // other byte a second without a fix (no position, 'N' and 'E'; time,
+    // speed, course and G values kept). The line is on the grammar, and the
+    // reader puts the sample where the letters say.
+    void writerKeepsLettersOnTheGrammar_data()
+    {
+        QTest::addColumn<char>("status");
+        QTest::addColumn<char>("ns");
+        QTest::addColumn<char>("ew");
+        QTest::addColumn<QByteArray>("line");
+        const QByteArray fix = "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024\n";
+        const QByteArray none = "V20210611123456,0.000000,N,0.000000,E,30.00,90.50,12,-3,1024\n";
+        QTest::newRow("as they should be") << 'A' << 'N' << 'E' << fix;
+        QTest::newRow("south and west") << 'A' << 'S' << 'W' << QByteArray(fix).replace(",N,", ",S,").replace(",E,", ",W,");
+        QTest::newRow("s and w") << 'A' << 's' << 'w' << QByteArray(fix).replace(",N,", ",S,").replace(",E,", ",W,");
+        QTest::newRow("n and e") << 'A' << 'n' << 'e' << fix;
+        QTest::newRow("status a") << 'a' << 'N' << 'E' << fix;
+        QTest::newRow("no fix, v") << 'v' << 'N' << 'E' << QByteArray(fix).replace(0, 1, "V");
+        QTest::newRow("hemisphere t") << 'A' << 't' << 'E' << none;
+        QTest::newRow("hemisphere z") << 'A' << 'N' << 'z' << none;
+        QTest::newRow("hemispheres swapped") << 'A' << 'E' << 'N' << none;
+        QTest::newRow("status X") << 'X' << 'N' << 'E' << none;
+        QTest::newRow("status r") << 'r' << 'N' << 'E' << none;
+        QTest::newRow("status NUL") << '\0' << 'N' << 'E' << none;
+        QTest::newRow("hemisphere NUL, no fix") << 'V' << '\0' << '\0' << none;
+        QTest::newRow("hemisphere comma, a fix") << 'A' << ',' << ',' << none;
+    }
+
+    void writerKeepsLettersOnTheGrammar()
+    {
+        QFETCH(char, status);
+        QFETCH(char, ns);
+        QFETCH(char, ew);
+        QFETCH(QByteArray, line);
+        LuTrackFix f = beijingFix(21);
+        f.status = status;
+        f.ns = ns;
+        f.ew = ew;
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("track.txt")));
+        LuExtractionState::setTrackPath(path.constData());
+        LuTrackWriter writer;
+        QVERIFY(writer.open());
+        writer.write(LuTrackLine::TwoDigitYear, f);
+        QVERIFY(writer.close());
+        QFile file(QFile::decodeName(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QCOMPARE(written, line);
+        QVERIFY(LuTrackGrammar::matches(written.constData(), size_t(written.size() - 1)));
+        const LuGPSModel s(written.constData(), written.size());
+        QCOMPARE(s.status(), line.at(0));
+        QCOMPARE(s.wgsLatitude() < 0, line.contains(",S,"));
+        QCOMPARE(s.wgsLongitude() < 0, line.contains(",W,"));
+    }
+
+    // A position whose minutes print as 60.000000 is written as the next
+    // whole degree: "3960.000000" would be no place.
+    void minutesThatRoundToSixtyCarry_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("59.9999994 stays") << 3959.9999994 << QByteArray("3959.999999");
+        QTest::newRow("59.9999996 carries") << 3959.9999996 << QByteArray("4000.000000");
+        QTest::newRow("89 degrees 59.9999999 carries to 90") << 8959.9999999 << QByteArray("9000.000000");
+        QTest::newRow("0 degrees 59.99999999 carries to 1") << 59.99999999 << QByteArray("100.000000");
+    }
+
+    void minutesThatRoundToSixtyCarry()
+    {
+        QFETCH(double, latitude);
+        QFETCH(QByteArray, written);
+        LuTrackFix f = beijingFix(21);
+        f.latitude = latitude;
+        QVERIFY(LuTrackLine::inRange(LuTrackLine::TwoDigitYear, f));
+        QByteArray line = LuTrackLine::format(LuTrackLine::TwoDigitYear, LuTrackLine::asWritten(f));
+        QVERIFY2(line.startsWith("A20210611123456," + written + ",N,"), line.constData());
+        line.chop(1);
+        QVERIFY2(LuTrackGrammar::matches(line.constData(), size_t(line.size())), line.constData());
     }
 
     void writesTheSameUnderACommaLocale()

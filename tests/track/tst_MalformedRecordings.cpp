@@ -1,12 +1,14 @@
 // Malformed recordings, one table row per defect: every extraction must end,
 // without reading outside the file, with the result the row gives.
 #include "GPSExtraction.h"
+#include "LuGPSModel.h"
 #include "LuPrintSink.h"
 #include "LuTrackGrammar.h"
 #include "RecordingFixture.h"
 
 #include <QtTest>
 
+#include <cmath>
 #include <cstring>
 
 using namespace Fixture;
@@ -237,9 +239,9 @@ private slots:
     // A record whose position lies off the globe gives no line (as a broken
     // time gives none), in every layout: one such line breaks the route of
     // the whole file. A speed or course is no reason to lose a position: one
-    // no vehicle reaches is written as 0, any other as the record holds it,
-    // negative ones too (a course signed from a negative numerator, the
-    // noise of a standing car).
+    // no vehicle reaches is written as 0, a speed below 0 (the noise of a
+    // standing car) as 0 too, a course as the record holds it, signed ones
+    // too (from a negative numerator).
     void valuesOutOfRange_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -267,10 +269,10 @@ private slots:
         QTest::newRow("gps index, speed 9.25e27 knots")
             << gpsBoxRecording(fast, newLayout).bytes() << 1 << 3 << QByteArray("0.00,0.00");
         QTest::newRow("gps index, negative speed")
-            << gpsBoxRecording(backwards, newLayout).bytes() << 1 << 3 << QByteArray("-5.00,0.00");
+            << gpsBoxRecording(backwards, newLayout).bytes() << 1 << 3 << QByteArray("0.00,0.00");
         QTest::newRow("freeGPS, course 720") << freeGpsRecording(spun).bytes() << 0 << 3 << QByteArray("19.44,0.00");
         QTest::newRow("freeGPS, small negative speed")
-            << freeGpsRecording(creeping).bytes() << 0 << 3 << QByteArray("-0.50,0.00");
+            << freeGpsRecording(creeping).bytes() << 0 << 3 << QByteArray("0.00,0.00");
         QTest::newRow("ts, latitude 1e30") << tsRecording(farNorth).bytes() << 2 << 2 << QByteArray();
         QTest::newRow("ts, speed 9.25e27 knots") << tsRecording(fast).bytes() << 2 << 3 << QByteArray("0.00,0.00");
         HaisiFix west;
@@ -326,6 +328,110 @@ private slots:
         const QByteArray middle = all.value(1);
         QVERIFY2(middle.startsWith('A'), middle.constData());
         QVERIFY2(middle.contains(",E," + speedCourse), middle.constData());
+    }
+
+    // Status and hemisphere bytes are copied from records of every kind; the
+    // reader negates only 'S' and 'W'. A line holds only 'A'/'V' and
+    // 'N'/'S'/'E'/'W' (a small letter read as its capital), anything else is
+    // a second without a fix; minutes of 60 or more are no place (no line),
+    // a speed below 0 is 0. The middle record of three is the odd one.
+    void lettersMinutesAndSpeedsOffTheGrammar_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("lines");
+        // The middle line's status and letters ('\0': no middle line), the
+        // sign of its latitude and longitude where the sample lands (0: no
+        // position) and its speed in knots.
+        QTest::addColumn<char>("status");
+        QTest::addColumn<char>("ns");
+        QTest::addColumn<char>("ew");
+        QTest::addColumn<int>("latSign");
+        QTest::addColumn<int>("lonSign");
+        QTest::addColumn<double>("knots");
+
+        struct Case {
+            const char *name;
+            void (*change)(Fix &);
+            int lines;
+            char status, ns, ew;
+            int latSign, lonSign;
+            double knots;
+        };
+        const double speed = 19.44; // drive()'s speed
+        const Case cases[] = {
+            {"west as w", [](Fix &f) { f.ew = 'w'; }, 3, 'A', 'N', 'W', 1, -1, speed},
+            {"south as s", [](Fix &f) { f.ns = 's'; }, 3, 'A', 'S', 'E', -1, 1, speed},
+            {"hemisphere t", [](Fix &f) { f.ns = 't'; }, 3, 'V', 'N', 'E', 0, 0, speed},
+            {"hemisphere z", [](Fix &f) { f.ew = 'z'; }, 3, 'V', 'N', 'E', 0, 0, speed},
+            {"longitude 105 degrees 99 minutes", [](Fix &f) { f.longitude = 10599.457f; }, 2, 0, 0, 0, 0, 0, 0},
+            {"latitude 39 degrees 60.5 minutes", [](Fix &f) { f.latitude = 3960.5f; }, 2, 0, 0, 0, 0, 0, 0},
+            {"speed -63 knots", [](Fix &f) { f.speed = -63.0f; }, 3, 'A', 'N', 'E', 1, 1, 0.0},
+        };
+        const Case statuses[] = {
+            {"status X", [](Fix &f) { f.status = 'X'; }, 3, 'V', 'N', 'E', 0, 0, speed},
+            {"status r", [](Fix &f) { f.status = 'r'; }, 3, 'V', 'N', 'E', 0, 0, speed},
+            {"status a", [](Fix &f) { f.status = 'a'; }, 3, 'A', 'N', 'E', 1, 1, speed},
+        };
+        const auto add = [](const QByteArray &name, const QByteArray &bytes, int kind, const Case &c) {
+            QTest::newRow(name.constData()) << bytes << kind << c.lines << c.status << c.ns << c.ew << c.latSign
+                                            << c.lonSign << c.knots;
+        };
+        // (The "gps0" decoder's jump filter takes a middle fix on the other
+        // side of the globe for a jump and repeats the one before it.)
+        for (const Case &c : cases) {
+            const QVector<Fix> fixes = withMiddle(c.change);
+            add(QByteArray("freeGPS, ") + c.name, freeGpsRecording(fixes).bytes(), 0, c);
+            add(QByteArray("ts, ") + c.name, tsRecording(fixes).bytes(), 2, c);
+            QVector<QByteArray> texts;
+            for (const Fix &f : fixes)
+                texts.append(trailerText(f, f.speed * 1.852, 0, 0, 1));
+            add(QByteArray("trailer, ") + c.name, trailerRecording(texts).bytes(), 0, c);
+        }
+        // Those decoders that take a record whatever its status byte.
+        for (const Case &c : statuses) {
+            const QVector<Fix> fixes = withMiddle(c.change);
+            add(QByteArray("gps0, ") + c.name, gps0Recording(fixes).bytes(), 0, c);
+            add(QByteArray("freeGPS, ") + c.name, freeGpsRecording(fixes).bytes(), 0, c);
+        }
+    }
+
+    void lettersMinutesAndSpeedsOffTheGrammar()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, kind);
+        QFETCH(int, lines);
+        QFETCH(char, status);
+        QFETCH(char, ns);
+        QFETCH(char, ew);
+        QFETCH(int, latSign);
+        QFETCH(int, lonSign);
+        QFETCH(double, knots);
+        const Outcome o = run(bytes, kind);
+        QCOMPARE(o.code, 0);
+        QCOMPARE(int(o.track.count('\n')), lines);
+        QByteArray track = o.track;
+        track.chop(1);
+        const QList<QByteArray> all = track.split('\n');
+        for (const QByteArray &line : all)
+            QVERIFY2(LuTrackGrammar::matches(line.constData(), size_t(line.size())), line.constData());
+        if (!status)
+            return;
+        const QByteArray middle = all.value(1);
+        const QList<QByteArray> fields = middle.split(',');
+        QVERIFY2(fields.size() >= 7, middle.constData());
+        QCOMPARE(fields[0].at(0), status);
+        QCOMPARE(fields[2], QByteArray(1, ns));
+        QCOMPARE(fields[4], QByteArray(1, ew));
+        // Where the sample lands: the middle fix of drive(), or nowhere.
+        const LuGPSModel sample(middle.constData(), middle.size());
+        const Fix where = drive(3)[1];
+        QCOMPARE(sample.status(), status);
+        QVERIFY2(std::fabs(sample.wgsLatitude() - latSign * LuGPSModel::nmeaToDegrees(where.latitude)) < 1e-5,
+                 qPrintable(QString::number(sample.wgsLatitude(), 'f', 6)));
+        QVERIFY2(std::fabs(sample.wgsLongitude() - lonSign * LuGPSModel::nmeaToDegrees(where.longitude)) < 1e-5,
+                 qPrintable(QString::number(sample.wgsLongitude(), 'f', 6)));
+        QVERIFY2(std::fabs(sample.speedKnots() - knots) < 0.006, qPrintable(QString::number(sample.speedKnots())));
     }
 
     // Every prefix of a valid recording of each layout: a recording cut short

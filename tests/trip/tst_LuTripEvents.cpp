@@ -1,8 +1,10 @@
 // Harsh braking, harsh acceleration and impacts: thresholds, one event per
 // manoeuvre, fixes that jump and gaps in the fix.
+#include "GPSExtraction.h"
 #include "LuGPSModel.h"
 #include "LuTripEvents.h"
 #include "LuTripTimeline.h"
+#include "RecordingFixture.h"
 #include "TripTestSupport.h"
 
 #include <QtTest>
@@ -142,6 +144,35 @@ private slots:
             LuTripEvents::find(timeline, {track(first, {}, {30, 31}), track(second, gx)});
         QCOMPARE(describe(events), (QStringList{QStringLiteral("harsh braking at 59: -16.0"),
                                                 QStringLiteral("impact at 65.02: 3.0")}));
+    }
+
+    // A recorder that writes its G values as text in g (the records behind a
+    // "&&&&" trailer): a knock of 2.50 g on every axis against a resting
+    // 0.99 is an impact, read from the recording as the player reads it.
+    void anImpactInTextRecordsInG()
+    {
+        TripTest::quiet();
+        QTemporaryDir dir;
+        QVector<QByteArray> texts;
+        QVector<Fixture::Fix> fixes = Fixture::drive(20, 0.0);
+        for (int i = 0; i < fixes.size(); ++i)
+            texts.append(i == 10 ? Fixture::trailerText(fixes[i], 0, 2.5, 2.5, 2.5)
+                                 : Fixture::trailerText(fixes[i], 0, 0, 0, 0.99));
+        const QString video = dir.filePath(QStringLiteral("2021_0611_123456_001A.MP4"));
+        const QString trackPath = video + QStringLiteral(".txt");
+        QVERIFY(Fixture::trailerRecording(texts).write(video));
+        QCOMPARE(extractGPSInfo(QFile::encodeName(video).constData(), QFile::encodeName(trackPath).constData(), 1), 0);
+        QFile file(trackPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVector<LuGPSModel> samples;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine();
+            samples.append(LuGPSModel(line.constData(), line.size()));
+        }
+        QCOMPARE(samples.size(), 20);
+        // |(2.5, 2.5, 2.5) - (0, 0, 253/256)| = 3.8 g
+        QCOMPARE(describe(LuTripEvents::find(LuTripTimeline({20.0}), {samples})),
+                 QStringList{QStringLiteral("impact at 10: 3.8")});
     }
 };
 

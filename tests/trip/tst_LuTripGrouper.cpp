@@ -1,5 +1,6 @@
 // Recordings into trips: what a name tells (stamp, channel, camera), then
 // whole cards of names and lengths grouped, one situation a row.
+#include "CameraLayouts.h"
 #include "LuChannelStart.h"
 #include "LuFileInfoModel.h"
 #include "LuRecordingName.h"
@@ -81,10 +82,12 @@ private slots:
                                                     << "/c/####_####_######*.MP4";
         QTest::newRow("the demo trip's form") << "/d/20261212_101500_C.MP4" << "2026-12-12 10:15:00" << 3
                                               << "/d/########_######*.MP4";
-        QTest::newRow("prefix and hyphens, no channel of the table")
-            << "/c/NO20240131-101502-000123F.MP4" << "2024-01-31 10:15:02" << 0 << "/c/NO########-######*.MP4";
-        QTest::newRow("two-digit year") << "/c/FILE210611-123456F.MOV" << "2021-06-11 12:34:56" << 0
-                                        << "/c/FILE######-######*.MOV";
+        QTest::newRow("prefix and hyphens, a count and F")
+            << "/c/NO20240131-101502-000123F.MP4" << "2024-01-31 10:15:02" << 1 << "/c/NO########-######*.MP4";
+        QTest::newRow("two-digit year, F") << "/c/FILE210611-123456F.MOV" << "2021-06-11 12:34:56" << 1
+                                           << "/c/FILE######-######*.MOV";
+        QTest::newRow("a rear channel folder") << "/c/Normal/Rear/2024_0131_101502_0001.MP4" << "2024-01-31 10:15:02"
+                                               << 2 << "/c/Normal/<channel>/####_####_######*.MP4";
         QTest::newRow("digits in the prefix") << "/c/CAM2_20240131_101502_A.TS" << "2024-01-31 10:15:02" << 1
                                               << "/c/CAM2_########_######*.TS";
         QTest::newRow("no valid date: month 13") << "/c/2024_1331_101502_001A.MP4" << "" << 1 << "/c/*.MP4";
@@ -177,6 +180,14 @@ private slots:
         QTest::newRow("the same file twice counts once")
             << QStringList{card("101500", "001A") + " 60", card("101500", "001A") + " 60"}
             << QStringList{"2024_0131_101500_001A.MP4"};
+        QTest::newRow("a user's copy beside its original counts once, whatever the copy is called")
+            << QStringList{card("101500", "001A (1)") + " 60", card("101500", "001A") + " 60",
+                           card("101501", "001B - Copy") + " 60", card("101501", "001B") + " 60",
+                           card("101600", "002A copy 2") + " 60", card("101600", "002A") + " 60"}
+            << QStringList{"2024_0131_101500_001A.MP4+2024_0131_101501_001B.MP4 | 2024_0131_101600_002A.MP4"};
+        QTest::newRow("a copy without its original stands in for it")
+            << QStringList{card("101500", "001A(2)") + " 60", card("101501", "001B") + " 60"}
+            << QStringList{"2024_0131_101500_001A(2).MP4+2024_0131_101501_001B.MP4"};
         QTest::newRow("files without a stamp, each alone and last")
             << QStringList{kFolder + "b.mp4 10", card("101500", "001A") + " 60", kFolder + "a.mp4 ?"}
             << QStringList{"2024_0131_101500_001A.MP4", "a.mp4 ~60", "b.mp4"};
@@ -187,6 +198,86 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QStringList, expected);
         QCOMPARE(describe(LuTripGrouper::group(files(rows))), expected);
+    }
+
+    // Each camera's card on disk: the channels of one moment are one
+    // recording of the trips and one chain of the file list, wherever the
+    // camera puts them, and nothing else joins them.
+    void cameraLayouts_data() { CameraLayouts::addRows(); }
+    void cameraLayouts()
+    {
+        QFETCH(QStringList, moment);
+        QFETCH(QStringList, others);
+        QFETCH(int, channels);
+        QTemporaryDir card;
+        QVERIFY(card.isValid());
+        QStringList paths;
+        for (const QString &relative : moment + others) {
+            const QString path = card.filePath(relative);
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            paths << path;
+        }
+        const QStringList momentPaths = paths.mid(0, moment.size());
+
+        // The trips (and so the tool and the library).
+        QVector<LuTripGrouper::File> tripFiles;
+        for (const QString &p : paths)
+            tripFiles.append({p, 60.0});
+        const LuTrip::Recording *found = nullptr;
+        const QVector<LuTrip> trips = LuTripGrouper::group(tripFiles);
+        for (const LuTrip &trip : trips)
+            for (const LuTrip::Recording &r : trip.recordings)
+                if (std::find(r.files.begin(), r.files.end(), momentPaths.first()) != r.files.end())
+                    found = &r;
+        QVERIFY(found);
+        QStringList inRecording;
+        for (const QString &f : found->files)
+            if (!f.isEmpty())
+                inRecording << f;
+        QCOMPARE(QSet<QString>(inRecording.cbegin(), inRecording.cend()),
+                 QSet<QString>(momentPaths.cbegin(), momentPaths.cend()));
+        QCOMPARE(found->lead, int(LuTrip::Front));
+        QCOMPARE(found->files[LuTrip::Front], momentPaths.first());
+
+        // The file list: one chain, front first.
+        std::vector<std::unique_ptr<LuFileInfoModel>> owned;
+        QList<LuFileInfoModel *> list;
+        for (const QString &p : paths) {
+            owned.emplace_back(new LuFileInfoModel(QFileInfo(p).fileName(), p));
+            list << owned.back().get();
+        }
+        LuFileInfoModel::groupRecordings(list);
+        LuFileInfoModel *front = owned.front().get();
+        QCOMPARE(front->channel(), 1);
+        QCOMPARE(front->channelCount(), channels);
+        QStringList chain;
+        for (const LuFileInfoModel *f = front; f; f = f->nextFile())
+            chain << QDir::fromNativeSeparators(f->filePath());
+        QCOMPARE(chain.size(), channels);
+        QCOMPARE(QSet<QString>(chain.cbegin(), chain.cend()), QSet<QString>(momentPaths.cbegin(), momentPaths.cend()));
+        for (size_t i = moment.size(); i < owned.size(); ++i)
+            QVERIFY2(!chain.contains(QDir::fromNativeSeparators(owned[i]->filePath())), qPrintable(others.join(' ')));
+    }
+
+    // A file that only borrowed a recording's name (an edit saved as
+    // "… (1)") is not the recording: it stays, in a recording of its own.
+    void copyOfAnotherSizeStays()
+    {
+        QTemporaryDir dir;
+        const QString original = dir.filePath(QStringLiteral("2024_0131_101500_001A.MP4"));
+        const QString copy = dir.filePath(QStringLiteral("2024_0131_101500_001A (1).MP4"));
+        const QString same = dir.filePath(QStringLiteral("2024_0131_101500_001A (2).MP4"));
+        for (const auto &[path, bytes] : {std::pair<QString, int>{original, 1000}, {copy, 600}, {same, 1000}}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(bytes, 'x'));
+        }
+        const QStringList trips = describe(LuTripGrouper::group({{copy, 60.0}, {original, 60.0}, {same, 60.0}}));
+        QCOMPARE(trips.join(QStringLiteral(" / ")).count(QStringLiteral(".MP4")), 2);
+        QVERIFY(trips.join(' ').contains(QStringLiteral("2024_0131_101500_001A (1).MP4")));
+        QVERIFY(!trips.join(' ').contains(QStringLiteral("2024_0131_101500_001A (2).MP4")));
     }
 
     void tripFigures()

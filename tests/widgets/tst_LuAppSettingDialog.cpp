@@ -50,6 +50,9 @@ private slots:
     {
         HWDefaultSettings *s = HWDefaultSettings::instance();
         s->resetPreferences();
+        // The library is no preference the reset takes: each test starts
+        // from this computer's own.
+        s->setLibraryLocation(QString());
         s->setLanguage(3);
         s->setMapType(0);
         s->setSpeedUnit(0);

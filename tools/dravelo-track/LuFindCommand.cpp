@@ -24,6 +24,9 @@ const QString kEvent = QStringLiteral("--event");
 const QString kCamera = QStringLiteral("--camera");
 const QString kJson = QStringLiteral("--json");
 const QString kProtected = QStringLiteral("--protected");
+// Farther than any drive is long: a search of the whole map is one without
+// --near.
+constexpr double kMaxRadius = 1e6;
 
 QString number(double value, int decimals)
 {
@@ -112,7 +115,7 @@ QString LuFindCommand::help()
                "  otherwise      each trip, at its first moment within the time range\n"
                "\n"
                "Filters:\n"
-               "  --radius M     metres around --near (default 100)\n"
+               "  --radius M     metres around --near (default 100, at most 1000000)\n"
                "  --from DATE    from this date and time on\n"
                "  --to DATE      up to this date and time (a date alone: the whole day)\n"
                "                 DATE is YYYY-MM-DD or \"YYYY-MM-DD HH:MM[:SS]\", read on\n"
@@ -132,7 +135,9 @@ QString LuFindCommand::help()
                "  -h, --help     show this help\n"
                "\n"
                "Exit status: 0 searched (also when nothing matched), 2 wrong usage or a\n"
-               "library that cannot be read.\n"
+               "library that cannot be read: none there, damaged, of a newer version,\n"
+               "or a file that is no library (an empty file, another program's\n"
+               "database), which find never writes to.\n"
                "\n"
                "Examples:\n"
                "  dravelo-track find --near 48.13715,11.57612 --radius 150\n"
@@ -193,8 +198,11 @@ int LuFindCommand::run(const QStringList &arguments)
         const double radius = values.value(kRadius).toDouble(&ok);
         if (!place)
             usage = QStringLiteral("--radius goes with --near");
-        else if (!ok || !(radius > 0) || radius > 1e6)
-            usage = QStringLiteral("--radius needs metres, more than 0");
+        else if (!ok || !(radius > 0) || radius > kMaxRadius)
+            usage = QStringLiteral("--radius needs metres, more than 0 and at most %1 (%2 km), not %3")
+                        .arg(kMaxRadius, 0, 'f', 0)
+                        .arg(kMaxRadius / 1000, 0, 'f', 0)
+                        .arg(values.value(kRadius));
         else
             place->radius = radius;
     }
@@ -226,18 +234,19 @@ int LuFindCommand::run(const QStringList &arguments)
     LuToolOutput::quietUnlessVerbose(args.verbose());
     LuIndexCommand::ensureApplication(args.verbose());
 
+    // A read: open(false) makes no library where there is none, and writes
+    // nothing into a file that is not one.
     LuCatalogDatabase db(LuIndexCommand::databasePath(values));
+    const QString rebuild = QStringLiteral(" (%1)").arg(LuIndexCommand::rebuildHint(QString(), values));
     if (!db.open(false)) {
-        LuToolOutput::message(db.status() == LuCatalogDatabase::Damaged
-                                  ? db.errorText() + QStringLiteral(" (dravelo-track index ARCHIVE --rebuild)")
-                                  : db.errorText());
+        LuToolOutput::message(db.status() == LuCatalogDatabase::Damaged ? db.errorText() + rebuild : db.errorText());
         return 2;
     }
     LuCatalogQuery query(db);
     const QVector<LuCatalogQuery::Moment> moments = query.find(filter, place);
     if (query.failed()) {
         LuToolOutput::message(db.status() == LuCatalogDatabase::Damaged
-                                  ? db.errorText() + QStringLiteral(" (dravelo-track index ARCHIVE --rebuild)")
+                                  ? db.errorText() + rebuild
                                   : QStringLiteral("cannot read the library %1").arg(db.shownName()));
         return 2;
     }

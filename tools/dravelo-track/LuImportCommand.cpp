@@ -3,6 +3,7 @@
 #include "LuArchiveImport.h"
 #include "LuCatalogDatabase.h"
 #include "LuCatalogIndexer.h"
+#include "LuIndexCommand.h"
 #include "LuPrintSink.h"
 #include "LuToolArguments.h"
 #include "LuToolOutput.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -105,6 +107,38 @@ bool indexCameras(const QString &db, const QString &archive, const QSet<QString>
     return true;
 }
 
+// The library an import is to be indexed into, looked at before the first
+// byte is copied: an account that may only read it would otherwise learn
+// so only after the whole card. A library not made yet, or a server away
+// for a moment, is for the index to make or wait for. Empty when the
+// import may go on.
+QString libraryRefusal(const QString &db)
+{
+    LuCatalogDatabase library(LuCatalogDatabase::locationOf(db));
+    if (library.open(false)) {
+        if (library.writable())
+            return QString();
+        return library.isServer()
+            ? QStringLiteral("This account may only read the library %1: an import into it needs an importer's "
+                             "account. Nothing was copied.")
+                  .arg(library.shownName())
+            : QStringLiteral("The library %1 is read-only here: nothing was copied.").arg(library.shownName());
+    }
+    switch (library.status()) {
+    case LuCatalogDatabase::Missing:
+    case LuCatalogDatabase::Offline:
+        return QString();
+    case LuCatalogDatabase::Damaged: {
+        QHash<QString, QString> named;
+        named.insert(QStringLiteral("--db"), db);
+        return library.errorText() + QStringLiteral(" (%1) Nothing was copied.")
+                                         .arg(LuIndexCommand::rebuildHint(QString(), named));
+    }
+    default:
+        return library.errorText() + QStringLiteral(" Nothing was copied.");
+    }
+}
+
 const char *resultName(LuArchiveImport::FileResult result)
 {
     switch (result) {
@@ -154,6 +188,24 @@ void printJson(const QJsonObject &object)
     std::fflush(stdout);
 }
 
+void printSummary(const QString &status, const QString &message, const LuArchiveImport::Summary &s)
+{
+    printJson({{QStringLiteral("type"), QStringLiteral("summary")},
+               {QStringLiteral("status"), status},
+               {QStringLiteral("message"), message},
+               {QStringLiteral("filesTotal"), s.filesTotal},
+               {QStringLiteral("copied"), s.copied},
+               {QStringLiteral("copiedBeside"), s.copiedBeside},
+               {QStringLiteral("alreadyThere"), s.alreadyThere},
+               {QStringLiteral("failed"), s.failed},
+               {QStringLiteral("protected"), s.protectedFiles},
+               {QStringLiteral("deleted"), s.deleted},
+               {QStringLiteral("notDeleted"), s.notDeleted},
+               {QStringLiteral("exportsLeftOut"), QJsonArray::fromStringList(s.exportsLeftOut)},
+               {QStringLiteral("bytesCopied"), double(s.bytesCopied)},
+               {QStringLiteral("seconds"), s.seconds}});
+}
+
 QString duration(double seconds)
 {
     if (seconds < 0)
@@ -185,6 +237,14 @@ QString bar(const LuArchiveImport::Progress &p)
 QString summaryText(const LuArchiveImport &job, const QString &archive)
 {
     const LuArchiveImport::Summary &s = job.summary();
+    QString exports;
+    if (!s.exportsLeftOut.isEmpty())
+        exports = QStringLiteral(" %1 left out: an evidence export, no recordings of a camera (%2).")
+                      .arg(s.exportsLeftOut.size() == 1 ? QStringLiteral("1 folder")
+                                                        : QStringLiteral("%1 folders").arg(s.exportsLeftOut.size()),
+                           s.exportsLeftOut.join(QStringLiteral(", ")));
+    if (s.filesTotal == 0)
+        return QStringLiteral("No recording found to import into %1.").arg(archive) + exports;
     QString text = QStringLiteral("%1 of %2 files in %3 (%4 MB copied in %5 s): %6 copied, %7 already there")
                        .arg(s.copied + s.alreadyThere)
                        .arg(s.filesTotal)
@@ -201,7 +261,7 @@ QString summaryText(const LuArchiveImport &job, const QString &archive)
         text += QStringLiteral(", %1 not imported").arg(s.failed);
     if (s.deleted || s.notDeleted)
         text += QStringLiteral("; %1 deleted from the source, %2 could not be").arg(s.deleted).arg(s.notDeleted);
-    return text + QLatin1Char('.');
+    return text + QLatin1Char('.') + exports;
 }
 }
 
@@ -233,7 +293,12 @@ QString LuImportCommand::help()
                           "checked before the first byte. Files the camera protected (under Event,\n"
                           "EMER, Lock, Locked, RO, Protected, Parking folders and the like, or\n"
                           "read-only) are archived read-only and marked in ARCHIVE/.dravelo-import.log.\n"
-                          "Nothing is written to the sources unless --delete-verified is given.\n"
+                          "Nothing is written to the sources unless --delete-verified is given. An\n"
+                          "evidence export found there (a folder holding the manifest.json that\n"
+                          "\"dravelo-track export\" writes) is left out, said in the summary. With\n"
+                          "--db, the library's rights are checked before the first byte: an\n"
+                          "account that may only read it (or a library that cannot be written)\n"
+                          "is refused before anything is copied.\n"
                           "\n"
                           "Progress goes to standard error: a bar on a terminal, otherwise only the\n"
                           "final summary. Files not imported, copied under another name or not\n"
@@ -249,9 +314,10 @@ QString LuImportCommand::help()
                           "   \"deleted\", \"message\"}   one per file, when it is done;\n"
                           "  {\"type\":\"summary\", \"status\" (ok, cancelled, source-missing,\n"
                           "   source-gone, archive-not-writable, not-enough-space, disk-full,\n"
-                          "   some-failed), \"message\", \"filesTotal\", \"copied\", \"copiedBeside\",\n"
-                          "   \"alreadyThere\", \"failed\", \"protected\", \"deleted\", \"notDeleted\",\n"
-                          "   \"bytesCopied\", \"seconds\"}   last.\n"
+                          "   some-failed, library-refused), \"message\", \"filesTotal\", \"copied\",\n"
+                          "   \"copiedBeside\", \"alreadyThere\", \"failed\", \"protected\", \"deleted\",\n"
+                          "   \"notDeleted\", \"exportsLeftOut\" (folders), \"bytesCopied\", \"seconds\"}\n"
+                          "   last.\n"
                           "\n"
                           "Options:\n"
                           "  --to ARCHIVE        the archive folder (made when missing; required)\n"
@@ -272,7 +338,8 @@ QString LuImportCommand::help()
                           "there), 1 all imported but some could not be deleted from the source,\n"
                           "2 wrong usage, 3 the import failed or stopped: a source missing or gone,\n"
                           "not enough space, the disk full, the archive not writable, files that\n"
-                          "changed while copied or could not be read, or cancelled.\n"
+                          "changed while copied or could not be read, cancelled, or the library\n"
+                          "of --db refused (nothing copied).\n"
                           "\n"
                           "Example:\n"
                           "  dravelo-track import /media/card --to ~/Dashcam\n");
@@ -303,6 +370,17 @@ int LuImportCommand::run(const QStringList &arguments)
     LuToolOutput::quietUnlessVerbose(args.verbose());
     const bool asJson = args.has(json);
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
+
+    if (!options.db.isEmpty()) {
+        LuIndexCommand::ensureApplication(args.verbose());
+        const QString refusal = libraryRefusal(options.db);
+        if (!refusal.isEmpty()) {
+            if (asJson)
+                printSummary(QStringLiteral("library-refused"), refusal, LuArchiveImport::Summary());
+            LuToolOutput::message(refusal);
+            return 3;
+        }
+    }
 
     LuArchiveImport::Request request;
     request.sources = args.inputs();
@@ -374,21 +452,10 @@ int LuImportCommand::run(const QStringList &arguments)
 
     const LuArchiveImport::Summary &s = job.summary();
     if (asJson)
-        printJson({{QStringLiteral("type"), QStringLiteral("summary")},
-                   {QStringLiteral("status"), QLatin1String(statusName(job.status()))},
-                   {QStringLiteral("message"), job.message()},
-                   {QStringLiteral("filesTotal"), s.filesTotal},
-                   {QStringLiteral("copied"), s.copied},
-                   {QStringLiteral("copiedBeside"), s.copiedBeside},
-                   {QStringLiteral("alreadyThere"), s.alreadyThere},
-                   {QStringLiteral("failed"), s.failed},
-                   {QStringLiteral("protected"), s.protectedFiles},
-                   {QStringLiteral("deleted"), s.deleted},
-                   {QStringLiteral("notDeleted"), s.notDeleted},
-                   {QStringLiteral("bytesCopied"), double(s.bytesCopied)},
-                   {QStringLiteral("seconds"), s.seconds}});
-    if (job.status() != LuArchiveImport::NotEnoughSpace && job.status() != LuArchiveImport::SourceMissing &&
-        job.status() != LuArchiveImport::BadRequest)
+        printSummary(QLatin1String(statusName(job.status())), job.message(), s);
+    // An import refused before it took a file has its reason to say, and
+    // no counts of nothing.
+    if ((job.status() == LuArchiveImport::Ok || s.filesTotal > 0) && job.status() != LuArchiveImport::NotEnoughSpace)
         LuToolOutput::message(summaryText(job, QFileInfo(request.archive).absoluteFilePath()));
     if (job.status() != LuArchiveImport::Ok) {
         LuToolOutput::message(job.message());

@@ -20,6 +20,7 @@
 namespace {
 const QString kDb = QStringLiteral("--db");
 const QString kRebuild = QStringLiteral("--rebuild");
+const QString kPruneMissing = QStringLiteral("--prune-missing");
 
 LuCatalogIndexer *g_running = nullptr;
 
@@ -53,7 +54,8 @@ const char *LuIndexCommand::summary()
 QString LuIndexCommand::help()
 {
     return QStringLiteral(
-               "Usage: dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild] [-v]\n"
+               "Usage: dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild]\n"
+               "                           [--prune-missing] [-v]\n"
                "\n"
                "Brings the library up to date with the recordings under ARCHIVE (at any\n"
                "depth; an archive made by import keeps them as CAMERA/yyyy/MM/dd/NAME).\n"
@@ -68,7 +70,12 @@ QString LuIndexCommand::help()
                "saved as it is done, so an index stopped (Ctrl+C) or killed goes on where\n"
                "it stopped the next time. Files the import marked protected, files in\n"
                "folders named Event, EMER, Lock, RO, Protected or Parking, and read-only\n"
-               "files are marked protected.\n"
+               "files are marked protected. An evidence export (a folder holding the\n"
+               "manifest.json that \"dravelo-track export\" writes) is no drive: left out.\n"
+               "\n"
+               "When none of the library's recordings is under ARCHIVE (an empty folder,\n"
+               "a disk or network share not mounted, a slip of the keyboard), nothing is\n"
+               "changed: the index says so and ends with status 1.\n"
                "\n"
                "Options:\n"
                "  --db LIBRARY   the library: a file (default: %1),\n"
@@ -77,14 +84,20 @@ QString LuIndexCommand::help()
                "                 its password comes from ~/.pgpass, never from here\n"
                "  --camera NAME  only the camera folder ARCHIVE/NAME: machines importing\n"
                "                 different cameras' cards index their own at once\n"
-               "  --rebuild      move the library aside (FILE.damaged-DATE) and index\n"
-               "                 again from the files: for a damaged library file\n"
+               "  --rebuild      move the library file aside (FILE.damaged-DATE, or\n"
+               "                 FILE.replaced-DATE when it was whole) and index again\n"
+               "                 from the files: for a damaged library file\n"
+               "  --prune-missing  mark the library's recordings missing even when none\n"
+               "                 of them is under ARCHIVE (the archive really was\n"
+               "                 emptied), and drop those missing before\n"
                "  -v, --verbose  print diagnostics on standard error\n"
                "  -h, --help     show this help\n"
                "\n"
                "Exit status: 0 indexed, 1 stopped before the end (what was indexed is\n"
-               "kept), 2 wrong usage, no such folder, or a library that cannot be\n"
-               "written (a library from a newer version is refused and left as it is).\n"
+               "kept) or refused because none of the library's recordings is under\n"
+               "ARCHIVE, 2 wrong usage, no such folder, or a library that cannot be\n"
+               "written (a library from a newer version, or a file that is no library,\n"
+               "is refused and left as it is).\n"
                "\n"
                "Examples:\n"
                "  dravelo-track index ~/Archive\n"
@@ -140,6 +153,55 @@ QString LuIndexCommand::databasePath(const QHash<QString, QString> &values)
     return LuCatalogDatabase::locationOf(values.value(kDb));
 }
 
+QString LuIndexCommand::rebuildHint(const QString &archive, const QHash<QString, QString> &values)
+{
+    // Followed as written, the hint must rebuild the library that is
+    // damaged, never the player's own one beside it.
+    QString hint = QStringLiteral("dravelo-track index %1 --rebuild")
+                       .arg(archive.isEmpty() ? QStringLiteral("ARCHIVE") : LuToolOutput::shellWord(archive));
+    if (values.contains(kDb))
+        hint += QStringLiteral(" --db ") + LuToolOutput::shellWord(values.value(kDb));
+    return hint;
+}
+
+QString LuIndexCommand::archiveProblem(const QString &archive)
+{
+    const QFileInfo info(archive);
+    if (!info.exists())
+        return QStringLiteral("%1 does not exist: name the archive folder").arg(archive);
+    if (!info.isDir())
+        return QStringLiteral("%1 is a file, not a folder: name the archive folder").arg(archive);
+    return QString();
+}
+
+bool LuIndexCommand::moveAside(const QString &database)
+{
+    // An empty file holds nothing to keep: the index makes the library in it.
+    if (QFileInfo(database).size() == 0)
+        return true;
+    // Named for what it was: a whole library replaced by a rebuild is no
+    // damaged one, and another program's database is not moved at all.
+    bool damaged = false;
+    {
+        LuCatalogDatabase old(database);
+        if (old.open(false))
+            damaged = !old.verify();
+        else if (old.status() == LuCatalogDatabase::NotALibrary) {
+            LuToolOutput::message(old.errorText());
+            return false;
+        } else
+            damaged = old.status() == LuCatalogDatabase::Damaged;
+    }
+    QString error;
+    const QString aside = LuCatalogDatabase::moveAside(database, &error, damaged);
+    if (aside.isEmpty()) {
+        LuToolOutput::message(error);
+        return false;
+    }
+    LuToolOutput::message(QStringLiteral("the old library is kept as %1").arg(QDir::toNativeSeparators(aside)));
+    return true;
+}
+
 void LuIndexCommand::ensureApplication(bool verbose)
 {
     if (!verbose)
@@ -158,7 +220,7 @@ int LuIndexCommand::run(const QStringList &arguments)
     QString usage;
     const QString camera = QStringLiteral("--camera");
     const QHash<QString, QString> values = takeValues(rest, {kDb, camera}, &usage);
-    const LuToolArguments args(rest, {kRebuild});
+    const LuToolArguments args(rest, {kRebuild, kPruneMissing});
     if (args.help()) {
         LuToolOutput::help(help());
         return 0;
@@ -178,8 +240,9 @@ int LuIndexCommand::run(const QStringList &arguments)
     ensureApplication(args.verbose());
 
     const QString archive = args.inputs().first();
-    if (!QFileInfo(archive).isDir()) {
-        LuToolOutput::message(QStringLiteral("%1 is no folder").arg(archive));
+    const QString notFolder = archiveProblem(archive);
+    if (!notFolder.isEmpty()) {
+        LuToolOutput::message(notFolder);
         return 2;
     }
     const QString database = databasePath(values);
@@ -187,18 +250,12 @@ int LuIndexCommand::run(const QStringList &arguments)
         LuToolOutput::message(QStringLiteral("a library on a server is never moved aside: it keeps its own pages whole"));
         return 2;
     }
-    if (args.has(kRebuild) && QFileInfo::exists(database)) {
-        QString error;
-        const QString aside = LuCatalogDatabase::moveAside(database, &error);
-        if (aside.isEmpty()) {
-            LuToolOutput::message(error);
-            return 2;
-        }
-        LuToolOutput::message(QStringLiteral("the old library is kept as %1").arg(QDir::toNativeSeparators(aside)));
-    }
+    if (args.has(kRebuild) && QFileInfo::exists(database) && !moveAside(database))
+        return 2;
 
     LuCatalogIndexer indexer(database, archive);
     indexer.setCamera(values.value(camera));
+    indexer.setPruneMissing(args.has(kPruneMissing));
     const bool terminal = isatty(STDERR_FILENO);
     if (terminal)
         indexer.setProgressCallback([](const LuCatalogIndexer::Progress &p) {
@@ -223,8 +280,16 @@ int LuIndexCommand::run(const QStringList &arguments)
         LuToolOutput::message(QStringLiteral("index stopped; what was indexed is kept: run it again to go on"));
         return 1;
     }
+    if (r.archiveAbsent) {
+        QString prune = QStringLiteral("dravelo-track index %1 %2").arg(LuToolOutput::shellWord(archive), kPruneMissing);
+        for (const QString &name : {kDb, camera})
+            if (values.contains(name))
+                prune += QLatin1Char(' ') + name + QLatin1Char(' ') + LuToolOutput::shellWord(values.value(name));
+        LuToolOutput::message(r.error + QStringLiteral(" If they are gone for good: ") + prune);
+        return 1;
+    }
     if (!r.ok) {
-        LuToolOutput::message(r.damaged ? r.error + QStringLiteral(" (dravelo-track index ARCHIVE --rebuild)") : r.error);
+        LuToolOutput::message(r.damaged ? r.error + QStringLiteral(" (%1)").arg(rebuildHint(archive, values)) : r.error);
         return 2;
     }
     const QString text =

@@ -40,6 +40,7 @@ QStringList LuToolExtraction::videosOf(const QStringList &inputs)
 {
     QStringList videos;
     QStringList others;
+    QStringList exports;
     for (const QString &input : inputs) {
         if (!QFileInfo(input).isDir()) {
             videos << input;
@@ -47,6 +48,7 @@ QStringList LuToolExtraction::videosOf(const QStringList &inputs)
         }
         const LuRecordingFolder::Walk walk = LuRecordingFolder::walk(input);
         others << walk.others;
+        exports << walk.exports;
         if (walk.recordings.isEmpty())
             videos << input;
         videos << walk.recordings;
@@ -59,6 +61,14 @@ QStringList LuToolExtraction::videosOf(const QStringList &inputs)
                                   .arg(others.size())
                                   .arg(named.join(QStringLiteral(", ")),
                                        others.size() > named.size() ? QStringLiteral(", ...") : QString()));
+    }
+    if (!exports.isEmpty()) {
+        QStringList named;
+        for (const QString &folder : qAsConst(exports))
+            named << QDir::toNativeSeparators(folder);
+        LuToolOutput::message(QStringLiteral("%1 evidence export(s) left out, no recordings of a camera: %2")
+                                  .arg(exports.size())
+                                  .arg(named.join(QStringLiteral(", "))));
     }
     return videos;
 }

@@ -25,6 +25,20 @@ void LuToolOutput::message(const QString &text)
     std::fprintf(stderr, "dravelo-track: %s\n", text.toLocal8Bit().constData());
 }
 
+QString LuToolOutput::shellWord(const QString &text)
+{
+    bool plain = !text.isEmpty();
+    for (const QChar c : text)
+        if (!(c.isLetterOrNumber() || QStringLiteral("_@%+=:,./-~").contains(c)))
+            plain = false;
+    // A "~" only at the start means a home folder to the shell.
+    if (plain && !text.startsWith(QLatin1Char('~')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 void LuToolOutput::help(const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stdout);

@@ -11,6 +11,9 @@ public:
     // "dravelo-track: <message>" on standard error.
     static void message(const QString &text);
     static void help(const QString &text);
+    // `text` as one word of a shell command line the user may copy: quoted
+    // when it holds a space or another character the shell reads.
+    static QString shellWord(const QString &text);
     // Writes `bytes` to `path` ("-": standard output) through a temporary
     // file, so that an old file is replaced only by a complete new one.
     static bool writeFile(const QString &path, const QByteArray &bytes, QString *error);

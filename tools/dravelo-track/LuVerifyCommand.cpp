@@ -28,7 +28,9 @@ QString LuVerifyCommand::help()
         "writes, such as a size that is no whole number of bytes), are failures.\n"
         "\n"
         "Prints one line per file: \"NAME: ok\", or what differs (missing, size\n"
-        "differs, hash differs, not listed in the manifest).\n"
+        "differs, hash differs, not listed in the manifest), and last the verdict:\n"
+        "\"verified: all N files checked match the manifest\", or \"NOT verified:\n"
+        "F of N files checked do not match the manifest\".\n"
         "\n"
         "Options:\n"
         "  --originals DIR  a folder to look for the original recordings in\n"
@@ -88,5 +90,26 @@ int LuVerifyCommand::run(const QStringList &arguments)
         LuToolOutput::message(v.error);
         return 2;
     }
+    std::printf("%s\n", verdict(v).toLocal8Bit().constData());
     return v.allMatch() ? 0 : 1;
+}
+
+QString LuVerifyCommand::verdict(const LuExportManifest::Verification &v)
+{
+    int failed = 0, notFound = 0;
+    for (const LuExportManifest::Check &c : v.checks) {
+        if (c.failed())
+            ++failed;
+        else if (c.outcome == LuExportManifest::Check::NotFound)
+            ++notFound;
+    }
+    const int checked = v.checks.size() - notFound;
+    const QString unchecked =
+        notFound ? QStringLiteral(" (%1 not found, not checked)").arg(notFound) : QString();
+    if (v.allMatch())
+        return QStringLiteral("verified: all %1 files checked match the manifest%2").arg(checked).arg(unchecked);
+    return QStringLiteral("NOT verified: %1 of %2 files checked do not match the manifest%3")
+        .arg(failed)
+        .arg(checked)
+        .arg(unchecked);
 }

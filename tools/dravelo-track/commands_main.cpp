@@ -59,10 +59,13 @@ QString generalHelp()
         "  dravelo-track trips VIDEO... [--json] [-v]\n"
         "  dravelo-track export VIDEO... --from S --to S -o FOLDER [--no-track] [-v]\n"
         "  dravelo-track verify FOLDER [--originals DIR] [-v]\n"
-        "  dravelo-track import SOURCE... --to ARCHIVE [--json] [--delete-verified] [--db LIBRARY] [-v]\n"
-        "  dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild] [-v]\n"
+        "  dravelo-track import SOURCE... --to ARCHIVE [--camera NAME] [--json]\n"
+        "                       [--delete-verified] [--db LIBRARY] [-v]\n"
+        "  dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild]\n"
+        "                      [--prune-missing] [-v]\n"
         "  dravelo-track find [--db LIBRARY] [--near LAT,LON [--radius M]] [--from DATE]\n"
-        "                     [--to DATE] [--event KIND] [--camera NAME] [--json]\n"
+        "                     [--to DATE] [--event KIND] [--camera NAME] [--protected]\n"
+        "                     [--json] [-v]\n"
         "  dravelo-track help [COMMAND]\n"
         "  dravelo-track --version\n"
         "\n"
@@ -89,7 +92,10 @@ QString generalHelp()
         "\n"
         "\"dravelo-track COMMAND --help\" tells more about a command.\n"
         "Exit status: 0 done, 1 no GPS track found, 2 wrong usage or a file that\n"
-        "cannot be read or written.\n");
+        "cannot be read or written, 3 an import that failed or stopped. Some\n"
+        "commands give 1 a meaning of their own: an export that skipped damaged\n"
+        "videos, a verify that found a difference, an import that could not\n"
+        "delete from the source, an index stopped or refused.\n");
     return text;
 }
 }

@@ -114,9 +114,7 @@ bool udtaRecord(const char *p, const char *end, LuTrackFix &f)
         g[k] = number(c + 1, m) * (*c == '-' ? -1 : 1);
         c += 1 + m;
     }
-    f.gx = int(std::lround(g[0] * 0.256));
-    f.gy = int(std::lround(g[1] * 0.256));
-    f.gz = int(std::lround(g[2] * 0.256));
+    f.setG(g[0] / 1000.0, g[1] / 1000.0, g[2] / 1000.0);
     return true;
 }
 }

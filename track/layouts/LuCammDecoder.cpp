@@ -39,12 +39,6 @@ double leFloat(const uchar *p)
     return LuBytes::leFloat(p);
 }
 
-int rawCounts(double metresPerSecond2)
-{
-    const double r = metresPerSecond2 / StandardGravity * 256.0;
-    return std::isfinite(r) && std::fabs(r) < 2.0e9 ? int(std::lround(r)) : 0;
-}
-
 bool setClock(LuTrackFix &f, double seconds)
 {
     // Years 1 to 9999 only.
@@ -91,9 +85,8 @@ bool LuCammDecoder::decodeSample(const uchar *data, qint64 size, qint64 created,
                 position = timed = true;
             }
         } else if (type == 3) {
-            f.gx = rawCounts(leFloat(r + 4));
-            f.gy = rawCounts(leFloat(r + 8));
-            f.gz = rawCounts(leFloat(r + 12));
+            // m/s2
+            f.setG(leFloat(r + 4) / StandardGravity, leFloat(r + 8) / StandardGravity, leFloat(r + 12) / StandardGravity);
         }
         pos += bytes;
     }

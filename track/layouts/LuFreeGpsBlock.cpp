@@ -46,13 +46,6 @@ float leFloat(const uchar *p)
     return std::isfinite(f) ? f : 0.0f;
 }
 
-// Raw counts of a track line (256 a g) from `value` in 1/`perG` g.
-int raw(double value, double perG)
-{
-    const double r = value * 256.0 / perG;
-    return std::isfinite(r) && std::fabs(r) < 2.0e9 ? int(std::lround(r)) : 0;
-}
-
 // The first fix of NMEA text (or its no-fix second).
 LuFreeGpsBlock::Result nmea(const char *text, size_t length, LuTrackFix &f)
 {
@@ -100,7 +93,7 @@ LuFreeGpsBlock::Result masked(const uchar *b, qint64 size, LuTrackFix &f)
         int *g[3] = {&f.gx, &f.gy, &f.gz};
         for (int k = 0; k < 3; ++k) {
             const int v = number(t + at + 4 * k + 1, 3);
-            *g[k] = raw(t[at + 4 * k] == '-' ? -v : v, 100);
+            *g[k] = LuTrackFix::gCounts((t[at + 4 * k] == '-' ? -v : v) / 100.0);
         }
         break;
     }
@@ -201,9 +194,7 @@ LuFreeGpsBlock::Result LuFreeGpsBlock::decode(const uchar *b, qint64 size, LuTra
         f.speedKnots = leFloat(b + 0x64);
         f.course = leFloat(b + 0x68);
         if (size >= 124) {
-            f.gx = raw(le(112), 1000);
-            f.gy = raw(le(116), 1000);
-            f.gz = raw(le(120), 1000);
+            f.setG(le(112) / 1000.0, le(116) / 1000.0, le(120) / 1000.0); // thousandths of g
         }
         return Fix;
     }

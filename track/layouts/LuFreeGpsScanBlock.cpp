@@ -39,12 +39,6 @@ double degrees(double ddmm)
     return whole + (ddmm - whole * 100) / 60;
 }
 
-// Raw counts of a track line (256 a g) from thousandths of g.
-int raw(int thousandths)
-{
-    return int(std::lround(thousandths * 256.0 / 1000.0));
-}
-
 // The parts every little-endian form shares: a plausible clock time and a
 // month, the year taken from 2000 on, the signed position in degrees.
 bool finish(LuTrackFix &f, qint64 year, qint64 month, qint64 day, qint64 hour, qint64 minute, qint64 second,
@@ -90,9 +84,7 @@ bool doubles(const uchar *b, const DoublesForm &at, bool absolute, LuTrackFix &f
         return false;
     f.speedKnots = finiteOr0(LuBytes::leDouble(b + at.speed));
     f.course = finiteOr0(LuBytes::leDouble(b + at.speed + 8));
-    f.gx = raw(le(b, at.g));
-    f.gy = raw(le(b, at.g + 4));
-    f.gz = raw(le(b, at.g + 8));
+    f.setG(le(b, at.g) / 1000.0, le(b, at.g + 4) / 1000.0, le(b, at.g + 8) / 1000.0); // thousandths of g
     return true;
 }
 }
@@ -133,9 +125,7 @@ bool LuFreeGpsScanBlock::decode(const uchar *b, qint64 available, qint64 length,
             return false;
         f.speedKnots = finiteOr0(LuBytes::leFloat(b + 0x50)) / KmhPerKnot; // km/h
         f.course = finiteOr0(LuBytes::leFloat(b + 0x54));
-        f.gx = raw(le(b, 100));
-        f.gy = raw(le(b, 104));
-        f.gz = raw(le(b, 108));
+        f.setG(le(b, 100) / 1000.0, le(b, 104) / 1000.0, le(b, 108) / 1000.0); // thousandths of g
         return true;
     }
     if (b[16] == 'A' && isNs(b[17]) && isEw(b[18]) && b[19] == 0)

@@ -21,14 +21,6 @@ const double KnotsPerMetrePerSecond = 3600.0 / 1852.0;
 const double KnotsPerMph = 1.60934 / 1.852;
 const double StandardGravity = 9.80665;
 
-int rawCounts(double g)
-{
-    const double raw = g * 256.0;
-    if (!std::isfinite(raw) || std::fabs(raw) > 2.0e9)
-        return 0;
-    return int(std::lround(raw));
-}
-
 double finiteOr0(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -168,9 +160,7 @@ bool decodeGpmf(const uchar *data, qint64 size, LuTrackFix &f)
     f.speedKnots = t.gps5[3] * KnotsPerMetrePerSecond;
     f.course = 0;
     if (t.hasAcceleration) {
-        f.gx = rawCounts(t.accl[0] / StandardGravity);
-        f.gy = rawCounts(t.accl[1] / StandardGravity);
-        f.gz = rawCounts(t.accl[2] / StandardGravity);
+        f.setG(t.accl[0] / StandardGravity, t.accl[1] / StandardGravity, t.accl[2] / StandardGravity);
     }
     return true;
 }
@@ -193,9 +183,7 @@ bool decodeFmas(const uchar *p, qint64 size, LuTrackFix &f)
     f.latitude = p[128] * 100.0 + p[129] + (p[130] | (p[131] << 8)) / 6000.0;
     f.speedKnots = (p[132] | (p[133] << 8)) * KnotsPerMph;
     f.course = p[134] | (p[135] << 8);
-    f.gx = rawCounts(finiteOr0(LuBytes::leFloat(p + 108)));
-    f.gy = rawCounts(finiteOr0(LuBytes::leFloat(p + 112)));
-    f.gz = rawCounts(finiteOr0(LuBytes::leFloat(p + 116)));
+    f.setG(LuBytes::leFloat(p + 108), LuBytes::leFloat(p + 112), LuBytes::leFloat(p + 116)); // g
     return true;
 }
 }

@@ -29,6 +29,7 @@ int decodeGps0(const LuVideoFile &file, const LuBox &box)
         LuRmcInfo r = LuRmcInfo::fromBytes(bytes);
         if (!plausibleDate(r))
             continue;
+        r.applyLetterRule();
         r.applyZeroPositionRule();
         // Before the jump filter: a record off the globe would become the
         // reference that later fixes are measured against.

@@ -26,11 +26,6 @@ void position(double value, double &out, char &letter, char positive, char negat
     letter = value < 0 ? negative : positive;
 }
 
-int rawCounts(int value, int perG)
-{
-    return int(std::lround(value * 256.0 / perG));
-}
-
 // The "gsen" box: records of three signed bytes.
 struct GsenBox {
     qint64 payload = 0;
@@ -70,9 +65,7 @@ int decodeRecords32(const LuVideoFile &file, const LuBox &gps0, const GsenBox &g
             const qint64 at = gsen.payload + 3 * qMin(gsen.count - 1, i * gsen.count / count);
             uchar g[3];
             if (file.readExact(at, g, 3)) {
-                f.gx = rawCounts(qint8(g[0]), 16);
-                f.gy = rawCounts(qint8(g[1]), 16);
-                f.gz = rawCounts(qint8(g[2]), 16);
+                f.setG(qint8(g[0]) / 16.0, qint8(g[1]) / 16.0, qint8(g[2]) / 16.0); // sixteenths of g
             }
         }
         writer.write(LuTrackLine::FourDigitYear, f);
@@ -130,9 +123,7 @@ public:
         }
         if (!m_has)
             return;
-        f.gx = rawCounts(qint8(m_current[4]), 24);
-        f.gy = rawCounts(qint8(m_current[5]), 24);
-        f.gz = rawCounts(qint8(m_current[6]), 24);
+        f.setG(qint8(m_current[4]) / 24.0, qint8(m_current[5]) / 24.0, qint8(m_current[6]) / 24.0); // 24ths of g
     }
 
 private:

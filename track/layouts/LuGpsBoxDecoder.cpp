@@ -102,6 +102,7 @@ int LuGpsBoxDecoder::readGpsIndexBox(const LuVideoFile &file, const LuBox &gpsBo
         r.foldFullYear();
         if (!isStatus(uchar(r.status)))
             continue;
+        r.applyLetterRule();
         r.applyZeroPositionRule();
         // Before the jump filter: a record off the globe would become the
         // reference that later fixes are measured against.

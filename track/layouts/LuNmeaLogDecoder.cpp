@@ -50,12 +50,6 @@ void feedText(const LuVideoFile &file, qint64 begin, qint64 end, LuNmeaLog &log)
     log.finish();
 }
 
-// Tenths of g to the raw counts of a track line (256 a g).
-int rawG(qint16 tenths)
-{
-    return int(std::lround(tenths * 25.6));
-}
-
 // The acceleration records of a "3gf " box, walked forward as the fixes come.
 class Accelerations
 {
@@ -76,9 +70,9 @@ public:
         }
         if (!m_hasCurrent || currentTime() > timeCode)
             return false;
-        f.gx = rawG(qint16(LuBytes::be16(m_current.data() + 4)));
-        f.gy = rawG(qint16(LuBytes::be16(m_current.data() + 6)));
-        f.gz = rawG(qint16(LuBytes::be16(m_current.data() + 8)));
+        // Tenths of g.
+        f.setG(qint16(LuBytes::be16(m_current.data() + 4)) / 10.0, qint16(LuBytes::be16(m_current.data() + 6)) / 10.0,
+               qint16(LuBytes::be16(m_current.data() + 8)) / 10.0);
         return true;
     }
 

@@ -43,6 +43,14 @@ void LuRmcInfo::applyZeroPositionRule()
     }
 }
 
+void LuRmcInfo::applyLetterRule()
+{
+    if (!LuTrackLine::lettersAsWritten(status, ns, ew)) {
+        latitude = 0;
+        longitude = 0;
+    }
+}
+
 bool LuRmcInfo::positionInRange() const
 {
     return LuFixRange::nmea(latitude, 90.0) && LuFixRange::nmea(longitude, 180.0);

@@ -42,6 +42,13 @@ struct LuRmcInfo {
     // 0, the status becomes 'V' and both coordinates 0.
     void applyZeroPositionRule();
 
+    // The status and hemisphere letters as the track line holds them
+    // (LuTrackLine::lettersAsWritten), no position when they leave none:
+    // before the jump filter, so that a letter the line would not carry (a
+    // 't', or an 'n' the filter would take for south) never becomes the
+    // reference the next fixes are measured against.
+    void applyLetterRule();
+
     // Both positions where a fix can lie (LuFixRange); speed and course
     // are the line writer's.
     bool positionInRange() const;

@@ -100,12 +100,6 @@ bool allDigits(const Bytes &text)
     return true;
 }
 
-int rawCounts(double g)
-{
-    const double r = g * 256.0;
-    return std::isfinite(r) && std::fabs(r) < 2.0e9 ? int(std::lround(r)) : 0;
-}
-
 // The first RMC sentence of the text ("$" optional), with exiftool's checks
 // of its date.
 bool rmc(const Bytes &text, LuTrackFix &f)
@@ -175,9 +169,7 @@ bool dollarG(const Bytes &text, LuTrackFix &f)
             const int x = toInt(v[0], &a), y = toInt(v[1], &b), zz = toInt(left(v[2], z), &c);
             if (a && b && c) {
                 // exiftool's arrangement and scale (thousandths of g).
-                f.gx = rawCounts((y + 2432) / 1000.0);
-                f.gy = rawCounts((zz + 361) / 1000.0);
-                f.gz = rawCounts((x - 3708) / 1000.0);
+                f.setG((y + 2432) / 1000.0, (zz + 361) / 1000.0, (x - 3708) / 1000.0);
             }
         }
     }
@@ -261,9 +253,7 @@ bool commaRecord(const Bytes &text, LuTrackFix &f)
             // m/s2
             const double gx = toDouble(a[9], &x), gy = toDouble(a[10], &y), gz = toDouble(last, &z);
             if (x && y && z) {
-                f.gx = rawCounts(gx / StandardGravity);
-                f.gy = rawCounts(gy / StandardGravity);
-                f.gz = rawCounts(gz / StandardGravity);
+                f.setG(gx / StandardGravity, gy / StandardGravity, gz / StandardGravity);
             }
         }
     }
@@ -296,9 +286,7 @@ bool substituted(Bytes &text, LuTrackFix &f, bool &accelerations)
     const double gx = toDouble(mid(decoded, x + 1, y - x - 1), &a), gy = toDouble(mid(decoded, y + 1, z - y - 1), &b),
                  gz = toDouble(mid(decoded, z + 1, g - z - 1), &c);
     if (a && b && c) {
-        f.gx = rawCounts(gx);
-        f.gy = rawCounts(gy);
-        f.gz = rawCounts(gz);
+        f.setG(gx, gy, gz);
         accelerations = true;
     }
     return true;

@@ -6,7 +6,6 @@
 #include "LuTrackWriter.h"
 #include "LuVideoFile.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,18 +18,35 @@ float finite(float v)
 {
     return std::isfinite(v) ? v : 0.0f;
 }
-
-// Truncation toward zero, saturated to the range of int.
-int truncated(float v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    if (v >= 2147483647.0f)
-        return INT_MAX;
-    if (v <= -2147483648.0f)
-        return INT_MIN;
-    return static_cast<int>(v);
 }
+
+bool LuTrailerDecoder::locate(const LuVideoFile &file, Block &block)
+{
+    block = Block();
+    const qint64 fileSize = file.size();
+    uchar tail[16];
+    if (fileSize >= 16 && file.readExact(fileSize - 16, tail, sizeof tail)) {
+        for (int k = 0; k <= 8; ++k) {
+            if (std::memcmp(tail + k, "&&&&", 4) != 0)
+                continue;
+            block.size = LuBytes::be32(tail + k + 4);
+            block.start = fileSize - qint64(block.size) - k + 8;
+            block.end = fileSize - k;
+        }
+    }
+    // A size pointing before the start of the file (or a block that would
+    // begin past its end) gives no track.
+    if (block.start <= 0 || block.start > block.end)
+        return false;
+    uchar header[8];
+    return file.readExact(block.start, header, 8) && std::memcmp(header + 4, "skip", 4) == 0;
+}
+
+bool LuTrailerDecoder::holdsTrailer(const char *path)
+{
+    const LuVideoFile file(path);
+    Block block;
+    return file.isOpen() && locate(file, block);
 }
 
 int LuTrailerDecoder::procJLVideoFile(const char *path)
@@ -39,33 +55,18 @@ int LuTrailerDecoder::procJLVideoFile(const char *path)
     LuVideoFile file(path);
     if (!file.isOpen())
         return -1;
-    const qint64 fileSize = file.size();
-    LuPrintSink::print("Filesize:%lld\n", static_cast<long long>(fileSize));
+    LuPrintSink::print("Filesize:%lld\n", static_cast<long long>(file.size()));
 
-    qint64 start = 0;
-    qint64 end = 0;
-    uchar tail[16];
-    if (fileSize >= 16 && file.readExact(fileSize - 16, tail, sizeof tail)) {
-        for (int k = 0; k <= 8; ++k) {
-            if (std::memcmp(tail + k, "&&&&", 4) != 0)
-                continue;
-            const quint32 size = LuBytes::be32(tail + k + 4);
-            LuPrintSink::print("size = %x\n", size);
-            start = fileSize - qint64(size) - k + 8;
-            end = fileSize - k;
-        }
-    }
-    LuPrintSink::print("gps pos = %llx\n", static_cast<long long>(start));
-    // A size pointing before the start of the file (or a block that would
-    // begin past its end) gives no track.
-    if (start <= 0 || start > end)
-        return -1;
-
+    Block block;
+    const bool found = locate(file, block);
+    if (block.end > 0)
+        LuPrintSink::print("size = %x\n", block.size);
+    LuPrintSink::print("gps pos = %llx\n", static_cast<long long>(block.start));
     uchar header[HeaderBytes];
-    if (!file.readExact(start, header, 8) || std::memcmp(header + 4, "skip", 4) != 0)
+    if (!found || !file.readExact(block.start, header, HeaderBytes))
         return -1;
-    if (!file.readExact(start + 8, header + 8, HeaderBytes - 8))
-        return -1;
+    const qint64 start = block.start;
+    const qint64 end = block.end;
     LuPrintSink::print("packet size %x, real gps pos = %llx\n", LuBytes::be32(header),
                        static_cast<long long>(start + HeaderBytes));
 
@@ -112,9 +113,10 @@ int LuTrailerDecoder::procJLVideoFile(const char *path)
         f.ew = lonLetter;
         f.speedKnots = finite(kmh) / 1.852;
         f.course = 0;
-        f.gx = truncated(x);
-        f.gy = truncated(y);
-        f.gz = truncated(z);
+        // The records give g with two decimals: 2.50 g stays 2.50 g, in the
+        // unit of every other layout's lines (cut to whole g, an impact of
+        // 2.5 g against a resting 0.99 read as 2 against 0).
+        f.setG(x, y, z);
         writer.write(LuTrackLine::FourDigitYear, f);
         result = 0;
     }
