@@ -10,7 +10,6 @@
 #include "LuCatalogDatabase.h"
 #include "LuCoverWidget.h"
 #include "LuDashboardPanel.h"
-#include "LuDropFilter.h"
 #include "LuFileIntake.h"
 #include "LuFileInfoModel.h"
 #include "LuHttpServer.h"
@@ -24,6 +23,7 @@
 #include "LuEvidenceActions.h"
 #include "LuFullScreen.h"
 #include "LuMapView.h"
+#include "LuMediaDuration.h"
 #include "LuSnapshotTaker.h"
 #include "LuNoticeBar.h"
 #include "LuOpenMenu.h"
@@ -38,8 +38,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -62,7 +61,10 @@ QString tr8(const char *source)
 RovixMainWidget::RovixMainWidget(QWidget *parent)
     : LuBasicWidget(parent)
     , ui(new RovixMainWidgetForm)
-    , m_tripSession(new LuTripSession)
+    , m_tripSession(new LuTripSession([this](const QString &path) {
+        // The lengths read as the files came in, off this thread.
+        return m_intake ? m_intake->lengthOf(path) : LuMediaDuration::seconds(path);
+    }))
     , m_list(new LuRecordingList(*m_tripSession))
 {
     initTitleBar();
@@ -93,7 +95,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     m_dashboard->reset({});
     m_intake->restore();
     setupLibrary();
-    ui->widget_display_cover->setHintShown(m_list->files().isEmpty());
+    showHint();
     qCDebug(lcPlayback) << "RovixMainWidget::RovixMainWidget";
     checkClientIdentify();
 }
@@ -104,9 +106,7 @@ void RovixMainWidget::setupFrame()
     m_fullScreen.reset(new LuFullScreen(
         this, {ui->widget_left, ui->widget_right, ui->label_main_split, ui->widget_navigate, m_titleBar}));
     ui->pushBtn_setting->hide();
-    const QString title = QStringLiteral("Dravelo Player %1").arg(QLatin1String(AppConstants::kVersion));
-    m_titleBar->setTitleContent(title, 9);
-    setWindowTitle(title);
+    showTitle();
     if (HWDefaultSettings::instance()->gsensorAbsent()) {
         ui->widget_gsensor->hide();
         ui->label_gsensor_split->hide();
@@ -116,19 +116,15 @@ void RovixMainWidget::setupFrame()
     m_titleBar->raise();
 }
 
-void RovixMainWidget::setupIntake()
+void RovixMainWidget::showTitle()
 {
-    m_intake = new LuFileIntake(*m_list, this);
-    connect(m_intake, &LuFileIntake::leftOut, this, [this](const QString &text) { notify(text, true); });
-    connect(m_intake, &LuFileIntake::listChanged, this, [this](bool empty) {
-        ui->widget_display_cover->setHintShown(empty);
-        showTripList();
-    });
-    m_openMenu = new LuOpenMenu(this);
-    connect(m_openMenu, &LuOpenMenu::chosen, this, [this](const QStringList &paths) {
-        takeKeysBack();
-        takeRecordings(paths);
-    });
+    // What plays, then the program: the desktop's task list and window
+    // switcher show which recording this window holds.
+    const QString program = QStringLiteral("Dravelo Player %1").arg(QLatin1String(AppConstants::kVersion));
+    const LuFileInfoModel *lead = m_session ? m_session->lead() : nullptr;
+    const QString title = lead ? QStringLiteral("%1 - %2").arg(lead->fileName(), program) : program;
+    m_titleBar->setTitleContent(title, 9);
+    setWindowTitle(title);
 }
 
 void RovixMainWidget::setupPanes()
@@ -182,9 +178,10 @@ void RovixMainWidget::openLibrary()
 {
     // A drive, or a moment of it, plays as files taken into the list do.
     const auto play = [this](const QStringList &paths, const QString &file, double second) {
-        const LuFileIntake::Taken taken = m_intake->take(paths);
-        LuFileInfoModel *from = file.isEmpty() ? nullptr : modelOf(file);
-        m_session->start(from ? from : taken.first, from ? second : 0.0, true);
+        m_intake->take(paths, [this, file, second](const LuFileIntake::Taken &taken) {
+            LuFileInfoModel *from = file.isEmpty() ? nullptr : modelOf(file);
+            m_session->start(from ? from : taken.first, from ? second : 0.0, true);
+        });
     };
     const QString chosen = HWDefaultSettings::instance()->libraryLocation();
     const QString location = chosen.isEmpty() ? LuCatalogDatabase::defaultPath() : chosen;
@@ -278,45 +275,12 @@ void RovixMainWidget::setupTitleBarConnections()
 
 // ---- file intake -----------------------------------------------------------
 
-const QList<LuFileInfoModel *> &RovixMainWidget::recordings() const
-{
-    return m_list->files();
-}
-
-void RovixMainWidget::openFiles(const QStringList &paths)
-{
-    takeRecordings(paths);
-}
-
-bool RovixMainWidget::takeRecordings(const QStringList &paths)
-{
-    const LuFileIntake::Taken taken = m_intake->take(paths);
-    m_session->start(taken.first, 0.0, taken.chosen);
-    return taken.first != nullptr;
-}
-
 void RovixMainWidget::on_pushBtn_open_dir_clicked()
 {
     QMenu *menu = m_menus->create(this);
     m_openMenu->fill(menu);
     menu->exec(ui->pushBtn_open_dir->mapToGlobal(QPoint(0, ui->pushBtn_open_dir->height())));
     takeKeysBack();
-}
-
-void RovixMainWidget::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!LuDropFilter::supportedPaths(event->mimeData()).isEmpty()
-        || LuFileIntake::offers(LuDropFilter::localPaths(event->mimeData())))
-        event->acceptProposedAction();
-}
-
-void RovixMainWidget::dropEvent(QDropEvent *event)
-{
-    const QStringList paths = LuDropFilter::localPaths(event->mimeData());
-    if (paths.isEmpty())
-        return;
-    event->acceptProposedAction();
-    takeRecordings(paths);
 }
 
 void RovixMainWidget::willDeleteFileSlot(QModelIndex index)
@@ -446,9 +410,17 @@ void RovixMainWidget::showAppSettingSlot()
 void RovixMainWidget::takeKeysBack()
 {
     // Without a window manager nobody gives the keys back to the window
-    // when a dialog of ours closes.
-    if (isVisible()) {
-        raise();
-        activateWindow();
+    // when a dialog of ours closes, nor stacks one that a menu opened over
+    // the window: such a dialog keeps them, and stays in front.
+    if (!isVisible())
+        return;
+    for (QDialog *dialog : findChildren<QDialog *>()) {
+        if (dialog->isWindow() && dialog->isVisible()) {
+            dialog->raise();
+            dialog->activateWindow();
+            return;
+        }
     }
+    raise();
+    activateWindow();
 }

@@ -343,6 +343,31 @@
         <source>检查存档…</source>
         <translation>Check the archive…</translation>
     </message>
+    <message numerus="yes">
+        <source>已跳过 %n 个无法播放的文件：%1</source>
+        <translation>
+            <numerusform>Passed over %n file that cannot be played: %1</numerusform>
+            <numerusform>Passed over %n files that cannot be played: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这 %n 个文件都无法播放。</source>
+        <translation>
+            <numerusform>The %n file cannot be played.</numerusform>
+            <numerusform>None of these %n files can be played.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>连续 %n 个录像无法播放，已停止播放。</source>
+        <translation>
+            <numerusform>%n recording in a row could not be played; playback stopped.</numerusform>
+            <numerusform>%n recordings in a row could not be played; playback stopped.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在读取录像：%1 / %2</source>
+        <translation>Reading recordings: %1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -437,10 +462,6 @@
         <translation>G-Sensor:</translation>
     </message>
     <message>
-        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>No key in this build: shows OpenStreetMap</translation>
-    </message>
-    <message>
         <source>存档文件夹：</source>
         <translation>Archive folder:</translation>
     </message>
@@ -471,6 +492,10 @@
     <message>
         <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
         <translation>This is not a server's name: write postgresql://host/database or service=name.</translation>
+    </message>
+    <message>
+        <source>灰色的地图需要地图密钥，此版本没有</source>
+        <translation>Greyed maps need a map key this build lacks</translation>
     </message>
 </context>
 <context>
@@ -605,6 +630,20 @@ or drop files or folders on the window.</translation>
         <translation>
             <numerusform>%n recording</numerusform>
             <numerusform>%n recordings</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像无法读取</source>
+        <translation>
+            <numerusform>%n recording cannot be read</numerusform>
+            <numerusform>%n recordings cannot be read</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 段无法读取</source>
+        <translation>
+            <numerusform>%n cannot be read</numerusform>
+            <numerusform>%n cannot be read</numerusform>
         </translation>
     </message>
 </context>

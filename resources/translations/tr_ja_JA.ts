@@ -343,6 +343,28 @@
         <source>检查存档…</source>
         <translation>アーカイブを検査…</translation>
     </message>
+    <message numerus="yes">
+        <source>已跳过 %n 个无法播放的文件：%1</source>
+        <translation>
+            <numerusform>再生できないファイル %n 件をスキップしました：%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这 %n 个文件都无法播放。</source>
+        <translation>
+            <numerusform>この %n 件のファイルはどれも再生できません。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>连续 %n 个录像无法播放，已停止播放。</source>
+        <translation>
+            <numerusform>%n 件の録画が続けて再生できなかったため、再生を停止しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在读取录像：%1 / %2</source>
+        <translation>録画を読み込み中：%1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -429,10 +451,6 @@
         <translation>Gセンサー：</translation>
     </message>
     <message>
-        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>キーなし：OpenStreetMap を表示します</translation>
-    </message>
-    <message>
         <source>Vietnamese</source>
         <translation>ベトナム語</translation>
     </message>
@@ -467,6 +485,10 @@
     <message>
         <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
         <translation>これはサーバーの名前ではありません。postgresql://ホスト/データベース または service=名前 と書いてください。</translation>
+    </message>
+    <message>
+        <source>灰色的地图需要地图密钥，此版本没有</source>
+        <translation>灰色の地図は地図キーが必要（このビルドにはなし）</translation>
     </message>
 </context>
 <context>
@@ -598,6 +620,18 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <source>%n 段录像</source>
         <translation>
             <numerusform>%n 本の録画</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像无法读取</source>
+        <translation>
+            <numerusform>%n 件の録画を読み込めません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 段无法读取</source>
+        <translation>
+            <numerusform>うち %n 件は読み込めません</numerusform>
         </translation>
     </message>
 </context>

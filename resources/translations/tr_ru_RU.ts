@@ -347,6 +347,34 @@
         <source>检查存档…</source>
         <translation>Проверить архив…</translation>
     </message>
+    <message numerus="yes">
+        <source>已跳过 %n 个无法播放的文件：%1</source>
+        <translation>
+            <numerusform>Пропущен %n файл, который нельзя воспроизвести: %1</numerusform>
+            <numerusform>Пропущено %n файла, которые нельзя воспроизвести: %1</numerusform>
+            <numerusform>Пропущено %n файлов, которые нельзя воспроизвести: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这 %n 个文件都无法播放。</source>
+        <translation>
+            <numerusform>Ни один из этих %n файла нельзя воспроизвести.</numerusform>
+            <numerusform>Ни один из этих %n файлов нельзя воспроизвести.</numerusform>
+            <numerusform>Ни один из этих %n файлов нельзя воспроизвести.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>连续 %n 个录像无法播放，已停止播放。</source>
+        <translation>
+            <numerusform>%n запись подряд не удалось воспроизвести; воспроизведение остановлено.</numerusform>
+            <numerusform>%n записи подряд не удалось воспроизвести; воспроизведение остановлено.</numerusform>
+            <numerusform>%n записей подряд не удалось воспроизвести; воспроизведение остановлено.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在读取录像：%1 / %2</source>
+        <translation>Чтение записей: %1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -453,10 +481,6 @@
         <translation>G-датчик:</translation>
     </message>
     <message>
-        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>Нет ключа: показана OpenStreetMap</translation>
-    </message>
-    <message>
         <source>存档文件夹：</source>
         <translation>Папка архива:</translation>
     </message>
@@ -487,6 +511,10 @@
     <message>
         <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
         <translation>Это не имя сервера: укажите postgresql://хост/база или service=имя.</translation>
+    </message>
+    <message>
+        <source>灰色的地图需要地图密钥，此版本没有</source>
+        <translation>Серым — карты, которым нужен ключ (его нет)</translation>
     </message>
 </context>
 <context>
@@ -624,6 +652,22 @@
             <numerusform>%n запись</numerusform>
             <numerusform>%n записи</numerusform>
             <numerusform>%n записей</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像无法读取</source>
+        <translation>
+            <numerusform>%n запись не читается</numerusform>
+            <numerusform>%n записи не читаются</numerusform>
+            <numerusform>%n записей не читаются</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 段无法读取</source>
+        <translation>
+            <numerusform>из них %n не читается</numerusform>
+            <numerusform>из них %n не читаются</numerusform>
+            <numerusform>из них %n не читаются</numerusform>
         </translation>
     </message>
 </context>

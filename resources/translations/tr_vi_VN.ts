@@ -347,6 +347,28 @@
         <source>检查存档…</source>
         <translation>Kiểm tra kho lưu trữ…</translation>
     </message>
+    <message numerus="yes">
+        <source>已跳过 %n 个无法播放的文件：%1</source>
+        <translation>
+            <numerusform>Đã bỏ qua %n tệp không phát được: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这 %n 个文件都无法播放。</source>
+        <translation>
+            <numerusform>Không tệp nào trong %n tệp này phát được.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>连续 %n 个录像无法播放，已停止播放。</source>
+        <translation>
+            <numerusform>%n bản ghi liên tiếp không phát được; đã dừng phát.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在读取录像：%1 / %2</source>
+        <translation>Đang đọc bản ghi: %1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -453,10 +475,6 @@
         <translation>Cảm biến G:</translation>
     </message>
     <message>
-        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>Không có khóa: hiển thị OpenStreetMap</translation>
-    </message>
-    <message>
         <source>存档文件夹：</source>
         <translation>Thư mục lưu trữ:</translation>
     </message>
@@ -487,6 +505,10 @@
     <message>
         <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
         <translation>Đây không phải tên máy chủ: hãy ghi postgresql://máy-chủ/cơ-sở-dữ-liệu hoặc service=tên.</translation>
+    </message>
+    <message>
+        <source>灰色的地图需要地图密钥，此版本没有</source>
+        <translation>Bản đồ màu xám cần khóa bản đồ (bản này không có)</translation>
     </message>
 </context>
 <context>
@@ -618,6 +640,18 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <source>%n 段录像</source>
         <translation>
             <numerusform>%n đoạn ghi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像无法读取</source>
+        <translation>
+            <numerusform>%n bản ghi không đọc được</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 段无法读取</source>
+        <translation>
+            <numerusform>trong đó %n không đọc được</numerusform>
         </translation>
     </message>
 </context>

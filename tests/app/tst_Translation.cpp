@@ -161,6 +161,15 @@ const Message kMessages[] = {
     {"LuLibraryView", "%1：已损坏", "%1: damaged", true, true},
     {"LuLibraryView", "%1 · 有文件损坏或丢失", "%1 · a file damaged or missing", true, true},
     {"LuLibraryView", "上次检查存档时发现：", "The last check of the archive found:", true, true},
+    // Counted texts: their first form.
+    {"RovixMainWidget", "已跳过 %n 个无法播放的文件：%1", "Passed over %n file that cannot be played: %1", true, true},
+    {"RovixMainWidget", "这 %n 个文件都无法播放。", "The %n file cannot be played.", true, true},
+    {"RovixMainWidget", "连续 %n 个录像无法播放，已停止播放。", "%n recording in a row could not be played; playback stopped.",
+     true, true},
+    {"RovixMainWidget", "正在读取录像：%1 / %2", "Reading recordings: %1 / %2", true, true},
+    {"LuTripListRows", "%n 段录像无法读取", "%n recording cannot be read", true, true},
+    {"LuTripListRows", "其中 %n 段无法读取", "%n cannot be read", true, true},
+    {"LuAppSettingDialog", "灰色的地图需要地图密钥，此版本没有", "Greyed maps need a map key this build lacks", true, true},
 };
 
 QString translated(const Message &m)
@@ -195,7 +204,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 132);
+        QCOMPARE(int(std::size(kMessages)), 139);
     }
 
     void loadTranslation_data()
