@@ -10,8 +10,9 @@ QString trText(const char *text)
     return QCoreApplication::translate("LuUnitTexts", text);
 }
 
-constexpr qint64 kKilobyte = 1024;
-constexpr qint64 kMegabyte = 1024 * 1024;
+// Decimal multiples, as the command line and the import count them.
+constexpr qint64 kKilobyte = 1000;
+constexpr qint64 kMegabyte = 1000 * 1000;
 }
 
 QString LuUnitTexts::speedUnit(int unit)

@@ -1,9 +1,14 @@
 #include "LuImportLog.h"
 
 #include "LuArchiveLog.h"
+#include "LuConfinedFile.h"
+#include "LuJsonKeys.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cctype>
+#include <cmath>
 
 QString LuImportLog::fileName()
 {
@@ -15,28 +20,122 @@ QString LuImportLog::pathIn(const QString &archiveRoot)
     return archiveRoot + QLatin1Char('/') + fileName();
 }
 
-QHash<QString, LuImportLog::Entry> LuImportLog::read(const QString &archiveRoot)
+namespace {
+// Every whole number up to here is exact in a double, as JSON carries it.
+constexpr double kLargestWhole = 9007199254740992.0;
+
+bool isWhole(const QJsonValue &value, double least)
+{
+    const double d = value.toDouble();
+    return value.isDouble() && d >= least && d <= kLargestWhole && d == std::floor(d);
+}
+
+bool isDigest(const QByteArray &hex)
+{
+    if (hex.size() != 64)
+        return false;
+    for (const char c : hex)
+        if (!std::isxdigit(uchar(c)))
+            return false;
+    return true;
+}
+}
+
+QString LuImportLog::problem(const Entry &entry)
+{
+    const QString path = LuConfinedFile::nameProblem(entry.path);
+    if (!path.isEmpty())
+        return QStringLiteral("a path that is not below the archive (%1)").arg(path);
+    if (entry.size < 0 || entry.size > qint64(kLargestWhole))
+        return QStringLiteral("a size out of range");
+    if (entry.mtimeMs < -qint64(kLargestWhole) || entry.mtimeMs > qint64(kLargestWhole))
+        return QStringLiteral("a modification time out of range");
+    if (!isDigest(entry.sha256))
+        return QStringLiteral("a digest that is not 64 hex digits");
+    if (entry.source.contains(QChar(0)))
+        return QStringLiteral("a source holding a NUL");
+    if (!entry.damagedCopy.isEmpty() && !LuConfinedFile::nameProblem(entry.damagedCopy).isEmpty())
+        return QStringLiteral("a damaged copy that is not below the archive");
+    return QString();
+}
+
+bool LuImportLog::fromLine(const QByteArray &line, Entry *entry, QString *why)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (!document.isObject()) {
+        *why = QStringLiteral("not a JSON object");
+        return false;
+    }
+    // Qt keeps the last of two, another reader the first.
+    const QString twice = LuJsonKeys::firstDuplicate(line);
+    if (!twice.isEmpty()) {
+        *why = QStringLiteral("the key %1 given twice").arg(twice);
+        return false;
+    }
+    const QJsonObject o = document.object();
+    const QJsonValue path = o.value(QLatin1String("path"));
+    const QJsonValue size = o.value(QLatin1String("size"));
+    const QJsonValue mtime = o.value(QLatin1String("mtime"));
+    const QJsonValue digest = o.value(QLatin1String("sha256"));
+    const QJsonValue isProtected = o.value(QLatin1String("protected"));
+    const QJsonValue source = o.value(QLatin1String("source"));
+    const QJsonValue imported = o.value(QLatin1String("imported"));
+    const QJsonValue damagedCopy = o.value(QLatin1String("damagedCopy"));
+    if (!path.isString() || !digest.isString()) {
+        *why = QStringLiteral("no path or no digest");
+        return false;
+    }
+    // Checked as numbers before any is converted: 1e300 is no qint64.
+    if (!isWhole(size, 0) || !isWhole(mtime, -kLargestWhole)) {
+        *why = QStringLiteral("a size or modification time that is no whole number up to 2^53");
+        return false;
+    }
+    if (!(isProtected.isUndefined() || isProtected.isBool()) || !(source.isUndefined() || source.isString())
+        || !(imported.isUndefined() || imported.isString()) || !(damagedCopy.isUndefined() || damagedCopy.isString())) {
+        *why = QStringLiteral("a value of another type");
+        return false;
+    }
+    Entry e;
+    e.path = path.toString();
+    e.size = qint64(size.toDouble());
+    e.mtimeMs = qint64(mtime.toDouble());
+    // toLatin1() would turn any other letter into a "?" that passes for one.
+    const QString hex = digest.toString();
+    e.sha256 = hex.size() == 64 && hex == QLatin1String(hex.toLatin1()) ? hex.toLatin1().toLower() : QByteArray();
+    e.isProtected = isProtected.toBool();
+    e.source = source.toString();
+    e.imported = QDateTime::fromString(imported.toString(), Qt::ISODate);
+    e.damagedCopy = damagedCopy.toString();
+    if (!imported.toString().isEmpty() && !e.imported.isValid()) {
+        *why = QStringLiteral("an import time that is none");
+        return false;
+    }
+    *why = problem(e);
+    if (!why->isEmpty())
+        return false;
+    *entry = e;
+    return true;
+}
+
+QHash<QString, LuImportLog::Entry> LuImportLog::read(const QString &archiveRoot, QStringList *refused)
 {
     QHash<QString, Entry> entries;
     QFile file(pathIn(archiveRoot));
     if (!file.open(QIODevice::ReadOnly))
         return entries;
-    while (!file.atEnd()) {
+    for (int number = 1; !file.atEnd(); ++number) {
         const QByteArray line = file.readLine().trimmed();
         if (line.isEmpty())
             continue;
-        const QJsonObject o = QJsonDocument::fromJson(line).object();
         Entry e;
-        e.path = o.value(QLatin1String("path")).toString();
-        e.sha256 = o.value(QLatin1String("sha256")).toString().toLatin1();
-        if (e.path.isEmpty() || e.sha256.size() != 64)
+        QString why;
+        if (!fromLine(line, &e, &why)) {
+            const QString text = QStringLiteral("line %1: %2").arg(number).arg(why);
+            qCWarning(lcArchive).noquote() << pathIn(archiveRoot) << "left out" << text;
+            if (refused)
+                refused->append(text);
             continue;
-        e.size = qint64(o.value(QLatin1String("size")).toDouble(-1));
-        e.mtimeMs = qint64(o.value(QLatin1String("mtime")).toDouble());
-        e.isProtected = o.value(QLatin1String("protected")).toBool();
-        e.source = o.value(QLatin1String("source")).toString();
-        e.imported = QDateTime::fromString(o.value(QLatin1String("imported")).toString(), Qt::ISODate);
-        e.damagedCopy = o.value(QLatin1String("damagedCopy")).toString();
+        }
         entries.insert(e.path, e);
     }
     return entries;
@@ -59,6 +158,11 @@ QByteArray LuImportLog::verifiedDigest(const QString &relativePath, qint64 size,
 
 bool LuImportLog::append(const Entry &entry)
 {
+    const QString why = problem(entry);
+    if (!why.isEmpty()) {
+        qCWarning(lcArchive).noquote() << "not written to" << m_file.fileName() << ":" << entry.path << why;
+        return false;
+    }
     m_entries.insert(entry.path, entry);
     if (!m_file.isOpen() && !m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         qCWarning(lcArchive) << "cannot write" << m_file.fileName() << m_file.errorString();

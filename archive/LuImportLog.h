@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 // The archive's record of what the import verified: ".dravelo-import.log"
 // in the archive's root, one JSON object a line, appended as each file is
@@ -24,7 +25,8 @@
 // and modification time are still those recorded (verifiedDigest()); the
 // files themselves decide. A later line for a path replaces an earlier one;
 // a line that cannot be read is passed over, so a log cut by a crash still
-// serves.
+// serves. So is a line with a value the import never writes (anyone may
+// edit the file): it is named in the log of diagnostics and never used.
 class LuImportLog
 {
 public:
@@ -41,8 +43,18 @@ public:
 
     static QString fileName();
     static QString pathIn(const QString &archiveRoot);
-    // Every path's latest entry.
-    static QHash<QString, Entry> read(const QString &archiveRoot);
+    // Every path's latest entry; the lines passed over, with why, in
+    // `refused` ("line 3: a size that is no whole count of bytes").
+    static QHash<QString, Entry> read(const QString &archiveRoot, QStringList *refused = nullptr);
+    // One line, value by value; false with `why` when it is no entry the
+    // import writes: a path that is not below the archive (absolute, "..",
+    // a NUL that would cut it short), a size or time that is no whole
+    // number a double holds exactly (up to 2^53), a digest that is not 64
+    // hex digits, a key given twice, a value of another type. The digest is
+    // taken in lower case.
+    static bool fromLine(const QByteArray &line, Entry *entry, QString *why);
+    // Why `entry` is none the import writes; empty when it is one.
+    static QString problem(const Entry &entry);
 
     explicit LuImportLog(const QString &archiveRoot);
     const QHash<QString, Entry> &entries() const { return m_entries; }
@@ -50,6 +62,7 @@ public:
     // has the recorded size and modification time; empty otherwise.
     QByteArray verifiedDigest(const QString &relativePath, qint64 size, qint64 mtimeMs) const;
     // Appends and flushes (no fsync: a lost line only costs a hash later).
+    // An entry with a problem() is neither written nor kept.
     bool append(const Entry &entry);
 
 private:

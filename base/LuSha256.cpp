@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <fcntl.h>
 
 namespace {
@@ -25,6 +27,13 @@ LuSha256::Result LuSha256::ofFile(const QString &path, const std::atomic_bool *c
         result.error = QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
         return result;
     }
+    return ofOpenFile(file, path, -1, cancel, progress);
+}
+
+LuSha256::Result LuSha256::ofOpenFile(QFile &file, const QString &name, qint64 limit, const std::atomic_bool *cancel,
+                                      const std::function<void(qint64)> &progress)
+{
+    Result result;
     ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
     LuSha256Hasher hash;
     QByteArray buffer(int(kBlock), Qt::Uninitialized);
@@ -33,9 +42,12 @@ LuSha256::Result LuSha256::ofFile(const QString &path, const std::atomic_bool *c
             result.cancelled = true;
             return result;
         }
-        const qint64 n = file.read(buffer.data(), kBlock);
+        const qint64 wanted = limit < 0 ? kBlock : std::min(kBlock, limit - result.size);
+        if (wanted <= 0)
+            break;
+        const qint64 n = file.read(buffer.data(), wanted);
         if (n < 0) {
-            result.error = QStringLiteral("%1: read error (%2)").arg(path, file.errorString());
+            result.error = QStringLiteral("%1: read error (%2)").arg(name, file.errorString());
             return result;
         }
         if (n == 0)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 #include <atomic>
 #include <functional>
 
@@ -22,5 +24,10 @@ public:
     // `progress` (optional) gets the bytes hashed so far after each block.
     static Result ofFile(const QString &path, const std::atomic_bool *cancel = nullptr,
                          const std::function<void(qint64)> &progress = {});
+    // The same of a file open already, from where it stands, reading no
+    // more than `limit` bytes when it is not negative; `name` for messages.
+    static Result ofOpenFile(QFile &file, const QString &name, qint64 limit = -1,
+                             const std::atomic_bool *cancel = nullptr,
+                             const std::function<void(qint64)> &progress = {});
     static QByteArray ofBytes(const QByteArray &bytes);
 };

@@ -76,6 +76,10 @@ void listOf(int files)
     QElapsedTimer clock;
     clock.start();
     window.openFiles(paths);
+    // The files are read off the window's thread; the list shows them once
+    // they are in.
+    while (window.recordings().size() < paths.size() && clock.elapsed() < 600000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     const qint64 shown = clock.elapsed();
     QApplication::processEvents();
     const long after = rssKiB();

@@ -285,6 +285,12 @@ bool LuCatalogDatabase::openFile(bool create)
     m_writable = QFileInfo(m_path).isWritable();
     if (!checkVersion(create))
         return false;
+    // SQLite opens a file with broken pages and answers from those still
+    // whole: a search would miss trips without a word, an index write more
+    // pages into it. Nothing is read or written before the pages are.
+    if (!verify())
+        return fail(m_status == Damaged ? Damaged : CannotOpen,
+                    m_error.isEmpty() ? QStringLiteral("Cannot read the library %1.").arg(shownName()) : m_error);
     // Turning a new file to WAL takes it for a moment alone: another
     // connection doing the same is waited for.
     for (const QString &setting : LuCatalogSql::connectionSettings(m_engine)) {
@@ -465,6 +471,7 @@ bool LuCatalogDatabase::verify()
     if (isServer())
         return m_status == Open;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
     if (!LuCatalogSql::exec(*this, query, LuCatalogSql::quickCheck()))
         return false;
     QStringList problems;
@@ -472,6 +479,13 @@ bool LuCatalogDatabase::verify()
         const QString line = query.value(0).toString();
         if (line != QLatin1String("ok"))
             problems.append(line);
+    }
+    // A check that stopped halfway is no answer.
+    if (query.lastError().isValid()) {
+        noteFailure(query.lastError().nativeErrorCode(), query.lastError().databaseText(), LuCatalogSql::quickCheck());
+        if (m_status != Damaged)
+            return false;
+        problems.append(query.lastError().databaseText());
     }
     if (problems.isEmpty())
         return true;

@@ -10,12 +10,13 @@
 // absent) with one connection of its own. A file is in WAL mode with a
 // busy timeout, so that a window reading it and an index writing it, in
 // one process or two, wait for each other instead of failing; a server
-// has many writers by nature, and a connection it lost is made again. The schema is brought up to SchemaVersion one
-// step at a time from whatever version the file holds; a file written by a
-// newer build is refused and never written to, and a file that is no
-// SQLite database (or is damaged) is reported so, for the caller to offer a
-// rebuild: the archive's files are the truth, the library can always be
-// made again from them.
+// has many writers by nature, and a connection it lost is made again. The
+// schema is brought up to SchemaVersion one step at a time from whatever
+// version the file holds; a file written by a newer build is refused and
+// never written to, and a file that is no SQLite database, or one whose
+// pages fail SQLite's quick check when it is opened, is reported damaged,
+// for the caller to offer a rebuild: the archive's files are the truth,
+// the library can always be made again from them.
 //
 // A connection belongs to the thread that opened it (Qt SQL's rule): a
 // worker opens a database object of its own. The SQL itself lives in
@@ -96,7 +97,9 @@ public:
     // with the commit of the transaction it runs in.
     bool notifyChanged();
 
-    // SQLite's own page-by-page check; false (and status Damaged) on damage.
+    // SQLite's own page-by-page check (its quick check: every page read
+    // once); false (and status Damaged, with its sentence) on damage. open()
+    // runs it on a file before anything is read from it or written to it.
     bool verify();
 
     // A library as a user names it (--db), as the constructor takes it: a

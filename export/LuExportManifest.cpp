@@ -1,12 +1,13 @@
 #include "LuExportManifest.h"
 
+#include "LuConfinedFile.h"
 #include "LuExportLog.h"
+#include "LuJsonKeys.h"
 #include "LuRecordingFolder.h"
 #include "LuSha256.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,32 +67,52 @@ private:
 
 using Check = LuExportManifest::Check;
 
-// Compares one file with what the manifest says of it.
-Check checkFile(const QString &name, const QString &path, qint64 size, const QByteArray &sha256, bool original,
-                const std::atomic_bool *cancel)
+// Compares one file below `folder` with what the manifest says of it.
+// Read no further than one byte past the size listed: a file that grows
+// while it is read (or one that never ends) is longer, and no more is
+// needed to say so.
+Check checkFile(const QString &name, const QString &folder, const QString &relativePath, qint64 size,
+                const QByteArray &sha256, bool original, const std::atomic_bool *cancel)
 {
-    Check check{name, path, original, Check::Ok, QString()};
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        check.outcome = Check::Missing;
+    Check check{name, QDir(folder).filePath(relativePath), original, Check::Ok, QString()};
+    LuConfinedFile file(folder, relativePath);
+    switch (file.status()) {
+    case LuConfinedFile::Open:
+        break;
+    case LuConfinedFile::Missing:
+        check.outcome = original ? Check::NotFound : Check::Missing;
+        return check;
+    case LuConfinedFile::Refused:
+        check.outcome = Check::Refused;
+        check.detail = file.reason();
+        return check;
+    case LuConfinedFile::Unreadable:
+        check.outcome = Check::Unreadable;
+        check.detail = file.reason();
         return check;
     }
     if (size < 0) {
         check.outcome = Check::SizeDiffers;
-        check.detail = QStringLiteral("the manifest gives no valid size, file %1 bytes").arg(info.size());
+        check.detail = QStringLiteral("the manifest gives no valid size, file %1 bytes").arg(file.size());
         return check;
     }
-    if (info.size() != size) {
+    if (file.size() != size) {
         check.outcome = Check::SizeDiffers;
-        check.detail = QStringLiteral("manifest %1 bytes, file %2").arg(size).arg(info.size());
+        check.detail = QStringLiteral("manifest %1 bytes, file %2").arg(size).arg(file.size());
         return check;
     }
-    const LuSha256::Result hash = LuSha256::ofFile(path, cancel);
+    const LuSha256::Result hash = LuSha256::ofOpenFile(file.file(), check.path, size + 1, cancel);
     if (hash.cancelled) {
         check.outcome = Check::Cancelled;
     } else if (!hash.ok) {
         check.outcome = Check::Unreadable;
         check.detail = hash.error;
+    } else if (hash.size > size) {
+        check.outcome = Check::SizeDiffers;
+        check.detail = QStringLiteral("longer than the manifest's %1 bytes").arg(size);
+    } else if (hash.size < size) {
+        check.outcome = Check::SizeDiffers;
+        check.detail = QStringLiteral("manifest %1 bytes, the file ended after %2").arg(size).arg(hash.size);
     } else if (hash.hex != sha256.toLower()) {
         check.outcome = Check::HashDiffers;
     }
@@ -141,7 +162,7 @@ QByteArray LuExportManifest::toJson() const
 }
 
 bool LuExportManifest::fromJson(const QByteArray &json, LuExportManifest *manifest, bool *edited, QString *error,
-                                QStringList *outOfRange)
+                                QStringList *outOfRange, QString *duplicateKey)
 {
     QJsonParseError parse;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parse);
@@ -195,19 +216,20 @@ bool LuExportManifest::fromJson(const QByteArray &json, LuExportManifest *manife
     }
     for (const QJsonValue &v : root.value(QStringLiteral("exported")).toArray()) {
         const QJsonObject e = v.toObject();
+        // A name that leads out of the folder is refused by the verify,
+        // which names it.
         const QString name = e.value(QStringLiteral("name")).toString();
-        // Names stay inside the export's folder.
-        if (name.isEmpty() || QDir::isAbsolutePath(name) || QDir::cleanPath(name).startsWith(QLatin1String(".."))) {
-            *error = QStringLiteral("lists a file outside its folder: %1").arg(name);
-            return false;
-        }
         m.exported.append({name, numbers.bytes(e.value(QStringLiteral("size")), name + QStringLiteral(" size")),
                            e.value(QStringLiteral("sha256")).toString().toLatin1(),
                            e.value(QStringLiteral("kind")).toString(), e.value(QStringLiteral("channel")).toString()});
     }
-    *edited = !numbers.outOfRange.isEmpty() || root.value(kDigestKey).toString().toLatin1() != contentDigest(root);
+    const QString twice = LuJsonKeys::firstDuplicate(json);
+    *edited = !numbers.outOfRange.isEmpty() || !twice.isEmpty()
+              || root.value(kDigestKey).toString().toLatin1() != contentDigest(root);
     if (outOfRange)
         *outOfRange = numbers.outOfRange;
+    if (duplicateKey)
+        *duplicateKey = twice;
     *manifest = m;
     return true;
 }
@@ -216,7 +238,7 @@ QString LuExportManifest::Check::line() const
 {
     static const char *const texts[] = {"ok", "missing", "size differs", "hash differs", "cannot be read",
                                         "not found, not checked", "not listed in the manifest",
-                                        "edited after the export", "cancelled"};
+                                        "edited after the export", "cancelled", "refused"};
     QString text = (original ? QStringLiteral("original ") : QString()) + name + QStringLiteral(": ")
                    + QLatin1String(texts[outcome]);
     if (!detail.isEmpty())
@@ -240,17 +262,30 @@ LuExportManifest::Verification LuExportManifest::verify(const QString &folder, c
 {
     Verification v;
     const QDir dir(folder);
-    QFile file(dir.filePath(FileName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        v.error = QStringLiteral("%1: cannot be read (%2)").arg(file.fileName(), file.errorString());
+    const QString manifestPath = dir.filePath(FileName);
+    LuConfinedFile file(folder, FileName);
+    if (file.status() != LuConfinedFile::Open) {
+        v.error = QStringLiteral("%1: %2 (%3)")
+                      .arg(manifestPath,
+                           file.status() == LuConfinedFile::Refused ? QStringLiteral("refused")
+                                                                    : QStringLiteral("cannot be read"),
+                           file.status() == LuConfinedFile::Missing ? QStringLiteral("no such file") : file.reason());
+        return v;
+    }
+    const QByteArray json = file.read(LuRecordingFolder::LargestManifest + 1);
+    if (json.size() > LuRecordingFolder::LargestManifest) {
+        v.error = QStringLiteral("%1: larger than any manifest (over %2 bytes)")
+                      .arg(manifestPath)
+                      .arg(LuRecordingFolder::LargestManifest);
         return v;
     }
     LuExportManifest manifest;
     bool edited = false;
     QString error;
     QStringList outOfRange;
-    if (!fromJson(file.readAll(), &manifest, &edited, &error, &outOfRange)) {
-        v.error = QStringLiteral("%1: %2").arg(file.fileName(), error);
+    QString twice;
+    if (!fromJson(json, &manifest, &edited, &error, &outOfRange, &twice)) {
+        v.error = QStringLiteral("%1: %2").arg(manifestPath, error);
         return v;
     }
     v.readable = true;
@@ -260,35 +295,41 @@ LuExportManifest::Verification LuExportManifest::verify(const QString &folder, c
             report(c);
     };
     if (edited) {
-        // A figure no export writes says more than the digest.
-        const QString why = outOfRange.isEmpty()
-                                ? QStringLiteral("its content digest does not match")
-                                : QStringLiteral("out of range: %1").arg(outOfRange.join(QStringLiteral(", ")));
-        add({FileName, file.fileName(), false, Check::Edited, why});
+        // A key given twice or a figure no export writes says more than the
+        // digest.
+        QStringList why;
+        if (!twice.isEmpty())
+            why << QStringLiteral("the key %1 given twice").arg(twice);
+        if (!outOfRange.isEmpty())
+            why << QStringLiteral("out of range: %1").arg(outOfRange.join(QStringLiteral(", ")));
+        if (why.isEmpty())
+            why << QStringLiteral("its content digest does not match");
+        add({FileName, manifestPath, false, Check::Edited, why.join(QStringLiteral("; "))});
     }
 
     QSet<QString> listed{QDir::cleanPath(dir.absoluteFilePath(FileName))};
     for (const Exported &e : manifest.exported) {
-        const QString path = QDir::cleanPath(dir.absoluteFilePath(e.name));
-        listed.insert(path);
-        add(checkFile(e.name, path, e.size, e.sha256, false, cancel));
+        if (LuConfinedFile::nameProblem(e.name).isEmpty())
+            listed.insert(QDir::cleanPath(dir.absoluteFilePath(e.name)));
+        add(checkFile(e.name, folder, e.name, e.size, e.sha256, false, cancel));
     }
     for (const Original &o : manifest.originals) {
-        QString path = o.path;
-        if (!QFileInfo(path).isFile() && !originalsFolder.isEmpty())
-            path = QDir(originalsFolder).filePath(o.name);
-        if (!QFileInfo(path).isFile()) {
-            add({o.name, o.path, true, Check::NotFound, QString()});
-            continue;
-        }
-        add(checkFile(o.name, path, o.size, o.sha256, true, cancel));
+        // The path recorded is where the original was on the exporting
+        // machine; anyone could have written any path there.
+        if (originalsFolder.isEmpty())
+            add({o.name, o.path, true, Check::NotFound, QStringLiteral("no folder of originals given")});
+        else
+            add(checkFile(o.name, originalsFolder, o.name, o.size, o.sha256, true, cancel));
     }
     // Anything else in the folder did not come from this export, or is left
-    // from one that did not finish.
-    QDirIterator it(dir.absolutePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    // from one that did not finish. Links are named, never followed.
+    QDirIterator it(dir.absolutePath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     QStringList extra;
     while (it.hasNext()) {
         const QString path = QDir::cleanPath(it.next());
+        if (it.fileInfo().isDir() && !it.fileInfo().isSymLink())
+            continue;
         if (!listed.contains(path))
             extra.append(path);
     }

@@ -66,18 +66,31 @@ public:
 
     QByteArray toJson() const;
     // False with `error` when the text is no manifest; `edited` tells
-    // whether its content digest is missing or does not match, or it holds
-    // a number no export writes (a size that is no whole count of bytes up
-    // to 2^53, seconds beyond some thirty years, a range that does not run
-    // forwards from 0 or later, a format version other than this one's).
-    // Such numbers are named in `outOfRange` and not taken: a size reads
-    // as -1, which no file matches, and seconds as 0.
+    // whether its content digest is missing or does not match, a key is
+    // given twice in one object (readers differ on which of the two counts:
+    // this one would take the last, others the first; named in
+    // `duplicateKey`), or it holds a number no export writes (a size that is
+    // no whole count of bytes up to 2^53, seconds beyond some thirty years,
+    // a range that does not run forwards from 0 or later, a format version
+    // other than this one's). Such numbers are named in `outOfRange` and not
+    // taken: a size reads as -1, which no file matches, and seconds as 0.
     static bool fromJson(const QByteArray &json, LuExportManifest *manifest, bool *edited, QString *error,
-                         QStringList *outOfRange = nullptr);
+                         QStringList *outOfRange = nullptr, QString *duplicateKey = nullptr);
 
     // One line of a verification.
     struct Check {
-        enum Outcome { Ok, Missing, SizeDiffers, HashDiffers, Unreadable, NotFound, NotListed, Edited, Cancelled };
+        enum Outcome {
+            Ok,
+            Missing,
+            SizeDiffers,
+            HashDiffers,
+            Unreadable,
+            NotFound,
+            NotListed,
+            Edited,
+            Cancelled,
+            Refused, // not read: a link, a path out of its folder, no regular file (detail says which)
+        };
         QString name; // as listed (or as found, for files not listed)
         QString path; // where it was looked for
         bool original = false;
@@ -94,9 +107,13 @@ public:
         bool allMatch() const;
     };
     // Re-hashes every exported file listed in `folder`'s manifest, and every
-    // original found at its recorded path or, by name, in `originalsFolder`;
+    // original found by name in `originalsFolder` (where the manifest says
+    // it was recorded is not looked at: only the folders given are read);
     // files in the folder that the manifest does not list are reported too.
-    // `report` (optional) gets each line as soon as it is known.
+    // Only regular files below those folders are read, never through a link,
+    // and none beyond the size the manifest gives it (and one byte, to see
+    // that it is longer). `report` (optional) gets each line as soon as it is
+    // known.
     static Verification verify(const QString &folder, const QString &originalsFolder = QString(),
                                const std::atomic_bool *cancel = nullptr,
                                const std::function<void(const Check &)> &report = {});

@@ -2,6 +2,7 @@
 // layout made by the fixture writer, sample track lines, export manifests,
 // container headers that give a length, card listings and cached tracks.
 //   make_seeds OUTPUT_FOLDER   (creates OUTPUT_FOLDER/<target>/...)
+#include "LuImportLog.h"
 #include "LuTrackStatus.h"
 #include "ManifestFixture.h"
 #include "MediaHeaderFixture.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -246,6 +248,27 @@ int main(int argc, char **argv)
     status = LuTrackStatus();
     status.state = LuTrackStatus::NoTrack;
     ok = save(caches, "status_none", QJsonDocument(status.toJson()).toJson(QJsonDocument::Compact)) && ok;
+
+    // An import log as an import writes it: a path written twice (the later
+    // line counts), a protected file, a time before 1970.
+    {
+        QTemporaryDir archive;
+        {
+            LuImportLog log(archive.path());
+            const QDateTime at(QDate(2026, 12, 13), QTime(21, 4, 5), Qt::UTC);
+            const QByteArray digest = QByteArray("0123456789abcdef").repeated(4);
+            ok = log.append({QStringLiteral("Front/2024/01/31/2024_0131_101502_001A.MP4"), 734003, 1706695502000, digest,
+                             false, QStringLiteral("DCIM/Movie/2024_0131_101502_001A.MP4"), at})
+                 && log.append({QStringLiteral("Front/2024/01/31/2024_0131_101502_001A.MP4"), 734004, 1706695503000,
+                                QByteArray(64, 'f'), false, QStringLiteral("DCIM/Movie/2024_0131_101502_001A.MP4"), at})
+                 && log.append({QStringLiteral("Rear/1969/12/31/EVENT0001.MP4"), 0, -86400000, QByteArray(64, '0'), true,
+                                QStringLiteral("Event/EVENT0001.MP4"), at})
+                 && ok;
+        }
+        QFile written(LuImportLog::pathIn(archive.path()));
+        ok = written.open(QIODevice::ReadOnly) && save(out + QStringLiteral("/fuzz_import_log"), "written", written.readAll())
+             && ok;
+    }
 
     if (!ok) {
         std::fprintf(stderr, "make_seeds: cannot write to %s\n", argv[1]);

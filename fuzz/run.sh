@@ -5,7 +5,8 @@
 # extraction), fuzz_track_line (the track line reader), fuzz_manifest (an
 # export's manifest and its verify), fuzz_media_duration (lengths from
 # container headers and stream clocks), fuzz_recording_names (name parsing
-# and trip grouping) or fuzz_track_cache (cached tracks and statuses).
+# and trip grouping), fuzz_track_cache (cached tracks and statuses) or
+# fuzz_import_log (the archive's import log).
 # Builds the instrumented targets with clang-14 in build-fuzz/ (or
 # $DRAVELO_FUZZ_BUILD_DIR) when needed, seeds the corpus from the fixture
 # writer, and keeps the growing corpus in build-fuzz/corpus/TARGET between runs.
@@ -22,7 +23,7 @@ target=$1
 seconds=$2
 case "$target" in
   fuzz_extract_mov|fuzz_extract_mp4|fuzz_extract_ts|fuzz_track_line) ;;
-  fuzz_manifest|fuzz_media_duration|fuzz_recording_names|fuzz_track_cache) ;;
+  fuzz_manifest|fuzz_media_duration|fuzz_recording_names|fuzz_track_cache|fuzz_import_log) ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 

@@ -6,6 +6,7 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
@@ -26,7 +27,7 @@
 #include <algorithm>
 
 namespace {
-enum Role { TripRole = Qt::UserRole, FileRole, SecondRole, PhotoRole };
+enum Role { TripRole = Qt::UserRole, FileRole, SecondRole, CameraTextRole, SpanRole, PhotoRole };
 // The dates' "any": the first day the editors can show.
 const QDate kAnyDate(2000, 1, 1);
 
@@ -221,6 +222,8 @@ void LuLibraryView::showDays(const QVector<LuCatalogQuery::Day> &days)
             const QString camera = cameraLabel(d.camera);
             row->setText(CameraColumn, d.isProtected ? tr("%1 · 受保护").arg(camera) : camera);
             row->setToolTip(CameraColumn, d.camera);
+            row->setData(0, CameraTextRole, row->text(CameraColumn));
+            row->setData(0, SpanRole, QVariantList{d.camera, d.dated, d.startLocal, d.endLocal});
             row->setText(LengthColumn, LuTripListRows::lengthText(d.duration));
             row->setText(DistanceColumn, distanceText(d.distance));
             QStringList happened;
@@ -243,6 +246,7 @@ void LuLibraryView::showDays(const QVector<LuCatalogQuery::Day> &days)
         top->setFirstColumnSpanned(true);
         top->setExpanded(true);
     }
+    markDrives();
     fitColumns();
     m_tree->setUpdatesEnabled(true);
     if (!m_rebuild->isVisible())
@@ -257,6 +261,50 @@ void LuLibraryView::addPhotos(QTreeWidgetItem *drive, const QVector<LuCatalogQue
         row->setText(CameraColumn, QFileInfo(p.path).fileName());
         row->setToolTip(CameraColumn, QDir::toNativeSeparators(p.path));
         row->setData(0, PhotoRole, p.path);
+    }
+}
+
+void LuLibraryView::setCheckMarks(const QVector<LuCheckMarks::Mark> &marks)
+{
+    m_checkMarks = marks;
+    markDrives();
+    fitColumns();
+}
+
+void LuLibraryView::markDrives()
+{
+    QVector<QTreeWidgetItem *> rows;
+    QVector<LuCheckMarks::Span> spans;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        for (int j = 0; j < m_tree->topLevelItem(i)->childCount(); ++j) {
+            QTreeWidgetItem *row = m_tree->topLevelItem(i)->child(j);
+            const QVariantList span = row->data(0, SpanRole).toList();
+            if (span.size() != 4)
+                continue;
+            rows << row;
+            spans << LuCheckMarks::Span{span[0].toString(), span[1].toBool(), span[2].toLongLong(),
+                                        span[3].toLongLong()};
+        }
+    const QVector<QVector<int>> on = LuCheckMarks::onDrives(m_checkMarks, spans);
+    for (int r = 0; r < rows.size(); ++r) {
+        QTreeWidgetItem *row = rows[r];
+        const QString camera = row->data(0, CameraTextRole).toString();
+        if (on[r].isEmpty()) {
+            row->setText(CameraColumn, camera);
+            row->setToolTip(CameraColumn, spans[r].camera);
+            row->setData(CameraColumn, Qt::ForegroundRole, QVariant());
+            continue;
+        }
+        QStringList found;
+        for (const int m : on[r]) {
+            const LuCheckMarks::Mark &mark = m_checkMarks[m];
+            const QString name = QFileInfo(mark.path).fileName();
+            found << (mark.finding == LuCheckState::Missing ? tr("%1：丢失").arg(name) : tr("%1：已损坏").arg(name));
+        }
+        row->setText(CameraColumn, tr("%1 · 有文件损坏或丢失").arg(camera));
+        row->setToolTip(CameraColumn, spans[r].camera + QLatin1Char('\n') + tr("上次检查存档时发现：") +
+                                          QLatin1Char('\n') + found.join(QLatin1Char('\n')));
+        row->setData(CameraColumn, Qt::ForegroundRole, QColor(255, 120, 90));
     }
 }
 

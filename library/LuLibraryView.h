@@ -2,6 +2,7 @@
 
 #include "LuCatalogIndexer.h"
 #include "LuCatalogQuery.h"
+#include "LuCheckMarks.h"
 
 #include <QWidget>
 
@@ -72,6 +73,9 @@ public slots:
     void showOnline();
     // Another library: nothing of the last one stays.
     void startOver();
+    // What the last check of the archive found: a drive with a damaged or
+    // missing file says so, and which.
+    void setCheckMarks(const QVector<LuCheckMarks::Mark> &marks);
 
 signals:
     void filterChanged();
@@ -103,6 +107,7 @@ private:
     // A drive's photos as rows under it: time, name; opened on activation.
     void addPhotos(QTreeWidgetItem *drive, const QVector<LuCatalogQuery::Photo> &photos);
     QString distanceText(double metres) const;
+    void markDrives();
 
     QDateEdit *m_from;
     QDateEdit *m_to;
@@ -128,4 +133,5 @@ private:
     bool m_server = false;
     bool m_offline = false;
     QString m_offlineReason;
+    QVector<LuCheckMarks::Mark> m_checkMarks;
 };

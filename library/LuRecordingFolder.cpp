@@ -1,9 +1,9 @@
 #include "LuRecordingFolder.h"
 
+#include "LuConfinedFile.h"
 #include "LuTrackProbe.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,12 +13,9 @@
 
 const char *const LuRecordingFolder::ManifestName = "manifest.json";
 const char *const LuRecordingFolder::ManifestFormat = "dravelo-evidence-manifest";
+const qint64 LuRecordingFolder::LargestManifest = 16 << 20;
 
 namespace {
-// A manifest lists a few dozen files; anything this large is some other
-// program's file of the same name.
-constexpr qint64 kLargestManifest = 16 << 20;
-
 void collect(const QString &folder, QStringList *files, QStringList *exports)
 {
     if (LuRecordingFolder::isEvidenceExport(folder)) {
@@ -65,10 +62,12 @@ LuRecordingFolder::Walk LuRecordingFolder::walk(const QString &folder)
 
 bool LuRecordingFolder::isEvidenceExport(const QString &folder)
 {
-    QFile manifest(folder + QLatin1Char('/') + QLatin1String(ManifestName));
-    if (!manifest.exists() || manifest.size() > kLargestManifest || !manifest.open(QIODevice::ReadOnly))
+    // A link named so (to /proc/self/pagemap, say) is no manifest: its
+    // "size 0" would be read for ever.
+    LuConfinedFile manifest(folder, QLatin1String(ManifestName));
+    if (manifest.status() != LuConfinedFile::Open || manifest.size() > LargestManifest)
         return false;
-    const QJsonDocument json = QJsonDocument::fromJson(manifest.readAll());
+    const QJsonDocument json = QJsonDocument::fromJson(manifest.read(LargestManifest + 1));
     return json.object().value(QLatin1String("format")).toString() == QLatin1String(ManifestFormat);
 }
 

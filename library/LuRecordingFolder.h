@@ -46,6 +46,9 @@ public:
     // writes them; this layer lies below the export's).
     static const char *const ManifestName;
     static const char *const ManifestFormat;
+    // A manifest lists a few dozen files; anything larger than this is some
+    // other program's file of the same name, and is not read past it.
+    static const qint64 LargestManifest;
 
 private:
     static QStringList list(const QString &folder, QStringList *exports);

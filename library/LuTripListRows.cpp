@@ -25,6 +25,13 @@ QString LuTripListRows::lengthText(double seconds)
     return QString::asprintf("%d:%02d", s / 60, s % 60);
 }
 
+QString LuTripListRows::endText(const LuRecorderClock &clock, const QDateTime &start, const QDateTime &end)
+{
+    // Past midnight the end is another day's: its date is said too.
+    const bool sameDay = clock.local(start).date() == clock.local(end).date();
+    return clock.format(end, sameDay ? QStringLiteral("HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 QVector<HWDeviceTreeView::TripRow> LuTripListRows::build(const LuTripIndex &index, const QList<LuFileInfoModel *> &files,
                                                          bool miles, const ClockOf &clockOf, const StatusOf &statusOf)
 {
@@ -65,18 +72,17 @@ HWDeviceTreeView::TripRow LuTripListRows::describe(const LuTripIndex &index, int
     const QDateTime start = clock.local(trip.startTime());
     row.title = QStringLiteral("%1  %2 – %3")
                     .arg(start.toString(QStringLiteral("yyyy-MM-dd")), start.toString(QStringLiteral("HH:mm:ss")),
-                         clock.format(trip.endTime()));
-    QStringList parts;
-    parts << lengthText(index.timeline(t).seconds());
-    parts << tr("%n 路", int(std::bitset<32>(unsigned(trip.channelMask())).count()));
-    parts << tr("%n 段录像", trip.recordings.size());
+                         endText(clock, trip.startTime(), trip.endTime()));
     // Distance once every recording's track is known.
     double metres = 0.0;
     bool known = true;
+    int leads = 0;
+    int unreadable = 0;
     for (const LuFileInfoModel *file : files) {
         const LuTripIndex::Place place = index.placeOf(file->filePath());
         if (trip.recordings.at(place.recording).leadPath() != file->filePath())
             continue;
+        ++leads;
         if (file->trackLoaded()) {
             metres += file->distance();
             continue;
@@ -86,8 +92,22 @@ HWDeviceTreeView::TripRow LuTripListRows::describe(const LuTripIndex &index, int
             metres += status.distance;
         else if (status.state == LuTrackStatus::Pending)
             known = false;
+        else if (status.state == LuTrackStatus::Unreadable)
+            ++unreadable;
         // A recording without a track, or that cannot be read, adds nothing.
     }
+    // Files that cannot be read have no length of their own to show, only
+    // the one assumed for them.
+    if (leads > 0 && unreadable == leads) {
+        row.detail = tr("%n 段录像无法读取", unreadable);
+        return row;
+    }
+    QStringList parts;
+    parts << lengthText(index.timeline(t).seconds());
+    parts << tr("%n 路", int(std::bitset<32>(unsigned(trip.channelMask())).count()));
+    parts << tr("%n 段录像", trip.recordings.size());
+    if (unreadable > 0)
+        parts << tr("其中 %n 段无法读取", unreadable);
     if (known)
         parts << (miles ? QStringLiteral("%1 mi").arg(metres / 1609.344, 0, 'f', 1)
                         : QStringLiteral("%1 km").arg(metres / 1000.0, 0, 'f', 1));

@@ -33,4 +33,7 @@ public:
                                              bool miles, const LuRecorderClock &clock, const StatusOf &statusOf = {});
     // "1:02:03" or "12:03".
     static QString lengthText(double seconds);
+    // The end of a span of the recorder's times that starts at `start`:
+    // "09:12:40 (UTC+8)", with its date when it lies on another day.
+    static QString endText(const LuRecorderClock &clock, const QDateTime &start, const QDateTime &end);
 };

@@ -130,6 +130,13 @@ void LuEvidenceActions::openExportDialog()
         emit problem(trText("无法导出证据：%1").arg(LuNoticeTexts::exportProblem(prepared.error)));
         return;
     }
+    if (m_beforeExport) {
+        QStringList files;
+        for (const LuEvidenceExport::Channel &channel : prepared.request.channels)
+            files += channel.files;
+        if (!m_beforeExport(files))
+            return;
+    }
     const LuTripExportRange::Plan &plan = prepared.plan;
     const LuTripTimeline &timeline = m_trips.index().timeline(trip);
     const double from = in();
@@ -137,7 +144,8 @@ void LuEvidenceActions::openExportDialog()
     const QString mapPicture = m_mapPicture ? m_mapPicture(prepared.request.track) : QString();
     const QString rangeText = trText("%1 – %2，时长 %3，%4 路，%5 段录像")
                                   .arg(clock.format(timeline.clockAt(from), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                       clock.format(timeline.clockAt(to)), LuTripListRows::lengthText(to - from))
+                                       LuTripListRows::endText(clock, timeline.clockAt(from), timeline.clockAt(to)),
+                                       LuTripListRows::lengthText(to - from))
                                   .arg(plan.channels.size())
                                   .arg(plan.lastRecording - plan.firstRecording + 1);
     const QString destination =

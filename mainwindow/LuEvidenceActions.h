@@ -37,6 +37,10 @@ public:
     ~LuEvidenceActions() override;
     void setMapPicture(MapPicture picture) { m_mapPicture = std::move(picture); }
     void setClockOf(ClockOf clockOf) { m_clockOf = std::move(clockOf); }
+    // Asked with the recordings of the range before the dialog opens;
+    // false: no export.
+    using BeforeExport = std::function<bool(const QStringList &files)>;
+    void setBeforeExport(BeforeExport confirm) { m_beforeExport = std::move(confirm); }
 
     // Stays the same across rebuilds of the list: the trip's first file.
     QString tripKeyOf(int trip) const;
@@ -70,4 +74,5 @@ private:
     QPointer<LuExportDialog> m_dialog;
     MapPicture m_mapPicture;
     ClockOf m_clockOf;
+    BeforeExport m_beforeExport;
 };

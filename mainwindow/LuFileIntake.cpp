@@ -4,10 +4,12 @@
 #include "LuDropFilter.h"
 #include "LuFileInfoModel.h"
 #include "LuLog.h"
+#include "LuMediaDuration.h"
 #include "LuNoticeTexts.h"
 #include "LuRecordingList.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QtDebug>
 
 #include <algorithm>
@@ -15,40 +17,109 @@
 LuFileIntake::LuFileIntake(LuRecordingList &list, QObject *parent)
     : QObject(parent)
     , m_list(list)
+    , m_cancelled(std::make_shared<std::atomic_bool>(false))
 {
+    m_reader.setMaxThreadCount(1);
 }
 
-LuFileIntake::Taken LuFileIntake::take(const QStringList &paths)
+LuFileIntake::~LuFileIntake()
 {
-    const LuDropFilter::Sorted sorted = LuDropFilter::sort(paths);
-    for (const QString &path : paths)
-        if (QFileInfo(path).isDir())
-            HWDefaultSettings::instance()->addRecentFolder(path);
-    for (const auto &file : sorted.leftOut)
-        qCWarning(lcPlayback) << "LuFileIntake::take" << "not a recording, left out:" << file.first
-                              << (file.second == LuDropFilter::Missing ? "(no such file)" : "(not a video)");
-    if (!sorted.leftOut.isEmpty())
-        emit leftOut(LuNoticeTexts::leftOut(sorted.leftOut));
-    if (sorted.recordings.isEmpty())
-        return {};
-    Taken taken;
-    for (const QString &path : sorted.recordings) {
-        LuFileInfoModel *model = m_list.add(path);
-        if (!taken.first)
-            taken.first = model;
-    }
-    taken.chosen = sorted.recordings.size() == 1;
-    regroup();
-    return taken;
+    *m_cancelled = true;
+    m_reader.waitForDone();
+}
+
+void LuFileIntake::take(const QStringList &paths, Then then)
+{
+    enqueue({paths, LuIntakeJob::Sort, std::move(then)});
 }
 
 void LuFileIntake::restore()
 {
-    const QStringList stored = LuRecordingList::stored();
-    for (const QString &path : stored)
-        m_list.add(path);
+    const QStringList stored = HWDefaultSettings::instance()->lastFileList();
     if (!stored.isEmpty())
+        enqueue({stored, LuIntakeJob::Restore, {}});
+}
+
+void LuFileIntake::enqueue(Waiting waiting)
+{
+    const bool few = waiting.paths.size() <= AtOnce
+                     && std::none_of(waiting.paths.cbegin(), waiting.paths.cend(),
+                                     [](const QString &path) { return QFileInfo(path).isDir(); });
+    if (few && !busy()) {
+        const std::atomic_bool never{false};
+        const std::unique_ptr<LuIntakeJob::Result> result =
+            LuIntakeJob::run(waiting.paths, waiting.mode, nullptr, {}, never);
+        apply(*result, waiting.mode, waiting.then);
+        return;
+    }
+    m_waiting.append(std::move(waiting));
+    startNext();
+}
+
+void LuFileIntake::startNext()
+{
+    if (m_running)
+        return;
+    if (m_waiting.isEmpty()) {
+        emit finished();
+        return;
+    }
+    m_running = true;
+    m_current = m_waiting.takeFirst();
+    qCDebug(lcPlayback) << "LuFileIntake::startNext" << m_current.paths.size() << "paths";
+    // The job touches this object only through queued calls; the
+    // destructor waits for it, so that they always find it alive.
+    const std::shared_ptr<std::atomic_bool> cancelled = m_cancelled;
+    QThread *home = thread();
+    m_reader.start([this, paths = m_current.paths, mode = m_current.mode, cancelled, home] {
+        const auto said = [this](int done, int total) {
+            QMetaObject::invokeMethod(this, [this, done, total] { emit progress(done, total); }, Qt::QueuedConnection);
+        };
+        std::shared_ptr<LuIntakeJob::Result> result = LuIntakeJob::run(paths, mode, home, said, *cancelled);
+        QMetaObject::invokeMethod(
+            this,
+            [this, result] {
+                const Waiting done = std::exchange(m_current, {});
+                m_running = false;
+                apply(*result, done.mode, done.then);
+                startNext();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void LuFileIntake::apply(LuIntakeJob::Result &result, LuIntakeJob::Mode mode, const Then &then)
+{
+    if (result.cancelled)
+        return;
+    for (const QString &folder : qAsConst(result.folders))
+        HWDefaultSettings::instance()->addRecentFolder(folder);
+    for (const auto &file : qAsConst(result.leftOut))
+        qCWarning(lcPlayback) << "LuFileIntake::take" << "not a recording, left out:" << file.first
+                              << (file.second == LuDropFilter::Missing ? "(no such file)" : "(not a video)");
+    if (!result.leftOut.isEmpty())
+        emit leftOut(LuNoticeTexts::leftOut(result.leftOut));
+
+    Taken taken;
+    const int before = m_list.files().size();
+    for (LuFileInfoModel *model : std::exchange(result.models, {})) {
+        const QString path = model->filePath();
+        LuFileInfoModel *listed = m_list.adopt(model);
+        if (listed == model)
+            m_lengths.insert(path, result.lengths.value(path));
+        if (!taken.first)
+            taken.first = listed;
+        taken.recordings << path;
+        if (result.unplayable.contains(path))
+            taken.unplayable << path;
+    }
+    taken.chosen = mode == LuIntakeJob::Sort && taken.recordings.size() == 1;
+    // The list kept from the last start is kept again without the files
+    // gone since.
+    if (taken.first || mode == LuIntakeJob::Restore || m_list.files().size() != before)
         regroup();
+    if (then)
+        then(taken);
 }
 
 void LuFileIntake::remove(LuFileInfoModel *file)
@@ -63,6 +134,16 @@ void LuFileIntake::regroup()
 {
     m_list.regroup();
     emit listChanged(m_list.files().isEmpty());
+}
+
+std::optional<double> LuFileIntake::lengthOf(const QString &path)
+{
+    const auto known = m_lengths.find(path);
+    if (known == m_lengths.end())
+        return LuMediaDuration::seconds(path);
+    const std::optional<double> seconds = *known;
+    m_lengths.erase(known);
+    return seconds;
 }
 
 bool LuFileIntake::offers(const QStringList &paths)

@@ -18,6 +18,13 @@ bool isLongitude(double v)
 {
     return std::isfinite(v) && std::fabs(v) <= 720.0;
 }
+// A trip's id as the page was given it: a whole number from 1 up to 2^53,
+// beyond which a script's numbers are no longer exact (and past 2^63 the
+// conversion to an integer is undefined). 1.9 is no id, not drive 1.
+bool isTripId(double v)
+{
+    return v >= 1.0 && v <= 9007199254740992.0 && v == std::floor(v);
+}
 }
 
 void LuMapBridge::notify(const QString &kind, const QString &json)
@@ -25,7 +32,7 @@ void LuMapBridge::notify(const QString &kind, const QString &json)
     // The whole value, wrapped, so that a plain number parses too.
     const QJsonDocument doc = QJsonDocument::fromJson(QStringLiteral("[%1]").arg(json).toUtf8());
     const QJsonValue value = doc.isArray() && doc.array().size() == 1 ? doc.array().at(0) : QJsonValue();
-    if (kind == QLatin1String("drive") && value.isDouble() && value.toDouble() >= 1.0) {
+    if (kind == QLatin1String("drive") && value.isDouble() && isTripId(value.toDouble())) {
         emit driveClicked(qint64(value.toDouble()));
         return;
     }

@@ -6,11 +6,24 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 // The window's own translation context: the texts are the window's.
-QString trText(const char *text)
+QString trText(const char *text, int n = -1)
 {
-    return QCoreApplication::translate("RovixMainWidget", text);
+    return QCoreApplication::translate("RovixMainWidget", text, nullptr, n);
+}
+
+QString namesOf(const QStringList &paths, int shown)
+{
+    QStringList names;
+    for (int i = 0; i < std::min(int(paths.size()), shown); ++i)
+        names << QFileInfo(paths.at(i)).fileName();
+    QString text = names.join(QStringLiteral(", "));
+    if (paths.size() > shown)
+        text += QStringLiteral(", …");
+    return text;
 }
 
 // At most this many names in one note; the rest are counted.
@@ -50,6 +63,29 @@ QString LuNoticeTexts::unplayable(const QString &path)
         break;
     }
     return trText("播放器无法解码此文件");
+}
+
+QString LuNoticeTexts::passedOver(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return QString();
+    if (paths.size() == 1)
+        return trText("已跳过无法播放的 %1：%2").arg(QFileInfo(paths.first()).fileName(), unplayable(paths.first()));
+    return trText("已跳过 %n 个无法播放的文件：%1", int(paths.size())).arg(namesOf(paths, kNamesShown));
+}
+
+QString LuNoticeTexts::gaveUp(const QStringList &run, const QStringList &taken, const QStringList &unplayable)
+{
+    const bool allOfThem = !taken.isEmpty() && unplayable.size() == taken.size()
+                           && std::all_of(run.cbegin(), run.cend(), [&](const QString &path) { return taken.contains(path); });
+    if (allOfThem)
+        return trText("这 %n 个文件都无法播放。", int(taken.size()));
+    return trText("连续 %n 个录像无法播放，已停止播放。", int(run.size()));
+}
+
+QString LuNoticeTexts::reading(int done, int total)
+{
+    return trText("正在读取录像：%1 / %2").arg(done).arg(total);
 }
 
 QString LuNoticeTexts::exportProblem(const QString &error)

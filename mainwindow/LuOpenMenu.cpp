@@ -40,6 +40,7 @@ void LuOpenMenu::fill(QMenu *menu)
     menu->addAction(trText("打开文件夹…"), this, &LuOpenMenu::chooseFolder);
     if (m_importOffered)
         menu->addAction(trText("导入存储卡…"), this, &LuOpenMenu::importCard);
+    menu->addAction(trText("检查存档…"), this, &LuOpenMenu::checkArchive);
     const QStringList recent = HWDefaultSettings::instance()->recentFolders();
     bool titled = false;
     for (const QString &folder : recent) {

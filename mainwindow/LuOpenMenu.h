@@ -12,7 +12,8 @@ class QWidget;
 // camera's card, taken at any depth), a card imported into the archive, or
 // one of the folders taken lately. It only asks; what is chosen goes out
 // through `chosen`, to be taken as files named on the command line or
-// dropped are, and the import through `importCard`.
+// dropped are, the import through `importCard` and the archive's check
+// through `checkArchive`.
 class LuOpenMenu : public QObject
 {
     Q_OBJECT
@@ -43,6 +44,7 @@ public slots:
 signals:
     void chosen(const QStringList &paths);
     void importCard();
+    void checkArchive();
 
 private:
     QWidget *m_window;

@@ -91,7 +91,15 @@ void LuTripView::trackStatusChanged(const QString &path, const LuTrackStatus &st
     if (status.state == LuTrackStatus::Track && m_requestTrack)
         if (LuFileInfoModel *model = m_trips.modelOf(path))
             m_requestTrack(model);
-    updateOverview();
+    // Statuses of a long trip arrive by the thousand, and the overview looks
+    // at every file of the trip: drawn again a few times a second at most.
+    if (m_overviewDue)
+        return;
+    m_overviewDue = true;
+    QTimer::singleShot(OverviewMs, this, [this] {
+        m_overviewDue = false;
+        updateOverview();
+    });
 }
 
 void LuTripView::scheduleRowUpdate(int trip)

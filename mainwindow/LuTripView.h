@@ -68,4 +68,7 @@ private:
     int m_clockSecond = -1;
     // Trips whose tracks became known, their rows described again together.
     QSet<int> m_rowsToUpdate;
+    // The trip playing is drawn again after statuses came in.
+    static constexpr int OverviewMs = 250;
+    bool m_overviewDue = false;
 };

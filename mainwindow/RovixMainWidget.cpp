@@ -10,12 +10,12 @@
 #include "LuCatalogDatabase.h"
 #include "LuCoverWidget.h"
 #include "LuDashboardPanel.h"
-#include "LuDropFilter.h"
 #include "LuFileIntake.h"
 #include "LuFileInfoModel.h"
 #include "LuHttpServer.h"
 #include "LuLog.h"
 #include "LuImportActions.h"
+#include "LuArchiveCheckActions.h"
 #include "LuLibraryActions.h"
 #include "LuLibraryMode.h"
 #include "LuLibraryView.h"
@@ -23,6 +23,7 @@
 #include "LuEvidenceActions.h"
 #include "LuFullScreen.h"
 #include "LuMapView.h"
+#include "LuMediaDuration.h"
 #include "LuSnapshotTaker.h"
 #include "LuNoticeBar.h"
 #include "LuOpenMenu.h"
@@ -37,8 +38,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -61,7 +61,10 @@ QString tr8(const char *source)
 RovixMainWidget::RovixMainWidget(QWidget *parent)
     : LuBasicWidget(parent)
     , ui(new RovixMainWidgetForm)
-    , m_tripSession(new LuTripSession)
+    , m_tripSession(new LuTripSession([this](const QString &path) {
+        // The lengths read as the files came in, off this thread.
+        return m_intake ? m_intake->lengthOf(path) : LuMediaDuration::seconds(path);
+    }))
     , m_list(new LuRecordingList(*m_tripSession))
 {
     initTitleBar();
@@ -92,7 +95,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     m_dashboard->reset({});
     m_intake->restore();
     setupLibrary();
-    ui->widget_display_cover->setHintShown(m_list->files().isEmpty());
+    showHint();
     qCDebug(lcPlayback) << "RovixMainWidget::RovixMainWidget";
     checkClientIdentify();
 }
@@ -103,9 +106,7 @@ void RovixMainWidget::setupFrame()
     m_fullScreen.reset(new LuFullScreen(
         this, {ui->widget_left, ui->widget_right, ui->label_main_split, ui->widget_navigate, m_titleBar}));
     ui->pushBtn_setting->hide();
-    const QString title = QStringLiteral("Dravelo Player %1").arg(QLatin1String(AppConstants::kVersion));
-    m_titleBar->setTitleContent(title, 9);
-    setWindowTitle(title);
+    showTitle();
     if (HWDefaultSettings::instance()->gsensorAbsent()) {
         ui->widget_gsensor->hide();
         ui->label_gsensor_split->hide();
@@ -115,19 +116,15 @@ void RovixMainWidget::setupFrame()
     m_titleBar->raise();
 }
 
-void RovixMainWidget::setupIntake()
+void RovixMainWidget::showTitle()
 {
-    m_intake = new LuFileIntake(*m_list, this);
-    connect(m_intake, &LuFileIntake::leftOut, this, [this](const QString &text) { notify(text, true); });
-    connect(m_intake, &LuFileIntake::listChanged, this, [this](bool empty) {
-        ui->widget_display_cover->setHintShown(empty);
-        showTripList();
-    });
-    m_openMenu = new LuOpenMenu(this);
-    connect(m_openMenu, &LuOpenMenu::chosen, this, [this](const QStringList &paths) {
-        takeKeysBack();
-        takeRecordings(paths);
-    });
+    // What plays, then the program: the desktop's task list and window
+    // switcher show which recording this window holds.
+    const QString program = QStringLiteral("Dravelo Player %1").arg(QLatin1String(AppConstants::kVersion));
+    const LuFileInfoModel *lead = m_session ? m_session->lead() : nullptr;
+    const QString title = lead ? QStringLiteral("%1 - %2").arg(lead->fileName(), program) : program;
+    m_titleBar->setTitleContent(title, 9);
+    setWindowTitle(title);
 }
 
 void RovixMainWidget::setupPanes()
@@ -160,15 +157,31 @@ void RovixMainWidget::setupLibrary()
     m_importActions = new LuImportActions(this);
     connect(m_openMenu, &LuOpenMenu::importCard, m_importActions, &LuImportActions::openDialog);
     connect(m_importActions, &LuImportActions::imported, this, [this] { m_library->reindex(); });
+    setupArchiveCheck();
+}
+
+void RovixMainWidget::setupArchiveCheck()
+{
+    // What the checks found marks the library's drives; a recording found
+    // damaged is played or exported only once the user says so.
+    m_archiveCheck = new LuArchiveCheckActions(this);
+    connect(m_openMenu, &LuOpenMenu::checkArchive, m_archiveCheck, &LuArchiveCheckActions::openDialog);
+    connect(m_archiveCheck, &LuArchiveCheckActions::marksChanged, ui->libraryView, &LuLibraryView::setCheckMarks);
+    connect(m_importActions, &LuImportActions::imported, m_archiveCheck, &LuArchiveCheckActions::readMarks);
+    m_archiveCheck->guard(m_session);
+    m_evidence->setBeforeExport(
+        [this](const QStringList &files) { return m_archiveCheck->confirmUse(files, LuArchiveCheckActions::Export); });
+    m_archiveCheck->readMarks();
 }
 
 void RovixMainWidget::openLibrary()
 {
     // A drive, or a moment of it, plays as files taken into the list do.
     const auto play = [this](const QStringList &paths, const QString &file, double second) {
-        const LuFileIntake::Taken taken = m_intake->take(paths);
-        LuFileInfoModel *from = file.isEmpty() ? nullptr : modelOf(file);
-        m_session->start(from ? from : taken.first, from ? second : 0.0, true);
+        m_intake->take(paths, [this, file, second](const LuFileIntake::Taken &taken) {
+            LuFileInfoModel *from = file.isEmpty() ? nullptr : modelOf(file);
+            m_session->start(from ? from : taken.first, from ? second : 0.0, true);
+        });
     };
     const QString chosen = HWDefaultSettings::instance()->libraryLocation();
     const QString location = chosen.isEmpty() ? LuCatalogDatabase::defaultPath() : chosen;
@@ -262,45 +275,12 @@ void RovixMainWidget::setupTitleBarConnections()
 
 // ---- file intake -----------------------------------------------------------
 
-const QList<LuFileInfoModel *> &RovixMainWidget::recordings() const
-{
-    return m_list->files();
-}
-
-void RovixMainWidget::openFiles(const QStringList &paths)
-{
-    takeRecordings(paths);
-}
-
-bool RovixMainWidget::takeRecordings(const QStringList &paths)
-{
-    const LuFileIntake::Taken taken = m_intake->take(paths);
-    m_session->start(taken.first, 0.0, taken.chosen);
-    return taken.first != nullptr;
-}
-
 void RovixMainWidget::on_pushBtn_open_dir_clicked()
 {
     QMenu *menu = m_menus->create(this);
     m_openMenu->fill(menu);
     menu->exec(ui->pushBtn_open_dir->mapToGlobal(QPoint(0, ui->pushBtn_open_dir->height())));
     takeKeysBack();
-}
-
-void RovixMainWidget::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!LuDropFilter::supportedPaths(event->mimeData()).isEmpty()
-        || LuFileIntake::offers(LuDropFilter::localPaths(event->mimeData())))
-        event->acceptProposedAction();
-}
-
-void RovixMainWidget::dropEvent(QDropEvent *event)
-{
-    const QStringList paths = LuDropFilter::localPaths(event->mimeData());
-    if (paths.isEmpty())
-        return;
-    event->acceptProposedAction();
-    takeRecordings(paths);
 }
 
 void RovixMainWidget::willDeleteFileSlot(QModelIndex index)
@@ -415,7 +395,10 @@ void RovixMainWidget::showAppSettingSlot()
     connect(dialog, &LuAppSettingDialog::speedUnitChanged, this, showUnit);
     connect(dialog, &LuAppSettingDialog::languageChanged, m_map, &LuMapView::reload);
     connect(dialog, &LuAppSettingDialog::mapTypeChanged, m_map, &LuMapView::reload);
-    connect(dialog, &LuAppSettingDialog::archiveFolderChanged, this, [this] { m_library->reindex(); });
+    connect(dialog, &LuAppSettingDialog::archiveFolderChanged, this, [this] {
+        m_library->reindex();
+        m_archiveCheck->readMarks();
+    });
     connect(dialog, &LuAppSettingDialog::libraryLocationChanged, this, &RovixMainWidget::switchLibrary);
     dialog->setMapAvailability([](int mapType) {
         return !LuMapPage::choose(mapType, 1, DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey).fellBack;
@@ -427,9 +410,17 @@ void RovixMainWidget::showAppSettingSlot()
 void RovixMainWidget::takeKeysBack()
 {
     // Without a window manager nobody gives the keys back to the window
-    // when a dialog of ours closes.
-    if (isVisible()) {
-        raise();
-        activateWindow();
+    // when a dialog of ours closes, nor stacks one that a menu opened over
+    // the window: such a dialog keeps them, and stays in front.
+    if (!isVisible())
+        return;
+    for (QDialog *dialog : findChildren<QDialog *>()) {
+        if (dialog->isWindow() && dialog->isVisible()) {
+            dialog->raise();
+            dialog->activateWindow();
+            return;
+        }
     }
+    raise();
+    activateWindow();
 }

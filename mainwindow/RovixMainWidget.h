@@ -27,6 +27,7 @@ class LuMapView;
 class LuLibraryActions;
 class LuLibraryMode;
 class LuImportActions;
+class LuArchiveCheckActions;
 class LuDashboardPanel;
 class LuPopupMenus;
 class LuFileIntake;
@@ -98,11 +99,17 @@ public:
     LuOpenMenu *openMenu() const { return m_openMenu; }
     // The library beside the list, made again when another is chosen.
     LuLibraryActions *library() const { return m_library; }
+    LuArchiveCheckActions *archiveCheck() const { return m_archiveCheck; }
     // Whether the library is browsed in the picture area.
     LuLibraryMode *libraryMode() const { return m_libraryMode; }
     // Lets go of the library shown and opens the one the settings name,
     // without a restart.
     void switchLibrary();
+
+    // The next arrangement of the panes (P, the pictures' menu). No button
+    // of that name: a plain function, so that the wiring by name at start
+    // finds nothing to complain of.
+    void on_pushBtn_pipe_clicked();
 
 public slots:
     void on_pushBtn_open_dir_clicked();
@@ -112,7 +119,6 @@ public slots:
     void willDeleteFileSlot(QModelIndex index);
     void showCustomMenuSlot(void *data);
     void keepVideoAspectSlot();
-    void on_pushBtn_pipe_clicked();
     // One of LuPaneLayout's arrangements, when the recording playing has it.
     void setArrangementSlot(int arrangement);
     void on_pushBtn_fullscreen_clicked();
@@ -165,15 +171,21 @@ private:
     void notify(const QString &text, bool problem);
     // Takes the recordings among `paths`, says what was left out; the first
     // one taken plays. False when none was taken.
-    bool takeRecordings(const QStringList &paths);
+    void takeRecordings(const QStringList &paths);
+    // How to add recordings, while the list is empty and nothing is read.
+    void showHint();
+    void showPassedOver(const QStringList &paths, bool gaveUp);
     void playerUnavailableSlot(const QString &reason);
     void setupFrame();
+    // "NAME - Dravelo Player V…" while NAME plays in the large pane.
+    void showTitle();
     void setupIntake();
     void setupPanes();
     void setupShortcuts();
     void setupPaneConnections();
     void setupTitleBarConnections();
     void setupLibrary();
+    void setupArchiveCheck();
     void openLibrary();
     void layoutWindow();
     void layoutPanes(const QRect &area);
@@ -192,13 +204,15 @@ private:
     void showStopped();
     void showLength(int seconds, bool tripsChanged);
     void showPosition(double tripSecond, int shownSecond, double fileSecond);
-    void showPlayFailure(const QString &path, bool chosen);
+    void showPlayFailure(const QString &path);
     void setPlaybackControlsEnabled(bool enabled);
     // The keys of the window and of the pictures (HWPlayWidget::keyCombination);
     // false for one the window has no use for.
     bool runKey(int combination);
     // Shift with an arrow: a seek within the trip.
     bool runSeekKey(int key);
+    // 9 and 0: the volume a step down or up.
+    void stepVolume(int step);
     void showShortcuts();
     void savePlacement();
     LuFileInfoModel *modelOf(const QString &path) const;
@@ -238,6 +252,7 @@ private:
     LuLibraryActions *m_library = nullptr;
     LuLibraryMode *m_libraryMode = nullptr;
     LuImportActions *m_importActions = nullptr;
+    LuArchiveCheckActions *m_archiveCheck = nullptr;
     LuSnapshotTaker *m_snapshots = nullptr;
     // The list's files as trips, and what is asked of them.
     std::unique_ptr<LuTripSession> m_tripSession;
@@ -246,6 +261,10 @@ private:
     LuNoticeBar *m_notice = nullptr;
     LuOpenMenu *m_openMenu = nullptr;
     LuFileIntake *m_intake = nullptr;
+    // The recordings of the last take played, and those of them that cannot
+    // be played at all: what a failed run is said of.
+    QStringList m_lastTaken;
+    QStringList m_lastTakenUnplayable;
     bool m_playerProblemShown = false;
     // The export marks and this session's snapshots.
     LuEvidenceActions *m_evidence = nullptr;

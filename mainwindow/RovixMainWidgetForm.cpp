@@ -129,7 +129,11 @@ void RovixMainWidgetForm::setupUi(QWidget *form)
         form->setObjectName(QStringLiteral("RovixMainWidget"));
     form->setMinimumSize(1266, 720);
     form->resize(1266, 720);
-    form->setStyleSheet(QStringLiteral("background-color: rgb(34, 34, 34);"));
+    // Tool tips take the sheet of the widget they are shown for: without a
+    // rule of their own they came out dark on the panels' near-black.
+    form->setStyleSheet(QStringLiteral("* { background-color: rgb(34, 34, 34); }"
+                                       "QToolTip { color: rgb(240, 240, 240); background-color: rgb(58, 58, 58);"
+                                       " border: 1px solid rgb(120, 120, 120); padding: 2px; }"));
 
     widget_navigate = makeWidget(form, "widget_navigate");
     widget_navigate->setFixedHeight(35);

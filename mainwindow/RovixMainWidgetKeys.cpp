@@ -39,8 +39,8 @@ bool RovixMainWidget::runKey(int combination)
         {Qt::Key_O, [this] { setOutMarkSlot(); }},
         {Qt::Key_P, [this] { on_pushBtn_pipe_clicked(); }},
         {Qt::Key_M, [this] { ui->pushBtn_mute->click(); }},
-        {Qt::Key_9, [this] { ui->horizontalSlider_volume->setValue(ui->horizontalSlider_volume->value() - kVolumeStep); }},
-        {Qt::Key_0, [this] { ui->horizontalSlider_volume->setValue(ui->horizontalSlider_volume->value() + kVolumeStep); }},
+        {Qt::Key_9, [this] { stepVolume(-kVolumeStep); }},
+        {Qt::Key_0, [this] { stepVolume(kVolumeStep); }},
         {Qt::Key_F, [this] { on_pushBtn_fullscreen_clicked(); }},
         {Qt::Key_Question, [this] { showShortcuts(); }},
         {Qt::Key_F1, [this] { showShortcuts(); }},
@@ -50,6 +50,16 @@ bool RovixMainWidget::runKey(int combination)
         return false;
     (*action)();
     return true;
+}
+
+void RovixMainWidget::stepVolume(int step)
+{
+    // Louder while muted goes on from the level before the mute.
+    if (step > 0 && ui->pushBtn_mute->isChecked() && savedVolume > 0) {
+        ui->horizontalSlider_volume->setValue(savedVolume + step);
+        return;
+    }
+    ui->horizontalSlider_volume->setValue(ui->horizontalSlider_volume->value() + step);
 }
 
 bool RovixMainWidget::runSeekKey(int key)

@@ -47,6 +47,7 @@ void RovixMainWidget::setupSession()
     connect(m_session, &LuPlaybackSession::sampleSecondChanged, this,
             [this](int second) { m_dashboard->showSecond(second); });
     connect(m_session, &LuPlaybackSession::playFailed, this, &RovixMainWidget::showPlayFailure);
+    connect(m_session, &LuPlaybackSession::passedOver, this, &RovixMainWidget::showPassedOver);
     connect(m_session, &LuPlaybackSession::listEndReached, this, [this] {
         if (m_fullScreen->active())
             leaveFullScreen();
@@ -69,6 +70,7 @@ void RovixMainWidget::showRecording(bool sameTrip)
     // Within a trip the bar, the time and the dashboard go on from where
     // they are: the next recording's first reports replace them.
     LuFileInfoModel *lead = m_session->lead();
+    showTitle();
     if (!sameTrip)
         m_dashboard->reset(lead->samples());
     else
@@ -105,6 +107,7 @@ void RovixMainWidget::showStopped()
 {
     ui->widget_display_cover->show();
     ui->widget_display_cover->raise();
+    showTitle();
     // Hiding the picture that has the keys would pass them on along the tab
     // chain to the map page, where Left and Right pan the map instead of
     // switching recordings. The window holds them until the pictures return.
@@ -182,14 +185,10 @@ void RovixMainWidget::playEndSlot()
     m_session->leadEnded(lead->endedByItself(), lead->lastEndWasError());
 }
 
-void RovixMainWidget::showPlayFailure(const QString &path, bool chosen)
+void RovixMainWidget::showPlayFailure(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    const QString why = LuNoticeTexts::unplayable(path);
-    if (chosen)
-        notify(QCoreApplication::translate("RovixMainWidget", "无法播放 %1：%2").arg(name, why), true);
-    else
-        notify(QCoreApplication::translate("RovixMainWidget", "已跳过无法播放的 %1：%2").arg(name, why), false);
+    notify(QCoreApplication::translate("RovixMainWidget", "无法播放 %1：%2").arg(name, LuNoticeTexts::unplayable(path)), true);
 }
 
 // ---- the user's requests --------------------------------------------------------------

@@ -119,6 +119,7 @@ void LuPlaybackSession::start(LuFileInfoModel *file, double startSeconds, bool c
     if (!file)
         return;
     m_chosen = chosen ? file : nullptr;
+    m_largeChannel = file->channel();
     if (m_playing[0])
         halt(Ending::UserStop);
     open(file, startSeconds);
@@ -129,6 +130,7 @@ void LuPlaybackSession::choose(LuFileInfoModel *file)
     if (!file || file == m_playing[0] || !list().contains(file))
         return;
     m_chosen = file;
+    m_largeChannel = file->channel();
     if (!m_playing[0])
         open(file, 0.0);
     else
@@ -140,10 +142,17 @@ void LuPlaybackSession::stop()
     halt(Ending::UserStop);
 }
 
+void LuPlaybackSession::sayPassedOver()
+{
+    if (!m_failedRun.isEmpty())
+        emit passedOver(std::exchange(m_failedRun, {}), false);
+}
+
 void LuPlaybackSession::halt(Ending ending)
 {
     m_atListEnd = false;
     m_leadOn = false;
+    sayPassedOver();
     if (m_state == State::Stopped)
         return;
     qCDebug(lcPlayback) << "LuPlaybackSession::halt" << endingName(ending);
@@ -288,19 +297,47 @@ void LuPlaybackSession::switchKeepingPause(LuFileInfoModel *target, double start
         pause();
 }
 
+LuFileInfoModel *LuPlaybackSession::neighbour(int step, bool wrap) const
+{
+    LuFileInfoModel *lead = m_playing[0];
+    if (!lead)
+        return nullptr;
+    // By moment, in the order the list shows the trips, with the channel
+    // the user chose kept in the large pane.
+    // A moment without that channel plays its front; the one after it has
+    // the chosen channel large again.
+    const int channel = m_largeChannel;
+    if (m_trips.index().placeOf(lead->filePath()).valid()) {
+        // Files without a stamp are trips of their own, one per channel
+        // file: the channel files of the moment playing are passed over.
+        QString path = lead->filePath();
+        for (int left = list().size(); left > 0; --left) {
+            path = LuRecordingNavigator::stepInTrips(m_trips.index(), path, channel, step, wrap);
+            LuFileInfoModel *model = m_trips.modelOf(path);
+            if (!model || path == lead->filePath())
+                return nullptr;
+            if (std::find(m_playing.cbegin(), m_playing.cend(), model) == m_playing.cend())
+                return LuRecordingNavigator::inChannel(model, channel);
+        }
+        return nullptr;
+    }
+    if (LuRecordingNavigator::nothingElseToPlay(list(), lead))
+        return nullptr;
+    return step < 0 ? LuRecordingNavigator::findPreviousRecording(list(), m_playing, channel)
+                    : LuRecordingNavigator::findNextRecording(list(), m_playing, wrap, channel);
+}
+
 void LuPlaybackSession::previous()
 {
-    if (LuRecordingNavigator::nothingElseToPlay(list(), m_playing[0]))
-        return;
-    if (LuFileInfoModel *target = LuRecordingNavigator::findPreviousRecording(list(), m_playing))
+    LuFileInfoModel *target = neighbour(-1, true);
+    if (target && target != m_playing[0])
         switchKeepingPause(target);
 }
 
 void LuPlaybackSession::next()
 {
-    if (LuRecordingNavigator::nothingElseToPlay(list(), m_playing[0]))
-        return;
-    if (LuFileInfoModel *target = LuRecordingNavigator::findNextRecording(list(), m_playing, true))
+    LuFileInfoModel *target = neighbour(+1, true);
+    if (target && target != m_playing[0])
         switchKeepingPause(target);
 }
 
@@ -331,9 +368,10 @@ void LuPlaybackSession::seekTrip(double tripSecond, int trip)
         return;
     }
     qCDebug(lcPlayback) << "LuPlaybackSession::seekTrip" << tripSecond << "->" << target.path << target.seconds;
-    if (!lead)
+    if (!lead) {
+        m_largeChannel = model->channel();
         open(model, target.seconds);
-    else
+    } else
         switchKeepingPause(model, target.seconds);
 }
 
@@ -372,6 +410,8 @@ void LuPlaybackSession::leadLength(double seconds)
     if (!lead)
         return;
     m_leadOn = true;
+    // A file plays: those that failed before it are said now, together.
+    sayPassedOver();
     lead->setDuration(float(seconds));
     // The player's own measure of the file may differ from its header's.
     const bool tripsChanged = m_trips.index().setLength(lead->filePath(), seconds);
@@ -418,17 +458,16 @@ void LuPlaybackSession::advanceNearEnd(double seconds)
     const double frame = pane->frameInterval();
     if (duration <= 0.0 || frame <= 0.0 || seconds < duration - 1.5 * frame || !pane->settled())
         return;
-    if (LuFileInfoModel *next = m_trips.nextInTrip(lead->filePath()))
+    LuFileInfoModel *next = neighbour(+1, false);
+    if (next && m_trips.tripOf(next->filePath()) == playingTrip())
         switchTo(next, 0.0, Ending::Natural);
 }
 
 LuFileInfoModel *LuPlaybackSession::nextAfterEnd() const
 {
     // A trip plays on into its next recording whatever the list's order;
-    // after its last, the list's next recording.
-    if (LuFileInfoModel *next = m_trips.nextInTrip(m_playing[0]->filePath()))
-        return next;
-    return LuRecordingNavigator::findNextRecording(list(), m_playing, false);
+    // after its last, the next trip's first; never back to the start.
+    return neighbour(+1, false);
 }
 
 void LuPlaybackSession::leadEnded(bool ownEnd, bool error)
@@ -441,13 +480,22 @@ void LuPlaybackSession::leadEnded(bool ownEnd, bool error)
     m_leadOn = false;
     const Ending ending = error ? Ending::Failure : Ending::Natural;
     if (error) {
-        const bool chosen = m_playing[0] == m_chosen;
-        emit playFailed(m_playing[0]->filePath(), chosen);
-        if (chosen) {
+        const QString path = m_playing[0]->filePath();
+        if (m_playing[0] == m_chosen) {
             // What the user asked for cannot play: nothing else starts in
             // its place.
             m_chosen = nullptr;
             halt(ending);
+            emit playFailed(path);
+            return;
+        }
+        m_failedRun << path;
+        if (m_failedRun.size() >= FailuresInARow) {
+            // A folder of files none of which plays is not walked through
+            // file by file.
+            const QStringList run = std::exchange(m_failedRun, {});
+            halt(ending);
+            emit passedOver(run, true);
             return;
         }
     }

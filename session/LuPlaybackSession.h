@@ -37,6 +37,9 @@ public:
         Failure,  // its file could not be played
     };
 
+    // Files that fail one after the other before playback stops.
+    static constexpr int FailuresInARow = 5;
+
     // `trips`: the list's files as trips; it outlives the session.
     explicit LuPlaybackSession(LuTripSession &trips, QObject *parent = nullptr);
     ~LuPlaybackSession() override;
@@ -65,7 +68,8 @@ public:
     void pause();
     void resume();
     void stop();
-    // The recording before or after the one playing; paused stays paused.
+    // The moment before or after the one playing, the channel in the large
+    // pane kept there; paused stays paused.
     void previous();
     void next();
     // A second of the trip playing (or of `trip`): a seek within the
@@ -127,9 +131,14 @@ signals:
     void positionChanged(double tripSecond, int shownSecond, double fileSecond);
     // The second of the lead file the dashboard shows.
     void sampleSecondChanged(int second);
-    // A file could not be played. `chosen`: the user asked for it, and
-    // nothing else started; else it was passed over.
-    void playFailed(const QString &path, bool chosen);
+    // The file the user asked for could not be played; nothing else
+    // started in its place.
+    void playFailed(const QString &path);
+    // Files that could not be played, passed over one after the other, said
+    // once: when a file after them plays, when playback stops, or, with
+    // `gaveUp`, when FailuresInARow of them failed and playback stopped
+    // rather than trying every file of a list that holds no playable one.
+    void passedOver(const QStringList &paths, bool gaveUp);
     // Played to the list's end: paused on its last picture.
     void listEndReached();
 
@@ -138,11 +147,16 @@ private:
     void switchTo(LuFileInfoModel *target, double startSeconds, Ending ending);
     void switchKeepingPause(LuFileInfoModel *target, double startSeconds = 0.0);
     void halt(Ending ending);
+    // Says the files failed so far, if any.
+    void sayPassedOver();
     void setState(State state);
     void startClock();
     void stopClock();
     void advanceNearEnd(double seconds);
     LuFileInfoModel *nextAfterEnd() const;
+    // The recording `step` (+1, -1) from the one playing, in the lead's
+    // channel; null when there is none.
+    LuFileInfoModel *neighbour(int step, bool wrap) const;
     const QList<LuFileInfoModel *> &list() const;
 
     LuTripSession &m_trips;
@@ -165,6 +179,11 @@ private:
     // The file the user chose: if it cannot be played, that is said instead
     // of passing on to another one.
     QPointer<LuFileInfoModel> m_chosen;
+    // The files that failed one after the other since one last played.
+    QStringList m_failedRun;
+    // The channel the user put in the large pane (LuRecordingName::Channel):
+    // stepping to other moments keeps it there where they have it.
+    int m_largeChannel = 0;
     double m_tripSecond = -1.0;
     // Where the bar is: the trip's second, or the lone file's.
     double m_shownSecond = 0.0;

@@ -26,9 +26,14 @@ LuFileInfoModel *LuRecordingList::add(const QString &path)
     // Ten thousand files at once: the look-up must not walk the list.
     if (LuFileInfoModel *known = m_trips.modelOf(QDir::toNativeSeparators(info.absoluteFilePath())))
         return known;
-    auto *model = new LuFileInfoModel(info.fileName(), info.absoluteFilePath());
+    return adopt(new LuFileInfoModel(info.fileName(), info.absoluteFilePath()));
+}
+
+LuFileInfoModel *LuRecordingList::adopt(LuFileInfoModel *model)
+{
     if (LuFileInfoModel *known = m_trips.modelOf(model->filePath())) {
-        delete model;
+        if (known != model)
+            delete model;
         return known;
     }
     qCDebug(lcLibrary) << "LuRecordingList::add" << model->filePath();

@@ -21,6 +21,10 @@ public:
     const QList<LuFileInfoModel *> &files() const { return m_files; }
     // The file at `path`, added unless it is there already.
     LuFileInfoModel *add(const QString &path);
+    // `model` made elsewhere (off the window's thread), taken into the list;
+    // when its file is there already, the listed one, and `model` is
+    // deleted.
+    LuFileInfoModel *adopt(LuFileInfoModel *model);
     // Unlinks `file` from its channel files and deletes it.
     void remove(LuFileInfoModel *file);
     void clear();

@@ -1,6 +1,9 @@
 #include "LuRecordingNavigator.h"
 
 #include "LuFileInfoModel.h"
+#include "LuTripIndex.h"
+
+#include <QSet>
 
 LuRecordingNavigator::Playing LuRecordingNavigator::chooseChannels(LuFileInfoModel *lead)
 {
@@ -39,8 +42,59 @@ bool LuRecordingNavigator::sameRecording(const LuFileInfoModel *anchor, const Lu
     return other == anchor->nextFile() || other == anchor->prevFile();
 }
 
+LuFileInfoModel *LuRecordingNavigator::inChannel(LuFileInfoModel *moment, int channel)
+{
+    if (!moment)
+        return moment;
+    // Stale links after a removal must never make this loop forever.
+    QSet<const LuFileInfoModel *> seen{moment};
+    LuFileInfoModel *first = moment;
+    while (first->prevFile() && !seen.contains(first->prevFile())) {
+        first = first->prevFile();
+        seen.insert(first);
+    }
+    seen = {};
+    for (LuFileInfoModel *file = first; file && !seen.contains(file); file = file->nextFile()) {
+        if (file->channel() == channel)
+            return file;
+        seen.insert(file);
+    }
+    return first;
+}
+
+QString LuRecordingNavigator::stepInTrips(const LuTripIndex &index, const QString &leadPath, int channel, int step,
+                                          bool wrap)
+{
+    const LuTripIndex::Place from = index.placeOf(leadPath);
+    if (!from.valid() || index.count() == 0)
+        return {};
+    int trip = from.trip;
+    int recording = from.recording + (step < 0 ? -1 : 1);
+    if (recording < 0) {
+        if (--trip < 0) {
+            if (!wrap)
+                return {};
+            trip = index.count() - 1;
+        }
+        recording = index.trip(trip).recordings.size() - 1;
+    } else if (recording >= index.trip(trip).recordings.size()) {
+        if (++trip >= index.count()) {
+            if (!wrap)
+                return {};
+            trip = 0;
+        }
+        recording = 0;
+    }
+    if ((trip == from.trip && recording == from.recording) || recording < 0)
+        return {};
+    const LuTrip::Recording &moment = index.trip(trip).recordings.at(recording);
+    if (channel >= 0 && channel < LuTrip::ChannelSlots && !moment.files[size_t(channel)].isEmpty())
+        return moment.files[size_t(channel)];
+    return moment.leadPath();
+}
+
 LuFileInfoModel *LuRecordingNavigator::findNextRecording(const QList<LuFileInfoModel *> &list, const Playing &playing,
-                                                         bool wrap)
+                                                         bool wrap, int channel)
 {
     int count = 0;
     for (LuFileInfoModel *file : playing)
@@ -48,6 +102,8 @@ LuFileInfoModel *LuRecordingNavigator::findNextRecording(const QList<LuFileInfoM
             ++count;
     if (count == 0)
         return nullptr;
+    if (channel < 0)
+        channel = playing[0]->channel();
 
     // The channel file that sorts last among those playing.
     LuFileInfoModel *anchor = playing[0];
@@ -62,17 +118,17 @@ LuFileInfoModel *LuRecordingNavigator::findNextRecording(const QList<LuFileInfoM
         return nullptr;
     const int last = list.size() - 1;
     if (i == last)
-        return wrap ? list.first() : nullptr;
+        return wrap ? inChannel(list.first(), channel) : nullptr;
     if (sameRecording(anchor, list.at(i + 1))) {
         if (i + 2 <= last)
-            return list.at(i + 2);
-        return wrap ? list.first() : nullptr;
+            return inChannel(list.at(i + 2), channel);
+        return wrap ? inChannel(list.first(), channel) : nullptr;
     }
-    return list.at(i + 1);
+    return inChannel(list.at(i + 1), channel);
 }
 
 LuFileInfoModel *LuRecordingNavigator::findPreviousRecording(const QList<LuFileInfoModel *> &list,
-                                                             const Playing &playing)
+                                                             const Playing &playing, int channel)
 {
     LuFileInfoModel *anchor = playing[0];
     for (LuFileInfoModel *file : playing) {
@@ -83,12 +139,15 @@ LuFileInfoModel *LuRecordingNavigator::findPreviousRecording(const QList<LuFileI
     }
     if (!anchor)
         return nullptr;
+    if (channel < 0)
+        channel = playing[0]->channel();
     const int i = list.indexOf(anchor);
     if (i < 0)
         return nullptr;
-    if (i == 0)
-        return list.last();
-    if (sameRecording(anchor, list.at(i - 1)))
-        return i >= 2 ? list.at(i - 2) : list.last();
-    return list.at(i - 1);
+    LuFileInfoModel *before = list.last();
+    if (i > 0 && !sameRecording(anchor, list.at(i - 1)))
+        before = list.at(i - 1);
+    else if (i >= 2)
+        before = list.at(i - 2);
+    return inChannel(before, channel);
 }

@@ -17,7 +17,10 @@
 #include <QListView>
 #include <QPalette>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QtDebug>
+
+#include <utility>
 
 namespace {
 const char kContext[] = "LuAppSettingDialog";
@@ -35,19 +38,22 @@ const char kComboStyle[] =
     "QComboBox::down-arrow{image:url(:/images/images/icon_set_dropdown.png);}"
     "QComboBox QAbstractItemView{background:transparent;color:rgb(255,255,255);border:none;outline:none;}"
     "QComboBox QAbstractItemView::item{height:28px;}"
-    "QComboBox QAbstractItemView::item:selected{background-color:rgba(255, 255, 255,65);}";
+    "QComboBox QAbstractItemView::item:selected{background-color:rgba(255, 255, 255,65);}"
+    "QComboBox QAbstractItemView::item:disabled{color:rgb(120, 120, 120);}";
 
-QLabel *caption(QWidget *parent, const char *name, const QRect &geometry, bool rightAligned)
+// The map the window shows for a provider it has no key for.
+constexpr int kOpenStreetMap = 2;
+
+// A caption beside its field, of the field's height and at its height; every
+// caption ends at the same place, right-aligned against the fields, with
+// room to the left for the longer captions of some languages.
+QLabel *caption(QWidget *parent, const char *name, const QWidget *field)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
-    // A right-aligned caption keeps its right edge as designed and gets room
-    // to the left for the longer captions of some languages; a left-aligned
-    // one must start where designed.
-    label->setGeometry(rightAligned ? geometry.adjusted(-20, 0, 0, 0) : geometry);
+    label->setGeometry(10, field->y(), 151, field->height());
     label->setStyleSheet(QLatin1String(kCaptionStyle));
-    if (rightAligned)
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
 
@@ -131,28 +137,28 @@ void LuAppSettingDialog::setupUi()
     widget->setAttribute(Qt::WA_StyledBackground, true);
     widget->setStyleSheet(QStringLiteral("background-color: rgb(17, 17, 17);"));
 
-    label_9 = caption(this, "label_9", QRect(30, 60, 131, 30), false);
     comboBox_language = combo(this, "comboBox_language", QRect(170, 60, 191, 30));
-    label_10 = caption(this, "label_10", QRect(30, 107, 131, 30), true);
+    label_9 = caption(this, "label_9", comboBox_language);
     comboBox_map = combo(this, "comboBox_map", QRect(170, 107, 191, 30));
+    label_10 = caption(this, "label_10", comboBox_map);
     label_mapNote = new QLabel(this);
     label_mapNote->setObjectName(QStringLiteral("label_mapNote"));
     label_mapNote->setGeometry(170, 137, 280, 16);
     label_mapNote->setStyleSheet(QStringLiteral("color: rgb(47, 179, 255); font-size: 10px;"));
     label_mapNote->hide();
-    label_11 = caption(this, "label_11", QRect(30, 154, 131, 30), true);
     comboBox_unit = combo(this, "comboBox_unit", QRect(170, 154, 191, 30));
-    label_gsensor = caption(this, "label_gsensor", QRect(30, 201, 131, 30), true);
+    label_11 = caption(this, "label_11", comboBox_unit);
     comboBox_video_solution = combo(this, "comboBox_video_solution", QRect(170, 201, 191, 30));
-    label_6 = caption(this, "label_6", QRect(31, 203, 131, 28), false);
+    label_gsensor = caption(this, "label_gsensor", comboBox_video_solution);
 
     lineEdit_snapDir = folderField(this, "lineEdit_snapDir", 203);
+    label_6 = caption(this, "label_6", lineEdit_snapDir);
     pushBtn_selectSnapDir = folderButton(this, "pushBtn_selectSnapDir", 203);
-    label_archive = caption(this, "label_archive", QRect(31, 250, 131, 28), false);
     lineEdit_archiveDir = folderField(this, "lineEdit_archiveDir", 250);
+    label_archive = caption(this, "label_archive", lineEdit_archiveDir);
     pushBtn_selectArchiveDir = folderButton(this, "pushBtn_selectArchiveDir", 250);
-    label_library = caption(this, "label_library", QRect(31, 297, 131, 30), false);
     comboBox_library = combo(this, "comboBox_library", QRect(170, 297, 191, 30));
+    label_library = caption(this, "label_library", comboBox_library);
     lineEdit_libraryServer = new QLineEdit(this);
     lineEdit_libraryServer->setObjectName(QStringLiteral("lineEdit_libraryServer"));
     lineEdit_libraryServer->setGeometry(170, 337, 270, 28);
@@ -190,7 +196,7 @@ void LuAppSettingDialog::retranslateUi()
     pushBtn_selectArchiveDir->setText(tr8("更改…"));
     label_library->setText(tr8("资料库："));
     lineEdit_libraryServer->setToolTip(tr8("服务器的名称，例如 postgresql://主机/数据库 或 service=名称。密码放在 ~/.pgpass 中，不写在这里。"));
-    label_mapNote->setText(tr8("此版本没有地图密钥：显示 OpenStreetMap"));
+    label_mapNote->setText(tr8("灰色的地图需要地图密钥，此版本没有"));
     if (m_titleBar)
         m_titleBar->setTitleContent(tr8("系统设置"), 9);
 }
@@ -224,7 +230,23 @@ void LuAppSettingDialog::setMapAvailability(MapAvailability available)
 
 void LuAppSettingDialog::updateMapNote()
 {
-    label_mapNote->setVisible(m_mapAvailable && !m_mapAvailable(comboBox_map->currentIndex()));
+    // The providers this build has no key for are greyed and said so; the
+    // choice shows the map the window shows: OpenStreetMap in their place.
+    // What is stored stays, for a build that has the key.
+    bool missing = false;
+    auto *model = qobject_cast<QStandardItemModel *>(comboBox_map->model());
+    for (int i = 0; i < comboBox_map->count(); ++i) {
+        const bool available = !m_mapAvailable || m_mapAvailable(i);
+        if (QStandardItem *item = model ? model->item(i) : nullptr)
+            item->setEnabled(available);
+        missing = missing || !available;
+    }
+    if (m_mapAvailable && !m_mapAvailable(comboBox_map->currentIndex()) && m_mapAvailable(kOpenStreetMap)) {
+        const bool loading = std::exchange(m_loading, true);
+        comboBox_map->setCurrentIndex(kOpenStreetMap);
+        m_loading = loading;
+    }
+    label_mapNote->setVisible(missing);
 }
 
 void LuAppSettingDialog::on_comboBox_language_currentIndexChanged(int index)

@@ -416,10 +416,15 @@ void LuExportDialog::onEnded(LuEvidenceExport::Status status, const QString &mes
 void LuExportDialog::checkDestination()
 {
     m_checkLater->stop();
-    const Said problem = problemOf(m_destination->text().trimmed());
+    const QString destination = m_destination->text().trimmed();
+    const Said problem = problemOf(destination);
     m_problem = problem.plain();
     m_destinationProblem->setText(problem.shown());
-    m_destinationProblem->setVisible(!m_problem.isEmpty());
+    // The folder just exported into holds files now: no second export goes
+    // there, but that is no warning under the line that says it succeeded.
+    const bool justExported = m_succeeded && QDir::cleanPath(QFileInfo(destination).absoluteFilePath())
+                                                 == QDir::cleanPath(QFileInfo(m_exportedTo).absoluteFilePath());
+    m_destinationProblem->setVisible(!m_problem.isEmpty() && !justExported);
     m_start->setEnabled(m_problem.isEmpty() && m_editable);
     fitText();
 }

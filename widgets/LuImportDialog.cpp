@@ -31,7 +31,9 @@ QString tr8(const char *source)
 
 QString sizeText(qint64 bytes)
 {
-    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    // Decimal multiples (a megabyte is 10^6 bytes), as the rates beside them
+    // and the command line count.
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 // "1:05:09" or "5:09".
@@ -249,7 +251,9 @@ void LuImportDialog::fillSources(const QString &select)
     const int again = select.isEmpty() ? -1 : m_source->findData(select);
     m_source->setCurrentIndex(again >= 0 ? again : 0);
     m_lastSource = source();
-    m_noVolume->setVisible(volumes.isEmpty());
+    // Said only while there is nothing to import from: a folder chosen is
+    // a source as good as a card.
+    m_noVolume->setVisible(volumes.isEmpty() && m_folderChosen.isEmpty());
     qCDebug(lcUi) << "LuImportDialog: volumes" << volumes.size();
     updateStart();
     LuExportDialog::fitWrappedText(this);

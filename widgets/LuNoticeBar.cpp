@@ -24,8 +24,13 @@ LuNoticeBar::LuNoticeBar(QWidget *anchor)
 
 void LuNoticeBar::showNotice(const QString &text, Kind kind)
 {
+    // A note that has not been on long stays; the progress of a job
+    // waits for it to go.
+    if (kind == Progress && isVisible() && m_kind != Progress)
+        return;
     m_kind = kind;
-    m_history << text;
+    if (kind != Progress)
+        m_history << text;
     setText(text);
     setStyleSheet(kind == Problem
                       ? QStringLiteral("QLabel { background: rgb(120, 30, 30); color: white; border: 1px solid rgb(200, 80, 80); }")
@@ -33,7 +38,16 @@ void LuNoticeBar::showNotice(const QString &text, Kind kind)
     place();
     show();
     raise();
-    m_hide.start(kind == Problem ? kProblemMs : kNoteMs);
+    if (kind == Progress)
+        m_hide.stop();
+    else
+        m_hide.start(kind == Problem ? kProblemMs : kNoteMs);
+}
+
+void LuNoticeBar::endProgress()
+{
+    if (m_kind == Progress)
+        hide();
 }
 
 void LuNoticeBar::place()

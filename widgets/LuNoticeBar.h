@@ -17,12 +17,17 @@ public:
     enum Kind {
         Note,
         Problem,
+        // How far a long job is: stays until the next note, or until the
+        // job ends; kept out of the history.
+        Progress,
     };
 
     // `anchor`: the widget whose bottom centre the note is shown over.
     explicit LuNoticeBar(QWidget *anchor);
 
     void showNotice(const QString &text, Kind kind);
+    // The job is done: its progress goes, a note shown since stays.
+    void endProgress();
     Kind kind() const { return m_kind; }
     // The notes shown since the start, newest last (tests read them).
     const QStringList &history() const { return m_history; }

@@ -339,6 +339,35 @@
         <source>导入存储卡…</source>
         <translation>Import card…</translation>
     </message>
+    <message>
+        <source>检查存档…</source>
+        <translation>Check the archive…</translation>
+    </message>
+    <message numerus="yes">
+        <source>已跳过 %n 个无法播放的文件：%1</source>
+        <translation>
+            <numerusform>Passed over %n file that cannot be played: %1</numerusform>
+            <numerusform>Passed over %n files that cannot be played: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这 %n 个文件都无法播放。</source>
+        <translation>
+            <numerusform>The %n file cannot be played.</numerusform>
+            <numerusform>None of these %n files can be played.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>连续 %n 个录像无法播放，已停止播放。</source>
+        <translation>
+            <numerusform>%n recording in a row could not be played; playback stopped.</numerusform>
+            <numerusform>%n recordings in a row could not be played; playback stopped.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在读取录像：%1 / %2</source>
+        <translation>Reading recordings: %1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -433,10 +462,6 @@
         <translation>G-Sensor:</translation>
     </message>
     <message>
-        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>No key in this build: shows OpenStreetMap</translation>
-    </message>
-    <message>
         <source>存档文件夹：</source>
         <translation>Archive folder:</translation>
     </message>
@@ -467,6 +492,10 @@
     <message>
         <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
         <translation>This is not a server's name: write postgresql://host/database or service=name.</translation>
+    </message>
+    <message>
+        <source>灰色的地图需要地图密钥，此版本没有</source>
+        <translation>Greyed maps need a map key this build lacks</translation>
     </message>
 </context>
 <context>
@@ -601,6 +630,20 @@ or drop files or folders on the window.</translation>
         <translation>
             <numerusform>%n recording</numerusform>
             <numerusform>%n recordings</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像无法读取</source>
+        <translation>
+            <numerusform>%n recording cannot be read</numerusform>
+            <numerusform>%n recordings cannot be read</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 段无法读取</source>
+        <translation>
+            <numerusform>%n cannot be read</numerusform>
+            <numerusform>%n cannot be read</numerusform>
         </translation>
     </message>
 </context>
@@ -1151,6 +1194,22 @@ or drop files or folders on the window.</translation>
             <numerusform>%n photos</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1：丢失</source>
+        <translation>%1: missing</translation>
+    </message>
+    <message>
+        <source>%1：已损坏</source>
+        <translation>%1: damaged</translation>
+    </message>
+    <message>
+        <source>%1 · 有文件损坏或丢失</source>
+        <translation>%1 · a file damaged or missing</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现：</source>
+        <translation>The last check of the archive found:</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1343,6 +1402,182 @@ or drop files or folders on the window.</translation>
     <message>
         <source>电脑留在存储卡上的文件，未导入：%1</source>
         <translation>Left on the card by a computer, not imported: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuArchiveCheckDialog</name>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>检查存档</source>
+        <translation>Check the archive</translation>
+    </message>
+    <message>
+        <source>存档文件夹</source>
+        <translation>Archive folder</translation>
+    </message>
+    <message>
+        <source>逐个读取导入的文件，并与导入时校验的 SHA-256 比对。损坏或丢失的文件会在资料库中标出其行程。</source>
+        <translation>Reads every imported file and compares it with the SHA-256 its import verified. A drive with a damaged or missing file is marked in the library.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在准备检查…</source>
+        <translation>Preparing the check…</translation>
+    </message>
+    <message>
+        <source>正在停止…</source>
+        <translation>Stopping…</translation>
+    </message>
+    <message>
+        <source>%1 / %2 个文件，%3 / %4</source>
+        <translation>%1 / %2 files, %3 / %4</translation>
+    </message>
+    <message>
+        <source>，%1 MB/s</source>
+        <translation>, %1 MB/s</translation>
+    </message>
+    <message>
+        <source>，剩余 %1</source>
+        <translation>, %1 left</translation>
+    </message>
+    <message>
+        <source>完好</source>
+        <translation>intact</translation>
+    </message>
+    <message>
+        <source>已损坏</source>
+        <translation>damaged</translation>
+    </message>
+    <message>
+        <source>丢失</source>
+        <translation>missing</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>unreadable</translation>
+    </message>
+    <message>
+        <source>未经导入</source>
+        <translation>not imported</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>检查完成：有文件与导入时校验的内容不符，见下方。损坏或丢失的文件已在资料库中标出其行程。</source>
+        <translation>The check is done: some files are not as their import verified them; see below. The drives with a damaged or missing file are marked in the library.</translation>
+    </message>
+    <message numerus="yes">
+        <source>检查完成：%n 个导入的文件都与导入时校验的内容一致。</source>
+        <translation>
+            <numerusform>The check is done: the %n imported file is as its import verified it.</numerusform>
+            <numerusform>The check is done: all %n imported files are as their import verified them.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>检查已停止。下次检查会从这里继续。</source>
+        <translation>The check was stopped. The next check goes on from here.</translation>
+    </message>
+    <message>
+        <source>找不到存档文件夹。请在设置中选择存档文件夹，或连接它所在的磁盘。</source>
+        <translation>The archive folder cannot be found. Choose the archive folder in the settings, or connect its disk.</translation>
+    </message>
+    <message>
+        <source>存档文件夹中没有导入记录，无从比对。这是存档文件夹吗？它所在的磁盘或网络共享已挂载吗？</source>
+        <translation>The archive folder holds no record of an import: there is nothing to compare with. Is it the archive folder, and is its disk or network share mounted?</translation>
+    </message>
+    <message numerus="yes">
+        <source>…另有 %n 个</source>
+        <translation>
+            <numerusform>…and %n more</numerusform>
+            <numerusform>…and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>无法记住检查的进度：停止后下次将从头开始。</source>
+        <translation>The check's progress cannot be remembered: stopped, the next check starts over.</translation>
+    </message>
+    <message>
+        <source>继续检查</source>
+        <translation>Go on with the check</translation>
+    </message>
+    <message>
+        <source>再次检查</source>
+        <translation>Check again</translation>
+    </message>
+    <message>
+        <source>完好：%1</source>
+        <translation>Intact: %1</translation>
+    </message>
+    <message>
+        <source>已损坏：%1</source>
+        <translation>Damaged: %1</translation>
+    </message>
+    <message>
+        <source>丢失：%1</source>
+        <translation>Missing: %1</translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation>Unreadable: %1</translation>
+    </message>
+    <message>
+        <source>未经导入（无从比对）：%1</source>
+        <translation>Not imported (nothing to compare with): %1</translation>
+    </message>
+    <message>
+        <source>沿用上次停止的检查的结果：%1</source>
+        <translation>As the stopped check found them: %1</translation>
+    </message>
+    <message>
+        <source>尚未检查：%1</source>
+        <translation>Not checked yet: %1</translation>
+    </message>
+    <message>
+        <source>读取 %1，用时 %2</source>
+        <translation>Read %1 in %2</translation>
+    </message>
+</context>
+<context>
+    <name>LuArchiveCheckActions</name>
+    <message>
+        <source>录像已损坏</source>
+        <translation>Damaged recording</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现这段录像已损坏，它的内容与导入时校验的不同：
+%1
+仍要播放吗？</source>
+        <translation>The last check of the archive found this recording damaged: its bytes differ from those its import verified.
+%1
+Play it anyway?</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现要导出的录像已损坏，它们的内容与导入时校验的不同：
+%1
+仍要导出吗？</source>
+        <translation>The last check of the archive found recordings to export damaged: their bytes differ from those their import verified.
+%1
+Export them anyway?</translation>
+    </message>
+    <message>
+        <source>仍要播放</source>
+        <translation>Play anyway</translation>
+    </message>
+    <message>
+        <source>仍要导出</source>
+        <translation>Export anyway</translation>
     </message>
 </context>
 </TS>

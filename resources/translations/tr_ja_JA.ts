@@ -339,6 +339,32 @@
         <source>导入存储卡…</source>
         <translation>カードをインポート…</translation>
     </message>
+    <message>
+        <source>检查存档…</source>
+        <translation>アーカイブを検査…</translation>
+    </message>
+    <message numerus="yes">
+        <source>已跳过 %n 个无法播放的文件：%1</source>
+        <translation>
+            <numerusform>再生できないファイル %n 件をスキップしました：%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这 %n 个文件都无法播放。</source>
+        <translation>
+            <numerusform>この %n 件のファイルはどれも再生できません。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>连续 %n 个录像无法播放，已停止播放。</source>
+        <translation>
+            <numerusform>%n 件の録画が続けて再生できなかったため、再生を停止しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在读取录像：%1 / %2</source>
+        <translation>録画を読み込み中：%1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -425,10 +451,6 @@
         <translation>Gセンサー：</translation>
     </message>
     <message>
-        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>キーなし：OpenStreetMap を表示します</translation>
-    </message>
-    <message>
         <source>Vietnamese</source>
         <translation>ベトナム語</translation>
     </message>
@@ -463,6 +485,10 @@
     <message>
         <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
         <translation>これはサーバーの名前ではありません。postgresql://ホスト/データベース または service=名前 と書いてください。</translation>
+    </message>
+    <message>
+        <source>灰色的地图需要地图密钥，此版本没有</source>
+        <translation>灰色の地図は地図キーが必要（このビルドにはなし）</translation>
     </message>
 </context>
 <context>
@@ -594,6 +620,18 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <source>%n 段录像</source>
         <translation>
             <numerusform>%n 本の録画</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像无法读取</source>
+        <translation>
+            <numerusform>%n 件の録画を読み込めません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 段无法读取</source>
+        <translation>
+            <numerusform>うち %n 件は読み込めません</numerusform>
         </translation>
     </message>
 </context>
@@ -1139,6 +1177,22 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
             <numerusform>%n 枚の写真</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1：丢失</source>
+        <translation>%1：欠落</translation>
+    </message>
+    <message>
+        <source>%1：已损坏</source>
+        <translation>%1：破損</translation>
+    </message>
+    <message>
+        <source>%1 · 有文件损坏或丢失</source>
+        <translation>%1 · 破損または欠落したファイルあり</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现：</source>
+        <translation>前回のアーカイブ検査で見つかったもの：</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1331,6 +1385,180 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>电脑留在存储卡上的文件，未导入：%1</source>
         <translation>コンピューターがカードに残したファイル（取り込みなし）：%1</translation>
+    </message>
+</context>
+<context>
+    <name>LuArchiveCheckDialog</name>
+    <message>
+        <source>关闭</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>检查存档</source>
+        <translation>アーカイブの検査</translation>
+    </message>
+    <message>
+        <source>存档文件夹</source>
+        <translation>アーカイブフォルダー</translation>
+    </message>
+    <message>
+        <source>逐个读取导入的文件，并与导入时校验的 SHA-256 比对。损坏或丢失的文件会在资料库中标出其行程。</source>
+        <translation>取り込んだファイルを一つずつ読み、取り込み時に検証した SHA-256 と照合します。破損または欠落したファイルのあるドライブはライブラリで示されます。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>正在准备检查…</source>
+        <translation>検査を準備しています…</translation>
+    </message>
+    <message>
+        <source>正在停止…</source>
+        <translation>停止しています…</translation>
+    </message>
+    <message>
+        <source>%1 / %2 个文件，%3 / %4</source>
+        <translation>%1 / %2 ファイル、%3 / %4</translation>
+    </message>
+    <message>
+        <source>，%1 MB/s</source>
+        <translation>、%1 MB/s</translation>
+    </message>
+    <message>
+        <source>，剩余 %1</source>
+        <translation>、残り %1</translation>
+    </message>
+    <message>
+        <source>完好</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>已损坏</source>
+        <translation>破損</translation>
+    </message>
+    <message>
+        <source>丢失</source>
+        <translation>欠落</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>読み取り不可</translation>
+    </message>
+    <message>
+        <source>未经导入</source>
+        <translation>未取り込み</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>检查完成：有文件与导入时校验的内容不符，见下方。损坏或丢失的文件已在资料库中标出其行程。</source>
+        <translation>検査が完了しました：取り込み時に検証した内容と異なるファイルがあります（下記参照）。破損または欠落したファイルのあるドライブはライブラリで示されます。</translation>
+    </message>
+    <message numerus="yes">
+        <source>检查完成：%n 个导入的文件都与导入时校验的内容一致。</source>
+        <translation>
+            <numerusform>検査が完了しました：取り込んだ %n 個のファイルはすべて取り込み時に検証した内容と一致しています。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>检查已停止。下次检查会从这里继续。</source>
+        <translation>検査を停止しました。次回の検査はここから続行します。</translation>
+    </message>
+    <message>
+        <source>找不到存档文件夹。请在设置中选择存档文件夹，或连接它所在的磁盘。</source>
+        <translation>アーカイブフォルダーが見つかりません。設定でアーカイブフォルダーを選ぶか、そのディスクを接続してください。</translation>
+    </message>
+    <message>
+        <source>存档文件夹中没有导入记录，无从比对。这是存档文件夹吗？它所在的磁盘或网络共享已挂载吗？</source>
+        <translation>アーカイブフォルダーに取り込みの記録がないため、照合できません。アーカイブフォルダーで間違いありませんか？ディスクまたはネットワーク共有はマウントされていますか？</translation>
+    </message>
+    <message numerus="yes">
+        <source>…另有 %n 个</source>
+        <translation>
+            <numerusform>…ほか %n 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>无法记住检查的进度：停止后下次将从头开始。</source>
+        <translation>検査の進行状況を記録できません：停止すると次回は最初からやり直します。</translation>
+    </message>
+    <message>
+        <source>继续检查</source>
+        <translation>検査を続行</translation>
+    </message>
+    <message>
+        <source>再次检查</source>
+        <translation>もう一度検査</translation>
+    </message>
+    <message>
+        <source>完好：%1</source>
+        <translation>正常：%1</translation>
+    </message>
+    <message>
+        <source>已损坏：%1</source>
+        <translation>破損：%1</translation>
+    </message>
+    <message>
+        <source>丢失：%1</source>
+        <translation>欠落：%1</translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation>読み取り不可：%1</translation>
+    </message>
+    <message>
+        <source>未经导入（无从比对）：%1</source>
+        <translation>未取り込み（照合不可）：%1</translation>
+    </message>
+    <message>
+        <source>沿用上次停止的检查的结果：%1</source>
+        <translation>停止した検査の結果を使用：%1</translation>
+    </message>
+    <message>
+        <source>尚未检查：%1</source>
+        <translation>未検査：%1</translation>
+    </message>
+    <message>
+        <source>读取 %1，用时 %2</source>
+        <translation>%1 を %2 で読み取り</translation>
+    </message>
+</context>
+<context>
+    <name>LuArchiveCheckActions</name>
+    <message>
+        <source>录像已损坏</source>
+        <translation>録画が破損しています</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现这段录像已损坏，它的内容与导入时校验的不同：
+%1
+仍要播放吗？</source>
+        <translation>前回のアーカイブ検査で、この録画が破損していることがわかりました（取り込み時に検証した内容と異なります）：
+%1
+それでも再生しますか？</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现要导出的录像已损坏，它们的内容与导入时校验的不同：
+%1
+仍要导出吗？</source>
+        <translation>前回のアーカイブ検査で、書き出す録画が破損していることがわかりました（取り込み時に検証した内容と異なります）：
+%1
+それでも書き出しますか？</translation>
+    </message>
+    <message>
+        <source>仍要播放</source>
+        <translation>それでも再生</translation>
+    </message>
+    <message>
+        <source>仍要导出</source>
+        <translation>それでも書き出す</translation>
     </message>
 </context>
 </TS>

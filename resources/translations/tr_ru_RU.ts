@@ -343,6 +343,38 @@
         <source>导入存储卡…</source>
         <translation>Импорт карты…</translation>
     </message>
+    <message>
+        <source>检查存档…</source>
+        <translation>Проверить архив…</translation>
+    </message>
+    <message numerus="yes">
+        <source>已跳过 %n 个无法播放的文件：%1</source>
+        <translation>
+            <numerusform>Пропущен %n файл, который нельзя воспроизвести: %1</numerusform>
+            <numerusform>Пропущено %n файла, которые нельзя воспроизвести: %1</numerusform>
+            <numerusform>Пропущено %n файлов, которые нельзя воспроизвести: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这 %n 个文件都无法播放。</source>
+        <translation>
+            <numerusform>Ни один из этих %n файла нельзя воспроизвести.</numerusform>
+            <numerusform>Ни один из этих %n файлов нельзя воспроизвести.</numerusform>
+            <numerusform>Ни один из этих %n файлов нельзя воспроизвести.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>连续 %n 个录像无法播放，已停止播放。</source>
+        <translation>
+            <numerusform>%n запись подряд не удалось воспроизвести; воспроизведение остановлено.</numerusform>
+            <numerusform>%n записи подряд не удалось воспроизвести; воспроизведение остановлено.</numerusform>
+            <numerusform>%n записей подряд не удалось воспроизвести; воспроизведение остановлено.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在读取录像：%1 / %2</source>
+        <translation>Чтение записей: %1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -449,10 +481,6 @@
         <translation>G-датчик:</translation>
     </message>
     <message>
-        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>Нет ключа: показана OpenStreetMap</translation>
-    </message>
-    <message>
         <source>存档文件夹：</source>
         <translation>Папка архива:</translation>
     </message>
@@ -483,6 +511,10 @@
     <message>
         <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
         <translation>Это не имя сервера: укажите postgresql://хост/база или service=имя.</translation>
+    </message>
+    <message>
+        <source>灰色的地图需要地图密钥，此版本没有</source>
+        <translation>Серым — карты, которым нужен ключ (его нет)</translation>
     </message>
 </context>
 <context>
@@ -620,6 +652,22 @@
             <numerusform>%n запись</numerusform>
             <numerusform>%n записи</numerusform>
             <numerusform>%n записей</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像无法读取</source>
+        <translation>
+            <numerusform>%n запись не читается</numerusform>
+            <numerusform>%n записи не читаются</numerusform>
+            <numerusform>%n записей не читаются</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 段无法读取</source>
+        <translation>
+            <numerusform>из них %n не читается</numerusform>
+            <numerusform>из них %n не читаются</numerusform>
+            <numerusform>из них %n не читаются</numerusform>
         </translation>
     </message>
 </context>
@@ -1175,6 +1223,22 @@
             <numerusform>%n фотографий</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1：丢失</source>
+        <translation>%1: пропал</translation>
+    </message>
+    <message>
+        <source>%1：已损坏</source>
+        <translation>%1: повреждён</translation>
+    </message>
+    <message>
+        <source>%1 · 有文件损坏或丢失</source>
+        <translation>%1 · есть повреждённые или пропавшие файлы</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现：</source>
+        <translation>Последняя проверка архива обнаружила:</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1367,6 +1431,184 @@
     <message>
         <source>电脑留在存储卡上的文件，未导入：%1</source>
         <translation>Оставлено на карте компьютером, не импортировано: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuArchiveCheckDialog</name>
+    <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>检查存档</source>
+        <translation>Проверка архива</translation>
+    </message>
+    <message>
+        <source>存档文件夹</source>
+        <translation>Папка архива</translation>
+    </message>
+    <message>
+        <source>逐个读取导入的文件，并与导入时校验的 SHA-256 比对。损坏或丢失的文件会在资料库中标出其行程。</source>
+        <translation>Читает каждый импортированный файл и сравнивает его с SHA-256, проверенной при импорте. Поездки с повреждёнными или пропавшими файлами отмечаются в библиотеке.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>正在准备检查…</source>
+        <translation>Подготовка проверки…</translation>
+    </message>
+    <message>
+        <source>正在停止…</source>
+        <translation>Остановка…</translation>
+    </message>
+    <message>
+        <source>%1 / %2 个文件，%3 / %4</source>
+        <translation>%1 / %2 файлов, %3 / %4</translation>
+    </message>
+    <message>
+        <source>，%1 MB/s</source>
+        <translation>, %1 МБ/с</translation>
+    </message>
+    <message>
+        <source>，剩余 %1</source>
+        <translation>, осталось %1</translation>
+    </message>
+    <message>
+        <source>完好</source>
+        <translation>цел</translation>
+    </message>
+    <message>
+        <source>已损坏</source>
+        <translation>повреждён</translation>
+    </message>
+    <message>
+        <source>丢失</source>
+        <translation>пропал</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>не читается</translation>
+    </message>
+    <message>
+        <source>未经导入</source>
+        <translation>не импортирован</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>检查完成：有文件与导入时校验的内容不符，见下方。损坏或丢失的文件已在资料库中标出其行程。</source>
+        <translation>Проверка завершена: некоторые файлы отличаются от проверенных при импорте, см. ниже. Поездки с повреждёнными или пропавшими файлами отмечены в библиотеке.</translation>
+    </message>
+    <message numerus="yes">
+        <source>检查完成：%n 个导入的文件都与导入时校验的内容一致。</source>
+        <translation>
+            <numerusform>Проверка завершена: %n импортированный файл совпадает с проверенным при импорте.</numerusform>
+            <numerusform>Проверка завершена: все %n импортированных файла совпадают с проверенными при импорте.</numerusform>
+            <numerusform>Проверка завершена: все %n импортированных файлов совпадают с проверенными при импорте.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>检查已停止。下次检查会从这里继续。</source>
+        <translation>Проверка остановлена. Следующая проверка продолжится с этого места.</translation>
+    </message>
+    <message>
+        <source>找不到存档文件夹。请在设置中选择存档文件夹，或连接它所在的磁盘。</source>
+        <translation>Папка архива не найдена. Выберите папку архива в настройках или подключите её диск.</translation>
+    </message>
+    <message>
+        <source>存档文件夹中没有导入记录，无从比对。这是存档文件夹吗？它所在的磁盘或网络共享已挂载吗？</source>
+        <translation>В папке архива нет записей об импорте — сравнивать не с чем. Это папка архива? Подключён ли её диск или сетевая папка?</translation>
+    </message>
+    <message numerus="yes">
+        <source>…另有 %n 个</source>
+        <translation>
+            <numerusform>…и ещё %n</numerusform>
+            <numerusform>…и ещё %n</numerusform>
+            <numerusform>…и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>无法记住检查的进度：停止后下次将从头开始。</source>
+        <translation>Не удаётся запомнить ход проверки: после остановки следующая начнётся сначала.</translation>
+    </message>
+    <message>
+        <source>继续检查</source>
+        <translation>Продолжить проверку</translation>
+    </message>
+    <message>
+        <source>再次检查</source>
+        <translation>Проверить снова</translation>
+    </message>
+    <message>
+        <source>完好：%1</source>
+        <translation>Целы: %1</translation>
+    </message>
+    <message>
+        <source>已损坏：%1</source>
+        <translation>Повреждены: %1</translation>
+    </message>
+    <message>
+        <source>丢失：%1</source>
+        <translation>Пропали: %1</translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation>Не читаются: %1</translation>
+    </message>
+    <message>
+        <source>未经导入（无从比对）：%1</source>
+        <translation>Не импортированы (сравнивать не с чем): %1</translation>
+    </message>
+    <message>
+        <source>沿用上次停止的检查的结果：%1</source>
+        <translation>По результатам остановленной проверки: %1</translation>
+    </message>
+    <message>
+        <source>尚未检查：%1</source>
+        <translation>Ещё не проверены: %1</translation>
+    </message>
+    <message>
+        <source>读取 %1，用时 %2</source>
+        <translation>Прочитано %1 за %2</translation>
+    </message>
+</context>
+<context>
+    <name>LuArchiveCheckActions</name>
+    <message>
+        <source>录像已损坏</source>
+        <translation>Повреждённая запись</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现这段录像已损坏，它的内容与导入时校验的不同：
+%1
+仍要播放吗？</source>
+        <translation>Последняя проверка архива показала, что эта запись повреждена: её содержимое отличается от проверенного при импорте.
+%1
+Всё равно воспроизвести?</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现要导出的录像已损坏，它们的内容与导入时校验的不同：
+%1
+仍要导出吗？</source>
+        <translation>Последняя проверка архива показала, что экспортируемые записи повреждены: их содержимое отличается от проверенного при импорте.
+%1
+Всё равно экспортировать?</translation>
+    </message>
+    <message>
+        <source>仍要播放</source>
+        <translation>Всё равно воспроизвести</translation>
+    </message>
+    <message>
+        <source>仍要导出</source>
+        <translation>Всё равно экспортировать</translation>
     </message>
 </context>
 </TS>

@@ -343,6 +343,32 @@
         <source>导入存储卡…</source>
         <translation>Nhập thẻ nhớ…</translation>
     </message>
+    <message>
+        <source>检查存档…</source>
+        <translation>Kiểm tra kho lưu trữ…</translation>
+    </message>
+    <message numerus="yes">
+        <source>已跳过 %n 个无法播放的文件：%1</source>
+        <translation>
+            <numerusform>Đã bỏ qua %n tệp không phát được: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>这 %n 个文件都无法播放。</source>
+        <translation>
+            <numerusform>Không tệp nào trong %n tệp này phát được.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>连续 %n 个录像无法播放，已停止播放。</source>
+        <translation>
+            <numerusform>%n bản ghi liên tiếp không phát được; đã dừng phát.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>正在读取录像：%1 / %2</source>
+        <translation>Đang đọc bản ghi: %1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -449,10 +475,6 @@
         <translation>Cảm biến G:</translation>
     </message>
     <message>
-        <source>此版本没有地图密钥：显示 OpenStreetMap</source>
-        <translation>Không có khóa: hiển thị OpenStreetMap</translation>
-    </message>
-    <message>
         <source>存档文件夹：</source>
         <translation>Thư mục lưu trữ:</translation>
     </message>
@@ -483,6 +505,10 @@
     <message>
         <source>这不是服务器的名称：请写 postgresql://主机/数据库 或 service=名称。</source>
         <translation>Đây không phải tên máy chủ: hãy ghi postgresql://máy-chủ/cơ-sở-dữ-liệu hoặc service=tên.</translation>
+    </message>
+    <message>
+        <source>灰色的地图需要地图密钥，此版本没有</source>
+        <translation>Bản đồ màu xám cần khóa bản đồ (bản này không có)</translation>
     </message>
 </context>
 <context>
@@ -614,6 +640,18 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <source>%n 段录像</source>
         <translation>
             <numerusform>%n đoạn ghi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 段录像无法读取</source>
+        <translation>
+            <numerusform>%n bản ghi không đọc được</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>其中 %n 段无法读取</source>
+        <translation>
+            <numerusform>trong đó %n không đọc được</numerusform>
         </translation>
     </message>
 </context>
@@ -1159,6 +1197,22 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
             <numerusform>%n ảnh</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1：丢失</source>
+        <translation>%1: bị mất</translation>
+    </message>
+    <message>
+        <source>%1：已损坏</source>
+        <translation>%1: bị hỏng</translation>
+    </message>
+    <message>
+        <source>%1 · 有文件损坏或丢失</source>
+        <translation>%1 · có tệp bị hỏng hoặc bị mất</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现：</source>
+        <translation>Lần kiểm tra kho lưu trữ gần nhất phát hiện:</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1351,6 +1405,180 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>电脑留在存储卡上的文件，未导入：%1</source>
         <translation>Tệp do máy tính để lại trên thẻ, không nhập: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuArchiveCheckDialog</name>
+    <message>
+        <source>关闭</source>
+        <translation>Đóng</translation>
+    </message>
+    <message>
+        <source>检查存档</source>
+        <translation>Kiểm tra kho lưu trữ</translation>
+    </message>
+    <message>
+        <source>存档文件夹</source>
+        <translation>Thư mục lưu trữ</translation>
+    </message>
+    <message>
+        <source>逐个读取导入的文件，并与导入时校验的 SHA-256 比对。损坏或丢失的文件会在资料库中标出其行程。</source>
+        <translation>Đọc từng tệp đã nhập và so sánh với SHA-256 đã xác minh khi nhập. Chuyến đi có tệp bị hỏng hoặc bị mất sẽ được đánh dấu trong thư viện.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>正在准备检查…</source>
+        <translation>Đang chuẩn bị kiểm tra…</translation>
+    </message>
+    <message>
+        <source>正在停止…</source>
+        <translation>Đang dừng…</translation>
+    </message>
+    <message>
+        <source>%1 / %2 个文件，%3 / %4</source>
+        <translation>%1 / %2 tệp, %3 / %4</translation>
+    </message>
+    <message>
+        <source>，%1 MB/s</source>
+        <translation>, %1 MB/s</translation>
+    </message>
+    <message>
+        <source>，剩余 %1</source>
+        <translation>, còn %1</translation>
+    </message>
+    <message>
+        <source>完好</source>
+        <translation>nguyên vẹn</translation>
+    </message>
+    <message>
+        <source>已损坏</source>
+        <translation>bị hỏng</translation>
+    </message>
+    <message>
+        <source>丢失</source>
+        <translation>bị mất</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>không đọc được</translation>
+    </message>
+    <message>
+        <source>未经导入</source>
+        <translation>chưa nhập</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>检查完成：有文件与导入时校验的内容不符，见下方。损坏或丢失的文件已在资料库中标出其行程。</source>
+        <translation>Kiểm tra xong: có tệp không còn như lúc nhập đã xác minh, xem bên dưới. Chuyến đi có tệp bị hỏng hoặc bị mất đã được đánh dấu trong thư viện.</translation>
+    </message>
+    <message numerus="yes">
+        <source>检查完成：%n 个导入的文件都与导入时校验的内容一致。</source>
+        <translation>
+            <numerusform>Kiểm tra xong: cả %n tệp đã nhập đều khớp với nội dung đã xác minh khi nhập.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>检查已停止。下次检查会从这里继续。</source>
+        <translation>Đã dừng kiểm tra. Lần kiểm tra sau sẽ tiếp tục từ đây.</translation>
+    </message>
+    <message>
+        <source>找不到存档文件夹。请在设置中选择存档文件夹，或连接它所在的磁盘。</source>
+        <translation>Không tìm thấy thư mục lưu trữ. Hãy chọn thư mục lưu trữ trong cài đặt hoặc kết nối ổ đĩa chứa nó.</translation>
+    </message>
+    <message>
+        <source>存档文件夹中没有导入记录，无从比对。这是存档文件夹吗？它所在的磁盘或网络共享已挂载吗？</source>
+        <translation>Thư mục lưu trữ không có bản ghi nhập nào nên không có gì để so sánh. Đây có phải là thư mục lưu trữ không? Ổ đĩa hoặc thư mục chia sẻ mạng của nó đã được gắn chưa?</translation>
+    </message>
+    <message numerus="yes">
+        <source>…另有 %n 个</source>
+        <translation>
+            <numerusform>…và %n tệp khác</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>无法记住检查的进度：停止后下次将从头开始。</source>
+        <translation>Không thể ghi nhớ tiến độ kiểm tra: nếu dừng, lần sau sẽ kiểm tra lại từ đầu.</translation>
+    </message>
+    <message>
+        <source>继续检查</source>
+        <translation>Tiếp tục kiểm tra</translation>
+    </message>
+    <message>
+        <source>再次检查</source>
+        <translation>Kiểm tra lại</translation>
+    </message>
+    <message>
+        <source>完好：%1</source>
+        <translation>Nguyên vẹn: %1</translation>
+    </message>
+    <message>
+        <source>已损坏：%1</source>
+        <translation>Bị hỏng: %1</translation>
+    </message>
+    <message>
+        <source>丢失：%1</source>
+        <translation>Bị mất: %1</translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation>Không đọc được: %1</translation>
+    </message>
+    <message>
+        <source>未经导入（无从比对）：%1</source>
+        <translation>Chưa nhập (không có gì để so sánh): %1</translation>
+    </message>
+    <message>
+        <source>沿用上次停止的检查的结果：%1</source>
+        <translation>Theo kết quả của lần kiểm tra đã dừng: %1</translation>
+    </message>
+    <message>
+        <source>尚未检查：%1</source>
+        <translation>Chưa kiểm tra: %1</translation>
+    </message>
+    <message>
+        <source>读取 %1，用时 %2</source>
+        <translation>Đã đọc %1 trong %2</translation>
+    </message>
+</context>
+<context>
+    <name>LuArchiveCheckActions</name>
+    <message>
+        <source>录像已损坏</source>
+        <translation>Bản ghi bị hỏng</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现这段录像已损坏，它的内容与导入时校验的不同：
+%1
+仍要播放吗？</source>
+        <translation>Lần kiểm tra kho lưu trữ gần nhất phát hiện bản ghi này bị hỏng: nội dung khác với lúc nhập đã xác minh.
+%1
+Vẫn phát?</translation>
+    </message>
+    <message>
+        <source>上次检查存档时发现要导出的录像已损坏，它们的内容与导入时校验的不同：
+%1
+仍要导出吗？</source>
+        <translation>Lần kiểm tra kho lưu trữ gần nhất phát hiện các bản ghi cần xuất bị hỏng: nội dung khác với lúc nhập đã xác minh.
+%1
+Vẫn xuất?</translation>
+    </message>
+    <message>
+        <source>仍要播放</source>
+        <translation>Vẫn phát</translation>
+    </message>
+    <message>
+        <source>仍要导出</source>
+        <translation>Vẫn xuất</translation>
     </message>
 </context>
 </TS>

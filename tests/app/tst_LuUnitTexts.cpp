@@ -15,16 +15,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << qint64(0) << "0 KB";
         QTest::newRow("one byte is a kilobyte begun") << qint64(1) << "1 KB";
-        QTest::newRow("exactly a kilobyte") << qint64(1024) << "1 KB";
-        QTest::newRow("a byte more") << qint64(1025) << "2 KB";
-        QTest::newRow("a preview picture") << qint64(300 * 1024 + 5) << "301 KB";
-        QTest::newRow("a byte short of a megabyte") << qint64(1024 * 1024 - 1) << "1024 KB";
-        QTest::newRow("a megabyte") << qint64(1024 * 1024) << "1.0 MB";
-        QTest::newRow("a short clip") << qint64(1536 * 1024) << "1.5 MB";
-        QTest::newRow("just under ten") << qint64(9.94 * 1024 * 1024) << "9.9 MB";
-        QTest::newRow("rounds to ten") << qint64(9.96 * 1024 * 1024) << "10 MB";
-        QTest::newRow("a minute of 1080p") << qint64(104857600 + 600000) << "101 MB";
-        QTest::newRow("four gigabytes") << qint64(4) * 1024 * 1024 * 1024 << "4096 MB";
+        QTest::newRow("exactly a kilobyte") << qint64(1000) << "1 KB";
+        QTest::newRow("a byte more") << qint64(1001) << "2 KB";
+        QTest::newRow("a preview picture") << qint64(300 * 1000 + 5) << "301 KB";
+        QTest::newRow("a byte short of a megabyte") << qint64(1000 * 1000 - 1) << "1000 KB";
+        QTest::newRow("a megabyte") << qint64(1000 * 1000) << "1.0 MB";
+        QTest::newRow("a short clip") << qint64(1500 * 1000) << "1.5 MB";
+        QTest::newRow("just under ten") << qint64(9940000) << "9.9 MB";
+        QTest::newRow("rounds to ten") << qint64(9960000) << "10 MB";
+        QTest::newRow("a minute of 1080p") << qint64(100600000) << "101 MB";
+        // The command line's figure for the same file.
+        QTest::newRow("what the command line calls 923 MB") << qint64(922640000) << "923 MB";
+        QTest::newRow("four gigabytes") << qint64(4) * 1000 * 1000 * 1000 << "4000 MB";
         QTest::newRow("negative reads as empty") << qint64(-5) << "0 KB";
     }
     void fileSize()

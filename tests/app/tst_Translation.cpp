@@ -125,6 +125,58 @@ const Message kMessages[] = {
     {"LuImportDialog", "其中照片：%1", "Of them photos: %1", true, true},
     {"LuImportDialog", "其中相机的其他文件：%1", "Of them other files of the camera: %1", true, true},
     {"LuImportDialog", "电脑留在存储卡上的文件，未导入：%1", "Left on the card by a computer, not imported: %1", true, true},
+    {"RovixMainWidget", "检查存档…", "Check the archive…", true, true},
+    {"LuArchiveCheckDialog", "关闭", "Close", true, true},
+    {"LuArchiveCheckDialog", "检查存档", "Check the archive", true, true},
+    {"LuArchiveCheckDialog", "存档文件夹", "Archive folder", true, true},
+    {"LuArchiveCheckDialog", "逐个读取导入的文件，并与导入时校验的 SHA-256 比对。损坏或丢失的文件会在资料库中标出其行程。", "Reads every imported file and compares it with the SHA-256 its import verified. A drive with a damaged or missing file is marked in the library.", true, true},
+    {"LuArchiveCheckDialog", "取消", "Cancel", true, true},
+    {"LuArchiveCheckDialog", "正在准备检查…", "Preparing the check…", true, true},
+    {"LuArchiveCheckDialog", "正在停止…", "Stopping…", true, true},
+    {"LuArchiveCheckDialog", "%1 / %2 个文件，%3 / %4", "%1 / %2 files, %3 / %4", true, true},
+    {"LuArchiveCheckDialog", "，%1 MB/s", ", %1 MB/s", true, true},
+    {"LuArchiveCheckDialog", "，剩余 %1", ", %1 left", true, true},
+    {"LuArchiveCheckDialog", "完好", "intact", true, true},
+    {"LuArchiveCheckDialog", "已损坏", "damaged", true, true},
+    {"LuArchiveCheckDialog", "丢失", "missing", true, true},
+    {"LuArchiveCheckDialog", "无法读取", "unreadable", true, true},
+    {"LuArchiveCheckDialog", "未经导入", "not imported", true, true},
+    {"LuArchiveCheckDialog", "%1：%2", "%1: %2", true, true},
+    {"LuArchiveCheckDialog", "检查完成：有文件与导入时校验的内容不符，见下方。损坏或丢失的文件已在资料库中标出其行程。", "The check is done: some files are not as their import verified them; see below. The drives with a damaged or missing file are marked in the library.", true, true},
+    {"LuArchiveCheckDialog", "检查已停止。下次检查会从这里继续。", "The check was stopped. The next check goes on from here.", true, true},
+    {"LuArchiveCheckDialog", "找不到存档文件夹。请在设置中选择存档文件夹，或连接它所在的磁盘。", "The archive folder cannot be found. Choose the archive folder in the settings, or connect its disk.", true, true},
+    {"LuArchiveCheckDialog", "存档文件夹中没有导入记录，无从比对。这是存档文件夹吗？它所在的磁盘或网络共享已挂载吗？", "The archive folder holds no record of an import: there is nothing to compare with. Is it the archive folder, and is its disk or network share mounted?", true, true},
+    {"LuArchiveCheckDialog", "无法记住检查的进度：停止后下次将从头开始。", "The check's progress cannot be remembered: stopped, the next check starts over.", true, true},
+    {"LuArchiveCheckDialog", "继续检查", "Go on with the check", true, true},
+    {"LuArchiveCheckDialog", "再次检查", "Check again", true, true},
+    {"LuArchiveCheckDialog", "完好：%1", "Intact: %1", true, true},
+    {"LuArchiveCheckDialog", "已损坏：%1", "Damaged: %1", true, true},
+    {"LuArchiveCheckDialog", "丢失：%1", "Missing: %1", true, true},
+    {"LuArchiveCheckDialog", "无法读取：%1", "Unreadable: %1", true, true},
+    {"LuArchiveCheckDialog", "未经导入（无从比对）：%1", "Not imported (nothing to compare with): %1", true, true},
+    {"LuArchiveCheckDialog", "沿用上次停止的检查的结果：%1", "As the stopped check found them: %1", true, true},
+    {"LuArchiveCheckDialog", "尚未检查：%1", "Not checked yet: %1", true, true},
+    {"LuArchiveCheckDialog", "读取 %1，用时 %2", "Read %1 in %2", true, true},
+    {"LuArchiveCheckActions", "录像已损坏", "Damaged recording", true, true},
+    {"LuArchiveCheckActions", "取消", "Cancel", true, true},
+    {"LuArchiveCheckActions", "上次检查存档时发现这段录像已损坏，它的内容与导入时校验的不同：\n%1\n仍要播放吗？", "The last check of the archive found this recording damaged: its bytes differ from those its import verified.\n%1\nPlay it anyway?", true, true},
+    {"LuArchiveCheckActions", "上次检查存档时发现要导出的录像已损坏，它们的内容与导入时校验的不同：\n%1\n仍要导出吗？", "The last check of the archive found recordings to export damaged: their bytes differ from those their import verified.\n%1\nExport them anyway?", true, true},
+    {"LuArchiveCheckActions", "仍要播放", "Play anyway", true, true},
+    {"LuArchiveCheckActions", "仍要导出", "Export anyway", true, true},
+    {"LuLibraryView", "%1：丢失", "%1: missing", true, true},
+    {"LuLibraryView", "%1：已损坏", "%1: damaged", true, true},
+    {"LuLibraryView", "%1 · 有文件损坏或丢失", "%1 · a file damaged or missing", true, true},
+    {"LuLibraryView", "上次检查存档时发现：", "The last check of the archive found:", true, true},
+    // Counted texts: their first form.
+    {"RovixMainWidget", "已跳过 %n 个无法播放的文件：%1", "Passed over %n file that cannot be played: %1", true, true},
+    {"RovixMainWidget", "这 %n 个文件都无法播放。", "The %n file cannot be played.", true, true},
+    {"RovixMainWidget", "连续 %n 个录像无法播放，已停止播放。", "%n recording in a row could not be played; playback stopped.",
+     true, true},
+    {"RovixMainWidget", "正在读取录像：%1 / %2", "Reading recordings: %1 / %2", true, true},
+    {"LuTripListRows", "%n 段录像无法读取", "%n recording cannot be read", true, true},
+    {"LuTripListRows", "其中 %n 段无法读取", "%n cannot be read", true, true},
+    {"LuAppSettingDialog", "灰色的地图需要地图密钥，此版本没有", "Greyed maps need a map key this build lacks", true, true},
+    {"LuLibraryView", "%n 张照片", "%n photo", true, true},
 };
 
 QString translated(const Message &m)
@@ -159,7 +211,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 95);
+        QCOMPARE(int(std::size(kMessages)), 145);
     }
 
     void loadTranslation_data()

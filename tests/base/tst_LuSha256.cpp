@@ -107,6 +107,36 @@ private slots:
         else
             QVERIFY(r.error.contains(QLatin1String("no such file")));
     }
+
+    // A limit bounds the read of a file that never ends, and of one that
+    // ends sooner; the digest is that of the bytes read.
+    void limitBoundsTheRead_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<qint64>("read");
+        QTest::newRow("an endless device, a block and a byte") << "/dev/zero" << qint64((1 << 20) + 1) << qint64((1 << 20) + 1);
+        QTest::newRow("an endless device, nothing") << "/dev/zero" << qint64(0) << qint64(0);
+        QTest::newRow("a file shorter than the limit") << "@" << qint64(5000) << qint64(4000);
+        QTest::newRow("a file one byte past the limit") << "@" << qint64(3999) << qint64(3999);
+    }
+    void limitBoundsTheRead()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, limit);
+        QFETCH(qint64, read);
+        if (path == QLatin1String("@")) {
+            path = m_dir.filePath(QStringLiteral("short"));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(4000, '\0')) == 4000);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        const LuSha256::Result r = LuSha256::ofOpenFile(file, path, limit);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.size, read);
+        QCOMPARE(r.hex, LuSha256::ofBytes(QByteArray(int(read), '\0')));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_LuSha256)

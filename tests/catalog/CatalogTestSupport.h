@@ -205,6 +205,36 @@ inline QString problems(const QString &path)
     return found.join(QStringLiteral("; "));
 }
 
+// The library file at `path` (closed, its log checkpointed) with its pages
+// broken as a disk or a copy breaks them: "zero" one page in the middle
+// zeroed (a bad sector, a lost block), "cut" the file cut at a page
+// boundary three quarters in (a full disk, a copy stopped). False when the
+// file holds too few pages, or SQLite's own check still finds it whole:
+// the fixture is then not what it says.
+inline bool breakPages(const QString &path, const QString &how)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.size() < 100)
+        return false;
+    const int stored = uchar(bytes[16]) << 8 | uchar(bytes[17]);
+    const int pageSize = stored == 1 ? 65536 : stored;
+    const int pages = pageSize > 0 ? bytes.size() / pageSize : 0;
+    if (pages < 4)
+        return false;
+    if (how == QLatin1String("zero"))
+        bytes.replace((pages / 2) * pageSize, pageSize, QByteArray(pageSize, '\0'));
+    else
+        bytes.truncate((pages * 3 / 4) * pageSize);
+    if (!CatalogArchive::writeFile(path, bytes))
+        return false;
+    RawConnection raw(path);
+    return raw.value(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok");
+}
+
 inline QVector<CatalogArchive::Expected> found(const QVector<LuCatalogQuery::Moment> &moments)
 {
     QVector<CatalogArchive::Expected> out;

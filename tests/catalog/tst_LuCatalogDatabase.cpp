@@ -185,6 +185,9 @@ void tst_LuCatalogDatabase::damaged_data()
     QTest::newRow("header wiped") << "header" << "damaged";
     QTest::newRow("pages overwritten") << "pages" << "damaged";
     QTest::newRow("cut in half") << "cut" << "damaged";
+    // Pages SQLite reads without an error, answering from those still whole.
+    QTest::newRow("one page zeroed") << "zero page" << "damaged";
+    QTest::newRow("cut at a page boundary") << "cut at a page" << "damaged";
 }
 
 void tst_LuCatalogDatabase::damaged()
@@ -207,27 +210,24 @@ void tst_LuCatalogDatabase::damaged()
     } else if (damage == QLatin1String("cut")) {
         bytes.truncate(bytes.size() / 2);
     }
-    QVERIFY(CatalogArchive::writeFile(path, bytes));
+    if (damage.endsWith(QLatin1String(" page")))
+        QVERIFY(CatalogTest::breakPages(path, damage == QLatin1String("zero page") ? QStringLiteral("zero")
+                                                                                 : QStringLiteral("cut")));
+    else
+        QVERIFY(CatalogArchive::writeFile(path, bytes));
     bytes = readAll(path);
 
-    // Said at once on open, or by the first query that meets the damage
-    // (a page-by-page check would make every open read the whole file).
-    LuCatalogDatabase db(path);
-    if (db.open(false)) {
-        LuCatalogQuery query(db);
-        query.drivesByDay();
-        query.near(LuCatalogQuery::Place{48.1, 11.5, 5000});
-        if (db.status() == LuCatalogDatabase::Open)
-            QVERIFY(!db.verify());
-        QVERIFY(query.failed() || db.status() == LuCatalogDatabase::Damaged);
+    // Said at once on open, to read or to write, before a query could
+    // answer from the pages still whole or a write add to them.
+    for (const bool create : {false, true}) {
+        LuCatalogDatabase db(path);
+        QVERIFY(!db.open(create));
+        QCOMPARE(db.status(), LuCatalogDatabase::Damaged);
+        QVERIFY2(db.errorText().contains(says), qPrintable(db.errorText()));
     }
-    QCOMPARE(db.status(), LuCatalogDatabase::Damaged);
-    QVERIFY2(db.errorText().contains(says), qPrintable(db.errorText()));
-    db.close();
-    // Only the journal mode in the header may have changed: a damaged page
-    // is met after the file is set up.
+    // Not a byte changed, the journal mode in the header neither.
     const QByteArray damagedBytes = readAll(path);
-    QCOMPARE(damagedBytes.mid(100), bytes.mid(100));
+    QCOMPARE(damagedBytes, bytes);
 
     // The rebuild: the damaged file kept aside, the library made again.
     QString error;

@@ -20,6 +20,7 @@ private slots:
     void initTestCase() { CatalogTest::quiet(); }
     void indexThenAsk();
     void questionsWhileIndexing();
+    void damagedLibraryIsRebuilt_data();
     void damagedLibraryIsRebuilt();
     void archiveNotMountedLeavesTheDrives();
     void anotherProgramsDatabaseIsLeftAlone();
@@ -125,13 +126,35 @@ void tst_LuCatalogService::questionsWhileIndexing()
     QCOMPARE(second.added, 0);
 }
 
+// A file that is no database, and a library whose pages broke (which
+// SQLite opens, answering from the pages still whole): the window is told
+// it is damaged, with a rebuild, before any drive is listed from it.
+void tst_LuCatalogService::damagedLibraryIsRebuilt_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("no database at all") << "text";
+    QTest::newRow("one page zeroed") << "zero";
+    QTest::newRow("cut at a page boundary") << "cut";
+}
+
 void tst_LuCatalogService::damagedLibraryIsRebuilt()
 {
+    QFETCH(QString, damage);
     QTemporaryDir dir;
     CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 47);
     archive.addDrive(QStringLiteral("Rear"), CatalogTest::day(2026, 4, 1, 9), 2, 48.3, 11.5, 180, 3600);
     const QString path = dir.filePath(QStringLiteral("library.sqlite"));
-    QVERIFY(CatalogArchive::writeFile(path, QByteArray("this is no database at all").repeated(200)));
+    if (damage == QLatin1String("text")) {
+        QVERIFY(CatalogArchive::writeFile(path, QByteArray("this is no database at all").repeated(200)));
+    } else {
+        // A library of more drives than the one the rebuild finds, so that
+        // its pages are many.
+        CatalogArchive::Builder before(dir.filePath(QStringLiteral("before")), 71);
+        CatalogTest::addDrives(before, 7, 29);
+        LuCatalogIndexer indexer(path, before.root());
+        QVERIFY(indexer.run().ok);
+        QVERIFY(CatalogTest::breakPages(path, damage));
+    }
 
     LuCatalogService service(path);
     QSignalSpy opened(&service, &LuCatalogService::opened);

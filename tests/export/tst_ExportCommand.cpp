@@ -101,6 +101,14 @@ private slots:
                                          << "manifest.json: edited after the export (its content digest does not match)"
                                          << "NOT verified: 1 of 12 files checked do not match the manifest";
         QTest::newRow("manifest broken") << "break" << 2 << "" << "";
+        // Only the folders named are read: a file linked out of the export
+        // is refused though its bytes match, and an original is looked for
+        // nowhere but in the folder given.
+        QTest::newRow("a channel linked out of the folder") << "link" << 1 << "interior.mp4: refused (a link)"
+                                                            << "NOT verified: 1 of 11 files checked do not match the manifest";
+        QTest::newRow("no folder of originals")
+            << "no originals" << 0 << "original 20261212_101510_C.MP4: not found, not checked (no folder of originals given)"
+            << "verified: all 5 files checked match the manifest (6 not found, not checked)";
         // A size no export writes is never converted or compared: the
         // manifest is reported edited, and the file's size as differing.
         QTest::newRow("size out of range") << "size" << 1
@@ -123,6 +131,10 @@ private slots:
             QVERIFY(TestClips::writeText(folder + QStringLiteral("/interior.mp4"), bytes));
         } else if (change == QLatin1String("edit")) {
             QVERIFY(TestClips::writeText(manifest, readFile(manifest).replace("\"to\": 15.5", "\"to\": 16")));
+        } else if (change == QLatin1String("link")) {
+            const QString outside = scratch.filePath(QStringLiteral("interior.mp4"));
+            QVERIFY(QFile::rename(folder + QStringLiteral("/interior.mp4"), outside));
+            QVERIFY(QFile::link(outside, folder + QStringLiteral("/interior.mp4")));
         } else if (change == QLatin1String("break")) {
             QVERIFY(TestClips::writeText(manifest, readFile(manifest).left(200)));
         } else if (change == QLatin1String("size")) {
@@ -133,7 +145,10 @@ private slots:
             text.replace(size.capturedStart(), size.capturedLength(), QStringLiteral("\"size\": 1e300"));
             QVERIFY(TestClips::writeText(manifest, text.toUtf8()));
         }
-        const Run r = tool({QStringLiteral("verify"), folder});
+        QStringList arguments{QStringLiteral("verify"), folder};
+        if (change != QLatin1String("no originals"))
+            arguments << QStringLiteral("--originals") << path(QStringLiteral("trip"));
+        const Run r = tool(arguments);
         QCOMPARE(r.exitCode, exitCode);
         const QStringList lines = QString::fromLocal8Bit(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (exitCode == 2) {
@@ -141,7 +156,8 @@ private slots:
             QVERIFY2(r.err.startsWith("dravelo-track: ") && r.err.contains("manifest.json"), r.err.constData());
             return;
         }
-        QCOMPARE(lines.size(), 1 + (exitCode == 0 ? 11 : 11 + (change == QLatin1String("flip") ? 0 : 1)));
+        const bool sameLines = exitCode == 0 || change == QLatin1String("flip") || change == QLatin1String("link");
+        QCOMPARE(lines.size(), 1 + 11 + (sameLines ? 0 : 1));
         QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
         QCOMPARE(lines.last(), verdict);
     }

@@ -251,6 +251,7 @@ private slots:
                 originals.clear();
         } else {
             QVERIFY(copyFolder(m_fresh, folder));
+            originals = m_card;
         }
         const QByteArray manifest = readFile(manifestPath);
         if (change == QLatin1String("flip")) {
@@ -292,7 +293,8 @@ private slots:
         QVERIFY2(v.readable, qPrintable(v.error));
         QCOMPARE(v.allMatch(), line.isEmpty());
         if (line.isEmpty()) {
-            const QString expected = change == QLatin1String("away") ? QStringLiteral(": not found, not checked")
+            const QString expected = change == QLatin1String("away")
+                                         ? QStringLiteral(": not found, not checked (no folder of originals given)")
                                                                       : QStringLiteral(": ok");
             for (const QString &l : lines)
                 QVERIFY2(l.endsWith(QLatin1String(": ok")) || (l.startsWith(QLatin1String("original ")) && l.endsWith(expected)),

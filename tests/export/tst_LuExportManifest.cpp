@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 // `at` with the member at `path` ("exported/0/size") set to `value`, or
 // removed when `value` is undefined.
@@ -58,6 +60,16 @@ class tst_LuExportManifest : public QObject
         return folder;
     }
     QString originals() const { return m_dir.filePath(QStringLiteral("originals")); }
+
+    // The manifest an export writes, with the members at `edits` (as for
+    // withMember) changed and its digest made to match again.
+    static QByteArray edited(const QVector<QPair<QString, QJsonValue>> &edits)
+    {
+        QJsonValue root = QJsonDocument::fromJson(ManifestFixture::manifest().toJson()).object();
+        for (const auto &edit : edits)
+            root = withMember(root, edit.first.split(QLatin1Char('/')), edit.second);
+        return ManifestFixture::withDigest(root.toObject());
+    }
 
 private slots:
     void figuresOutOfRange_data()
@@ -125,6 +137,196 @@ private slots:
                                     + QString::number(sizeOf(file)) + QStringLiteral(" bytes)")),
                      qPrintable(lines.join('\n')));
         }
+    }
+
+    // Names in a manifest come from whoever wrote it: verify reads regular
+    // files inside the folders it was given and nothing else, never past
+    // the size the manifest states, and names what it refused. Each row is
+    // an export with a file swapped for a link, a pipe or a name leading
+    // out; @ in a name or path stands for the case's own folder. A row whose
+    // file never ends (/proc/self/pagemap, listed with size 0) would hang
+    // a verify that follows it: it ends because verify refuses it.
+    void readsOnlyInsideItsFolders_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("member"); // edited in the manifest, or empty
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("originalsFolder"); // "@/originals", another, or none
+        QTest::addColumn<QString>("line"); // the line that tells
+        QTest::addColumn<bool>("allMatch");
+        const QString original = ManifestFixture::original().name;
+        const QString notGiven = QStringLiteral("original %1: not found, not checked (no folder of originals given)").arg(original);
+        const QString given = QStringLiteral("@/originals");
+
+        QTest::newRow("a listed file linked to /proc/self/pagemap, size 0")
+            << "front.mp4 -> /proc/self/pagemap" << "exported/0/size" << QJsonValue(0) << given
+            << "front.mp4: refused (a link)" << false;
+        QTest::newRow("a listed file linked out of the folder, the same bytes")
+            << "front.mp4 -> @/outside/front.mp4" << "" << QJsonValue() << given << "front.mp4: refused (a link)" << false;
+        QTest::newRow("a listed file in a folder linked out")
+            << "clips -> @/outside" << "exported/0/name" << QJsonValue(QStringLiteral("clips/front.mp4")) << given
+            << "clips/front.mp4: refused (reached through a link (clips))" << false;
+        QTest::newRow("a listed file by an absolute name")
+            << "" << "exported/0/name" << QJsonValue(QStringLiteral("@/outside/front.mp4")) << given
+            << "@/outside/front.mp4: refused (an absolute path)" << false;
+        QTest::newRow("a listed file by a name that climbs out")
+            << "" << "exported/0/name" << QJsonValue(QStringLiteral("../outside/front.mp4")) << given
+            << "../outside/front.mp4: refused (a path that climbs out of its folder)" << false;
+        QTest::newRow("a listed file that is a pipe") << "front.mp4 is a pipe" << "" << QJsonValue() << given
+                                                      << "front.mp4: refused (not a regular file)" << false;
+        QTest::newRow("a link to a folder outside, not listed")
+            << "elsewhere -> @/outside" << "" << QJsonValue() << given << "elsewhere: not listed in the manifest"
+            << false;
+
+        QTest::newRow("an original at its recorded path, no originals folder")
+            << "" << "originals/0/path" << QJsonValue(QStringLiteral("@/outside/") + original) << ""
+            << notGiven << true;
+        QTest::newRow("an original recorded as /proc/self/pagemap, size 0, no originals folder")
+            << "size 0" << "originals/0/path" << QJsonValue(QStringLiteral("/proc/self/pagemap")) << "" << notGiven
+            << true;
+        QTest::newRow("an original recorded as /proc/self/pagemap, found by name")
+            << "" << "originals/0/path" << QJsonValue(QStringLiteral("/proc/self/pagemap")) << given
+            << QStringLiteral("original %1: ok").arg(original) << true;
+        QTest::newRow("an original named to climb out of the originals folder")
+            << "" << "originals/0/name" << QJsonValue(QStringLiteral("../../../../../../../../../..@/outside/") + original)
+            << given
+            << QStringLiteral("original ../../../../../../../../../..@/outside/%1: refused (a path that climbs out of its "
+                              "folder)")
+                   .arg(original)
+            << false;
+        QTest::newRow("an original linked in the originals folder")
+            << "original -> @/outside" << "" << QJsonValue() << given
+            << QStringLiteral("original %1: refused (a link)").arg(original) << false;
+        QTest::newRow("an original in /proc, size 0")
+            << "size 0" << "originals/0/name" << QJsonValue(QStringLiteral("pagemap")) << "/proc/self"
+            << "original pagemap: refused (a file the kernel makes up as it is read)" << false;
+    }
+    void readsOnlyInsideItsFolders()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, member);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, originalsFolder);
+        QFETCH(QString, line);
+        QFETCH(bool, allMatch);
+        const QString at = m_dir.filePath(QStringLiteral("case%1").arg(++m_exports));
+        const auto here = [&at](QString text) { return text.replace(QLatin1Char('@'), at); };
+        const QString folder = at + QStringLiteral("/export");
+        const QString outside = at + QStringLiteral("/outside");
+        const QString original = ManifestFixture::original().name;
+        // The files as the export wrote them, once more outside its folders.
+        QVERIFY(ManifestFixture::lay(outside, outside, QByteArray()));
+
+        QVector<QPair<QString, QJsonValue>> edits;
+        if (!member.isEmpty())
+            edits.append({member, value.isString() ? QJsonValue(here(value.toString())) : value});
+        if (change == QLatin1String("size 0"))
+            edits.append({QStringLiteral("originals/0/size"), 0});
+        QVERIFY(ManifestFixture::lay(folder, at + QStringLiteral("/originals"), edited(edits)));
+
+        const QString arrow = QStringLiteral(" -> ");
+        if (change.contains(arrow)) {
+            const QString name = change.section(arrow, 0, 0);
+            const QString target = here(change.section(arrow, 1));
+            const QString link = name == QLatin1String("original") ? at + QStringLiteral("/originals/") + original
+                                                                   : folder + QLatin1Char('/') + name;
+            QFile::remove(link);
+            QVERIFY(QFile::link(name == QLatin1String("original") ? target + QLatin1Char('/') + original : target, link));
+        } else if (change == QLatin1String("front.mp4 is a pipe")) {
+            QVERIFY(QFile::remove(folder + QStringLiteral("/front.mp4")));
+            QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/front.mp4")).constData(), 0600), 0);
+        }
+
+        QStringList lines;
+        const LuExportManifest::Verification v = LuExportManifest::verify(
+            folder, here(originalsFolder), nullptr, [&](const LuExportManifest::Check &c) { lines << c.line(); });
+        QVERIFY2(v.readable, qPrintable(v.error));
+        QVERIFY2(lines.contains(here(line)), qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(v.allMatch(), allMatch);
+    }
+
+    // The manifest itself is read as any listed file: never through a link,
+    // never from a pipe or past the largest manifest there is.
+    void manifestReadOnlyFromTheFolder_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("error"); // how the error ends
+        QTest::newRow("a link to /proc/self/pagemap") << "link /proc/self/pagemap" << "manifest.json: refused (a link)";
+        QTest::newRow("a link to a good manifest outside") << "link outside" << "manifest.json: refused (a link)";
+        QTest::newRow("a pipe") << "pipe" << "manifest.json: refused (not a regular file)";
+        QTest::newRow("larger than any manifest") << "large" << "manifest.json: larger than any manifest (over 16777216 bytes)";
+    }
+    void manifestReadOnlyFromTheFolder()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, error);
+        const QString folder = lay(ManifestFixture::manifest().toJson());
+        const QString manifest = folder + QStringLiteral("/manifest.json");
+        if (change == QLatin1String("large")) {
+            // A manifest that verifies, padded past the largest there is.
+            QFile file(manifest);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.resize((16 << 20) + 2));
+        } else {
+            const QString outside = m_dir.filePath(QStringLiteral("outside-manifest%1.json").arg(m_exports));
+            QVERIFY(QFile::rename(manifest, outside));
+            if (change == QLatin1String("pipe"))
+                QCOMPARE(::mkfifo(QFile::encodeName(manifest).constData(), 0600), 0);
+            else
+                QVERIFY(QFile::link(change == QLatin1String("link outside") ? outside : change.section(QLatin1Char(' '), 1),
+                                    manifest));
+        }
+        const LuExportManifest::Verification v = LuExportManifest::verify(folder, originals());
+        QVERIFY(!v.readable);
+        QVERIFY2(v.error.endsWith(error), qPrintable(v.error));
+    }
+
+    // Qt's reader keeps the last of two members of one name, others the
+    // first: a manifest with a key given twice says two things, and is
+    // edited whichever one the export wrote. The digest matches what Qt
+    // reads, so only the text tells.
+    void keyGivenTwice_data()
+    {
+        QTest::addColumn<QByteArray>("from"); // in the written manifest
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("named");
+        const QByteArray frontDigest = LuSha256::ofBytes(ManifestFixture::exportedFiles()[0].bytes);
+        QTest::newRow("a file's digest, the true one last")
+            << QByteArray("\"sha256\": \"" + frontDigest + "\"")
+            << QByteArray("\"sha256\": \"" + QByteArray(64, '0') + "\", \"sha256\": \"" + frontDigest + "\"")
+            << "exported/sha256";
+        QTest::newRow("the list of files, an empty one first")
+            << QByteArray("\"exported\": [") << QByteArray("\"exported\": [], \"exported\": [") << "exported";
+        QTest::newRow("the content digest, spelt with an escape")
+            << QByteArray("\"contentSha256\":")
+            << QByteArray("\"contentSha256\": \"0\", \"\\u0063ontentSha256\":") << "contentSha256";
+        QTest::newRow("the format, its version given twice")
+            << QByteArray("\"formatVersion\": 1") << QByteArray("\"formatVersion\": 2, \"formatVersion\": 1")
+            << "formatVersion";
+    }
+    void keyGivenTwice()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, named);
+        const QByteArray written = ManifestFixture::manifest().toJson();
+        QVERIFY2(written.contains(from), written.constData());
+        QByteArray json = written;
+        json.replace(json.indexOf(from), from.size(), to);
+        // What Qt reads is the manifest as written.
+        QCOMPARE(QJsonDocument::fromJson(json).object(), QJsonDocument::fromJson(written).object());
+
+        LuExportManifest m;
+        bool edited = false;
+        QString error, twice;
+        QVERIFY2(LuExportManifest::fromJson(json, &m, &edited, &error, nullptr, &twice), qPrintable(error));
+        QVERIFY(edited);
+        QCOMPARE(twice, named);
+        QStringList lines;
+        const LuExportManifest::Verification v = LuExportManifest::verify(
+            lay(json), originals(), nullptr, [&](const LuExportManifest::Check &c) { lines << c.line(); });
+        QVERIFY(!v.allMatch());
+        QCOMPARE(lines.first(), QStringLiteral("manifest.json: edited after the export (the key %1 given twice)").arg(named));
     }
 
     // A version above this one's is a manifest this build cannot read, not

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 // A movie's boxes: its type, then its index.
 QByteArray movieBytes()
@@ -69,6 +71,37 @@ private slots:
         // The same folder named with a trailing separator.
         QCOMPARE(LuRecordingFolder::walk(root + QLatin1Char('/')).recordings, walk.recordings);
         QCOMPARE(LuRecordingFolder::files(root).size(), walk.recordings.size() + walk.others.size());
+    }
+
+    // A manifest.json that is a link or a pipe is read from nowhere: a
+    // link to /proc/self/pagemap would be read for ever, a pipe waited on.
+    // The folder is walked as any other.
+    void manifestThatIsNoFileMakesNoExport_data()
+    {
+        QTest::addColumn<QString>("target"); // of the link; empty: a pipe
+        QTest::newRow("a link to /proc/self/pagemap") << "/proc/self/pagemap";
+        QTest::newRow("a link to an export's manifest elsewhere") << "@/elsewhere/manifest.json";
+        QTest::newRow("a pipe") << "";
+    }
+    void manifestThatIsNoFileMakesNoExport()
+    {
+        QFETCH(QString, target);
+        QTemporaryDir card;
+        const QString folder = card.filePath(QStringLiteral("DCIM"));
+        const QString clip = folder + QStringLiteral("/2024_0131_101502_001A.MP4");
+        QVERIFY(writeFile(clip, movieBytes()));
+        QVERIFY(writeFile(card.filePath(QStringLiteral("elsewhere/manifest.json")),
+                          QByteArray("{\"format\": \"") + LuRecordingFolder::ManifestFormat + "\"}"));
+        QVERIFY(LuRecordingFolder::isEvidenceExport(card.filePath(QStringLiteral("elsewhere"))));
+        const QString manifest = folder + QStringLiteral("/manifest.json");
+        if (target.isEmpty())
+            QCOMPARE(::mkfifo(QFile::encodeName(manifest).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(target.replace(QLatin1Char('@'), card.path()), manifest));
+        QVERIFY(!LuRecordingFolder::isEvidenceExport(folder));
+        const LuRecordingFolder::Walk walk = LuRecordingFolder::walk(folder);
+        QCOMPARE(walk.recordings, QStringList{clip});
+        QCOMPARE(walk.exports, QStringList());
     }
 
     // An evidence export written onto the card beside the recordings (its

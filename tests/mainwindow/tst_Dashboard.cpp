@@ -2,6 +2,7 @@
 // sample chosen for a position, the texts, the maximum and the unit.
 #include "RovixMainWidget.h"
 
+#include "DraveloMapKeys.h"
 #include "DraveloMaps.h"
 #include "DraveloResources.h"
 #include "HWDefaultSettings.h"
@@ -307,8 +308,8 @@ void tst_Dashboard::mapFollowsTheLeadFile()
     QCOMPARE(mapState().value(QStringLiteral("markers")).toInt(), 0);
 }
 
-// Opened with ctrl+, while nothing plays: the unit shows at once, a map
-// change reloads the page.
+// Opened with ctrl+, while nothing plays: the unit shows at once; the map
+// choice shows the map the window shows, and a map change reloads the page.
 void tst_Dashboard::settingsDialogTakesEffectAtOnce()
 {
     HWDefaultSettings::instance()->setSpeedUnit(0);
@@ -328,7 +329,11 @@ void tst_Dashboard::settingsDialogTakesEffectAtOnce()
         dialog->findChild<LuCustomComboBox *>(QStringLiteral("comboBox_unit"))->setCurrentIndex(1);
         QCOMPARE(text(ui()->label_speed_unit), QStringLiteral("MPH"));
         QCOMPARE(loads.count(), 0);
-        dialog->findChild<LuCustomComboBox *>(QStringLiteral("comboBox_map"))->setCurrentIndex(2);
+        auto *map = dialog->findChild<LuCustomComboBox *>(QStringLiteral("comboBox_map"));
+        // Without a key the Google page cannot draw: the window shows
+        // OpenStreetMap, and so does the choice.
+        QCOMPARE(map->currentIndex(), DraveloMapKeys::kHasGoogleKey ? 0 : 2);
+        map->setCurrentIndex(2);
         dialog->titleBar()->onButtonCloseClicked();
     });
     // The shortcut belongs to the window: it must be the active one.
@@ -336,9 +341,15 @@ void tst_Dashboard::settingsDialogTakesEffectAtOnce()
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
     QVERIFY(seen);
+    QVERIFY(ui()->webview->url().toString().endsWith(QStringLiteral("quilanos.html")));
+    if (!DraveloMapKeys::kHasGoogleKey) {
+        // Showing what is shown changes nothing: the stored choice stays for
+        // a build with the key.
+        QCOMPARE(HWDefaultSettings::instance()->mapType(), 0);
+        return;
+    }
     QCOMPARE(HWDefaultSettings::instance()->mapType(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(loads.count() >= 1, kWait);
-    QVERIFY(ui()->webview->url().toString().endsWith(QStringLiteral("quilanos.html")));
 }
 
 QTEST_MAIN(tst_Dashboard)

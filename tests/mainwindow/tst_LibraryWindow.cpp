@@ -7,12 +7,15 @@
 #include "DraveloMaps.h"
 #include "DraveloResources.h"
 #include "HWDefaultSettings.h"
+#include "LuArchiveCheckActions.h"
+#include "LuArchiveCheckDialog.h"
 #include "LuArchiveImport.h"
 #include "LuCatalogDatabase.h"
 #include "LuCatalogQuery.h"
 #include "LuFileInfoModel.h"
 #include "HWPlayWidget.h"
 #include "LuCoverWidget.h"
+#include "LuExportDialog.h"
 #include "LuImportActions.h"
 #include "LuLibraryMode.h"
 #include "LuLibraryView.h"
@@ -22,6 +25,7 @@
 #include "RovixMainWidgetForm.h"
 
 #include <QComboBox>
+#include <QDirIterator>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
@@ -45,10 +49,11 @@ private slots:
     void libraryTakesThePictureAreaWhileNothingPlays();
     void drivesThroughHerePlayAtTheMoment();
     void importedCardIsListed();
+    void damagedRecordingIsMarkedAndAskedAbout();
     void cleanup() { window.reset(); }
 
 private:
-    void open();
+    void open(const QString &archive = QString());
     QTreeWidget *drives() const { return window->form()->libraryView->findChild<QTreeWidget *>(); }
     int listedDrives() const;
 
@@ -102,11 +107,11 @@ void tst_LibraryWindow::initTestCase()
     }
 }
 
-void tst_LibraryWindow::open()
+void tst_LibraryWindow::open(const QString &archive)
 {
     HWDefaultSettings::instance()->resetPreferences();
     HWDefaultSettings::instance()->setLastFileList({});
-    HWDefaultSettings::instance()->setArchiveDir(m_archive);
+    HWDefaultSettings::instance()->setArchiveDir(archive.isEmpty() ? m_archive : archive);
     window.reset(new RovixMainWidget);
     window->move(0, 0);
     window->show();
@@ -272,6 +277,88 @@ void tst_LibraryWindow::importedCardIsListed()
     QVERIFY(imports);
     emit imports->imported(archive);
     QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), 1, kWait);
+}
+
+// A byte of the Van's first front recording changed since its import: the
+// archive's check from the window finds it, the Van's drive says so in the
+// library (the Taxi's not), and playing or exporting it asks first, once
+// for each; a "no" plays or exports nothing.
+void tst_LibraryWindow::damagedRecordingIsMarkedAndAskedAbout()
+{
+    const QString archive = m_dir.filePath(QStringLiteral("checked archive"));
+    QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), m_archive, archive}), 0);
+    QStringList fronts;
+    QDirIterator it(archive + QStringLiteral("/Van"), {QStringLiteral("*_A.MP4")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        fronts << it.next();
+    fronts.sort();
+    QVERIFY(!fronts.isEmpty());
+    const QString damaged = fronts.first();
+    {
+        QFile f(damaged);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(f.size() / 2));
+        char byte = 0;
+        QVERIFY(f.getChar(&byte));
+        f.seek(f.size() / 2);
+        QVERIFY(f.putChar(char(byte ^ 0x01)));
+    }
+    // A library of this archive alone.
+    QFile::remove(LuCatalogDatabase::defaultPath());
+    open(archive);
+    QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), 2, kWait);
+    LuArchiveCheckActions *check = window->archiveCheck();
+    QStringList asked;
+    bool answer = false;
+    check->setAsker([&](QWidget *, const QString &text, const QString &proceed) {
+        asked << text + QLatin1Char('|') + proceed;
+        return answer;
+    });
+
+    check->openDialog();
+    QPointer<LuArchiveCheckDialog> dialog = check->dialog();
+    QVERIFY(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->outcome().isEmpty(), kWait);
+    QCOMPARE(dialog->summary().damaged, 1);
+    QCOMPARE(dialog->summary().missing, 0);
+    dialog->cancelOrClose();
+    const auto row = [&](const QString &camera) -> QTreeWidgetItem * {
+        for (int i = 0; i < drives()->topLevelItemCount(); ++i)
+            for (int j = 0; j < drives()->topLevelItem(i)->childCount(); ++j)
+                if (drives()->topLevelItem(i)->child(j)->toolTip(LuLibraryView::CameraColumn).startsWith(camera))
+                    return drives()->topLevelItem(i)->child(j);
+        return nullptr;
+    };
+    const QString marked = LuLibraryView::tr("%1 · 有文件损坏或丢失");
+    QTRY_COMPARE_WITH_TIMEOUT(row(QStringLiteral("Van"))->text(LuLibraryView::CameraColumn),
+                              marked.arg(QStringLiteral("Van")), kWait);
+    QCOMPARE(row(QStringLiteral("Taxi"))->text(LuLibraryView::CameraColumn), QStringLiteral("Taxi"));
+
+    emit drives()->itemActivated(row(QStringLiteral("Van")), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, kWait);
+    QVERIFY2(asked.last().contains(QFileInfo(damaged).fileName()), qPrintable(asked.last()));
+    QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Stopped), kWait);
+
+    answer = true;
+    emit drives()->itemActivated(row(QStringLiteral("Van")), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Playing), kWait);
+    QCOMPARE(window->leadFile()->filePath(), damaged);
+
+    QTRY_VERIFY_WITH_TIMEOUT(window->playingTripSecond() > 0.5, kWait);
+    window->setInMarkSlot();
+    QTRY_VERIFY_WITH_TIMEOUT(window->playingTripSecond() > 2.0, kWait);
+    window->setOutMarkSlot();
+    answer = false;
+    window->showExportDialogSlot();
+    QCOMPARE(asked.size(), 3);
+    QVERIFY(asked.last().endsWith(LuArchiveCheckActions::tr("仍要导出")));
+    QVERIFY(!window->exportDialog());
+    answer = true;
+    window->showExportDialogSlot();
+    QCOMPARE(asked.size(), 4);
+    QVERIFY(window->exportDialog());
+    window->exportDialog()->close();
 }
 
 QTEST_MAIN(tst_LibraryWindow)

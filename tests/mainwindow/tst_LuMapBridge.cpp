@@ -25,6 +25,15 @@ void tst_LuMapBridge::messages_data()
     QTest::newRow("drive") << "drive" << "42" << "drive 42";
     QTest::newRow("drive id not a number") << "drive" << "\"42\"" << "";
     QTest::newRow("drive id zero") << "drive" << "0" << "";
+    // Ids are whole and exact in a script's numbers: 2^53 at most. Past 2^63
+    // a conversion to an integer would be undefined.
+    QTest::newRow("drive id 2^53") << "drive" << "9007199254740992" << "drive 9007199254740992";
+    QTest::newRow("drive id past 2^53") << "drive" << "9007199254740994" << "";
+    QTest::newRow("drive id 9.3e18") << "drive" << "9.3e18" << "";
+    QTest::newRow("drive id 1e300") << "drive" << "1e300" << "";
+    QTest::newRow("drive id with a fraction") << "drive" << "1.9" << "";
+    QTest::newRow("drive id below 1") << "drive" << "0.5" << "";
+    QTest::newRow("drive id negative") << "drive" << "-3" << "";
     QTest::newRow("near") << "near" << "{\"lat\":48.1371,\"lng\":11.5754}" << "near 48.1371 11.5754";
     // Leaflet's longitudes run on past the date line when panned round.
     QTest::newRow("near, world panned once") << "near" << "{\"lat\":-33.9,\"lng\":511.2}" << "near -33.9 151.2";

@@ -3,6 +3,7 @@
 // broken file passed over.
 #include "RovixMainWidget.h"
 
+#include "LuImportDialog.h"
 #include "LuNoticeBar.h"
 #include "LuOpenMenu.h"
 
@@ -30,11 +31,14 @@
 #include <QMenu>
 #include <QSlider>
 #include <QTimer>
+#include <QToolTip>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QUrl>
 #include <QtTest>
 
@@ -75,6 +79,9 @@ private slots:
     void arrangementIsKeptBetweenStarts();
     void foldersAreTakenWholeAndOfferedAgain();
     void firstStartSaysHowToAddRecordings();
+    void aCardOfUnplayableFilesIsReadAsideAndSaidOnce();
+    void toolTipsAreReadable();
+    void aDialogFromTheOpenMenuComesOverTheWindow();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -111,6 +118,13 @@ void tst_RovixMainWidget::initTestCase()
 
 void tst_RovixMainWidget::init()
 {
+    // A window closed by an earlier test ended the application's event
+    // loops, as closing does in the player, and a menu's or dialog's own
+    // loop would end at once: a turn of the application's loop lets them
+    // run again.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
     HWDefaultSettings::instance()->resetPreferences();
     HWDefaultSettings::instance()->setLastFileList({});
     HWDefaultSettings::instance()->setSnapDir(path(QStringLiteral("shots")));
@@ -184,6 +198,11 @@ void tst_RovixMainWidget::droppedTripPlaysItsFirstRecordingInThreePanes()
     QCOMPARE(window->arrangement(), 0);
     QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
     QVERIFY(window->form()->pushBtn_play->isEnabled());
+    // The title says what plays large, in the window's own bar and to the
+    // desktop.
+    const QString program = QStringLiteral("Dravelo Player V1.21.0713");
+    QCOMPARE(window->windowTitle(), QStringLiteral("T1_A.MP4 - ") + program);
+    QCOMPARE(window->findChild<LuTitleBar *>()->titleContent(), window->windowTitle());
     QTRY_VERIFY_WITH_TIMEOUT(!window->form()->widget_display_cover->isVisible(), kWait);
     for (int i = 0; i < 3; ++i)
         QTRY_VERIFY_WITH_TIMEOUT(paneDraws(pane(i)), kWait);
@@ -193,6 +212,11 @@ void tst_RovixMainWidget::droppedTripPlaysItsFirstRecordingInThreePanes()
     // The same files again add nothing.
     drop({QStringLiteral("T1_A.MP4"), QStringLiteral("T2_C.MP4")});
     QCOMPARE(window->recordings().size(), 6);
+    window->on_pushBtn_nextFrame_clicked();
+    QCOMPARE(window->windowTitle(), QStringLiteral("T2_A.MP4 - ") + program);
+    window->on_pushBtn_stop_clicked();
+    QCOMPARE(window->windowTitle(), program);
+    QCOMPARE(window->findChild<LuTitleBar *>()->titleContent(), program);
 }
 
 void tst_RovixMainWidget::rearFileDoubleClickedLeadsWithFrontAndInterior()
@@ -269,7 +293,7 @@ void tst_RovixMainWidget::nextPreviousWrapAndAutoAdvanceDoesNot()
     QCOMPARE(leadName(), QStringLiteral("T2_A.MP4"));
     QVERIFY(!window->form()->widget_display_cover->isVisible());
     // Next from the last recording wraps to the first, previous from the
-    // first goes to the file at the end of the list. Here Right, sent where
+    // first to the last, the front large. Here Right, sent where
     // the keys are after a new recording started, without a click: the
     // pictures keep them.
     QTRY_VERIFY_WITH_TIMEOUT(!window->form()->widget_display_cover->isVisible(), kWait);
@@ -283,16 +307,16 @@ void tst_RovixMainWidget::nextPreviousWrapAndAutoAdvanceDoesNot()
     QTest::keyClick(keys, Qt::Key_Right);
     QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T1_A.MP4"), kWait);
     window->on_pushBtn_lastFrame_clicked();
-    QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_C.MP4"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_A.MP4"), kWait);
     QCOMPARE(window->secondFile()->fileName(), QStringLiteral("T2_B.MP4"));
-    QCOMPARE(window->thirdFile()->fileName(), QStringLiteral("T2_A.MP4"));
+    QCOMPARE(window->thirdFile()->fileName(), QStringLiteral("T2_C.MP4"));
 
     // Played through: the end of the last recording pauses on its last
     // picture and stays there, the dashboard as it was.
     QTRY_VERIFY_WITH_TIMEOUT(window->atListEnd(), kWait);
     QTest::qWait(1500);
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
-    QCOMPARE(leadName(), QStringLiteral("T2_C.MP4"));
+    QCOMPARE(leadName(), QStringLiteral("T2_A.MP4"));
     QVERIFY(!window->form()->widget_display_cover->isVisible());
     QVERIFY(window->form()->pushBtn_play->isEnabled());
     QVERIFY(window->form()->label_play_time->text() != QLatin1String("00:00/00:00"));
@@ -650,8 +674,85 @@ void tst_RovixMainWidget::openingSaysWhatIsLeftOut()
     QCOMPARE(window->recordings().size(), 1);
 }
 
-QTEST_MAIN(tst_RovixMainWidget)
-#include "tst_RovixMainWidget.moc"
+// A card of two thousand recordings that a power loss left without their
+// index: the window goes on while the card is read and says how far it is;
+// the player stops after a few failures with one summary instead of a note
+// per file; the list says the files cannot be read.
+void tst_RovixMainWidget::aCardOfUnplayableFilesIsReadAsideAndSaidOnce()
+{
+    constexpr int kCardFiles = 2000;
+    constexpr int kCardWait = 120000;
+    const auto cardRowText = [](const char *text, int n) {
+        return QCoreApplication::translate("LuTripListRows", text, nullptr, n);
+    };
+    const QString clip = path(QStringLiteral("clip.mp4"));
+    QFile in(clip);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    // Cut short before the camera wrote its movie index, as a power loss
+    // leaves a file; a minute apart, as a camera cuts a drive.
+    const QByteArray cutShort = in.readAll().left(int(in.size() / 3));
+    const QString card = path(QStringLiteral("unplayable-card"));
+    QVERIFY(QDir().mkpath(card + QStringLiteral("/DCIM/Movie")));
+    for (int i = 0; i < kCardFiles; ++i) {
+        const QTime at = QTime(6, 0).addSecs(i * 60 % (18 * 3600));
+        const QString name = QStringLiteral("/DCIM/Movie/2024_%1_%2_%3A.MP4")
+                                 .arg(QStringLiteral("%1").arg(101 + i * 60 / (18 * 3600), 4, 10, QLatin1Char('0')),
+                                      at.toString(QStringLiteral("HHmmss")))
+                                 .arg(i % 1000, 3, 10, QLatin1Char('0'));
+        QFile out(card + name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(cutShort), qint64(cutShort.size()));
+    }
+    // Desktop junk beside them.
+    QFile junk(card + QStringLiteral("/DCIM/Movie/Thumbs.db"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a video");
+    junk.close();
+
+    window->openFiles({card});
+    // Back at once; how far the reading is, over the pictures, while the
+    // list is still empty: the window's thread is free while the card is
+    // read.
+    QVERIFY(window->recordings().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(window->notice()->isVisible() && window->notice()->kind() == LuNoticeBar::Progress
+                                 && window->notice()->text().contains(QStringLiteral("/ %1").arg(kCardFiles))
+                                 && window->recordings().isEmpty(),
+                             kCardWait);
+    QTRY_COMPARE_WITH_TIMEOUT(window->recordings().size(), kCardFiles, kCardWait);
+
+    // A few tried, then one summary said of all of them; no note per file.
+    const QString summary = QCoreApplication::translate("RovixMainWidget", "这 %n 个文件都无法播放。", nullptr, kCardFiles);
+    QTRY_VERIFY_WITH_TIMEOUT(window->notice()->history().contains(summary), kCardWait);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QVERIFY(window->notice()->isVisible());
+    QCOMPARE(window->notice()->text(), summary);
+    QCOMPARE(int(window->notice()->kind()), int(LuNoticeBar::Problem));
+    // The junk is said once; nothing else but the summary.
+    QCOMPARE(window->notice()->history().size(), 2);
+    QVERIFY(window->notice()->history().first().contains(QLatin1String("Thumbs.db")));
+    QVERIFY(window->form()->widget_display_cover->isVisible());
+
+    // It stays stopped: the files are not walked through one by one.
+    QTest::qWait(2000);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QCOMPARE(window->notice()->history().size(), 2);
+
+    // The list says the files cannot be read, once the background reader has
+    // looked at them, rather than a length made up for them.
+    QStandardItemModel *rows = window->form()->treeView_filelist->itemModel();
+    const auto everyTripUnreadable = [&] {
+        int recordings = 0;
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            const QModelIndex trip = rows->index(r, 0);
+            const int files = rows->rowCount(trip);
+            if (trip.data(HWDeviceTreeView::TripDetailRole).toString() != cardRowText("%n 段录像无法读取", files))
+                return false;
+            recordings += files;
+        }
+        return recordings == kCardFiles;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(everyTripUnreadable(), kCardWait);
+}
 
 // Place, size and the maximised state come back at the next start; a place
 // on a screen that is gone comes back onto the one there is.
@@ -750,7 +851,8 @@ void tst_RovixMainWidget::foldersAreTakenWholeAndOfferedAgain()
              qPrintable(said));
     QCOMPARE(HWDefaultSettings::instance()->recentFolders(), QStringList{card});
 
-    // The button's menu: files, a folder, then the folders taken lately;
+    // The button's menu: files, a folder, the import and the archive's
+    // check, then the folders taken lately;
     // the folder dialog's answer is taken as the card was.
     window->openMenu()->setChoosers(
         [](QWidget *, const QString &, const QString &, const QString &) { return QStringList(); },
@@ -761,7 +863,8 @@ void tst_RovixMainWidget::foldersAreTakenWholeAndOfferedAgain()
     for (QAction *action : menu.actions())
         texts << action->text();
     const auto tr = [](const char *source) { return QCoreApplication::translate("RovixMainWidget", source); };
-    QCOMPARE(texts, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("导入存储卡…"), tr("最近的文件夹"), card}));
+    QCOMPARE(texts, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("导入存储卡…"), tr("检查存档…"), tr("最近的文件夹"),
+                                 card}));
     // The import only asks for its dialog: nothing is added to the list.
     QSignalSpy importAsked(window->openMenu(), &LuOpenMenu::importCard);
     QSignalSpy chosenSpy(window->openMenu(), &LuOpenMenu::chosen);
@@ -784,17 +887,28 @@ void tst_RovixMainWidget::foldersAreTakenWholeAndOfferedAgain()
     QStringList offered;
     for (QAction *action : again.actions())
         offered << action->text();
-    QCOMPARE(offered, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("导入存储卡…"), tr("最近的文件夹"), other, card}));
-    again.actions().at(5)->trigger();
+    QCOMPARE(offered, (QStringList{tr("打开文件…"), tr("打开文件夹…"), tr("导入存储卡…"), tr("检查存档…"),
+                                   tr("最近的文件夹"), other, card}));
+    again.actions().at(6)->trigger();
+    // A folder is read aside: it comes first once read.
+    QTRY_COMPARE_WITH_TIMEOUT(HWDefaultSettings::instance()->recentFolders(),
+                              (QStringList{card, path(QStringLiteral("card-taken-out")), other}), kWait);
     QCOMPARE(window->recordings().size(), 5);
-    QCOMPARE(HWDefaultSettings::instance()->recentFolders(),
-             (QStringList{card, path(QStringLiteral("card-taken-out")), other}));
 }
 
 // With an empty list the window says how recordings come in, and shows no
-// made-up numbers; the words go once there is something to play.
+// made-up numbers; the words go once there is something to play. A start
+// says nothing of the window's wiring on the terminal.
 void tst_RovixMainWidget::firstStartSaysHowToAddRecordings()
 {
+    // Nothing about the window's own wiring on the terminal at a start.
+    QuietLog::clear();
+    {
+        RovixMainWidget another;
+        QVERIFY2(!QuietLog::contains(QStringLiteral("connectSlotsByName")),
+                 qPrintable(QuietLog::messages().filter(QStringLiteral("connectSlotsByName")).join(QLatin1Char('\n'))));
+    }
+
     RovixMainWidgetForm *ui = window->form();
     QVERIFY(ui->widget_display_cover->isVisible());
     QVERIFY(ui->widget_display_cover->hintShown());
@@ -822,3 +936,91 @@ void tst_RovixMainWidget::firstStartSaysHowToAddRecordings()
     QVERIFY(window->recordings().isEmpty());
     QVERIFY(ui->widget_display_cover->hintShown());
 }
+
+// A tool tip over the window's dark panels reads as well as the labels
+// do: its text stands out from its background.
+void tst_RovixMainWidget::toolTipsAreReadable()
+{
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    for (QWidget *over : std::initializer_list<QWidget *>{window->form()->pushBtn_capture, window->form()->pushBtn_speed_fast_3,
+                                                          window->form()->treeView_filelist}) {
+        QToolTip::showText(over->mapToGlobal(QPoint(4, 4)), QStringLiteral("Snapshot WWW"), over);
+        QWidget *tip = nullptr;
+        QTRY_VERIFY((tip = [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->inherits("QTipLabel"))
+                    return w;
+            return static_cast<QWidget *>(nullptr);
+        }()));
+        const QImage image = tip->grab().toImage();
+        // Its background is the colour most of it has; its text the one
+        // farthest from that.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ++counts[image.pixel(x, y)];
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(background))
+                background = it.key();
+        double contrast = 1.0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            const double a = luminance(it.key());
+            const double b = luminance(background);
+            contrast = std::max(contrast, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+        }
+        QVERIFY2(contrast >= 7.0, qPrintable(QStringLiteral("%1: contrast %2 on #%3")
+                                                 .arg(over->objectName())
+                                                 .arg(contrast)
+                                                 .arg(background & 0xffffff, 6, 16, QLatin1Char('0'))));
+        // The tip goes, and deletes itself.
+        const QPointer<QWidget> shown = tip;
+        QToolTip::hideText();
+        QTRY_VERIFY(!shown || !shown->isVisible());
+    }
+}
+
+// Without a window manager nothing stacks a new window over the old one:
+// the import dialog chosen from the open button's menu must come over the
+// window, as the export dialog does, not behind it.
+void tst_RovixMainWidget::aDialogFromTheOpenMenuComesOverTheWindow()
+{
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    const QString import = QCoreApplication::translate("RovixMainWidget", "导入存储卡…");
+    bool chosen = false;
+    QTimer chooser;
+    connect(&chooser, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || chosen)
+            return;
+
+        for (QAction *action : menu->actions())
+            if (action->text() == import) {
+                chosen = true;
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+    });
+    chooser.start(50);
+    window->on_pushBtn_open_dir_clicked();
+    QVERIFY(chosen);
+    auto *dialog = window->findChild<LuImportDialog *>();
+    QVERIFY(dialog && dialog->isVisible());
+    const QPoint middle = dialog->mapToGlobal(dialog->rect().center());
+    QVERIFY(window->frameGeometry().contains(middle));
+    QTRY_COMPARE(QApplication::topLevelAt(middle), static_cast<QWidget *>(dialog));
+    // Some time later it is still there.
+    QTest::qWait(300);
+    QCOMPARE(QApplication::topLevelAt(middle), static_cast<QWidget *>(dialog));
+    dialog->close();
+}
+
+QTEST_MAIN(tst_RovixMainWidget)
+#include "tst_RovixMainWidget.moc"

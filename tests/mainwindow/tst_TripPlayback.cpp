@@ -418,15 +418,21 @@ void tst_TripPlayback::seekKeysMoveWithinTheTripAndKeepThePause()
         {"Home again", frame, Qt::Key_Home, Qt::NoModifier, 0, 0},
         {"next recording", frame, Qt::Key_Right, Qt::NoModifier, kSeconds, 1},
         {"previous recording", picture, Qt::Key_Left, Qt::NoModifier, 0, 0},
+        {"next recording again", picture, Qt::Key_Right, Qt::NoModifier, kSeconds, 1},
+    };
+    // The front file plays large throughout: every step moves by moment.
+    const auto frontLarge = [this] {
+        return window->leadFile() && window->leadFile()->fileName().endsWith(QLatin1String("_A.MP4"));
     };
     for (const Step &step : steps) {
         QTest::keyClick(step.keys, Qt::Key(step.key), step.modifiers);
         QTRY_VERIFY2_WITH_TIMEOUT(leadRecording() == step.recording
-                                      && std::abs(window->playingTripSecond() - step.tripSecond) < 0.3,
-                                  qPrintable(QStringLiteral("%1: recording %2 at %3 s")
+                                      && std::abs(window->playingTripSecond() - step.tripSecond) < 0.3 && frontLarge(),
+                                  qPrintable(QStringLiteral("%1: recording %2 at %3 s, %4 large")
                                                  .arg(QLatin1String(step.what))
                                                  .arg(leadRecording())
-                                                 .arg(window->playingTripSecond())),
+                                                 .arg(window->playingTripSecond())
+                                                 .arg(window->leadFile() ? window->leadFile()->fileName() : QString())),
                                   kWait);
         QVERIFY2(window->playState() == int(RovixMainWidget::Paused), step.what);
     }
@@ -456,6 +462,15 @@ void tst_TripPlayback::soundFullScreenAndKeyListKeys()
     QTest::keyClick(picture, Qt::Key_M);
     QCOMPARE(volume->value(), 90);
     QVERIFY(!window->form()->pushBtn_mute->isChecked());
+    // Louder while muted: a step up from the level before, not from nothing.
+    QTest::keyClick(picture, Qt::Key_M);
+    QCOMPARE(volume->value(), 0);
+    QTest::keyClick(picture, Qt::Key_0);
+    QCOMPARE(volume->value(), 100);
+    QVERIFY(!window->form()->pushBtn_mute->isChecked());
+    QCOMPARE(HWDefaultSettings::instance()->volume(), 100);
+    QTest::keyClick(window.get(), Qt::Key_9);
+    QCOMPARE(volume->value(), 90);
 
     const QRect before = window->geometry();
     QTest::keyClick(window.get(), Qt::Key_F);

@@ -79,14 +79,20 @@ private slots:
     void cleanup();
     void howARecordingEnds_data();
     void howARecordingEnds();
+    void runsOfFailuresAreSaidOnce_data();
+    void runsOfFailuresAreSaidOnce();
     void lateEndOfAReplacedFileStartsNothing();
     void switchWhileASeekIsOut();
     void seekAcrossATripBoundaryWhilePaused();
     void stepsPauseAndPreviousNextKeepThePause();
+    void previousAndNextKeepTheLargeChannel_data();
+    void previousAndNextKeepTheLargeChannel();
     void barSpansTheTripAndSeeksStayInside();
     void fileLeavingTheListStopsIt();
 
 private:
+    // The session over files of these names, one folder, one camera.
+    void build(const QStringList &names);
     LuFileInfoModel *file(const QString &name) const;
     // The lead pane reports its file's length and plays to `second`.
     void report(double second, double length = 60.0);
@@ -110,25 +116,33 @@ void tst_LuPlaybackSession::init()
 {
     // A trip of three one-minute recordings with a front and a rear file
     // each, and a lone front file of a later drive.
+    QStringList names;
+    for (const char *stamp : {"20240131_101500", "20240131_101600", "20240131_101700"})
+        for (const char *channel : {"A", "B"})
+            names << fileName(QLatin1String(stamp), QLatin1String(channel));
+    names << fileName(QStringLiteral("20240131_150000"), QStringLiteral("A"));
+    build(names);
+    QCOMPARE(m_trips->index().count(), 2);
+}
+
+void tst_LuPlaybackSession::build(const QStringList &names)
+{
+    cleanup();
     m_dir.reset(new QTemporaryDir);
     m_trips.reset(new LuTripSession([](const QString &) { return std::optional<double>(60.0); }));
-    for (const char *stamp : {"20240131_101500", "20240131_101600", "20240131_101700", "20240131_150000"})
-        for (const char *channel : {"A", "B"}) {
-            if (QLatin1String(stamp) == QLatin1String("20240131_150000") && QLatin1String(channel) == QLatin1String("B"))
-                continue;
-            const QString name = fileName(QLatin1String(stamp), QLatin1String(channel));
-            // The channel files of a moment find each other on the disk.
-            QFile(m_dir->filePath(name)).open(QIODevice::WriteOnly);
-            m_models.emplace_back(new LuFileInfoModel(name, m_dir->filePath(name)));
-            m_list << m_models.back().get();
-            m_trips->add(m_models.back().get());
-        }
+    // The channel files of a moment find each other on the disk.
+    for (const QString &name : names)
+        QFile(m_dir->filePath(name)).open(QIODevice::WriteOnly);
+    for (const QString &name : names) {
+        m_models.emplace_back(new LuFileInfoModel(name, m_dir->filePath(name)));
+        m_list << m_models.back().get();
+        m_trips->add(m_models.back().get());
+    }
     LuFileInfoModel::groupRecordings(m_list);
     QStringList paths;
     for (const LuFileInfoModel *model : qAsConst(m_list))
         paths << model->filePath();
     m_trips->rebuild(paths);
-    QCOMPARE(m_trips->index().count(), 2);
 
     m_session.reset(new LuPlaybackSession(*m_trips));
     for (FakePane &pane : m_panes)
@@ -206,6 +220,7 @@ void tst_LuPlaybackSession::howARecordingEnds()
     QFETCH(int, failuresSaid);
 
     QSignalSpy failures(m_session.get(), &LuPlaybackSession::playFailed);
+    QSignalSpy passedOver(m_session.get(), &LuPlaybackSession::passedOver);
     QSignalSpy stops(m_session.get(), &LuPlaybackSession::stopped);
     if (chosen)
         m_session->choose(file(start));
@@ -227,14 +242,25 @@ void tst_LuPlaybackSession::howARecordingEnds()
     QCOMPARE(m_session->state(), state);
     QCOMPARE(m_session->lastEnding(), ending);
     QCOMPARE(m_session->atListEnd(), atListEnd);
-    QCOMPARE(failures.size(), failuresSaid);
-    if (failuresSaid)
-        QCOMPARE(failures.first().at(1).toBool(), chosen);
+    // The file the user chose is said at once; one passed over once the
+    // next plays, or playback stops.
+    QCOMPARE(failures.size(), chosen ? failuresSaid : 0);
+    if (chosen && failuresSaid)
+        QCOMPARE(failures.first().at(0).toString(), file(start)->filePath());
+    const auto passedOverSaid = [&] {
+        QCOMPARE(passedOver.size(), 1);
+        QCOMPARE(passedOver.first().at(0).toStringList(), QStringList{file(start)->filePath()});
+        QCOMPARE(passedOver.first().at(1).toBool(), false);
+    };
     if (nextLead.isEmpty()) {
         QCOMPARE(m_session->lead(), nullptr);
         QCOMPARE(stops.size(), 1);
         QVERIFY(m_panes[0].path.isEmpty());
         QVERIFY(!file(start)->playingMark());
+        if (failuresSaid && !chosen)
+            passedOverSaid();
+        else
+            QCOMPARE(passedOver.size(), 0);
         return;
     }
     QCOMPARE(stops.size(), 0);
@@ -249,6 +275,71 @@ void tst_LuPlaybackSession::howARecordingEnds()
         QCOMPARE(m_panes[1].path, file(QString(nextLead).replace(QLatin1String("_A."), QLatin1String("_B.")))->filePath());
     if (nextLead != start)
         QVERIFY(!file(start)->playingMark());
+    QCOMPARE(passedOver.size(), 0);
+    report(1.0);
+    if (failuresSaid)
+        passedOverSaid();
+    else
+        QCOMPARE(passedOver.size(), 0);
+}
+
+void tst_LuPlaybackSession::runsOfFailuresAreSaidOnce_data()
+{
+    // What each file does when its turn comes: 'x' fails, 'o' plays. A
+    // drive of twelve one-minute recordings, the first played.
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<QList<int>>("runsSaid"); // the files of each note, in turn
+    QTest::addColumn<bool>("gaveUp");
+    QTest::addColumn<int>("tried"); // files opened in all
+    QTest::newRow("none plays: stopped after a few, one summary")
+        << "xxxxxxxxxxxx" << QList<int>{LuPlaybackSession::FailuresInARow} << true << LuPlaybackSession::FailuresInARow;
+    QTest::newRow("a few fail, then one plays: one note for them")
+        << "xxxooo" << QList<int>{3} << false << 6;
+    QTest::newRow("runs apart are said apart")
+        << "oxxoxo" << QList<int>{2, 1} << false << 6;
+    QTest::newRow("one short of stopping")
+        << "xxxxo" << QList<int>{4} << false << 5;
+    QTest::newRow("the list ends in failures: said as it stops")
+        << "oooooooooxxx" << QList<int>{3} << false << 12;
+}
+
+void tst_LuPlaybackSession::runsOfFailuresAreSaidOnce()
+{
+    QFETCH(QString, files);
+    QFETCH(QList<int>, runsSaid);
+    QFETCH(bool, gaveUp);
+    QFETCH(int, tried);
+    QStringList names;
+    for (int i = 0; i < files.size(); ++i)
+        names << fileName(QStringLiteral("20240131_10%1").arg(10 + i) + QStringLiteral("00"), QStringLiteral("A"));
+    build(names);
+    QSignalSpy chosenFailed(m_session.get(), &LuPlaybackSession::playFailed);
+    QSignalSpy passedOver(m_session.get(), &LuPlaybackSession::passedOver);
+
+    m_session->start(file(names.first()));
+    int opened = 1;
+    while (m_session->state() == LuPlaybackSession::State::Playing) {
+        const int at = int(names.indexOf(m_session->lead()->fileName()));
+        QVERIFY(at >= 0);
+        const int opens = m_panes[0].opens;
+        if (files.at(at) == QLatin1Char('x')) {
+            m_session->leadEnded(true, true);
+        } else {
+            report(59.9);
+            m_session->leadEnded(true, false);
+        }
+        if (m_panes[0].opens != opens)
+            ++opened;
+    }
+    QCOMPARE(opened, tried);
+    QCOMPARE(chosenFailed.size(), 0);
+    QCOMPARE(passedOver.size(), runsSaid.size());
+    for (int i = 0; i < runsSaid.size(); ++i) {
+        QCOMPARE(passedOver.at(i).at(0).toStringList().size(), runsSaid.at(i));
+        QCOMPARE(passedOver.at(i).at(1).toBool(), gaveUp && i == runsSaid.size() - 1);
+    }
+    QCOMPARE(m_session->state(), gaveUp || files.endsWith(QLatin1Char('x')) ? LuPlaybackSession::State::Stopped
+                                                                            : LuPlaybackSession::State::Paused);
 }
 
 void tst_LuPlaybackSession::lateEndOfAReplacedFileStartsNothing()
@@ -322,25 +413,86 @@ void tst_LuPlaybackSession::stepsPauseAndPreviousNextKeepThePause()
     report(3.0);
     m_session->step(false);
     QCOMPARE(m_session->state(), LuPlaybackSession::State::Paused);
-    // The file before the recording playing, in the list's order: the
-    // rear file goes on leading.
+    // The moment before: the rear file goes on leading.
     m_session->previous();
     QCOMPARE(m_session->lead()->fileName(), QStringLiteral("20240131_101500_B.MP4"));
     QCOMPARE(m_session->state(), LuPlaybackSession::State::Paused);
     m_session->togglePlay();
     QCOMPARE(m_session->state(), LuPlaybackSession::State::Playing);
-    for (const char *name : {"20240131_101600_A.MP4", "20240131_101700_A.MP4", "20240131_150000_A.MP4"}) {
+    // Moment by moment with the rear large; the lone front file of the later
+    // drive has no rear.
+    for (const char *name : {"20240131_101600_B.MP4", "20240131_101700_B.MP4", "20240131_150000_A.MP4"}) {
         m_session->next();
         QCOMPARE(m_session->lead()->fileName(), QLatin1String(name));
     }
-    // Next wraps around the list.
+    // Next wraps around the list, to the rear again.
     m_session->next();
-    QCOMPARE(m_session->lead()->fileName(), QStringLiteral("20240131_101500_A.MP4"));
+    QCOMPARE(m_session->lead()->fileName(), QStringLiteral("20240131_101500_B.MP4"));
     QCOMPARE(m_session->setSpeed(15.0), true);
     QCOMPARE(m_session->clock()->speed(), 15.0);
     m_session->stop();
     QCOMPARE(m_session->setSpeed(3.0), false);
     QCOMPARE(m_session->togglePlay(), false);
+}
+
+void tst_LuPlaybackSession::previousAndNextKeepTheLargeChannel_data()
+{
+    // Keys pressed in turn ('>' next, '<' previous) from the file first
+    // played, and the large pane's file after each. Stamped files: a drive
+    // of four moments of a three-channel camera (the fourth of front and
+    // rear only) and a later drive of one moment. Files without a stamp:
+    // two moments, each file a row of its own.
+    QTest::addColumn<bool>("stamped");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("leads");
+    QTest::newRow("front: both ways stay on the front")
+        << true << "101600_A" << "<>>" << QStringList{"101500_A", "101600_A", "101700_A"};
+    QTest::newRow("rear: both ways stay on the rear")
+        << true << "101600_B" << "<>>" << QStringList{"101500_B", "101600_B", "101700_B"};
+    QTest::newRow("interior: both ways stay on the interior")
+        << true << "101600_C" << "><<" << QStringList{"101700_C", "101600_C", "101500_C"};
+    QTest::newRow("a moment without that channel plays its front, the next has it again")
+        << true << "101700_C" << ">><" << QStringList{"101800_A", "150000_C", "101800_A"};
+    QTest::newRow("wrapping around the list keeps the channel")
+        << true << "101500_B" << "<>" << QStringList{"150000_B", "101500_B"};
+    QTest::newRow("no stamps: the rear by moment")
+        << false << "T1_B" << ">>" << QStringList{"T2_B", "T1_B"};
+    QTest::newRow("no stamps: the interior by moment")
+        << false << "T2_C" << "<<" << QStringList{"T1_C", "T2_C"};
+}
+
+void tst_LuPlaybackSession::previousAndNextKeepTheLargeChannel()
+{
+    QFETCH(bool, stamped);
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, leads);
+    QStringList names;
+    if (stamped) {
+        for (const char *stamp : {"20240131_101500", "20240131_101600", "20240131_101700", "20240131_150000"})
+            for (const char *channel : {"A", "B", "C"})
+                names << fileName(QLatin1String(stamp), QLatin1String(channel));
+        names << fileName(QStringLiteral("20240131_101800"), QStringLiteral("A"))
+              << fileName(QStringLiteral("20240131_101800"), QStringLiteral("B"));
+    } else {
+        names = QStringList{"T1_A.MP4", "T1_B.MP4", "T1_C.MP4", "T2_A.MP4", "T2_B.MP4", "T2_C.MP4"};
+    }
+    build(names);
+    const auto name = [stamped](const QString &short_) {
+        return stamped ? QStringLiteral("20240131_%1.MP4").arg(short_) : short_ + QStringLiteral(".MP4");
+    };
+
+    m_session->start(file(name(start)));
+    for (int i = 0; i < keys.size(); ++i) {
+        if (keys.at(i) == QLatin1Char('<'))
+            m_session->previous();
+        else
+            m_session->next();
+        QCOMPARE(m_session->lead()->fileName(), name(leads.at(i)));
+        QCOMPARE(m_panes[0].path, file(name(leads.at(i)))->filePath());
+        QCOMPARE(m_session->channelCount(), leads.at(i).startsWith(QLatin1String("101800")) ? 2 : 3);
+    }
 }
 
 void tst_LuPlaybackSession::barSpansTheTripAndSeeksStayInside()

@@ -93,17 +93,18 @@ private slots:
         QTest::newRow("singles, first: previous wraps to last") << singles << "a.MP4" << "b.MP4" << "b.MP4" << "c.MP4" << false;
         QTest::newRow("one recording of one file") << QStringList{"a.MP4"} << "a.MP4" << "a.MP4" << "-" << "a.MP4" << true;
         QTest::newRow("two singles") << QStringList{"a.MP4", "b.MP4"} << "a.MP4" << "b.MP4" << "b.MP4" << "b.MP4" << false;
-        // The next recording starts after the interior file of this one.
-        QTest::newRow("triples, first played from the front") << kTwoTriples << "T1_A.MP4" << "T2_A.MP4" << "T2_A.MP4" << "T2_C.MP4" << false;
-        QTest::newRow("triples, first played from the rear") << kTwoTriples << "T1_B.MP4" << "T2_A.MP4" << "T2_A.MP4" << "T2_C.MP4" << false;
-        QTest::newRow("triples, last wraps") << kTwoTriples << "T2_A.MP4" << "T1_A.MP4" << "-" << "T1_C.MP4" << false;
-        QTest::newRow("triples, last from interior") << kTwoTriples << "T2_C.MP4" << "T1_A.MP4" << "-" << "T1_C.MP4" << false;
-        QTest::newRow("only the current triple") << QStringList{"T1_A.MP4", "T1_B.MP4", "T1_C.MP4"} << "T1_A.MP4" << "T1_A.MP4" << "-" << "T1_C.MP4" << true;
-        QTest::newRow("only the current pair") << QStringList{"P_A.MP4", "P_B.MP4"} << "P_B.MP4" << "P_A.MP4" << "-" << "P_B.MP4" << true;
+        // The next recording starts after the interior file of this one; both
+        // ways the channel playing large stays large.
+        QTest::newRow("triples, first played from the front") << kTwoTriples << "T1_A.MP4" << "T2_A.MP4" << "T2_A.MP4" << "T2_A.MP4" << false;
+        QTest::newRow("triples, first played from the rear") << kTwoTriples << "T1_B.MP4" << "T2_B.MP4" << "T2_B.MP4" << "T2_B.MP4" << false;
+        QTest::newRow("triples, last wraps") << kTwoTriples << "T2_A.MP4" << "T1_A.MP4" << "-" << "T1_A.MP4" << false;
+        QTest::newRow("triples, last from interior") << kTwoTriples << "T2_C.MP4" << "T1_C.MP4" << "-" << "T1_C.MP4" << false;
+        QTest::newRow("only the current triple") << QStringList{"T1_A.MP4", "T1_B.MP4", "T1_C.MP4"} << "T1_A.MP4" << "T1_A.MP4" << "-" << "T1_A.MP4" << true;
+        QTest::newRow("only the current pair") << QStringList{"P_A.MP4", "P_B.MP4"} << "P_B.MP4" << "P_B.MP4" << "-" << "P_B.MP4" << true;
         QTest::newRow("triple between singles") << QStringList{"A0.MP4", "T1_A.MP4", "T1_B.MP4", "T1_C.MP4", "Z9.MP4"}
                                                 << "T1_B.MP4" << "Z9.MP4" << "Z9.MP4" << "A0.MP4" << false;
-        QTest::newRow("single after a triple, previous lands on its interior")
-            << QStringList{"T1_A.MP4", "T1_B.MP4", "T1_C.MP4", "Z9.MP4"} << "Z9.MP4" << "T1_A.MP4" << "-" << "T1_C.MP4" << false;
+        QTest::newRow("single after a triple: both ways land on its front")
+            << QStringList{"T1_A.MP4", "T1_B.MP4", "T1_C.MP4", "Z9.MP4"} << "Z9.MP4" << "T1_A.MP4" << "-" << "T1_A.MP4" << false;
     }
     void navigation()
     {

@@ -2,6 +2,7 @@
 
 // Talking to a program's window the way a window manager does, for the
 // tests and benchmarks that start the player as a process on the X display.
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <X11/Xlib.h>
@@ -34,11 +35,19 @@ private:
     XErrorHandler m_previous;
 };
 
+// A window is titled `title` alone, or after what it shows ("NAME - TITLE").
+inline bool isTitled(const char *name, const char *title)
+{
+    const QByteArray shown(name);
+    const QByteArray wanted(title);
+    return shown == wanted || shown.endsWith(" - " + wanted);
+}
+
 inline Window findWindowBelow(Display *display, Window parent, const char *title, bool mappedOnly)
 {
     char *name = nullptr;
     if (XFetchName(display, parent, &name) && name) {
-        bool match = qstrcmp(name, title) == 0;
+        bool match = isTitled(name, title);
         XFree(name);
         XWindowAttributes attributes;
         if (match && mappedOnly)

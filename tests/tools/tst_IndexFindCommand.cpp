@@ -67,6 +67,8 @@ private slots:
     void killedIndexGoesOn_data();
     void killedIndexGoesOn();
     void damagedAndNewerLibraries();
+    void brokenPagesAreDamage_data();
+    void brokenPagesAreDamage();
     void linesTheUserReads_data();
     void linesTheUserReads();
     void findNeverWrites_data();
@@ -298,6 +300,57 @@ void tst_IndexFindCommand::damagedAndNewerLibraries()
         QVERIFY2(r.err.contains("newer version"), r.err.constData());
     }
     QCOMPARE(readAll(db), before);
+}
+
+// A library whose file reads as a database but whose pages are broken:
+// one page zeroed (a bad sector, a copy that lost a block), or the file cut
+// at a page boundary (a full disk, a copy stopped). SQLite opens it, and
+// queries may answer from the pages still whole: index must not write into
+// it and find must not answer from it. Both say it is damaged and how to
+// rebuild it, and the rebuild keeps it aside as damaged.
+void tst_IndexFindCommand::brokenPagesAreDamage_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("one page zeroed") << "zero";
+    QTest::newRow("cut at a page boundary") << "cut";
+}
+
+void tst_IndexFindCommand::brokenPagesAreDamage()
+{
+    QFETCH(QString, damage);
+    QTemporaryDir dir;
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 61);
+    CatalogTest::addDrives(archive, 7, 23);
+    const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+    const Run indexed = tool({QStringLiteral("index"), archive.root(), QStringLiteral("--db"), db});
+    QVERIFY2(indexed.exitCode == 0, indexed.err.constData());
+    QCOMPARE(tripCount(db), 9);
+    // The last connection gone, the write-ahead log is in the file.
+    QVERIFY(!QFileInfo::exists(db + QStringLiteral("-wal")));
+
+    QVERIFY(CatalogTest::breakPages(db, damage));
+    const QByteArray bytes = readAll(db);
+
+    for (const QStringList &search :
+         {QStringList{}, QStringList{QStringLiteral("--json")}, QStringList{QStringLiteral("--camera"), QStringLiteral("Front")},
+          QStringList{QStringLiteral("--near"), QStringLiteral("48.137,11.575"), QStringLiteral("--radius"), QStringLiteral("5000")}}) {
+        const Run find = tool(QStringList{QStringLiteral("find"), QStringLiteral("--db"), db} + search);
+        QCOMPARE(find.exitCode, 2);
+        QVERIFY2(find.err.contains("is damaged") && find.err.contains("--rebuild"), find.err.constData());
+        QCOMPARE(find.out, QByteArray());
+    }
+    const Run index = tool({QStringLiteral("index"), archive.root(), QStringLiteral("--db"), db});
+    QCOMPARE(index.exitCode, 2);
+    QVERIFY2(index.err.contains("is damaged") && index.err.contains("--rebuild"), index.err.constData());
+    QCOMPARE(index.out, QByteArray());
+    QCOMPARE(readAll(db), bytes);
+
+    const Run rebuild = tool({QStringLiteral("index"), archive.root(), QStringLiteral("--db"), db, QStringLiteral("--rebuild")});
+    QVERIFY2(rebuild.exitCode == 0, rebuild.err.constData());
+    QCOMPARE(tripCount(db), 9);
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("library.sqlite.damaged-*")}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readAll(dir.filePath(aside.first())), bytes);
 }
 
 // The tool's answer to a slip, word for word as the user reads it on

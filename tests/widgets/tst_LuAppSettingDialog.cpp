@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -49,6 +50,9 @@ private slots:
     {
         HWDefaultSettings *s = HWDefaultSettings::instance();
         s->resetPreferences();
+        // The library is no preference the reset takes: each test starts
+        // from this computer's own.
+        s->setLibraryLocation(QString());
         s->setLanguage(3);
         s->setMapType(0);
         s->setSpeedUnit(0);
@@ -217,18 +221,81 @@ private slots:
         dialog = nullptr;
     }
 
-    void noteWhereTheMapHasNoKey()
+    // A build without keys for some providers: the dialog shows the map the
+    // window shows (OpenStreetMap in their place), greys them and says why;
+    // what is stored stays for a build that has the keys.
+    void whereTheMapHasNoKeyTheShownMapIsChosen()
     {
         auto *note = dialog->findChild<QLabel *>("label_mapNote");
         QVERIFY(note);
+        LuCustomComboBox *map = combo("comboBox_map");
+        QCOMPARE(map->currentIndex(), 0);
         QVERIFY(!note->isVisible());
         dialog->setMapAvailability([](int mapType) { return mapType == 2; });
+        QCOMPARE(map->currentText(), QStringLiteral("OpenStreetMap"));
         QVERIFY(note->isVisible());
-        combo("comboBox_map")->setCurrentIndex(2);
+        QCOMPARE(note->text(), QCoreApplication::translate("LuAppSettingDialog", "灰色的地图需要地图密钥，此版本没有"));
+        auto *model = qobject_cast<QStandardItemModel *>(map->model());
+        QVERIFY(model);
+        QVERIFY(!model->item(0)->isEnabled());
+        QVERIFY(!model->item(1)->isEnabled());
+        QVERIFY(model->item(2)->isEnabled());
+        // Showing what is shown stores nothing and reloads nothing.
+        QCOMPARE(HWDefaultSettings::instance()->mapType(), 0);
+        QVERIFY(reports.isEmpty());
+        // After a change of language too.
+        dialog->findChild<LuCustomComboBox *>("comboBox_language")->setCurrentIndex(1);
+        QCOMPARE(map->currentText(), QStringLiteral("OpenStreetMap"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(HWDefaultSettings::instance()->mapType(), 0);
+        // Every provider has its key: nothing greyed, nothing said.
+        dialog->setMapAvailability([](int) { return true; });
         QVERIFY(!note->isVisible());
-        combo("comboBox_map")->setCurrentIndex(1);
-        QVERIFY(note->isVisible());
-        QVERIFY(!note->text().isEmpty());
+        QVERIFY(model->item(0)->isEnabled());
+    }
+
+    // Every caption ends where the others do, beside its field and at its
+    // height, in each language, and shows its whole text, as does the note
+    // under the map.
+    void captionsLineUpWithTheirFields_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("Japanese") << 0;
+        QTest::newRow("English") << 1;
+        QTest::newRow("Chinese") << 2;
+        QTest::newRow("Russian") << 3;
+        QTest::newRow("Vietnamese") << 4;
+    }
+    void captionsLineUpWithTheirFields()
+    {
+        QFETCH(int, language);
+        dialog->findChild<LuCustomComboBox *>("comboBox_language")->setCurrentIndex(language);
+        QCoreApplication::processEvents();
+        const struct {
+            const char *caption;
+            const char *field;
+        } rows[] = {{"label_9", "comboBox_language"}, {"label_10", "comboBox_map"},      {"label_11", "comboBox_unit"},
+                    {"label_6", "lineEdit_snapDir"},  {"label_archive", "lineEdit_archiveDir"}, {"label_library", "comboBox_library"}};
+        int right = -1;
+        for (const auto &row : rows) {
+            auto *caption = dialog->findChild<QLabel *>(QLatin1String(row.caption));
+            auto *field = dialog->findChild<QWidget *>(QLatin1String(row.field));
+            QVERIFY2(caption && field && caption->isVisible(), row.caption);
+            QVERIFY2(caption->alignment() & Qt::AlignRight, row.caption);
+            if (right < 0)
+                right = caption->geometry().right();
+            QCOMPARE(caption->geometry().right(), right);
+            QVERIFY2(right < field->x(), row.caption);
+            QCOMPARE(caption->geometry().center().y(), field->geometry().center().y());
+            QVERIFY2(caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->width(),
+                     qPrintable(caption->text()));
+        }
+        // The note on maps without a key fits on its line too.
+        dialog->setMapAvailability([](int mapType) { return mapType == 2; });
+        auto *note = dialog->findChild<QLabel *>("label_mapNote");
+        note->ensurePolished();
+        QVERIFY2(note->isVisible() && note->fontMetrics().horizontalAdvance(note->text()) <= note->width(),
+                 qPrintable(note->text()));
     }
 
     // An office's server by its name: stored and signalled once named; a

@@ -266,9 +266,19 @@ private slots:
         QTest::mouseClick(openFolder, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(folder)});
-        // The folder holds the export now: another one would not go there.
+        // The folder holds the export now: another one would not go there,
+        // without a warning under the line that says it succeeded.
         QVERIFY(!child<QPushButton>("pushButton_start")->isEnabled());
         QVERIFY(m_dialog->destinationProblem().contains(folder));
+        QVERIFY(!child<QLabel>("label_destinationProblem")->isVisible());
+        // Another folder that holds files is warned of as before.
+        const QString other = m_dir.filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other));
+        QVERIFY(TestClips::writeText(other + QStringLiteral("/notes.txt"), "mine"));
+        child<QLineEdit>("lineEdit_destination")->setText(other);
+        QTRY_VERIFY(child<QLabel>("label_destinationProblem")->isVisible());
+        QVERIFY(m_dialog->destinationProblem().contains(other));
+        QVERIFY(!child<QPushButton>("pushButton_start")->isEnabled());
     }
 
     // A recording cut short by a power loss is passed over: the export

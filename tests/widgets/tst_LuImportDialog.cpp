@@ -98,6 +98,8 @@ private slots:
         QVERIFY(!button("pushButton_start")->isEnabled());
         QVERIFY(!box()->isChecked());
         chooseCardAndArchive();
+        // A folder to import from: no card is missing any more.
+        QVERIFY(!label("label_noVolume")->isVisible());
         QVERIFY(button("pushButton_start")->isEnabled());
         QCOMPARE(HWDefaultSettings::instance()->archiveDir(), m_archive);
         QVERIFY2(label("label_space")->text().startsWith(english("存档磁盘可用空间：%1").arg(QString()))
@@ -216,7 +218,25 @@ private slots:
         mounted.clear();
         button("pushButton_refresh")->click();
         QCOMPARE(m_dialog->source(), m_card);
-        QVERIFY(label("label_noVolume")->isVisible());
+        QVERIFY(!label("label_noVolume")->isVisible());
+    }
+
+    // Sizes in decimal megabytes and gigabytes, as the command line and the
+    // rates count them.
+    void sizesInDecimalUnits_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a card the command line calls 923 MB") << qint64(922640000) << "922.6 MB";
+        QTest::newRow("a 32 GB card") << qint64(32000000000) << "32.0 GB";
+    }
+    void sizesInDecimalUnits()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, shown);
+        m_dialog->setVolumeLister([bytes] { return QVector<Volume>{volume(QStringLiteral("/media/u/CAM"), QStringLiteral("CAM"), bytes)}; });
+        const QString text = box<QComboBox>("comboBox_source")->itemText(0);
+        QVERIFY2(text.contains(QStringLiteral("(%1)").arg(shown)), qPrintable(text));
     }
 
     // Stopped by Cancel, the dialog stays and says so; closed, it waits for

@@ -1,6 +1,7 @@
 // dravelo-track: reads the GPS track that dash cameras hide in their videos.
 // Each command is a class with summary(), help() and run(); adding one is a
 // row in the table below.
+#include "LuCheckCommand.h"
 #include "LuExportCommand.h"
 #include "LuExtractCommand.h"
 #include "LuFindCommand.h"
@@ -35,6 +36,7 @@ const Command Commands[] = {
     {"import", &LuImportCommand::summary, &LuImportCommand::help, &LuImportCommand::run},
     {"index", &LuIndexCommand::summary, &LuIndexCommand::help, &LuIndexCommand::run},
     {"find", &LuFindCommand::summary, &LuFindCommand::help, &LuFindCommand::run},
+    {"check", &LuCheckCommand::summary, &LuCheckCommand::help, &LuCheckCommand::run},
 };
 
 const Command *find(const QString &name)
@@ -63,6 +65,7 @@ QString generalHelp()
         "                       [--delete-verified] [--db LIBRARY] [-v]\n"
         "  dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild]\n"
         "                      [--prune-missing] [-v]\n"
+        "  dravelo-track check ARCHIVE [--since DATE] [--restart] [--json] [-v]\n"
         "  dravelo-track find [--db LIBRARY] [--near LAT,LON [--radius M]] [--from DATE]\n"
         "                     [--to DATE] [--event KIND] [--camera NAME] [--protected]\n"
         "                     [--json] [-v]\n"
@@ -92,10 +95,11 @@ QString generalHelp()
         "\n"
         "\"dravelo-track COMMAND --help\" tells more about a command.\n"
         "Exit status: 0 done, 1 no GPS track found, 2 wrong usage or a file that\n"
-        "cannot be read or written, 3 an import that failed or stopped. Some\n"
-        "commands give 1 a meaning of their own: an export that skipped damaged\n"
-        "videos, a verify that found a difference, an import that could not\n"
-        "delete from the source, an index stopped or refused.\n");
+        "cannot be read or written, 3 an import that failed or stopped, a check\n"
+        "stopped. Some commands give 1 a meaning of their own: an export that\n"
+        "skipped damaged videos, a verify that found a difference, an import that\n"
+        "could not delete from the source, an index stopped or refused, a check\n"
+        "that found a file damaged or missing.\n");
     return text;
 }
 }
