@@ -352,9 +352,14 @@ private slots:
         QVERIFY(first.isValid());
         QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTimeUtc().toSecsSinceEpoch() > first.toSecsSinceEpoch(), 5000);
         QVERIFY(import(card, archive));
+        // The card brings back the file gone and, in place of the damaged
+        // copy (kept aside), the bytes verified: no mark is left.
         marks = LuCheckMarks::read(archive);
-        QCOMPARE(marks.size(), 1);
-        QCOMPARE(marks[0].path, damaged);
+        QCOMPARE(marks.size(), 0);
+        QCOMPARE(QDir(QFileInfo(archive + QLatin1Char('/') + damaged).path())
+                     .entryList({QFileInfo(damaged).fileName() + QStringLiteral(".damaged-*")}, QDir::Files)
+                     .size(),
+                 1);
     }
 };
 
