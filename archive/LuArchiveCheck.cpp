@@ -191,9 +191,14 @@ QVector<LuArchiveCheck::Item> LuArchiveCheck::plan(const LuCheckState::Known &kn
     for (const QString &why : qAsConst(refused))
         qCWarning(lcArchive).noquote() << "the import log's line is passed over:" << why;
     QVector<LuImportLog::Entry> entries;
-    for (const LuImportLog::Entry &e : log)
+    for (const LuImportLog::Entry &e : log) {
+        // Let go by a prune: gone on purpose, no missing file; checked
+        // again only when it was put back.
+        if (e.pruned.isValid() && !QFileInfo::exists(m_request.archive + QLatin1Char('/') + e.path))
+            continue;
         if (!m_request.since.isValid() || (e.imported.isValid() && e.imported >= m_request.since))
             entries << e;
+    }
     // In the order they were imported: about the order they lie on the disk.
     std::sort(entries.begin(), entries.end(), [](const LuImportLog::Entry &a, const LuImportLog::Entry &b) {
         const qint64 ta = a.imported.isValid() ? a.imported.toMSecsSinceEpoch() : 0;

@@ -81,6 +81,7 @@ bool LuImportLog::fromLine(const QByteArray &line, Entry *entry, QString *why)
     const QJsonValue source = o.value(QLatin1String("source"));
     const QJsonValue imported = o.value(QLatin1String("imported"));
     const QJsonValue damagedCopy = o.value(QLatin1String("damagedCopy"));
+    const QJsonValue pruned = o.value(QLatin1String("pruned"));
     if (!path.isString() || !digest.isString()) {
         *why = QStringLiteral("no path or no digest");
         return false;
@@ -91,7 +92,8 @@ bool LuImportLog::fromLine(const QByteArray &line, Entry *entry, QString *why)
         return false;
     }
     if (!(isProtected.isUndefined() || isProtected.isBool()) || !(source.isUndefined() || source.isString())
-        || !(imported.isUndefined() || imported.isString()) || !(damagedCopy.isUndefined() || damagedCopy.isString())) {
+        || !(imported.isUndefined() || imported.isString()) || !(damagedCopy.isUndefined() || damagedCopy.isString())
+        || !(pruned.isUndefined() || pruned.isString())) {
         *why = QStringLiteral("a value of another type");
         return false;
     }
@@ -106,8 +108,13 @@ bool LuImportLog::fromLine(const QByteArray &line, Entry *entry, QString *why)
     e.source = source.toString();
     e.imported = QDateTime::fromString(imported.toString(), Qt::ISODate);
     e.damagedCopy = damagedCopy.toString();
+    e.pruned = QDateTime::fromString(pruned.toString(), Qt::ISODate);
     if (!imported.toString().isEmpty() && !e.imported.isValid()) {
         *why = QStringLiteral("an import time that is none");
+        return false;
+    }
+    if (!pruned.isUndefined() && !e.pruned.isValid()) {
+        *why = QStringLiteral("a prune time that is none");
         return false;
     }
     *why = problem(e);
@@ -177,6 +184,8 @@ bool LuImportLog::append(const Entry &entry)
                   {QStringLiteral("imported"), entry.imported.toUTC().toString(Qt::ISODate)}};
     if (!entry.damagedCopy.isEmpty())
         o.insert(QStringLiteral("damagedCopy"), entry.damagedCopy);
+    if (entry.pruned.isValid())
+        o.insert(QStringLiteral("pruned"), entry.pruned.toUTC().toString(Qt::ISODate));
     const QByteArray line = QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
     return m_file.write(line) == line.size() && m_file.flush();
 }

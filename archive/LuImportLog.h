@@ -20,6 +20,9 @@
 // A copy that replaced a damaged one (whose bytes were no longer those
 // verified) names where that one was kept:
 //   "damagedCopy":"yyyy_MMdd_HHmmss_MP4/2024/01/31/2024_0131_101502_001A.MP4.damaged-20261213-210405"
+// A file a prune let go (to the trash, or deleted) keeps its line, with when:
+//   "pruned":"2026-12-14T05:40:00Z"
+// so that a check knows it gone on purpose, not missing.
 //
 // A cache, not the truth: a line holds for a file only while the file's size
 // and modification time are still those recorded (verifiedDigest()); the
@@ -39,6 +42,7 @@ public:
         QString source;
         QDateTime imported;
         QString damagedCopy; // below the archive root; empty unless a damaged copy was replaced
+        QDateTime pruned; // when a prune let the file go; invalid while it is kept
     };
 
     static QString fileName();

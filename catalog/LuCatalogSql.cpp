@@ -513,6 +513,23 @@ QString LuCatalogSql::partOfFile()
     return QStringLiteral("SELECT first_second, points FROM route_parts WHERE trip_id = :trip AND file_id = :file");
 }
 
+QString LuCatalogSql::pruneDrives()
+{
+    return QStringLiteral("SELECT t.id, t.camera, t.start_local, t.end_local, t.utc_offset, t.protected, t.event_count"
+                          " FROM trips t ORDER BY t.start_local ASC NULLS LAST, t.id");
+}
+
+QString LuCatalogSql::pruneFiles()
+{
+    return QStringLiteral("SELECT id, path, size, protected, missing FROM files WHERE trip_id = :trip"
+                          " ORDER BY trip_recording, channel, path");
+}
+
+QString LuCatalogSql::prunePhotos()
+{
+    return QStringLiteral("SELECT id, path, size FROM photos WHERE trip_id = :trip ORDER BY taken_local, path");
+}
+
 bool LuCatalogSql::run(LuCatalogDatabase &db, QSqlQuery &query,
                        std::initializer_list<std::pair<const char *, QVariant>> values)
 {

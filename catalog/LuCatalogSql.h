@@ -107,6 +107,11 @@ public:
     static QString filesOfTrip(); // every present file of one trip: :trip
     static QString partOfFile(); // :trip, :file
 
+    // ---- prune -----------------------------------------------------------
+    static QString pruneDrives(); // every drive, oldest first, undated last
+    static QString pruneFiles(); // every file of one drive: :trip
+    static QString prunePhotos(); // the photos of one drive: :trip
+
     // Prepares, binds and runs; a failure goes to the database's
     // noteFailure (so that a damaged file is told as one) and gives false.
     static bool exec(LuCatalogDatabase &db, QSqlQuery &query, const QString &text,

@@ -26,7 +26,8 @@ void checkEntry(const LuImportLog::Entry &e)
 bool same(const LuImportLog::Entry &a, const LuImportLog::Entry &b)
 {
     return a.path == b.path && a.size == b.size && a.mtimeMs == b.mtimeMs && a.sha256 == b.sha256
-           && a.isProtected == b.isProtected && a.source == b.source && a.imported == b.imported;
+           && a.isProtected == b.isProtected && a.source == b.source && a.imported == b.imported
+           && a.pruned == b.pruned;
 }
 }
 

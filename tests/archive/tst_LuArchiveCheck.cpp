@@ -361,6 +361,39 @@ private slots:
                      .size(),
                  1);
     }
+
+    // A file a prune let go is gone on purpose: no missing file, no mark. One
+    // put back from the trash is checked again like any other, and a file
+    // gone without a prune is still missing.
+    void prunedFilesAreNoMissingOnes()
+    {
+        constexpr int files = 4;
+        const QString archive = importedArchive(files);
+        QVERIFY(!archive.isEmpty());
+        {
+            LuImportLog log(archive);
+            for (const int i : {1, 2}) {
+                LuImportLog::Entry e = log.entries().value(CheckFixture::archivedName(i));
+                e.pruned = QDateTime::currentDateTimeUtc();
+                QVERIFY(log.append(e));
+            }
+        }
+        QVERIFY(QFile::remove(archive + QLatin1Char('/') + CheckFixture::archivedName(1)));
+        const QString putBack = CheckFixture::apply(CheckFixture::ByteChanged, archive, 2, files);
+        const QString gone = CheckFixture::apply(CheckFixture::Deleted, archive, 3, files);
+
+        const Outcome o = check(archive);
+        QCOMPARE(o.status, LuArchiveCheck::Complete);
+        QVERIFY(!o.files.contains(CheckFixture::archivedName(1)));
+        QCOMPARE(int(o.files.value(putBack).finding), int(LuCheckState::Damaged));
+        QCOMPARE(int(o.files.value(gone).finding), int(LuCheckState::Missing));
+        QCOMPARE(o.summary.missing, 1);
+        QStringList marked;
+        for (const LuCheckMarks::Mark &m : LuCheckMarks::read(archive))
+            marked << m.path;
+        marked.sort();
+        QCOMPARE(marked, (QStringList{putBack, gone}));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_LuArchiveCheck)

@@ -89,6 +89,14 @@ private slots:
                                            << "the key protected given twice";
         QTest::newRow("protected as text") << line(path, "200", "6000", digest, ",\"protected\":\"yes\"")
                                            << "a value of another type";
+        QTest::newRow("let go by a prune") << line(path, "200", "6000", digest,
+                                                   ",\"protected\":true,\"pruned\":\"2026-12-14T05:40:00Z\"")
+                                           << "";
+        QTest::newRow("a prune time that is none")
+            << line(path, "200", "6000", digest, ",\"protected\":true,\"pruned\":\"last week\"")
+            << "a prune time that is none";
+        QTest::newRow("a prune time as a number")
+            << line(path, "200", "6000", digest, ",\"protected\":true,\"pruned\":1") << "a value of another type";
     }
     void valuesAreChecked()
     {
@@ -115,6 +123,7 @@ private slots:
             QCOMPARE(e.sha256, QByteArray(64, 'b'));
             QCOMPARE(e.size, qint64(200));
             QVERIFY(e.isProtected);
+            QCOMPARE(e.pruned.isValid(), line.contains("pruned"));
         } else {
             QCOMPARE(why, QStringList{QStringLiteral("line 2: ") + refused});
             QCOMPARE(e.sha256, first);
@@ -148,7 +157,8 @@ private slots:
         QFETCH(bool, written);
         QTemporaryDir archive;
         const LuImportLog::Entry entry{path, size, 1706695502000, sha256, true, QStringLiteral("DCIM/Event/x.MP4"),
-                                       QDateTime(QDate(2026, 12, 13), QTime(21, 4, 5), Qt::UTC)};
+                                       QDateTime(QDate(2026, 12, 13), QTime(21, 4, 5), Qt::UTC), QString(),
+                                       QDateTime(QDate(2026, 12, 14), QTime(5, 40), Qt::UTC)};
         LuImportLog log(archive.path());
         QCOMPARE(log.append(entry), written);
         QCOMPARE(log.entries().size(), written ? 1 : 0);
@@ -166,6 +176,7 @@ private slots:
         QCOMPARE(e.isProtected, entry.isProtected);
         QCOMPARE(e.source, entry.source);
         QCOMPARE(e.imported, entry.imported);
+        QCOMPARE(e.pruned, entry.pruned);
     }
 };
 

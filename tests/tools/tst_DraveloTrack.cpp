@@ -431,7 +431,7 @@ private slots:
     void helpAndManualAgree_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *command : {"extract", "gpx", "info", "layouts", "trips", "export", "verify", "import", "index", "check", "find"})
+        for (const char *command : {"extract", "gpx", "info", "layouts", "trips", "export", "verify", "import", "index", "check", "prune", "find"})
             QTest::newRow(command) << QString::fromLatin1(command);
     }
     void helpAndManualAgree()

@@ -10,6 +10,7 @@
 #include "LuIndexCommand.h"
 #include "LuInfoCommand.h"
 #include "LuLayoutsCommand.h"
+#include "LuPruneCommand.h"
 #include "LuToolOutput.h"
 #include "LuTripsCommand.h"
 #include "LuVerifyCommand.h"
@@ -37,6 +38,7 @@ const Command Commands[] = {
     {"index", &LuIndexCommand::summary, &LuIndexCommand::help, &LuIndexCommand::run},
     {"find", &LuFindCommand::summary, &LuFindCommand::help, &LuFindCommand::run},
     {"check", &LuCheckCommand::summary, &LuCheckCommand::help, &LuCheckCommand::run},
+    {"prune", &LuPruneCommand::summary, &LuPruneCommand::help, &LuPruneCommand::run},
 };
 
 const Command *find(const QString &name)
@@ -66,6 +68,8 @@ QString generalHelp()
         "  dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild]\n"
         "                      [--prune-missing] [-v]\n"
         "  dravelo-track check ARCHIVE [--since DATE] [--restart] [--json] [-v]\n"
+        "  dravelo-track prune ARCHIVE (--keep-days N | --keep-size SIZE) [--dry-run]\n"
+        "                      [--delete] [--exports FOLDER] [--db LIBRARY] [--json] [-v]\n"
         "  dravelo-track find [--db LIBRARY] [--near LAT,LON [--radius M]] [--from DATE]\n"
         "                     [--to DATE] [--event KIND] [--camera NAME] [--protected]\n"
         "                     [--json] [-v]\n"
@@ -99,7 +103,8 @@ QString generalHelp()
         "stopped. Some commands give 1 a meaning of their own: an export that\n"
         "skipped damaged videos, a verify that found a difference, an import that\n"
         "could not delete from the source, an index stopped or refused, a check\n"
-        "that found a file damaged or missing.\n");
+        "that found a file damaged or missing, a prune that left the archive over\n"
+        "its size.\n");
     return text;
 }
 }
