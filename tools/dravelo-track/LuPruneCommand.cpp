@@ -26,9 +26,14 @@ const QString kDryRun = QStringLiteral("--dry-run");
 const QString kDelete = QStringLiteral("--delete");
 const QString kJson = QStringLiteral("--json");
 
-QString megabytes(qint64 bytes)
+// Decimal units, as the import and check count.
+QString sizeText(qint64 bytes)
 {
-    return QString::asprintf("%.1f MB", double(bytes) / 1e6);
+    if (bytes >= 1000LL * 1000 * 1000)
+        return QString::asprintf("%.2f GB", double(bytes) / 1e9);
+    if (bytes >= 1000 * 1000)
+        return QString::asprintf("%.1f MB", double(bytes) / 1e6);
+    return QString::asprintf("%.1f kB", double(bytes) / 1e3);
 }
 
 QString clock(qint64 local)
@@ -68,15 +73,16 @@ QJsonObject summaryObject(const LuCatalogPrune::Result &r, const LuCatalogPrune:
 void printText(const LuCatalogPrune::Result &r, const LuCatalogPrune::Rule &rule)
 {
     for (const LuCatalogPrune::Drive &d : r.drives)
-        std::fprintf(stdout, "%s\n", qPrintable(QStringLiteral("%1 - %2  %3  %4 files  %5")
+        std::fprintf(stdout, "%s\n", qPrintable(QStringLiteral("%1 - %2  %3  %4  %5")
                                                     .arg(clock(d.startLocal), clock(d.endLocal), d.camera)
-                                                    .arg(d.files.size())
-                                                    .arg(megabytes(d.bytes))));
+                                                    .arg(d.files.size() == 1 ? QStringLiteral("1 file")
+                                                                             : QStringLiteral("%1 files").arg(d.files.size()))
+                                                    .arg(sizeText(d.bytes))));
     const QString verb = rule.dryRun ? QStringLiteral("would go") : rule.deleteFiles ? QStringLiteral("deleted")
                                                                                       : QStringLiteral("moved to the trash");
     QString text = QStringLiteral("%1 drives %2, %3 (the archive's files: %4)")
                        .arg(r.drives.size())
-                       .arg(verb, megabytes(r.bytesFreed), megabytes(r.archiveBytes));
+                       .arg(verb, sizeText(r.bytesFreed), sizeText(r.archiveBytes));
     text += QStringLiteral("; kept though old: %1 protected, %2 with an event, %3 named by an evidence export; %4 "
                            "undated drives kept\n")
                 .arg(r.keptProtected)
