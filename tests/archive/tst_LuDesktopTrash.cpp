@@ -2,6 +2,7 @@
 // files/, its info/NAME.trashinfo with where it came from (percent-encoded)
 // and when; a second file of the same name kept beside the first, neither
 // overwritten; a trash that is no folder of the user's used for nothing.
+#include "CardFixture.h"
 #include "LuDesktopTrash.h"
 
 #include <QDateTime>
@@ -10,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace {
@@ -40,6 +44,8 @@ private slots:
     void twoFilesOfOneName_data();
     void twoFilesOfOneName();
     void trashThatIsALinkKeepsTheFile();
+    void volumeOfItsOwn_data();
+    void volumeOfItsOwn();
 };
 
 void tst_LuDesktopTrash::twoFilesOfOneName_data()
@@ -108,6 +114,49 @@ void tst_LuDesktopTrash::trashThatIsALinkKeepsTheFile()
     QCOMPARE(readAll(file), QByteArray("bytes"));
     QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QFile::remove(LuDesktopTrash::homeTrash());
+}
+
+// A file on another volume (a disk for the archive) goes to that volume's
+// trash, never copied to the home one: the administrator's shared .Trash
+// (a real folder with the sticky bit) in a folder of the user's id, else
+// .Trash-UID; the path it came from relative to the volume, which may be
+// mounted elsewhere next time.
+void tst_LuDesktopTrash::volumeOfItsOwn_data()
+{
+    QTest::addColumn<QString>("shared"); // "": none; "sticky"; "open": without the sticky bit
+    QTest::addColumn<QString>("expected"); // the trash, below the volume
+    const QString uid = QString::number(::getuid());
+    QTest::newRow("no shared trash") << QString() << QStringLiteral(".Trash-") + uid;
+    QTest::newRow("a shared trash") << QStringLiteral("sticky") << QStringLiteral(".Trash/") + uid;
+    QTest::newRow("a shared trash anyone could empty") << QStringLiteral("open") << QStringLiteral(".Trash-") + uid;
+}
+
+void tst_LuDesktopTrash::volumeOfItsOwn()
+{
+    QFETCH(QString, shared);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Card::Mount disk;
+    const QString top = dir.filePath(QStringLiteral("disk"));
+    if (!disk.tmpfs(top, QStringLiteral("1m")))
+        QSKIP(qPrintable(QStringLiteral("mounting a small tmpfs is not permitted here (%1)").arg(disk.error())));
+    if (!shared.isEmpty()) {
+        QVERIFY(QDir().mkpath(top + QStringLiteral("/.Trash")));
+        QVERIFY(::chmod(QFile::encodeName(top + QStringLiteral("/.Trash")).constData(),
+                        shared == QLatin1String("sticky") ? 01777 : 0777)
+                == 0);
+    }
+    const QString relative = QStringLiteral("Dashcam/Front/2024/01/31/2024_0131_101502_001A.MP4");
+    QVERIFY(write(top + QLatin1Char('/') + relative, "bytes"));
+    QString error, where;
+    QVERIFY2(LuDesktopTrash::moveToTrash(top + QLatin1Char('/') + relative, &error, &where), qPrintable(error));
+    QCOMPARE(where, top + QLatin1Char('/') + expected + QStringLiteral("/files/2024_0131_101502_001A.MP4"));
+    QCOMPARE(readAll(where), QByteArray("bytes"));
+    const QByteArray info = readAll(top + QLatin1Char('/') + expected
+                                    + QStringLiteral("/info/2024_0131_101502_001A.MP4.trashinfo"));
+    QCOMPARE(info.split('\n').value(1), QByteArray("Path=") + relative.toUtf8());
+    QVERIFY(!QFileInfo::exists(LuDesktopTrash::homeTrash() + QStringLiteral("/files/2024_0131_101502_001A.MP4")));
 }
 
 QTEST_GUILESS_MAIN(tst_LuDesktopTrash)
