@@ -231,7 +231,7 @@ void tst_LuCatalogQuery::pages_data()
         int fromEnd;
     } limits[] = {{"one", INT_MAX}, {"all but one", -1}, {"all", 0}, {"one more", 1}, {"zero", INT_MIN}};
     for (const char *question : {"near, wide", "near, one day", "events", "events near", "trip starts",
-                                 "trip starts from midday"})
+                                 "trip starts of one camera", "trip starts from midday"})
         for (const auto &limit : limits)
             QTest::addRow("%s, %s", question, limit.name) << QString::fromLatin1(question) << limit.fromEnd;
 }
@@ -253,6 +253,8 @@ void tst_LuCatalogQuery::pages()
     }
     if (question.startsWith(QLatin1String("events")))
         filter.eventKind = QStringLiteral("braking");
+    if (question == QLatin1String("trip starts of one camera"))
+        filter.camera = QStringLiteral("Rear");
     if (question == QLatin1String("trip starts from midday"))
         filter.fromLocal = midnight + 43200;
 
