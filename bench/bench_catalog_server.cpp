@@ -205,7 +205,8 @@ struct Answers {
     bool failed = false;
 };
 
-Answers ask(LuCatalogDatabase &db, const QVector<Place> &places, double radius)
+// `limit`: the first page only (0: the whole answer, as before pages).
+Answers ask(LuCatalogDatabase &db, const QVector<Place> &places, double radius, int limit = 0)
 {
     Answers answers;
     for (const Place &p : places) {
@@ -214,7 +215,7 @@ Answers ask(LuCatalogDatabase &db, const QVector<Place> &places, double radius)
         QElapsedTimer timer;
         timer.start();
         LuCatalogQuery query(db);
-        answers.moments.append(query.near(place));
+        answers.moments.append(query.nearPage(place, {}, limit).moments);
         (p.onRoute ? answers.onRoutes : answers.elsewhere).add(timer.nsecsElapsed() / 1e6, answers.moments.last().size());
         answers.failed = answers.failed || query.failed();
     }
@@ -336,7 +337,19 @@ bool benchNear(PgTestServer &server, int parts, int queries, int sample, bool ex
         const bool serial = boxSettings.exec(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
         const Answers byBoxSerially = serial ? ask(boxDb, places, radius) : Answers();
         boxSettings.exec(QStringLiteral("RESET max_parallel_workers_per_gather"));
-        printAnswers(QByteArray("with PostGIS, " + r + " m").constData(), byGis, " (goal <= 50 ms)");
+        printAnswers(QByteArray("with PostGIS, " + r + " m").constData(), byGis, "");
+        // What find and the library's view ask for: the newest page.
+        const Answers paged = ask(gisDb, places, radius, LuCatalogQuery::DefaultLimit);
+        printAnswers(QByteArray("with PostGIS, " + r + " m, the newest " + QByteArray::number(LuCatalogQuery::DefaultLimit))
+                         .constData(),
+                     paged, " (goal <= 50 ms)");
+        for (int i = 0; i < places.size(); ++i)
+            if (paged.failed || byGis.failed || i >= paged.moments.size() || i >= byGis.moments.size()
+                || !sameMoments(paged.moments[i], byGis.moments[i].mid(0, LuCatalogQuery::DefaultLimit))) {
+                std::printf("  DIFFERENT: the page near %.7f,%.7f within %.0f m is not the answer's beginning\n",
+                            places[i].place.latitude, places[i].place.longitude, radius);
+                ++differing;
+            }
         printAnswers(QByteArray("without PostGIS, " + r + " m").constData(), byBox, "");
         printAnswers(QByteArray("without PostGIS, no parallel workers, " + r + " m").constData(), byBoxSerially, "");
         differing += differences(byGis, byBox, places, radius, "without PostGIS");

@@ -60,6 +60,24 @@ std::optional<int> offsetOf(const QVariant &v)
     return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
 }
 
+// A row of LuCatalogSql::drives().
+LuCatalogQuery::Drive driveOf(const QSqlQuery &q)
+{
+    LuCatalogQuery::Drive d;
+    d.tripId = q.value(0).toLongLong();
+    d.camera = q.value(1).toString();
+    d.dated = !q.value(2).isNull();
+    d.startLocal = q.value(2).toLongLong();
+    d.endLocal = q.value(3).toLongLong();
+    d.utcOffset = offsetOf(q.value(4));
+    d.duration = q.value(5).toDouble();
+    d.distance = q.value(6).toDouble();
+    d.maxSpeed = q.value(7).toDouble();
+    d.events = q.value(8).toInt();
+    d.isProtected = q.value(9).toBool();
+    return d;
+}
+
 // The box around a place that holds every point within its radius.
 LuCatalogTrip::Box around(const LuCatalogQuery::Place &p)
 {
@@ -85,11 +103,34 @@ double distance(const LuCatalogQuery::Place &p, double latitude, double longitud
     return LuChinaLocation::gpsDistance(p.longitude, p.latitude, longitude, latitude);
 }
 
+bool newer(const LuCatalogQuery::Moment &a, const LuCatalogQuery::Moment &b)
+{
+    return a.timeLocal != b.timeLocal ? a.timeLocal > b.timeLocal : a.tripId > b.tripId;
+}
+
 void newestFirst(QVector<LuCatalogQuery::Moment> &moments)
 {
-    std::stable_sort(moments.begin(), moments.end(), [](const LuCatalogQuery::Moment &a, const LuCatalogQuery::Moment &b) {
-        return a.timeLocal != b.timeLocal ? a.timeLocal > b.timeLocal : a.tripId > b.tripId;
-    });
+    std::stable_sort(moments.begin(), moments.end(), newer);
+}
+
+// The first `limit` of the answer in the whole answer's order. Where each
+// trip is in the answer once, (time, trip) orders it totally and a partial
+// sort gives that order's first moments; events of one trip at one second
+// keep the query's order, which only a stable sort of all keeps.
+LuCatalogQuery::Page pageOf(QVector<LuCatalogQuery::Moment> moments, int limit, bool uniqueTrips)
+{
+    LuCatalogQuery::Page page;
+    page.total = moments.size();
+    if (limit > 0 && limit < moments.size() && uniqueTrips) {
+        std::partial_sort(moments.begin(), moments.begin() + limit, moments.end(), newer);
+        moments.resize(limit);
+    } else {
+        newestFirst(moments);
+        if (limit > 0 && limit < moments.size())
+            moments.resize(limit);
+    }
+    page.moments = std::move(moments);
+    return page;
 }
 }
 
@@ -153,18 +194,7 @@ QVector<LuCatalogQuery::Day> LuCatalogQuery::drivesByDay(const Filter &filter)
     if (!select(q, text, values))
         return days;
     while (q.next()) {
-        Drive d;
-        d.tripId = q.value(0).toLongLong();
-        d.camera = q.value(1).toString();
-        d.dated = !q.value(2).isNull();
-        d.startLocal = q.value(2).toLongLong();
-        d.endLocal = q.value(3).toLongLong();
-        d.utcOffset = offsetOf(q.value(4));
-        d.duration = q.value(5).toDouble();
-        d.distance = q.value(6).toDouble();
-        d.maxSpeed = q.value(7).toDouble();
-        d.events = q.value(8).toInt();
-        d.isProtected = q.value(9).toBool();
+        const Drive d = driveOf(q);
         const QDate date = d.dated ? QDateTime::fromSecsSinceEpoch(d.startLocal, Qt::UTC).date() : QDate();
         if (days.isEmpty() || days.last().date != date)
             days.append(Day{date, {}});
@@ -224,6 +254,11 @@ QVector<LuCatalogQuery::Route> LuCatalogQuery::routesIn(const LuCatalogTrip::Box
 
 QVector<LuCatalogQuery::Moment> LuCatalogQuery::near(const Place &place, const Filter &filter)
 {
+    return nearPage(place, filter, 0).moments;
+}
+
+LuCatalogQuery::Page LuCatalogQuery::nearPage(const Place &place, const Filter &filter, int limit)
+{
     QVector<Moment> moments;
     QVariantMap values;
     const LuCatalogTrip::Box box = around(place);
@@ -240,7 +275,7 @@ QVector<LuCatalogQuery::Moment> LuCatalogQuery::near(const Place &place, const F
     tripFilters(filter, true, text, values);
     QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
     if (!select(q, text, values))
-        return moments;
+        return Page();
     QHash<qint64, int> indexOf;
     while (q.next()) {
         const qint64 trip = q.value(0).toLongLong();
@@ -279,8 +314,7 @@ QVector<LuCatalogQuery::Moment> LuCatalogQuery::near(const Place &place, const F
         if (best.distance < m.distance || (best.distance == m.distance && best.timeLocal < m.timeLocal))
             m = best;
     }
-    newestFirst(moments);
-    return moments;
+    return pageOf(moments, limit, true);
 }
 
 QVector<LuCatalogQuery::Moment> LuCatalogQuery::events(const Filter &filter, const std::optional<Place> &place)
@@ -365,6 +399,47 @@ QStringList LuCatalogQuery::filesOf(qint64 tripId)
     return files;
 }
 
+bool LuCatalogQuery::tripStart(const Drive &d, const Filter &filter, std::optional<Moment> &start)
+{
+    start.reset();
+    QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+    q.setForwardOnly(true);
+    if (!LuCatalogSql::exec(m_db, q, LuCatalogSql::tripFiles(), {{"trip", d.tripId}})) {
+        m_failed = true;
+        return false;
+    }
+    // The first moment of the trip within the range: its start, or the
+    // file playing when the range begins.
+    const qint64 from = filter.fromLocal ? std::max(*filter.fromLocal, d.startLocal) : d.startLocal;
+    Moment m;
+    m.tripId = d.tripId;
+    m.camera = d.camera;
+    m.utcOffset = d.utcOffset;
+    qint64 fileId = 0;
+    while (q.next()) {
+        const qint64 fileStart = q.value(2).toLongLong();
+        if (fileId && fileStart > from)
+            break;
+        fileId = q.value(0).toLongLong();
+        m.file = q.value(1).toString();
+        m.dated = !q.value(2).isNull();
+        m.second = double(std::max<qint64>(0, from - fileStart));
+        // In the few seconds between two files: the end of the first.
+        if (!q.value(3).isNull())
+            m.second = std::min(m.second, std::floor(q.value(3).toDouble()));
+        m.timeLocal = fileStart + qint64(m.second);
+    }
+    q.finish();
+    if (!fileId)
+        return true;
+    if (!placeAt(m, fileId)) {
+        m_failed = true;
+        return false;
+    }
+    start = m;
+    return true;
+}
+
 QVector<LuCatalogQuery::Moment> LuCatalogQuery::tripStarts(const Filter &filter)
 {
     QVector<Moment> moments;
@@ -373,55 +448,69 @@ QVector<LuCatalogQuery::Moment> LuCatalogQuery::tripStarts(const Filter &filter)
         return moments;
     for (const Day &day : days) {
         for (const Drive &d : day.drives) {
-            QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
-            q.setForwardOnly(true);
-            if (!LuCatalogSql::exec(m_db, q, LuCatalogSql::tripFiles(), {{"trip", d.tripId}})) {
-                m_failed = true;
+            std::optional<Moment> m;
+            if (!tripStart(d, filter, m))
                 return moments;
-            }
-            // The first moment of the trip within the range: its start, or
-            // the file playing when the range begins.
-            const qint64 from = filter.fromLocal ? std::max(*filter.fromLocal, d.startLocal) : d.startLocal;
-            Moment m;
-            m.tripId = d.tripId;
-            m.camera = d.camera;
-            m.utcOffset = d.utcOffset;
-            qint64 fileId = 0;
-            while (q.next()) {
-                const qint64 start = q.value(2).toLongLong();
-                if (fileId && start > from)
-                    break;
-                fileId = q.value(0).toLongLong();
-                m.file = q.value(1).toString();
-                m.dated = !q.value(2).isNull();
-                m.second = double(std::max<qint64>(0, from - start));
-                // In the few seconds between two files: the end of the first.
-                if (!q.value(3).isNull())
-                    m.second = std::min(m.second, std::floor(q.value(3).toDouble()));
-                m.timeLocal = start + qint64(m.second);
-            }
-            q.finish();
-            if (!fileId)
-                continue;
-            if (!placeAt(m, fileId)) {
-                m_failed = true;
-                return moments;
-            }
-            moments.append(m);
+            if (m)
+                moments.append(*m);
         }
     }
     return moments;
 }
 
+std::optional<LuCatalogQuery::Page> LuCatalogQuery::newestTripStarts(const Filter &filter, int limit)
+{
+    // Without a range's start each trip's first moment is its start, so the
+    // drives' own order is the answer's: the server sorts and stops after
+    // the page, and the per-trip questions are asked for the page only.
+    // Where a trip's first file does not start with it that does not hold:
+    // the whole answer is made then.
+    if (limit <= 0 || filter.fromLocal)
+        return std::nullopt;
+    QString where;
+    QVariantMap values;
+    tripFilters(filter, true, where, values);
+    where += LuCatalogSql::filterHasLead();
+    QSqlQuery count(QSqlDatabase::database(m_db.connectionName(), false));
+    if (!select(count, LuCatalogSql::tripCount() + where, values) || !count.next())
+        return std::nullopt;
+    Page page;
+    page.total = count.value(0).toLongLong();
+    count.finish();
+    values.insert(QStringLiteral("limit"), limit);
+    QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+    if (!select(q, LuCatalogSql::drives() + where + LuCatalogSql::drivesOrder() + LuCatalogSql::limit(), values))
+        return std::nullopt;
+    QVector<Drive> drives;
+    while (q.next())
+        drives.append(driveOf(q));
+    q.finish();
+    for (const Drive &d : drives) {
+        std::optional<Moment> m;
+        if (!tripStart(d, filter, m))
+            return std::nullopt;
+        if (!m || m->timeLocal != (d.dated ? d.startLocal : 0) || m->dated != d.dated || (d.dated && d.startLocal <= 0))
+            return pageOf(tripStarts(filter), limit, true);
+        page.moments.append(*m);
+    }
+    return page;
+}
+
 QVector<LuCatalogQuery::Moment> LuCatalogQuery::find(const Filter &filter, const std::optional<Place> &place)
 {
-    QVector<Moment> moments;
+    return findPage(filter, place, 0).moments;
+}
+
+LuCatalogQuery::Page LuCatalogQuery::findPage(const Filter &filter, const std::optional<Place> &place, int limit)
+{
     if (!filter.eventKind.isEmpty())
-        moments = events(filter, place);
-    else if (place)
-        moments = near(*place, filter);
-    else
-        moments = tripStarts(filter);
-    newestFirst(moments);
-    return moments;
+        return pageOf(events(filter, place), limit, false);
+    if (place)
+        return nearPage(*place, filter, limit);
+    if (const std::optional<Page> page = newestTripStarts(filter, limit))
+        return *page;
+    if (m_failed)
+        return Page();
+    // A trip is once among the trips' starts.
+    return pageOf(tripStarts(filter), limit, true);
 }

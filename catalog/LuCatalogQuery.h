@@ -82,6 +82,14 @@ public:
         qint64 tripId = 0;
         QVector<QVector<LuCatalogTrip::Point>> parts;
     };
+    // The first moments of an answer, in the whole answer's order, and how
+    // many the whole answer holds: a busy crossing answers at once.
+    struct Page {
+        QVector<Moment> moments;
+        qint64 total = 0;
+    };
+    // What find shows unless asked for another page size; 0 asks for all.
+    static constexpr int DefaultLimit = 200;
 
     explicit LuCatalogQuery(LuCatalogDatabase &db);
 
@@ -94,10 +102,14 @@ public:
     // The trips passing within the place's radius, each once at its point
     // nearest the place, within the filter's time range; newest first.
     QVector<Moment> near(const Place &place, const Filter &filter = Filter());
+    // The first `limit` of near() (all for 0) and near()'s count.
+    Page nearPage(const Place &place, const Filter &filter, int limit);
     // What find prints: with an event kind, the events of that kind (near
     // the place when one is given); else with a place, near(); else each
     // matching trip at its first moment within the time range.
     QVector<Moment> find(const Filter &filter, const std::optional<Place> &place = std::nullopt);
+    // The first `limit` of find() (all for 0) and find()'s count.
+    Page findPage(const Filter &filter, const std::optional<Place> &place, int limit);
 
     // Every file of a trip present in the archive, all channels, relative
     // to the archive root, in the trip's order.
@@ -117,6 +129,12 @@ public:
 private:
     QVector<Moment> events(const Filter &filter, const std::optional<Place> &place);
     QVector<Moment> tripStarts(const Filter &filter);
+    // A trip's first moment within the filter's range; none when it has
+    // no file to play. False when the library failed.
+    bool tripStart(const Drive &drive, const Filter &filter, std::optional<Moment> &start);
+    // The first `limit` trip starts asked of the server in their order,
+    // when that order is the answer's; none otherwise (or on a failure).
+    std::optional<Page> newestTripStarts(const Filter &filter, int limit);
     bool placeAt(Moment &moment, qint64 fileId);
     // Runs a query of the library forward only; a failure marks failed().
     bool select(QSqlQuery &query, const QString &text, const QVariantMap &values);

@@ -476,11 +476,11 @@ int LuCatalogService::askRoutes(const LuCatalogTrip::Box &box, const LuCatalogQu
         [this](int request, const QVector<LuCatalogQuery::Route> &routes) { emit routesAnswered(request, routes); });
 }
 
-int LuCatalogService::askNear(const LuCatalogQuery::Place &place, const LuCatalogQuery::Filter &filter)
+int LuCatalogService::askNear(const LuCatalogQuery::Place &place, const LuCatalogQuery::Filter &filter, int limit)
 {
-    return ask<QVector<LuCatalogQuery::Moment>>(
-        [place, filter](LuCatalogQuery &q) { return q.near(place, filter); },
-        [this](int request, const QVector<LuCatalogQuery::Moment> &moments) { emit nearAnswered(request, moments); });
+    return ask<LuCatalogQuery::Page>(
+        [place, filter, limit](LuCatalogQuery &q) { return q.nearPage(place, filter, limit); },
+        [this](int request, const LuCatalogQuery::Page &page) { emit nearAnswered(request, page.moments, page.total); });
 }
 
 int LuCatalogService::askTripFiles(qint64 tripId)

@@ -64,7 +64,9 @@ public:
     // of a whole country needs no point every metre.
     int askRoutes(const LuCatalogTrip::Box &box, const LuCatalogQuery::Filter &filter, double simplifyMetres = 20.0,
                   int maxDrives = 1000);
-    int askNear(const LuCatalogQuery::Place &place, const LuCatalogQuery::Filter &filter);
+    // The first `limit` drives through the place (all for 0); the answer
+    // tells how many there are in all.
+    int askNear(const LuCatalogQuery::Place &place, const LuCatalogQuery::Filter &filter, int limit = 0);
     // The files of a trip, every channel, as paths on this machine.
     int askTripFiles(qint64 tripId);
 
@@ -87,7 +89,7 @@ signals:
     void indexed(const LuCatalogIndexer::Result &result);
     void drivesAnswered(int request, const QVector<LuCatalogQuery::Day> &days);
     void routesAnswered(int request, const QVector<LuCatalogQuery::Route> &routes);
-    void nearAnswered(int request, const QVector<LuCatalogQuery::Moment> &moments);
+    void nearAnswered(int request, const QVector<LuCatalogQuery::Moment> &moments, qint64 total);
     void tripFilesAnswered(int request, qint64 tripId, const QStringList &paths);
     // A question failed: the library went bad under it, is not open, or is
     // offline (then wentOffline() came first).

@@ -441,6 +441,21 @@ QString LuCatalogSql::drivesOrder()
     return QStringLiteral(" ORDER BY t.start_local DESC NULLS LAST, t.id DESC");
 }
 
+QString LuCatalogSql::tripCount()
+{
+    return QStringLiteral("SELECT count(*) FROM trips t WHERE 1 = 1");
+}
+
+QString LuCatalogSql::filterHasLead()
+{
+    return QStringLiteral(" AND EXISTS (SELECT 1 FROM files l WHERE l.trip_id = t.id AND l.trip_lead = 1)");
+}
+
+QString LuCatalogSql::limit()
+{
+    return QStringLiteral(" LIMIT :limit");
+}
+
 QString LuCatalogSql::partsInBox(LuCatalogDatabase::Engine engine)
 {
     if (engine != LuCatalogDatabase::SQLite)

@@ -96,6 +96,9 @@ public:
     static QString filterProtected(); // :protected
     static QString drives(); // + filters + drivesOrder()
     static QString drivesOrder();
+    static QString tripCount(); // + filters
+    static QString filterHasLead(); // trips with a file to play
+    static QString limit(); // :limit rows
     static QString partsInBox(LuCatalogDatabase::Engine engine); // + filters
     static QString partsNear(); // PostGIS: :lat, :lon, :reach (metres) + filters
     static QString eventsOfKind(); // + filters + eventsOrder()

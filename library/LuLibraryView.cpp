@@ -48,6 +48,7 @@ LuLibraryView::LuLibraryView(QWidget *parent)
     , m_status(new QLabel(this))
     , m_rebuild(new QPushButton(this))
     , m_back(new QPushButton(this))
+    , m_more(new QPushButton(this))
     , m_tree(new QTreeWidget(this))
 {
     setObjectName(QStringLiteral("libraryView"));
@@ -71,10 +72,14 @@ LuLibraryView::LuLibraryView(QWidget *parent)
     m_notice->hide();
     m_rebuild->hide();
     m_back->hide();
+    m_more->setObjectName(QStringLiteral("libraryMore"));
+    m_more->hide();
+    connect(m_more, &QPushButton::clicked, this, &LuLibraryView::moreRequested);
     connect(m_rebuild, &QPushButton::clicked, this, &LuLibraryView::rebuildRequested);
     connect(m_back, &QPushButton::clicked, this, [this] {
         m_near = false;
         m_back->hide();
+        m_more->hide();
         emit backToDrives();
         emit filterChanged();
     });
@@ -93,7 +98,7 @@ LuLibraryView::LuLibraryView(QWidget *parent)
 
     // The keys stay with the pictures until one of these is clicked: a
     // picture hidden during a switch must not hand them here.
-    for (QWidget *input : std::initializer_list<QWidget *>{m_from, m_to, m_camera, m_event, m_protected, m_rebuild, m_back, m_tree})
+    for (QWidget *input : std::initializer_list<QWidget *>{m_from, m_to, m_camera, m_event, m_protected, m_rebuild, m_back, m_more, m_tree})
         input->setFocusPolicy(Qt::ClickFocus);
 
     auto *column = new QVBoxLayout(this);
@@ -105,6 +110,7 @@ LuLibraryView::LuLibraryView(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_rebuild);
     buttons->addWidget(m_back);
+    buttons->addWidget(m_more);
     buttons->addStretch(1);
     column->addLayout(buttons);
     column->addWidget(m_tree, 1);
@@ -308,7 +314,7 @@ void LuLibraryView::markDrives()
     }
 }
 
-void LuLibraryView::showNear(const QVector<LuCatalogQuery::Moment> &moments)
+void LuLibraryView::showNear(const QVector<LuCatalogQuery::Moment> &moments, qint64 total)
 {
     m_near = true;
     m_back->show();
@@ -325,7 +331,13 @@ void LuLibraryView::showNear(const QVector<LuCatalogQuery::Moment> &moments)
         row->setData(0, SecondRole, m.second);
     }
     fitColumns();
-    m_status->setText(moments.isEmpty() ? tr("没有行程经过此处。") : tr("%n 次行程经过此处", nullptr, moments.size()));
+    const bool more = total > moments.size();
+    m_more->setVisible(more);
+    if (more)
+        m_status->setText(tr("显示 %1 次行程，共 %2 次经过此处").arg(moments.size()).arg(total));
+    else
+        m_status->setText(moments.isEmpty() ? tr("没有行程经过此处。")
+                                            : tr("%n 次行程经过此处", nullptr, moments.size()));
 }
 
 void LuLibraryView::showIndexProgress(const LuCatalogIndexer::Progress &progress)
@@ -389,6 +401,7 @@ void LuLibraryView::startOver()
 {
     m_near = false;
     m_back->hide();
+    m_more->hide();
     m_rebuild->hide();
     m_tree->clear();
     m_drives = 0;
@@ -554,6 +567,7 @@ void LuLibraryView::retranslate()
     m_protected->setText(tr("仅受保护的"));
     m_rebuild->setText(tr("从存档重建资料库"));
     m_back->setText(tr("返回全部行程"));
+    m_more->setText(tr("显示更多"));
     m_tree->setHeaderLabels({tr("时间"), tr("相机"), tr("时长"), tr("距离"), tr("事件")});
     // The cameras' texts are this language's too.
     QStringList cameras;

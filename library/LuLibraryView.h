@@ -55,8 +55,9 @@ public:
 public slots:
     void showDays(const QVector<LuCatalogQuery::Day> &days);
     // The drives through a place, each at its moment; Back returns to the
-    // drives.
-    void showNear(const QVector<LuCatalogQuery::Moment> &moments);
+    // drives. `total`: how many pass there in all, when more than shown
+    // (Show more asks for them).
+    void showNear(const QVector<LuCatalogQuery::Moment> &moments, qint64 total = -1);
     void showIndexProgress(const LuCatalogIndexer::Progress &progress);
     void showIndexed(const LuCatalogIndexer::Result &result);
     // The library cannot be read: `damaged` offers a rebuild from the
@@ -83,6 +84,8 @@ signals:
     void playRequested(qint64 tripId, const QString &file, double second);
     void rebuildRequested();
     void backToDrives();
+    // The next drives through the place shown.
+    void moreRequested();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -118,6 +121,7 @@ private:
     QLabel *m_status;
     QPushButton *m_rebuild;
     QPushButton *m_back;
+    QPushButton *m_more;
     QTreeWidget *m_tree;
     QGridLayout *m_filters;
     bool m_filtersInRow = false;

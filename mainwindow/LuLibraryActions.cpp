@@ -84,9 +84,9 @@ LuLibraryActions::LuLibraryActions(LuLibraryView *view, LuMapView *map, const QS
                     m_map->showDrives(drivesJson(routes), m_fitRoutes);
             });
     connect(m_service, &LuCatalogService::nearAnswered, this,
-            [this](int request, const QVector<LuCatalogQuery::Moment> &moments) {
+            [this](int request, const QVector<LuCatalogQuery::Moment> &moments, qint64 total) {
                 if (request == m_nearAsked)
-                    m_view->showNear(moments);
+                    m_view->showNear(moments, total);
             });
     connect(m_map->bridge(), &LuMapBridge::viewChanged, this, [this](double s, double w, double n, double e) {
         m_viewKnown = true;
@@ -101,8 +101,16 @@ LuLibraryActions::LuLibraryActions(LuLibraryView *view, LuMapView *map, const QS
     connect(m_map->bridge(), &LuMapBridge::nearAsked, this, [this](double latitude, double longitude) {
         // Within a street's width of the point, over the drives the filters
         // let through.
-        m_nearAsked = m_service->askNear({latitude, longitude, 100.0}, m_view->filter());
+        m_nearPlace = {latitude, longitude, 100.0};
+        m_nearLimit = LuCatalogQuery::DefaultLimit;
+        m_nearAsked = m_service->askNear(m_nearPlace, m_view->filter(), m_nearLimit);
         emit wantsShown();
+    });
+    // The next page is the answer again with more of it: the same order,
+    // whatever came or went meanwhile.
+    connect(m_view, &LuLibraryView::moreRequested, this, [this] {
+        m_nearLimit += LuCatalogQuery::DefaultLimit;
+        m_nearAsked = m_service->askNear(m_nearPlace, m_view->filter(), m_nearLimit);
     });
     connect(m_view, &LuLibraryView::backToDrives, this, [this] { m_nearAsked = 0; });
     connect(m_service, &LuCatalogService::questionFailed, this, [this](int, const QString &message, bool damaged) {

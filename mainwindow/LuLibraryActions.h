@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LuCatalogQuery.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -65,6 +67,9 @@ private:
     int m_routesAsked = 0;
     bool m_fitRoutes = false;
     int m_nearAsked = 0;
+    // The place asked about and how many of its drives are asked for.
+    LuCatalogQuery::Place m_nearPlace;
+    int m_nearLimit = 0;
     // What the map shows, once it has told.
     bool m_viewKnown = false;
     double m_mapView[4] = {-90.0, -180.0, 90.0, 180.0};

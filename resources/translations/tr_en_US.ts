@@ -1144,6 +1144,14 @@ or drop files or folders on the window.</translation>
         <translation>Back to all drives</translation>
     </message>
     <message>
+        <source>显示 %1 次行程，共 %2 次经过此处</source>
+        <translation>Showing %1 of %2 drives that passed here</translation>
+    </message>
+    <message>
+        <source>显示更多</source>
+        <translation>Show more</translation>
+    </message>
+    <message>
         <source>时间</source>
         <translation>Time</translation>
     </message>

@@ -1128,6 +1128,14 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <translation>すべての走行に戻る</translation>
     </message>
     <message>
+        <source>显示 %1 次行程，共 %2 次经过此处</source>
+        <translation>ここを通った %2 件の走行のうち %1 件を表示</translation>
+    </message>
+    <message>
+        <source>显示更多</source>
+        <translation>さらに表示</translation>
+    </message>
+    <message>
         <source>时间</source>
         <translation>時刻</translation>
     </message>

@@ -1172,6 +1172,14 @@
         <translation>Назад ко всем поездкам</translation>
     </message>
     <message>
+        <source>显示 %1 次行程，共 %2 次经过此处</source>
+        <translation>Показано %1 из %2 поездок, проходивших здесь</translation>
+    </message>
+    <message>
+        <source>显示更多</source>
+        <translation>Показать ещё</translation>
+    </message>
+    <message>
         <source>时间</source>
         <translation>Время</translation>
     </message>

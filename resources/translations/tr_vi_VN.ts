@@ -1148,6 +1148,14 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <translation>Quay lại tất cả chuyến đi</translation>
     </message>
     <message>
+        <source>显示 %1 次行程，共 %2 次经过此处</source>
+        <translation>Đang hiện %1 trong %2 chuyến đi qua đây</translation>
+    </message>
+    <message>
+        <source>显示更多</source>
+        <translation>Hiện thêm</translation>
+    </message>
+    <message>
         <source>时间</source>
         <translation>Thời gian</translation>
     </message>

@@ -107,6 +107,8 @@ const Message kMessages[] = {
      "This account may only look at the office's library; importing needs an importer's account.", true, true},
     {"LuLibraryView", "此资料库文件是只读的：只能查看，不能导入或整理。",
      "This library file is read-only: it can be looked at, not imported into or updated.", true, true},
+    {"LuLibraryView", "显示 %1 次行程，共 %2 次经过此处", "Showing %1 of %2 drives that passed here", true, true},
+    {"LuLibraryView", "显示更多", "Show more", true, true},
     {"LuLibraryView", "相机（%1）", "Camera (%1)", true, true},
     {"LuLibraryView", "相机（%1，文件名无时间）", "Camera (%1, names without time)", true, true},
     {"LuLibraryView", "相机（文件名无时间）", "Camera (names without time)", true, true},
@@ -211,7 +213,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 145);
+        QCOMPARE(int(std::size(kMessages)), 147);
     }
 
     void loadTranslation_data()

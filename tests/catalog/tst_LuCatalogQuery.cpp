@@ -21,6 +21,8 @@ private slots:
     void timeRange();
     void events_data();
     void events();
+    void pages_data();
+    void pages();
     void drivesByDay();
     void routesInBox();
 
@@ -29,6 +31,23 @@ private:
     std::unique_ptr<CatalogArchive::Builder> m_archive;
     std::unique_ptr<LuCatalogDatabase> m_db;
 };
+
+namespace {
+// A moment as find prints it, in the answer's order.
+QStringList inOrder(const QVector<LuCatalogQuery::Moment> &moments)
+{
+    QStringList out;
+    for (const LuCatalogQuery::Moment &m : moments)
+        out << QStringLiteral("%1 trip %2 %3 %4 s %5 m %6")
+                   .arg(m.timeLocal)
+                   .arg(m.tripId)
+                   .arg(m.file)
+                   .arg(m.second)
+                   .arg(m.distance, 0, 'f', 3)
+                   .arg(m.eventKind);
+    return out;
+}
+}
 
 void tst_LuCatalogQuery::initTestCase()
 {
@@ -198,6 +217,56 @@ void tst_LuCatalogQuery::events()
         QCOMPARE(m.eventKind, kind);
         QVERIFY(m.hasPlace);
     }
+}
+
+// A page is the first moments of the whole answer in its order, and tells
+// the whole answer's count: for each kind of question, at the edges of the
+// page size.
+void tst_LuCatalogQuery::pages_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("fromEnd"); // the page size from the whole answer's size; INT_MIN: 0, all
+    const struct {
+        const char *name;
+        int fromEnd;
+    } limits[] = {{"one", INT_MAX}, {"all but one", -1}, {"all", 0}, {"one more", 1}, {"zero", INT_MIN}};
+    for (const char *question : {"near, wide", "near, one day", "events", "events near", "trip starts",
+                                 "trip starts of one camera", "trip starts from midday"})
+        for (const auto &limit : limits)
+            QTest::addRow("%s, %s", question, limit.name) << QString::fromLatin1(question) << limit.fromEnd;
+}
+
+void tst_LuCatalogQuery::pages()
+{
+    QFETCH(QString, question);
+    QFETCH(int, fromEnd);
+    const CatalogArchive::Drive &d = m_archive->drives().at(5);
+    const QDate date = QDateTime::fromSecsSinceEpoch(d.startLocal, Qt::UTC).date();
+    const qint64 midnight = QDateTime(date, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    LuCatalogQuery::Filter filter;
+    std::optional<LuCatalogQuery::Place> place;
+    if (question.startsWith(QLatin1String("near")) || question == QLatin1String("events near"))
+        place = LuCatalogQuery::Place{d.points.at(10).latitude, d.points.at(10).longitude, 20000.0};
+    if (question == QLatin1String("near, one day")) {
+        filter.fromLocal = midnight;
+        filter.toLocal = midnight + 86400;
+    }
+    if (question.startsWith(QLatin1String("events")))
+        filter.eventKind = QStringLiteral("braking");
+    if (question == QLatin1String("trip starts of one camera"))
+        filter.camera = QStringLiteral("Rear");
+    if (question == QLatin1String("trip starts from midday"))
+        filter.fromLocal = midnight + 43200;
+
+    LuCatalogQuery query(*m_db);
+    const QVector<LuCatalogQuery::Moment> all = query.find(filter, place);
+    QVERIFY(!query.failed());
+    QVERIFY2(all.size() >= 3, "too few moments: the pages prove nothing");
+    const int limit = fromEnd == INT_MIN ? 0 : fromEnd == INT_MAX ? 1 : all.size() + fromEnd;
+    const LuCatalogQuery::Page page = query.findPage(filter, place, limit);
+    QVERIFY(!query.failed());
+    QCOMPARE(page.total, qint64(all.size()));
+    QCOMPARE(inOrder(page.moments), inOrder(limit == 0 ? all : all.mid(0, limit)));
 }
 
 void tst_LuCatalogQuery::drivesByDay()

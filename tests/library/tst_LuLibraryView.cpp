@@ -38,6 +38,8 @@ private slots:
     void calendarOpensAtTheLibrarysMonths();
     void filters();
     void doubleClickPlays();
+    void nearInPages_data();
+    void nearInPages();
     void photosUnderTheirDrive();
     void damagedLibraryOffersRebuild();
     void noticeOverTheLists_data();
@@ -436,6 +438,59 @@ void tst_LuLibraryView::doubleClickPlays()
     back->click();
     QVERIFY(!view.showingNear());
     QCOMPARE(changed.size(), 1);
+}
+
+// The drives through a busy place come a page at a time: the view says how
+// many of how many it shows, and Show more asks for the next ones.
+void tst_LuLibraryView::nearInPages_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<qint64>("total"); // -1: not told
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("more");
+    QTest::newRow("more than shown") << 2 << qint64(5) << QStringLiteral("显示 2 次行程，共 5 次经过此处") << true;
+    QTest::newRow("a page of one") << 1 << qint64(2) << QStringLiteral("显示 1 次行程，共 2 次经过此处") << true;
+    QTest::newRow("all of them") << 2 << qint64(2) << QStringLiteral("2 次行程经过此处") << false;
+    QTest::newRow("not told") << 2 << qint64(-1) << QStringLiteral("2 次行程经过此处") << false;
+    QTest::newRow("none") << 0 << qint64(0) << QStringLiteral("没有行程经过此处。") << false;
+}
+
+void tst_LuLibraryView::nearInPages()
+{
+    QFETCH(int, shown);
+    QFETCH(qint64, total);
+    QFETCH(QString, status);
+    QFETCH(bool, more);
+    LuLibraryView view;
+    view.showDays(twoDays());
+    QVector<LuCatalogQuery::Moment> moments;
+    for (int i = 0; i < shown; ++i) {
+        LuCatalogQuery::Moment m;
+        m.tripId = 10 - i;
+        m.timeLocal = local(2026, 3, 2, 17, 15 - i);
+        m.distance = 12;
+        moments << m;
+    }
+    view.showNear(moments, total);
+    QCOMPARE(tree(view)->topLevelItemCount(), shown);
+    QStringList texts;
+    for (QLabel *label : view.findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY2(texts.contains(status), qPrintable(texts.join(QLatin1Char('|'))));
+    QPushButton *showMore = view.findChild<QPushButton *>(QStringLiteral("libraryMore"));
+    QVERIFY(showMore);
+    QCOMPARE(!showMore->isHidden(), more);
+    QSignalSpy asked(&view, &LuLibraryView::moreRequested);
+    if (more) {
+        showMore->click();
+        QCOMPARE(asked.size(), 1);
+    }
+    // Back to the drives: nothing more to ask for there.
+    for (QPushButton *b : view.findChildren<QPushButton *>())
+        if (!b->isHidden() && b != showMore)
+            b->click();
+    QVERIFY(!view.showingNear());
+    QVERIFY(showMore->isHidden());
 }
 
 // A drive's photos: counted on its row beside its events, listed under it

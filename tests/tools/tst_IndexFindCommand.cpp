@@ -108,6 +108,21 @@ void tst_IndexFindCommand::indexThenFind()
                                                               QString::number(p.longitude, 'f', 7).toDouble(), 800);
     QVERIFY(nearest.size() > 1);
     QCOMPARE(moments(near.out), nearest);
+    QVERIFY(!near.err.contains(" moments (--limit 0"));
+
+    // A page: the newest of the same answer, with how many there are; 0
+    // for all of them.
+    const QStringList nearHere{QStringLiteral("find"), QStringLiteral("--near"),
+                               QStringLiteral("%1,%2").arg(p.latitude, 0, 'f', 7).arg(p.longitude, 0, 'f', 7),
+                               QStringLiteral("--radius"), QStringLiteral("800"), QStringLiteral("--json")};
+    const QList<QByteArray> whole = near.out.trimmed().split('\n');
+    for (int limit : {1, nearest.size() - 1, 0}) {
+        const Run page = tool(nearHere + QStringList{QStringLiteral("--limit"), QString::number(limit)});
+        QCOMPARE(page.exitCode, 0);
+        QCOMPARE(page.out.trimmed().split('\n'), limit ? whole.mid(0, limit) : whole);
+        const QByteArray told = QByteArray::number(limit) + " of " + QByteArray::number(nearest.size()) + " moments";
+        QCOMPARE(page.err.contains(told), limit != 0);
+    }
 
     // By event and time: the days are the recorder's.
     const Run braking = tool({QStringLiteral("find"), QStringLiteral("--event"), QStringLiteral("braking"),
@@ -152,6 +167,8 @@ void tst_IndexFindCommand::usage_data()
     QTest::newRow("no such month") << args("find|--from|2026-13-01") << "--from needs a date";
     QTest::newRow("backwards") << args("find|--from|2026-03-02|--to|2026-03-01") << "--to must come after --from";
     QTest::newRow("an unknown event") << args("find|--event|crash") << "--event is one of braking, acceleration, impact";
+    QTest::newRow("a negative limit") << args("find|--limit|-1") << "--limit needs a number of moments, 0 for all";
+    QTest::newRow("a limit in words") << args("find|--limit|ten") << "--limit needs a number of moments, 0 for all";
     QTest::newRow("a file for find") << args("find|archive") << "find takes options only";
     QTest::newRow("a value missing") << args("find|--db") << "--db needs a value";
     QTest::newRow("no library there") << args("find|--db|/nonexistent/library.sqlite") << "There is no library";
@@ -258,7 +275,9 @@ void tst_IndexFindCommand::killedIndexGoesOn()
     QVERIFY2(again.exitCode == 0, again.err.constData());
     QCOMPARE(CatalogTest::problems(db), QString());
     QCOMPARE(tripCount(db), archive.drives().size());
-    const QStringList find{QStringLiteral("find"), QStringLiteral("--json"), QStringLiteral("--db"), db};
+    // Every trip, past the first page.
+    const QStringList find{QStringLiteral("find"), QStringLiteral("--json"), QStringLiteral("--db"), db,
+                           QStringLiteral("--limit"), QStringLiteral("0")};
     QCOMPARE(moments(tool(find).out), CatalogArchive::inRange(archive.drives(), {}, {}));
 }
 

@@ -61,7 +61,8 @@ void tst_OfficeImport::twoCardsAtOnceIntoOneLibrary()
     // its own finds them.
     const auto moments = [](const QString &db) {
         const ToolRun::Run found = ToolRun::run(QStringLiteral(DRAVELO_TRACK_TOOL),
-                                                {QStringLiteral("find"), QStringLiteral("--db"), db, QStringLiteral("--json")});
+                                                {QStringLiteral("find"), QStringLiteral("--db"), db, QStringLiteral("--json"),
+                                                 QStringLiteral("--limit"), QStringLiteral("0")});
         QStringList lines;
         for (QJsonObject o : found.objects()) {
             o.remove(QStringLiteral("trip")); // numbers of each library's own

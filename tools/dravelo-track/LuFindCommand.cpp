@@ -24,6 +24,7 @@ const QString kEvent = QStringLiteral("--event");
 const QString kCamera = QStringLiteral("--camera");
 const QString kJson = QStringLiteral("--json");
 const QString kProtected = QStringLiteral("--protected");
+const QString kLimit = QStringLiteral("--limit");
 // Farther than any drive is long: a search of the whole map is one without
 // --near.
 constexpr double kMaxRadius = 1e6;
@@ -96,7 +97,8 @@ QString LuFindCommand::help()
     return QStringLiteral(
                "Usage: dravelo-track find [--db LIBRARY] [--near LAT,LON [--radius M]]\n"
                "                          [--from DATE] [--to DATE] [--event KIND]\n"
-               "                          [--camera NAME] [--protected] [--json] [-v]\n"
+               "                          [--camera NAME] [--protected] [--limit N]\n"
+               "                          [--json] [-v]\n"
                "\n"
                "Searches the library that \"dravelo-track index\" made and prints the\n"
                "matching moments, newest first, one a line:\n"
@@ -124,6 +126,11 @@ QString LuFindCommand::help()
                "  --camera NAME  trips of one camera (the archive's first folder)\n"
                "  --protected    trips with a file the camera protected\n"
                "\n"
+               "How many:\n"
+               "  --limit N      the newest N moments (default %2); 0 prints all.\n"
+               "                 When more match, standard error tells how many of\n"
+               "                 them were printed: \"200 of 5120 moments\"\n"
+               "\n"
                "Options:\n"
                "  --db LIBRARY   the library file (default: %1), or an office's\n"
                "                 PostgreSQL server (postgresql://HOST/DB, service=NAME)\n"
@@ -143,7 +150,8 @@ QString LuFindCommand::help()
                "  dravelo-track find --near 48.13715,11.57612 --radius 150\n"
                "  dravelo-track find --event braking --from 2026-03-01 --to 2026-03-31\n"
                "  dravelo-track find --from \"2026-03-03 07:00\" --to \"2026-03-03 09:00\" --camera Front\n")
-        .arg(QDir::toNativeSeparators(LuCatalogDatabase::defaultPath()));
+        .arg(QDir::toNativeSeparators(LuCatalogDatabase::defaultPath()))
+        .arg(LuCatalogQuery::DefaultLimit);
 }
 
 std::optional<qint64> LuFindCommand::parseTime(const QString &text, bool end)
@@ -173,7 +181,7 @@ int LuFindCommand::run(const QStringList &arguments)
     QStringList rest = arguments;
     QString usage;
     const QHash<QString, QString> values =
-        LuIndexCommand::takeValues(rest, {kDb, kNear, kRadius, kFrom, kTo, kEvent, kCamera}, &usage);
+        LuIndexCommand::takeValues(rest, {kDb, kNear, kRadius, kFrom, kTo, kEvent, kCamera, kLimit}, &usage);
     const LuToolArguments args(rest, {kJson, kProtected});
     if (args.help()) {
         LuToolOutput::help(help());
@@ -223,6 +231,13 @@ int LuFindCommand::run(const QStringList &arguments)
         if (!LuCatalogTrip::eventKeys().contains(filter.eventKind))
             usage = QStringLiteral("--event is one of %1").arg(LuCatalogTrip::eventKeys().join(QStringLiteral(", ")));
     }
+    int limit = LuCatalogQuery::DefaultLimit;
+    if (usage.isEmpty() && values.contains(kLimit)) {
+        bool ok = false;
+        limit = values.value(kLimit).toInt(&ok);
+        if (!ok || limit < 0)
+            usage = QStringLiteral("--limit needs a number of moments, 0 for all, not %1").arg(values.value(kLimit));
+    }
     filter.camera = values.value(kCamera);
     if (args.has(kProtected))
         filter.isProtected = true;
@@ -243,7 +258,8 @@ int LuFindCommand::run(const QStringList &arguments)
         return 2;
     }
     LuCatalogQuery query(db);
-    const QVector<LuCatalogQuery::Moment> moments = query.find(filter, place);
+    const LuCatalogQuery::Page page = query.findPage(filter, place, limit);
+    const QVector<LuCatalogQuery::Moment> &moments = page.moments;
     if (query.failed()) {
         LuToolOutput::message(db.status() == LuCatalogDatabase::Damaged
                                   ? db.errorText() + rebuild
@@ -262,5 +278,7 @@ int LuFindCommand::run(const QStringList &arguments)
     }
     if (moments.isEmpty() && !json)
         LuToolOutput::message(QStringLiteral("no moment matches"));
+    else if (moments.size() < page.total)
+        LuToolOutput::message(QStringLiteral("%1 of %2 moments (--limit 0 prints all)").arg(moments.size()).arg(page.total));
     return 0;
 }
