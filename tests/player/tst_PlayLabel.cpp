@@ -283,8 +283,11 @@ void tst_PlayLabel::decoderLoadChangesWhilePlaying()
     label->seekExact(1.4);
     QVERIFY(restart.wait(kLoadWait));
     QTRY_VERIFY_WITH_TIMEOUT(label->settled(), kLoadWait);
+    // The position of the picture shown may be told just after the restart,
+    // which libmpv reports while time-pos still holds the seek's target.
+    QTRY_VERIFY2_WITH_TIMEOUT(std::abs(label->position() - 1.0) < 0.01, qPrintable(QString::number(label->position())),
+                              kLoadWait);
     const double landed = label->position();
-    QVERIFY2(std::abs(landed - 1.0) < 0.01, qPrintable(QString::number(landed)));
     label->on_file_contiue();
 
     // Back to every frame, in full.

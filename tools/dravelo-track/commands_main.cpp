@@ -72,7 +72,7 @@ QString generalHelp()
         "                      [--delete] [--exports FOLDER] [--db LIBRARY] [--json] [-v]\n"
         "  dravelo-track find [--db LIBRARY] [--near LAT,LON [--radius M]] [--from DATE]\n"
         "                     [--to DATE] [--event KIND] [--camera NAME] [--protected]\n"
-        "                     [--json] [-v]\n"
+        "                     [--limit N] [--json] [-v]\n"
         "  dravelo-track help [COMMAND]\n"
         "  dravelo-track --version\n"
         "\n"
