@@ -6,7 +6,6 @@
 #include "LuRecordingFolder.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,16 +17,7 @@
 #include <sys/stat.h>
 
 namespace {
-// Often enough for a bar that moves, seldom enough to cost nothing.
-constexpr qint64 kProgressEveryMs = 100;
 
-qint64 nowMs()
-{
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
-}
 
 QString megabytes(qint64 bytes)
 {
@@ -63,15 +53,10 @@ void LuArchiveCheck::stop(Status status, const QString &message)
 void LuArchiveCheck::advance(qint64 bytesOfFile, bool force)
 {
     m_progress.bytesDone = m_bytesBefore + bytesOfFile;
-    const qint64 now = nowMs();
-    if (!force && m_lastProgress >= 0 && now - m_lastProgress < kProgressEveryMs)
+    if (!m_rate.due(force))
         return;
-    m_lastProgress = now;
-    const double seconds = (now - m_started) / 1000.0;
-    m_progress.bytesPerSecond = seconds > 0 ? m_progress.bytesDone / seconds : 0;
-    m_progress.secondsLeft = seconds >= 0.5 && m_progress.bytesPerSecond > 0
-                                 ? (m_progress.bytesTotal - m_progress.bytesDone) / m_progress.bytesPerSecond
-                                 : -1;
+    m_progress.bytesPerSecond = m_rate.bytesPerSecond(m_progress.bytesDone);
+    m_progress.secondsLeft = m_rate.secondsLeft(m_progress.bytesDone, m_progress.bytesTotal);
     emit progress(m_progress);
 }
 
@@ -276,15 +261,14 @@ void LuArchiveCheck::checkAll(QVector<Item> &items)
 void LuArchiveCheck::run()
 {
     runSteps();
-    m_summary.seconds = (nowMs() - m_started) / 1000.0;
+    m_summary.seconds = m_rate.elapsedMs() / 1000.0;
     advance(0, true);
     emit finished(m_status, m_message);
 }
 
 void LuArchiveCheck::runSteps()
 {
-    m_started = nowMs();
-    m_lastProgress = -1;
+    m_rate.start();
     const QFileInfo root(m_request.archive);
     if (m_request.archive.isEmpty() || !root.isDir()) {
         stop(NoArchive, QStringLiteral("The archive folder %1 does not exist (is its disk mounted?).")

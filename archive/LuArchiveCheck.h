@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LuTransferRate.h"
+
 #include "LuCheckState.h"
 #include "LuImportLog.h"
 
@@ -143,8 +145,7 @@ private:
     LuCheckState *m_state = nullptr; // while running, when it can be written
     bool m_resumedPass = false;
     qint64 m_bytesBefore = 0; // of the files read before the one at hand
-    qint64 m_started = 0;
-    qint64 m_lastProgress = -1;
+    LuTransferRate m_rate;
 };
 
 Q_DECLARE_METATYPE(LuArchiveCheck::Progress)

@@ -8,7 +8,6 @@
 #include "LuVerifiedCopy.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStorageInfo>
 
@@ -19,20 +18,11 @@
 #include <unistd.h>
 
 namespace {
-// Often enough for a bar that moves, seldom enough to cost nothing.
-constexpr qint64 kProgressEveryMs = 100;
 // Written files waiting for their check: enough for the disk to write while
 // the next are hashed, few enough that an interruption costs little.
 constexpr int kPendingFiles = 64;
 constexpr qint64 kPendingBytes = 64 << 20;
 
-qint64 nowMs()
-{
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
-}
 
 QString megabytes(qint64 bytes)
 {
@@ -118,15 +108,10 @@ void LuArchiveImport::stop(Status status, const QString &message)
 void LuArchiveImport::advance(qint64 bytesOfFile, bool force)
 {
     m_progress.bytesDone = m_bytesRead + bytesOfFile;
-    const qint64 now = nowMs();
-    if (!force && m_lastProgress >= 0 && now - m_lastProgress < kProgressEveryMs)
+    if (!m_rate.due(force))
         return;
-    m_lastProgress = now;
-    const double seconds = (now - m_started) / 1000.0;
-    m_progress.bytesPerSecond = seconds > 0 ? m_progress.bytesDone / seconds : 0;
-    m_progress.secondsLeft = seconds >= 0.5 && m_progress.bytesPerSecond > 0
-                                 ? (m_progress.bytesTotal - m_progress.bytesDone) / m_progress.bytesPerSecond
-                                 : -1;
+    m_progress.bytesPerSecond = m_rate.bytesPerSecond(m_progress.bytesDone);
+    m_progress.secondsLeft = m_rate.secondsLeft(m_progress.bytesDone, m_progress.bytesTotal);
     emit progress(m_progress);
 }
 
@@ -544,8 +529,7 @@ void LuArchiveImport::run()
 
 void LuArchiveImport::runSteps()
 {
-    m_started = nowMs();
-    m_lastProgress = -1;
+    m_rate.start();
     if (m_request.sources.isEmpty() || m_request.archive.isEmpty()) {
         stop(BadRequest, QStringLiteral("An import needs at least one source and an archive folder."));
         return;
@@ -599,7 +583,7 @@ void LuArchiveImport::runSteps()
     if (m_status == Ok)
         finishPending(0);
     discardPending();
-    m_summary.seconds = (nowMs() - m_started) / 1000.0;
+    m_summary.seconds = m_rate.elapsedMs() / 1000.0;
     if (m_status == Ok && m_summary.failed > 0)
         stop(SomeFailed, QStringLiteral("%1 of %2 files were not imported (see above); the others are verified in "
                                         "the archive.")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LuTransferRate.h"
+
 #include "LuArchiveImportPlan.h"
 #include "LuCardScan.h"
 #include "LuImportLog.h"
@@ -215,8 +217,7 @@ private:
     Summary m_summary;
     Progress m_progress;
     qint64 m_bytesRead = 0; // of the files taken so far
-    qint64 m_started = 0; // ms, monotonic
-    qint64 m_lastProgress = -1;
+    LuTransferRate m_rate;
     QStringList m_swept;
     std::unique_ptr<LuImportLog> m_log;
     // Written, not yet flushed, read back and renamed: the disk writes them
