@@ -38,6 +38,9 @@ public:
 
     void start();
     Source source() const { return m_sourceKind; }
+    // Whether the volumes mounted before watching began are known: only
+    // the volumes mounted since are inserted.
+    bool listed() const { return m_known; }
     // The removable volumes mounted now, as last told.
     const QVector<LuRemovableVolumes::Volume> &volumes() const { return m_volumes; }
 
