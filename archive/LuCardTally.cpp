@@ -17,9 +17,11 @@ bool archivedAt(const QString &path, const QString &relative, const LuCardScan::
     const QFileInfo there(path);
     if (!there.isFile() || there.size() != item.size)
         return false;
+    // The archived copy's own time may have been touched since: its size
+    // and the log's record of the card's file decide, as the import, which
+    // reads it, would find it the same.
     const auto logged = log.entries().constFind(relative);
-    if (logged == log.entries().cend() || logged->pruned.isValid()
-        || log.verifiedDigest(relative, there.size(), there.lastModified().toMSecsSinceEpoch()).isEmpty())
+    if (logged == log.entries().cend() || logged->pruned.isValid() || logged->size != item.size)
         return false;
     return qAbs(logged->mtimeMs - item.modified.toMSecsSinceEpoch()) <= kTimeSlackMs;
 }

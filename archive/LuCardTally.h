@@ -6,9 +6,10 @@
 // copy, told before it runs, from the file system alone (nothing is read
 // or hashed). A file of the card counts as archived when the place the
 // import would give it (LuArchiveImportPlan), or a copy kept beside there
-// ("name~2.ext"), holds a file the import log verified with the card's
-// file's size and modification time, both still as logged. Anything else
-// is new: the import may yet find some of it there after reading it.
+// ("name~2.ext"), holds a file of the card's file's size that the import
+// log verified with the card's file's size and modification time. Anything
+// else is new. Only an import, which reads both, finds a copy there of the
+// same size with other bytes (damage it then replaces).
 class LuCardTally
 {
 public:
