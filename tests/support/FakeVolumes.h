@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -79,7 +80,14 @@ public:
     void touch() { write(); }
 
 private:
-    void write() { writeFile(table(), m_lines.join('\n') + '\n'); }
+    // Whole at once, as the kernel's table reads: never seen half written.
+    void write()
+    {
+        QSaveFile f(table());
+        const QByteArray bytes = m_lines.join('\n') + '\n';
+        if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size())
+            f.commit();
+    }
     QTemporaryDir m_dir;
     QList<QByteArray> m_lines;
 };
