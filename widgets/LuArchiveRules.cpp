@@ -17,8 +17,10 @@ constexpr double kGigabyte = 1e9; // as the command line counts
 
 const char kCaptionStyle[] = "color: rgb(245, 245, 245); font: bold 12px;";
 const char kFieldStyle[] =
-    "QComboBox, QSpinBox, QDoubleSpinBox { color: white; background-color: rgba(255, 255, 255, 65); border: none;"
+    "QComboBox { color: white; background-color: rgba(255, 255, 255, 65); border: none;"
     " border-radius: 4px; padding-left: 8px; min-height: 26px; }"
+    "QComboBox::drop-down { width: 25px; border: none; }"
+    "QComboBox::down-arrow { image: url(:/images/images/icon_set_dropdown.png); }"
     "QComboBox QAbstractItemView { color: white; background: rgb(58, 58, 58); }"
     "QPushButton { color: white; background-color: rgba(255, 255, 255, 65); border: none; border-radius: 4px; }"
     "QPushButton:hover { background-color: rgba(255, 255, 255, 90); }"
@@ -50,28 +52,28 @@ LuArchiveRules::LuArchiveRules(QWidget *parent)
     setObjectName(QStringLiteral("LuArchiveRules"));
     setStyleSheet(QLatin1String(kFieldStyle));
     m_card->setObjectName(QStringLiteral("comboBox_cardInserted"));
-    m_card->setGeometry(170, 0, 191, 28);
+    m_card->setGeometry(170, 0, 270, 28);
     m_prune->setObjectName(QStringLiteral("comboBox_prune"));
-    m_prune->setGeometry(170, 40, 160, 28);
+    m_prune->setGeometry(170, 40, 270, 28);
     m_days->setObjectName(QStringLiteral("spinBox_pruneDays"));
-    m_days->setGeometry(336, 40, 104, 28);
+    m_days->setGeometry(170, 76, 120, 28);
     m_days->setRange(1, 36500);
     m_days->setValue(90);
     m_size->setObjectName(QStringLiteral("doubleSpinBox_pruneSize"));
-    m_size->setGeometry(336, 40, 104, 28);
+    m_size->setGeometry(170, 76, 120, 28);
     m_size->setRange(0.1, 1000000.0);
     m_size->setDecimals(1);
     m_size->setValue(500.0);
     m_size->setSuffix(QStringLiteral(" GB"));
     m_trial->setObjectName(QStringLiteral("label_pruneTrial"));
-    m_trial->setGeometry(170, 72, 280, 44);
+    m_trial->setGeometry(170, 110, 280, 40);
     m_trial->setWordWrap(true);
     m_trial->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_trial->setStyleSheet(QStringLiteral("color: rgb(47, 179, 255); font-size: 10px;"));
     m_apply->setObjectName(QStringLiteral("pushButton_pruneApply"));
-    m_apply->setGeometry(170, 118, 90, 26);
+    m_apply->setGeometry(170, 152, 100, 26);
     m_cancel->setObjectName(QStringLiteral("pushButton_pruneCancel"));
-    m_cancel->setGeometry(270, 118, 90, 26);
+    m_cancel->setGeometry(280, 152, 100, 26);
     for (QPushButton *button : {m_apply, m_cancel})
         button->setAutoDefault(false);
     m_ask.setSingleShot(true);

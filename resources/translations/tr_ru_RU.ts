@@ -1688,7 +1688,7 @@
     </message>
     <message>
         <source>询问是否导入</source>
-        <translation>Спрашивать перед импортом</translation>
+        <translation>Спрашивать об импорте</translation>
     </message>
     <message>
         <source>直接导入</source>
@@ -1704,7 +1704,7 @@
     </message>
     <message>
         <source>存档大小上限</source>
-        <translation>Держать архив в пределах</translation>
+        <translation>Предел размера архива</translation>
     </message>
     <message>
         <source> 天</source>
