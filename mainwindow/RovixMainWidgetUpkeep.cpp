@@ -11,6 +11,7 @@
 #include "LuCatalogService.h"
 #include "LuCoverWidget.h"
 #include "LuImportActions.h"
+#include "LuImportDialog.h"
 #include "LuLibraryActions.h"
 #include "LuPruneActions.h"
 #include "RovixMainWidgetForm.h"
@@ -41,5 +42,10 @@ void RovixMainWidget::connectArchiveRules(LuAppSettingDialog *dialog)
     LuArchiveRules *rules = dialog->archiveRules();
     connect(rules, &LuArchiveRules::trialWanted, m_prune, &LuPruneActions::tryRule);
     connect(m_prune, &LuPruneActions::tried, rules, &LuArchiveRules::showTrial);
-    connect(rules, &LuArchiveRules::ruleChanged, m_prune, &LuPruneActions::apply);
+    // While an import runs, the rule waits for its end (which applies it):
+    // the drives it is bringing in are not let go half imported.
+    connect(rules, &LuArchiveRules::ruleChanged, m_prune, [this] {
+        if (!m_importActions->dialog() || !m_importActions->dialog()->isRunning())
+            m_prune->apply();
+    });
 }
