@@ -8,6 +8,7 @@
 #include "LuCardTally.h"
 
 #include "CardFixture.h"
+#include "CardImport.h"
 
 #include <QtTest>
 
@@ -15,16 +16,6 @@ namespace {
 const QString kFront = QStringLiteral("DCIM/Movie/2026_0301_080000_001A.MP4");
 const QString kRear = QStringLiteral("DCIM/Movie/2026_0301_080000_001B.MP4");
 const QString kPhoto = QStringLiteral("DCIM/Photo/2026_0301_080030_003A.JPG");
-
-LuArchiveImport::Summary import(const QString &card, const QString &archive)
-{
-    LuArchiveImport::Request request;
-    request.sources = QStringList{card};
-    request.archive = archive;
-    LuArchiveImport job(request);
-    job.run();
-    return job.summary();
-}
 
 // The archived copy of a card file, by its name.
 QString archivedCopy(const QString &archive, const QString &cardPath)
@@ -74,7 +65,7 @@ private slots:
         QCOMPARE(before.newRecordings, 2);
         QCOMPARE(before.newFiles, 3);
         QCOMPARE(before.newBytes, 108000);
-        QCOMPARE(import(card, archive).copied, 3);
+        QCOMPARE(Card::importInto(card, archive).copied, 3);
 
         const QString copy = archivedCopy(archive, kFront);
         QVERIFY(!copy.isEmpty());
@@ -102,7 +93,7 @@ private slots:
         QCOMPARE(after.newFiles, newFiles);
         QCOMPARE(after.fullyArchived(), newFiles == 0);
         // What the import then copies is what was counted.
-        QCOMPARE(import(card, archive).copied, newFiles);
+        QCOMPARE(Card::importInto(card, archive).copied, newFiles);
         // The import that found a touched copy the same logs it with the
         // copy's new time: from then on only an import, reading it, can
         // tell it is the card's.
@@ -118,13 +109,13 @@ private slots:
         const QString card = dir.filePath(QStringLiteral("card"));
         const QString archive = dir.filePath(QStringLiteral("archive"));
         QVERIFY(Card::write(card, kFront, Card::randomBytes(60000, 1)));
-        QCOMPARE(import(card, archive).copied, 1);
+        QCOMPARE(Card::importInto(card, archive).copied, 1);
         const QString copy = archivedCopy(archive, kFront);
         // Another card of the same camera, with another file of that name.
         const QString other = dir.filePath(QStringLiteral("other"));
         QVERIFY(Card::write(other, kFront, Card::randomBytes(70000, 2)));
         QCOMPARE(LuCardTally::of(other, archive).newRecordings, 1);
-        const LuArchiveImport::Summary s = import(other, archive);
+        const LuArchiveImport::Summary s = Card::importInto(other, archive);
         QCOMPARE(s.copiedBeside, 1);
         QVERIFY(LuCardTally::of(other, archive).fullyArchived());
         QVERIFY(LuCardTally::of(card, archive).fullyArchived());

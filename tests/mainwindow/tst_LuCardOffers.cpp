@@ -7,6 +7,7 @@
 #include "LuCardOffers.h"
 
 #include "CardFixture.h"
+#include "CardImport.h"
 #include "FakeVolumes.h"
 #include "HWDefaultSettings.h"
 #include "LuCardOfferBar.h"
@@ -164,12 +165,7 @@ private slots:
         FakeMounts mounts;
         const QString card = mounts.path(QStringLiteral("media/user/CAM"));
         fillCard(card);
-        LuArchiveImport::Request request;
-        request.sources = QStringList{card};
-        request.archive = m_archive;
-        LuArchiveImport job(request);
-        job.run();
-        QCOMPARE(job.status(), LuArchiveImport::Ok);
+        QCOMPARE(Card::importInto(card, m_archive).copied, 4);
         QVERIFY(Card::write(card, QStringLiteral("DCIM/Photo/2026_0301_080200_004A.JPG"), Card::randomBytes(8000, 6)));
         QVERIFY(Card::write(card, QStringLiteral("DCIM/Photo/2026_0301_080300_005A.JPG"), Card::randomBytes(8000, 7)));
 

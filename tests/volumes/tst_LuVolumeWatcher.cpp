@@ -9,6 +9,7 @@
 #include "LuVolumeWatcher.h"
 
 #include "../archive/CardFixture.h"
+#include "../archive/CardImport.h"
 #include "FakeVolumes.h"
 #include "QuietLog.h"
 
@@ -26,16 +27,6 @@ namespace {
 LuRemovableVolumes::Volume volumeAt(const QSignalSpy &spy, int i)
 {
     return spy.at(i).at(0).value<LuRemovableVolumes::Volume>();
-}
-
-void importCard(const QString &card, const QString &archive)
-{
-    LuArchiveImport::Request request;
-    request.sources = QStringList{card};
-    request.archive = archive;
-    LuArchiveImport job(request);
-    job.run();
-    QCOMPARE(job.status(), LuArchiveImport::Ok);
 }
 
 // A watcher that finds no bus: the table of mounts it is given.
@@ -221,7 +212,7 @@ private slots:
         QVERIFY(Card::write(card, QStringLiteral("DCIM/Movie/2026_0301_080100_002A.MP4"), Card::randomBytes(50000, 2)));
         QVERIFY(Card::write(card, QStringLiteral("DCIM/Photo/2026_0301_080030_003A.JPG"), Card::randomBytes(9000, 3)));
         QVERIFY(Card::write(stick, QStringLiteral("letter.odt"), Card::randomBytes(3000, 4)));
-        importCard(card, archive);
+        QCOMPARE(Card::importInto(card, archive).copied, 3);
 
         QVERIFY(Card::write(card, QStringLiteral("DCIM/Movie/2026_0301_080200_003A.MP4"), Card::randomBytes(50000, 5)));
         LuVolumeWatcher watcher;
