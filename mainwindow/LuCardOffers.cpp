@@ -8,6 +8,7 @@
 #include "LuVolumeWatcher.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 #include <QtDebug>
 
@@ -28,6 +29,24 @@ LuCardOffers::LuCardOffers(QWidget *anchor, LuImportActions *imports, QObject *p
     connect(m_arrivals, &LuCardArrivals::arrived, this, &LuCardOffers::arrived);
     connect(m_arrivals, &LuCardArrivals::left, this,
             [this](const LuRemovableVolumes::Volume &volume) { withdraw(volume.rootPath); });
+    anchor->window()->installEventFilter(this);
+}
+
+bool LuCardOffers::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+        // After the window has taken its new place or state.
+        QMetaObject::invokeMethod(this, &LuCardOffers::restack, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 LuCardOffers::~LuCardOffers()
@@ -110,7 +129,13 @@ void LuCardOffers::withdraw(const QString &root)
 
 void LuCardOffers::restack()
 {
+    QWidget *window = m_anchor->window();
+    const bool shown = window->isVisible() && !window->isMinimized();
     int row = 0;
-    for (LuCardOfferBar *bar : offers())
-        bar->showAt(row++);
+    for (LuCardOfferBar *bar : offers()) {
+        if (shown)
+            bar->showAt(row++);
+        else
+            bar->hide();
+    }
 }

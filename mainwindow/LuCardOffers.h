@@ -40,6 +40,10 @@ public:
 
     static QString offerText(const LuRemovableVolumes::Volume &volume, const LuCardTally::Result &tally);
 
+protected:
+    // The offers follow the window: moved with it, hidden while it is.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // A note for the window: the card is archived whole, its import began.
     void said(const QString &text);

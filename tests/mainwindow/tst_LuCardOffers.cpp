@@ -146,6 +146,12 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(w.offers.offers().size(), 1);
         QCOMPARE(offerText(w.offers.offers().first()), QStringLiteral("从 CAM 导入 3 个新录像？"));
+        // Hidden with the window, back with it.
+        QVERIFY(w.offers.offers().first()->isVisible());
+        w.window.hide();
+        QTRY_VERIFY(!w.offers.offers().first()->isVisible());
+        w.window.show();
+        QTRY_VERIFY(w.offers.offers().first()->isVisible());
         press(w.offers.offers().first(), "pushButton_notNow");
         QTRY_VERIFY(w.offers.offers().isEmpty());
 
