@@ -153,6 +153,9 @@ private slots:
         QTRY_COMPARE(watcher.volumes().size(), 1);
         QCOMPARE(watcher.volumes().first().name, QStringLiteral("OLD"));
 
+        // A disk the service takes for the system's own, mounted: never told.
+        service.add(root + QStringLiteral("sda2"), FakeDiskService::partition(QStringLiteral("/dev/sda2"), QStringLiteral("HOME"),
+                                                                           {QStringLiteral("/home")}, true));
         const QString card = root + QStringLiteral("mmcblk0p1");
         service.add(card, FakeDiskService::partition(QStringLiteral("/dev/mmcblk0p1"), QStringLiteral("DASHCAM"), {},
                                                      false, 64000000000ULL));
@@ -166,6 +169,7 @@ private slots:
         QCOMPARE(v.device, QStringLiteral("/dev/mmcblk0p1"));
         QCOMPARE(v.fileSystem, QStringLiteral("vfat"));
         QCOMPARE(v.bytesTotal, 64000000000LL);
+        QCOMPARE(watcher.volumes().size(), 2);
 
         service.setMountPoints(card, {});
         QTRY_COMPARE(removed.count(), 1);
