@@ -1,0 +1,169 @@
+// The offline map through the program's scheme, as the player shows it:
+//   first map: from load() until the page shows the world and the roads of
+//     a map file (made from an extract with tilemaker, as a user makes it);
+//   pan: a tile's width to the east, until the vector layer has drawn every
+//     tile it shows (the median of 40 pans over ground never shown before);
+//   a route of 100,000 points, from the call until the frame after it
+//     was drawn.
+// Needs an X display, osmium and tilemaker. Prints its own figures.
+#include "LuMapRequestInterceptor.h"
+#include "LuMapScheme.h"
+#include "LuMapSchemeHandler.h"
+#include "MapFileFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+QWebEngineView *g_view = nullptr;
+
+QVariant run(const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    g_view->page()->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, 60000);
+    return result;
+}
+
+bool waitFor(const QString &condition, int ms = 20000)
+{
+    return QTest::qWaitFor([&] { return run(condition).toBool(); }, ms);
+}
+
+QString longRoute(int count)
+{
+    QString text = QStringLiteral("[");
+    text.reserve(count * 32);
+    double lng = 11.5754, lat = 48.1371;
+    for (int i = 0; i < count; ++i) {
+        const double heading = 0.6 * std::sin(i / 300.0) + i / 1200.0;
+        lat += 0.000125 * std::cos(heading);
+        lng += 0.000187 * std::sin(heading);
+        text += QString::asprintf("{lng:%.6f,lat:%.6f},", lng, lat);
+    }
+    text += QLatin1Char(']');
+    return text;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    LuMapScheme::registerScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    QTemporaryDir dir;
+    QString log;
+    const QString mbtiles = MapFileFixture::makeMbTiles(dir.path(), &log);
+    if (mbtiles.isEmpty()) {
+        std::fprintf(stderr, "cannot make the map file: %s\n", qPrintable(log));
+        return 1;
+    }
+    QWebEngineProfile profile;
+    auto *handler = new LuMapSchemeHandler(&profile);
+    profile.installUrlSchemeHandler(LuMapScheme::kName, handler);
+    LuMapRequestInterceptor interceptor;
+    interceptor.setNetworkAllowed(false);
+    profile.setUrlRequestInterceptor(&interceptor);
+    LuMapSources sources;
+    sources.files = QStringList{mbtiles};
+    sources.networkAllowed = false;
+    sources.cacheFolder = dir.filePath(QStringLiteral("cache"));
+    sources.cacheCapBytes = 1 << 20;
+    sources.pageFolders = LuMapSchemeHandler::pageFolders();
+    QSignalSpy checked(handler, &LuMapSchemeHandler::filesChecked);
+    handler->configure(sources);
+    checked.wait(10000);
+
+    QWebEngineView view;
+    view.setPage(new QWebEnginePage(&profile, &view));
+    view.resize(800, 600);
+    view.show();
+    g_view = &view;
+    QTest::qWaitForWindowExposed(&view);
+
+    // The web engine's processes start with the first page: not the map's.
+    {
+        QSignalSpy warm(&view, &QWebEngineView::loadFinished);
+        view.setHtml(QStringLiteral("<p>warm</p>"));
+        warm.wait(30000);
+    }
+    // First map: the page opens on the extract at zoom 16 (as after a route
+    // was fitted); drawn when the vector layer reports its tiles loaded.
+    QElapsedTimer first;
+    first.start();
+    qint64 loadedAt = -1;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&] { loadedAt = first.elapsed(); });
+    view.load(LuMapScheme::pageUrl(QStringLiteral("/quilanos.html")));
+    if (!QTest::qWaitFor([&] { return loadedAt >= 0; }, 30000))
+        return 1;
+    run(QStringLiteral("window.benchDrawn = false; var f = quilanBaseLayers.files[0];"
+                       " f.once('load', function () { window.benchDrawn = true; });"
+                       " quilanMap.setView([48.137, 11.575], 16, {animate: false}); true"));
+    if (!waitFor(QStringLiteral("window.benchDrawn")))
+        return 1;
+    std::printf("first map (world + offline file): %lld ms from load(), page loaded after %lld ms\n",
+                first.elapsed(), loadedAt);
+
+    // Pans over ground never shown: rows of 8 tiles at zoom 18, each row
+    // further south.
+    std::vector<double> pans;
+    run(QStringLiteral("quilanMap.setView([48.1445, 11.5610], 18, {animate: false}); true"));
+    waitFor(QStringLiteral("!quilanBaseLayers.files[0]._loading"));
+    for (int i = 0; i < 40; ++i) {
+        const bool newRow = i % 8 == 0 && i > 0;
+        const QString move = newRow ? QStringLiteral("quilanMap.panBy([-2048, 256], {animate: false});")
+                                    : QStringLiteral("quilanMap.panBy([256, 0], {animate: false});");
+        run(QStringLiteral("window.benchPan = null; var t0 = performance.now();"
+                           " quilanBaseLayers.files[0].once('load', function () { window.benchPan = performance.now() - t0; });"
+                           " %1 true").arg(move));
+        if (!waitFor(QStringLiteral("window.benchPan !== null"), 5000))
+            continue; // nothing new came into view
+        if (!newRow)
+            pans.push_back(run(QStringLiteral("window.benchPan")).toDouble());
+    }
+    std::printf("pan a tile (local MBTiles, zoom 18): median %.1f ms over %zu pans, slowest %.1f ms\n",
+                median(pans), pans.size(), pans.empty() ? 0.0 : *std::max_element(pans.begin(), pans.end()));
+
+    // A route of 100,000 points.
+    const QString route = longRoute(100000);
+    std::vector<double> routes;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run(QStringLiteral("window.benchPainted = false; initGPSLine(%1, '#5298ff');"
+                           " requestAnimationFrame(function () { requestAnimationFrame(function () {"
+                           " window.benchPainted = true; }); }); true").arg(route));
+        waitFor(QStringLiteral("window.benchPainted"), 30000);
+        routes.push_back(timer.elapsed());
+        run(QStringLiteral("clearGPSLine(); true"));
+    }
+    std::printf("route of 100,000 points: median %.0f ms from the call to the frame after drawing (%.1f MB of script)\n",
+                median(routes), route.size() / 1e6);
+    std::printf("requests leaving the program: %d\n", interceptor.leavingRequests());
+    return 0;
+}
