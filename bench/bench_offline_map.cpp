@@ -9,10 +9,12 @@
 #include "LuMapRequestInterceptor.h"
 #include "LuMapScheme.h"
 #include "LuMapSchemeHandler.h"
+#include "LuRouteMapPainter.h"
 #include "MapFileFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QEventLoop>
 #include <QTimer>
@@ -187,5 +189,28 @@ int main(int argc, char **argv)
     std::printf("route of 100,000 points: median %.0f ms from the call to the frame after drawing (%.1f MB of script)\n",
                 median(routes), route.size() / 1e6);
     std::printf("requests leaving the program: %d\n", interceptor.leavingRequests());
+
+    // The same route drawn with QPainter on the shipped world, as a film
+    // made without the window would draw it.
+    QFile world(QStringLiteral(DRAVELO_BINARY_DIR "/quilanworld.js"));
+    world.open(QIODevice::ReadOnly);
+    LuRouteMapPainter painter(QSize(1280, 720));
+    painter.setWorld(LuWorldShapes::countries(world.readAll()));
+    QVector<LuRouteMapPainter::Point> points;
+    double lng = 11.5754, lat = 48.1371;
+    for (int i = 0; i < 100000; ++i) {
+        const double heading = 0.6 * std::sin(i / 300.0) + i / 1200.0;
+        lat += 0.000125 * std::cos(heading);
+        lng += 0.000187 * std::sin(heading);
+        points.append({lat, lng});
+    }
+    std::vector<double> paints;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const QImage picture = painter.draw(points);
+        paints.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("route of 100,000 points drawn with QPainter on the world (1280 x 720): median %.0f ms\n", median(paints));
     return 0;
 }
