@@ -95,7 +95,9 @@ void LuMapView::reload()
     // through the program's scheme, with everything it shows.
     const QUrl url = m_mapType == LuMapPage::OpenStreetMap ? LuMapScheme::pageUrl(choice.pageName)
                                                            : draveloMapPageUrl(choice.pageName);
-    qCDebug(lcMap) << "LuMapView::reload" << url.toString();
+    // Where the page's files are read: the installed ones, the build's, or
+    // the copy compiled in.
+    qCDebug(lcMap) << "LuMapView::reload" << url.toString() << "from" << LuMapSchemeHandler::pageFolders().first();
     m_view->load(url);
 }
 

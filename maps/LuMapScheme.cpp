@@ -1,5 +1,6 @@
 #include "LuMapScheme.h"
 
+#include <QCoreApplication>
 #include <QWebEngineUrlScheme>
 
 namespace LuMapScheme {
@@ -33,3 +34,13 @@ bool staysInside(const QUrl &url)
 }
 
 } // namespace LuMapScheme
+
+// Any program that links the map (the player, tests of the window) has the
+// scheme before its first web page: the web engine reads the schemes when
+// its first profile is made, which no program does before its application
+// object exists.
+static void registerMapSchemeAtStartup()
+{
+    LuMapScheme::registerScheme();
+}
+Q_COREAPP_STARTUP_FUNCTION(registerMapSchemeAtStartup)

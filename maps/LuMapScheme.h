@@ -11,9 +11,10 @@ namespace LuMapScheme {
 
 extern const char kName[]; // "dravelo-map"
 
-// Registers the scheme with the web engine. Must run before the application
-// object is made (the web engine reads the list once); a second call does
-// nothing.
+// Registers the scheme with the web engine. Must run before the first web
+// engine profile or page is made (the web engine reads the list once); a
+// second call does nothing. Done by itself when the application object is
+// made, in any program that links this file.
 void registerScheme();
 // The page `pageName` ("/quilanos.html") through the scheme.
 QUrl pageUrl(const QString &pageName);
