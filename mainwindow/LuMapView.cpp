@@ -119,6 +119,11 @@ void LuMapView::configureSources()
     m_schemeHandler->configure(sources);
 }
 
+int LuMapView::leavingRequests() const
+{
+    return m_interceptor ? m_interceptor->leavingRequests() : 0;
+}
+
 bool LuMapView::usesMapDatum() const
 {
     return LuMapPage::usesMapDatum(m_mapType);

@@ -32,6 +32,9 @@ public:
     // Answers the map scheme (page, world, map files, online tiles): the
     // settings dialog listens to it for the fate of each map file.
     LuMapSchemeHandler *schemeHandler() const { return m_schemeHandler; }
+    // Requests of the page that would have left the program (blocked while
+    // the network is not to be used for maps).
+    int leavingRequests() const;
     // The map type the loaded page really is.
     int mapType() const { return m_mapType; }
     bool usesMapDatum() const;

@@ -49,6 +49,7 @@ void LuMapTileServer::configure(const LuMapSources &sources)
 {
     m_sources = sources;
     m_files.clear();
+    ++m_generation;
     QVector<LuMapFileState> states;
     for (const QString &path : sources.files) {
         LuMapFile::Opened opened = LuMapFile::open(path);
@@ -90,7 +91,9 @@ QByteArray LuMapTileServer::configScript() const
     for (size_t i = 0; i < m_files.size(); ++i) {
         const LuMapFile::Info &info = m_files[i]->info();
         files.append(QJsonObject{
-            {QStringLiteral("url"), QStringLiteral("tiles/%1/{z}/{x}/{y}").arg(i)},
+            // The generation keeps a cached tile of a file given before
+            // under the same number from being shown for this one.
+            {QStringLiteral("url"), QStringLiteral("tiles/%1/{z}/{x}/{y}?sources=%2").arg(i).arg(m_generation)},
             {QStringLiteral("vector"), info.kind == LuMapFile::Kind::Vector},
             {QStringLiteral("minZoom"), info.minZoom},
             {QStringLiteral("maxZoom"), info.maxZoom},

@@ -78,4 +78,5 @@ private:
     std::vector<std::unique_ptr<LuMapFile>> m_files; // usable ones, least detailed first
     std::unique_ptr<LuTileDiskCache> m_cache;
     LuOnlineTiles *m_online = nullptr;
+    quint64 m_generation = 0;
 };
