@@ -54,6 +54,7 @@ LuMapSourcesDialog::LuMapSourcesDialog(QWidget *parent)
     m_files = new QListWidget(this);
     m_files->setObjectName(QStringLiteral("listWidget_mapFiles"));
     m_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_files->setWordWrap(true); // a file's reason can be long
     layout->addWidget(m_files, 1);
     auto *buttons = new QHBoxLayout;
     m_add = new QPushButton(tr("添加…"), this);
