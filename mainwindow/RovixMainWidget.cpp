@@ -401,6 +401,7 @@ void RovixMainWidget::showAppSettingSlot()
     connect(dialog, &LuAppSettingDialog::speedUnitChanged, this, showUnit);
     connect(dialog, &LuAppSettingDialog::languageChanged, m_map, &LuMapView::reload);
     connect(dialog, &LuAppSettingDialog::mapTypeChanged, m_map, &LuMapView::reload);
+    connect(dialog, &LuAppSettingDialog::mapSourcesChanged, m_map, &LuMapView::reload);
     connect(dialog, &LuAppSettingDialog::archiveFolderChanged, this, [this] {
         m_library->reindex();
         m_archiveCheck->readMarks();

@@ -394,6 +394,14 @@
 <context>
     <name>LuAppSettingDialog</name>
     <message>
+        <source>地图文件…</source>
+        <translation>Map files…</translation>
+    </message>
+    <message>
+        <source>离线地图：</source>
+        <translation>Offline map:</translation>
+    </message>
+    <message>
         <source>English</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1706,6 +1714,76 @@ Export them anyway?</translation>
             <numerusform>By this rule, %n drive (%1) goes to the trash now.</numerusform>
             <numerusform>By this rule, %n drives (%1) go to the trash now.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LuMapFile</name>
+    <message>
+        <source>不支持此地图文件的版本或压缩方式</source>
+        <translation>This map file's version or compression is not supported</translation>
+    </message>
+    <message>
+        <source>地图文件已损坏</source>
+        <translation>The map file is damaged</translation>
+    </message>
+    <message>
+        <source>不是地图文件（需要 PMTiles 或 MBTiles）</source>
+        <translation>Not a map file (PMTiles or MBTiles needed)</translation>
+    </message>
+    <message>
+        <source>文件是空的，没有地图</source>
+        <translation>The file is empty: it holds no map</translation>
+    </message>
+    <message>
+        <source>文件无法读取</source>
+        <translation>The file cannot be read</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>The file does not exist</translation>
+    </message>
+</context>
+<context>
+    <name>LuMapSourcesDialog</name>
+    <message>
+        <source>选择地图文件</source>
+        <translation>Choose map files</translation>
+    </message>
+    <message>
+        <source>%1 — 未使用：%2</source>
+        <translation>%1 — not used: %2</translation>
+    </message>
+    <message>
+        <source>没有网络时，地图画在内置的世界地图和这些文件上。</source>
+        <translation>Without the network, the map is drawn on the built-in world map and these files.</translation>
+    </message>
+    <message>
+        <source>已看过的在线地图保留：</source>
+        <translation>Keep online map tiles seen, up to:</translation>
+    </message>
+    <message>
+        <source>从不使用网络加载地图</source>
+        <translation>Never use the network for maps</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>添加…</source>
+        <translation>Add…</translation>
+    </message>
+    <message>
+        <source>地图文件（PMTiles 或 MBTiles），最详细的画在最上面：</source>
+        <translation>Map files (PMTiles or MBTiles), the most detailed drawn on top:</translation>
+    </message>
+    <message>
+        <source>离线地图</source>
+        <translation>Offline map</translation>
+    </message>
+    <message>
+        <source>地图文件 (*.pmtiles *.mbtiles);;所有文件 (*)</source>
+        <translation>Map files (*.pmtiles *.mbtiles);;All files (*)</translation>
     </message>
 </context>
 </TS>

@@ -383,6 +383,14 @@
 <context>
     <name>LuAppSettingDialog</name>
     <message>
+        <source>地图文件…</source>
+        <translation>地図ファイル…</translation>
+    </message>
+    <message>
+        <source>离线地图：</source>
+        <translation>オフライン地図：</translation>
+    </message>
+    <message>
         <source>English</source>
         <translation>英語</translation>
     </message>
@@ -1683,6 +1691,76 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <translation>
             <numerusform>このルールでは、走行 %n 件（%1）が今ごみ箱に移動します。</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LuMapFile</name>
+    <message>
+        <source>不支持此地图文件的版本或压缩方式</source>
+        <translation>この地図ファイルの版または圧縮方式には対応していません</translation>
+    </message>
+    <message>
+        <source>地图文件已损坏</source>
+        <translation>地図ファイルが壊れています</translation>
+    </message>
+    <message>
+        <source>不是地图文件（需要 PMTiles 或 MBTiles）</source>
+        <translation>地図ファイルではありません（PMTiles か MBTiles が必要です）</translation>
+    </message>
+    <message>
+        <source>文件是空的，没有地图</source>
+        <translation>ファイルが空で、地図がありません</translation>
+    </message>
+    <message>
+        <source>文件无法读取</source>
+        <translation>ファイルを読み込めません</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>ファイルがありません</translation>
+    </message>
+</context>
+<context>
+    <name>LuMapSourcesDialog</name>
+    <message>
+        <source>选择地图文件</source>
+        <translation>地図ファイルを選択</translation>
+    </message>
+    <message>
+        <source>%1 — 未使用：%2</source>
+        <translation>%1 — 未使用：%2</translation>
+    </message>
+    <message>
+        <source>没有网络时，地图画在内置的世界地图和这些文件上。</source>
+        <translation>ネットワークがないときは、内蔵の世界地図とこれらのファイルで地図を表示します。</translation>
+    </message>
+    <message>
+        <source>已看过的在线地图保留：</source>
+        <translation>表示したオンライン地図の保存上限：</translation>
+    </message>
+    <message>
+        <source>从不使用网络加载地图</source>
+        <translation>地図にネットワークを使わない</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>添加…</source>
+        <translation>追加…</translation>
+    </message>
+    <message>
+        <source>地图文件（PMTiles 或 MBTiles），最详细的画在最上面：</source>
+        <translation>地図ファイル（PMTiles または MBTiles）、最も詳しいものを一番上に表示：</translation>
+    </message>
+    <message>
+        <source>离线地图</source>
+        <translation>オフライン地図</translation>
+    </message>
+    <message>
+        <source>地图文件 (*.pmtiles *.mbtiles);;所有文件 (*)</source>
+        <translation>地図ファイル (*.pmtiles *.mbtiles);;すべてのファイル (*)</translation>
     </message>
 </context>
 </TS>

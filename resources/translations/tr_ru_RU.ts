@@ -409,6 +409,14 @@
 <context>
     <name>LuAppSettingDialog</name>
     <message>
+        <source>地图文件…</source>
+        <translation>Файлы карт…</translation>
+    </message>
+    <message>
+        <source>离线地图：</source>
+        <translation>Офлайн-карта:</translation>
+    </message>
+    <message>
         <source>English</source>
         <translation>Английский</translation>
     </message>
@@ -1741,6 +1749,76 @@
             <numerusform>По этому правилу сейчас %n поездки (%1) уйдут в корзину.</numerusform>
             <numerusform>По этому правилу сейчас %n поездок (%1) уйдут в корзину.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LuMapFile</name>
+    <message>
+        <source>不支持此地图文件的版本或压缩方式</source>
+        <translation>Версия или сжатие этого файла карты не поддерживаются</translation>
+    </message>
+    <message>
+        <source>地图文件已损坏</source>
+        <translation>Файл карты повреждён</translation>
+    </message>
+    <message>
+        <source>不是地图文件（需要 PMTiles 或 MBTiles）</source>
+        <translation>Это не файл карты (нужен PMTiles или MBTiles)</translation>
+    </message>
+    <message>
+        <source>文件是空的，没有地图</source>
+        <translation>Файл пуст: карты в нём нет</translation>
+    </message>
+    <message>
+        <source>文件无法读取</source>
+        <translation>Файл не читается</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>Файл не существует</translation>
+    </message>
+</context>
+<context>
+    <name>LuMapSourcesDialog</name>
+    <message>
+        <source>选择地图文件</source>
+        <translation>Выберите файлы карт</translation>
+    </message>
+    <message>
+        <source>%1 — 未使用：%2</source>
+        <translation>%1 — не используется: %2</translation>
+    </message>
+    <message>
+        <source>没有网络时，地图画在内置的世界地图和这些文件上。</source>
+        <translation>Без сети карта рисуется по встроенной карте мира и этим файлам.</translation>
+    </message>
+    <message>
+        <source>已看过的在线地图保留：</source>
+        <translation>Хранить просмотренные фрагменты карты, до:</translation>
+    </message>
+    <message>
+        <source>从不使用网络加载地图</source>
+        <translation>Никогда не загружать карты из сети</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Убрать</translation>
+    </message>
+    <message>
+        <source>添加…</source>
+        <translation>Добавить…</translation>
+    </message>
+    <message>
+        <source>地图文件（PMTiles 或 MBTiles），最详细的画在最上面：</source>
+        <translation>Файлы карт (PMTiles или MBTiles), самый подробный рисуется сверху:</translation>
+    </message>
+    <message>
+        <source>离线地图</source>
+        <translation>Офлайн-карта</translation>
+    </message>
+    <message>
+        <source>地图文件 (*.pmtiles *.mbtiles);;所有文件 (*)</source>
+        <translation>Файлы карт (*.pmtiles *.mbtiles);;Все файлы (*)</translation>
     </message>
 </context>
 </TS>

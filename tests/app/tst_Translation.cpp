@@ -17,6 +17,24 @@ struct Message {
     bool inJapanese;
 };
 const Message kMessages[] = {
+    {"LuAppSettingDialog", "离线地图：", "Offline map:", true, true},
+    {"LuAppSettingDialog", "地图文件…", "Map files…", true, true},
+    {"LuMapFile", "文件不存在", "The file does not exist", true, true},
+    {"LuMapFile", "文件无法读取", "The file cannot be read", true, true},
+    {"LuMapFile", "文件是空的，没有地图", "The file is empty: it holds no map", true, true},
+    {"LuMapFile", "不是地图文件（需要 PMTiles 或 MBTiles）", "Not a map file (PMTiles or MBTiles needed)", true, true},
+    {"LuMapFile", "地图文件已损坏", "The map file is damaged", true, true},
+    {"LuMapFile", "不支持此地图文件的版本或压缩方式", "This map file's version or compression is not supported", true, true},
+    {"LuMapSourcesDialog", "地图文件 (*.pmtiles *.mbtiles);;所有文件 (*)", "Map files (*.pmtiles *.mbtiles);;All files (*)", true, true},
+    {"LuMapSourcesDialog", "离线地图", "Offline map", true, true},
+    {"LuMapSourcesDialog", "地图文件（PMTiles 或 MBTiles），最详细的画在最上面：", "Map files (PMTiles or MBTiles), the most detailed drawn on top:", true, true},
+    {"LuMapSourcesDialog", "添加…", "Add…", true, true},
+    {"LuMapSourcesDialog", "移除", "Remove", true, true},
+    {"LuMapSourcesDialog", "从不使用网络加载地图", "Never use the network for maps", true, true},
+    {"LuMapSourcesDialog", "已看过的在线地图保留：", "Keep online map tiles seen, up to:", true, true},
+    {"LuMapSourcesDialog", "没有网络时，地图画在内置的世界地图和这些文件上。", "Without the network, the map is drawn on the built-in world map and these files.", true, true},
+    {"LuMapSourcesDialog", "%1 — 未使用：%2", "%1 — not used: %2", true, true},
+    {"LuMapSourcesDialog", "选择地图文件", "Choose map files", true, true},
     {"RovixMainWidget", "<html><head/><body><p>静音</p></body></html>", "<html><head/><body><p>Mute</p></body></html>", true, true},
     {"RovixMainWidget", "mov", "", true, true},
     {"RovixMainWidget", "mp4", "", true, true},
@@ -238,7 +256,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 171);
+        QCOMPARE(int(std::size(kMessages)), 189);
     }
 
     void loadTranslation_data()
