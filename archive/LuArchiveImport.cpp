@@ -142,8 +142,40 @@ bool LuArchiveImport::plan(QVector<Planned> *planned)
             break;
         }
     }
-    *planned = LuArchiveImportPlan::make(scan.items, m_request.archive, m_request.camera);
+    m_log.reset(new LuImportLog(m_request.archive));
+    *planned = LuArchiveImportPlan::make(scan.items, m_request.archive, chooseCameras(scan.items), m_log->entries());
     return true;
+}
+
+QHash<QString, QString> LuArchiveImport::chooseCameras(const QVector<LuCardScan::Item> &items)
+{
+    if (!m_volumesGiven)
+        m_volumes = LuRemovableVolumes::mounted();
+    m_cameraChoices = LuCameraNames::choose(items, m_request.camera, m_request.archive, m_log->entries(), m_volumes);
+    QHash<QString, QString> cameraOfSource;
+    for (auto it = m_cameraChoices.cbegin(); it != m_cameraChoices.cend(); ++it) {
+        if (it->camera.isEmpty())
+            continue;
+        cameraOfSource.insert(it.key(), it->camera);
+        m_summary.cameras.append({it.key(), it->camera, it->reason});
+        qCInfo(lcArchive).noquote() << it.key() << "goes to the camera folder" << it->camera << "reason" << it->reason;
+    }
+    std::sort(m_summary.cameras.begin(), m_summary.cameras.end(),
+              [](const Camera &a, const Camera &b) { return a.source < b.source; });
+    return cameraOfSource;
+}
+
+// A card's name, kept for the next import of that card on any machine.
+void LuArchiveImport::rememberCameras()
+{
+    for (const LuCameraNames::Choice &c : qAsConst(m_cameraChoices)) {
+        if (c.camera.isEmpty() || c.uuid.isEmpty())
+            continue;
+        QString why;
+        if (!LuCameraNames::remember(m_request.archive, {c.uuid, c.camera, c.label, QDateTime::currentDateTimeUtc()},
+                                     &why))
+            qCWarning(lcArchive).noquote() << "the camera's name is not remembered:" << why;
+    }
 }
 
 void LuArchiveImport::sweepTemporaries(const QString &folder)
@@ -570,7 +602,7 @@ void LuArchiveImport::runSteps()
         return;
     }
 
-    m_log.reset(new LuImportLog(m_request.archive));
+    rememberCameras();
     for (const Planned &p : qAsConst(planned)) {
         if (m_cancel) {
             discardPending();

@@ -23,8 +23,10 @@ struct SourceCameras {
 };
 
 // The archive's camera folder of a name form ("yyyy_MMdd_HHmmss" ->
-// "yyyy_MMdd_HHmmss_MP4"), when there is exactly one.
-QString archiveCameraOfForm(const QStringList &folders, const QString &form)
+// "yyyy_MMdd_HHmmss_MP4"), when there is exactly one; else the one folder
+// whose logged recordings have that form (a folder named by a person).
+QString archiveCameraOfForm(const QStringList &folders, const QString &form,
+                            const QHash<QString, LuImportLog::Entry> &log)
 {
     QString found;
     for (const QString &folder : folders)
@@ -33,6 +35,21 @@ QString archiveCameraOfForm(const QStringList &folders, const QString &form)
                 return QString();
             found = folder;
         }
+    // A name without a stamp tells no camera.
+    if (!found.isEmpty() || form == QLatin1String("unstamped"))
+        return found;
+    for (const LuImportLog::Entry &e : log) {
+        const int slash = e.path.indexOf(QLatin1Char('/'));
+        const QString fileName = QFileInfo(e.path).fileName();
+        if (slash <= 0 || LuArchiveLayout::nameForm(fileName) != form)
+            continue;
+        const QString folder = e.path.left(slash);
+        if (!folders.contains(folder) || folder == found)
+            continue;
+        if (!found.isEmpty())
+            return QString();
+        found = folder;
+    }
     return found;
 }
 }
@@ -48,6 +65,18 @@ int LuArchiveImportPlan::channelByFolder(const QString &relativePath)
 QVector<LuArchiveImportPlan::Item> LuArchiveImportPlan::make(const QVector<LuCardScan::Item> &items,
                                                              const QString &archive, const QString &camera)
 {
+    QHash<QString, QString> cameraOfSource;
+    if (!camera.isEmpty())
+        for (const LuCardScan::Item &item : items)
+            cameraOfSource.insert(item.sourceRoot, camera);
+    return make(items, archive, cameraOfSource);
+}
+
+QVector<LuArchiveImportPlan::Item> LuArchiveImportPlan::make(const QVector<LuCardScan::Item> &items,
+                                                             const QString &archive,
+                                                             const QHash<QString, QString> &cameraOfSource,
+                                                             const QHash<QString, LuImportLog::Entry> &log)
+{
     QVector<Item> planned;
     planned.reserve(items.size());
     QHash<QString, QString> folderOfLead; // a recording's archive folder, for its track files
@@ -57,6 +86,7 @@ QVector<LuArchiveImportPlan::Item> LuArchiveImportPlan::make(const QVector<LuCar
         if (item.kind != LuCardScan::Recording)
             continue;
         const QString fileName = QFileInfo(item.path).fileName();
+        const QString camera = cameraOfSource.value(item.sourceRoot);
         const QString folder = camera.isEmpty() ? LuArchiveLayout::cameraOf(fileName) : camera;
         byForm.insert(LuArchiveLayout::nameForm(fileName), folder);
         ++cameras[item.sourceRoot].count[folder];
@@ -72,7 +102,7 @@ QVector<LuArchiveImportPlan::Item> LuArchiveImportPlan::make(const QVector<LuCar
             planned.append(p);
             continue;
         }
-        QString folder = camera;
+        QString folder = cameraOfSource.value(item.sourceRoot);
         if (folder.isEmpty() && item.kind != LuCardScan::Recording) {
             const QString form = LuArchiveLayout::nameForm(fileName);
             folder = byForm.value(form);
@@ -80,7 +110,7 @@ QVector<LuArchiveImportPlan::Item> LuArchiveImportPlan::make(const QVector<LuCar
                 if (!archiveListed)
                     archiveFolders = QDir(archive).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
                 archiveListed = true;
-                folder = archiveCameraOfForm(archiveFolders, form);
+                folder = archiveCameraOfForm(archiveFolders, form, log);
             }
             if (folder.isEmpty())
                 folder = cameras.value(item.sourceRoot).mostCommon();

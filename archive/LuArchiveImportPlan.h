@@ -1,6 +1,9 @@
 #pragma once
 
 #include "LuCardScan.h"
+#include "LuImportLog.h"
+
+#include <QHash>
 
 #include <QString>
 #include <QVector>
@@ -29,6 +32,13 @@ public:
     // `camera`: the folder the user named for every file; empty: from the
     // names.
     static QVector<Item> make(const QVector<LuCardScan::Item> &items, const QString &archive, const QString &camera);
+    // `cameraOfSource`: the camera folder of each source's files (by
+    // LuCardScan's sourceRoot); a source without one: from the names.
+    // `log`: the import log's entries, where a name form's folder is found
+    // when no folder is named after it.
+    static QVector<Item> make(const QVector<LuCardScan::Item> &items, const QString &archive,
+                              const QHash<QString, QString> &cameraOfSource,
+                              const QHash<QString, LuImportLog::Entry> &log = {});
     // The channel a file's folder on the card gave it, when its name gives
     // none: its archive path then keeps it. 0 otherwise.
     static int channelByFolder(const QString &relativePath);
