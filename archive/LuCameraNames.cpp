@@ -196,9 +196,9 @@ QHash<QString, LuCameraNames::Choice> LuCameraNames::choose(const QVector<LuCard
             take(givenName, Given);
         else if (!c.uuid.isEmpty() && remembered.contains(c.uuid))
             take(remembered[c.uuid].camera, Remembered);
-        else if (volume && before.value(source).size() == 1)
+        else if (before.value(source).size() == 1)
             take(before[source].cbegin().key(), ImportedBefore);
-        else if (volume && before.value(source).size() > 1) {
+        else if (before.value(source).size() > 1) {
             // Files of several forms laid out in the folders of their forms:
             // they go on so.
         } else if (!labelName(c.label, c.uuid).isEmpty())

@@ -19,17 +19,18 @@
 //     ".dravelo-cameras.json" in the archive's root, so that every machine
 //     importing into the archive knows it and a folder renamed keeps its
 //     card;
-//  3. the folder the card's files went to before (the import log holds them
-//     by their name and size), so that a card imported into an archive laid
-//     out before keeps its folder; files of several forms laid out in the
-//     folders of their forms go on so (6.);
+//  3. the one folder the source's recordings went to before (the import log
+//     holds them by their name and size), so that a card imported into an
+//     archive laid out before, or into a folder renamed since, keeps its
+//     folder; files of several forms laid out in the folders of their forms
+//     go on so (6.);
 //  4. the card's volume label, unless it is one formatting leaves
 //     ("NO NAME", "UNTITLED");
 //  5. the folder the card is mounted at, unless that is its UUID (as
 //     desktops name a card without a label);
 //  6. none: each file goes to the folder of its name's form
 //     ("yyyy_MMdd_HHmmss_MP4"), as for a folder of files that is no card
-//     (3. to 5. are for cards: mounted volumes).
+//     (4. and 5. are for cards: mounted volumes).
 // Whatever the name, it becomes a folder name any disk takes
 // (LuArchiveLayout::nameAsFolder). The name decided for a card with a UUID
 // is remembered.

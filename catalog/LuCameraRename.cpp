@@ -251,8 +251,6 @@ LuCameraRename::Result LuCameraRename::recover()
     Journal journal;
     if (!readJournal(&journal, &result.error))
         return result;
-    if (journal.library.isEmpty())
-        journal.library = m_library;
     result.earlierFrom = journal.from;
     result.earlierTo = journal.to;
     const bool fromThere = isFolder(m_root + QLatin1Char('/') + journal.from);

@@ -49,8 +49,9 @@ public:
         int libraryFiles = 0; // the library's files and photos renamed
     };
 
-    // `library`: the library's location (LuCatalogDatabase); empty: none
-    // is brought along.
+    // `library`: the library's location (LuCatalogDatabase) a rename brings
+    // along; empty: none. A rename left by a killed process brings its own
+    // (the journal's).
     LuCameraRename(const QString &archiveRoot, const QString &library);
 
     // For the tests: called after each step; false stops the rename there,
