@@ -2,6 +2,7 @@
 
 #include "LuArchiveLayout.h"
 #include "LuArchiveLog.h"
+#include "LuPathLines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,10 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 // What formatting writes when nobody named the card, on the desktops that
@@ -23,15 +21,6 @@ QString folderOfPath(const QString &relativePath)
 {
     const int slash = relativePath.indexOf(QLatin1Char('/'));
     return slash > 0 ? relativePath.left(slash) : QString();
-}
-
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 }
@@ -88,15 +77,13 @@ bool LuCameraNames::write(const QString &archiveRoot, const QHash<QString, Card>
                                 {QStringLiteral("label"), card.label},
                                 {QStringLiteral("named"), card.named.toUTC().toString(Qt::ISODate)}});
     }
-    QSaveFile file(pathIn(archiveRoot));
     const QByteArray text = QJsonDocument(QJsonObject{{QStringLiteral("cards"), list}}).toJson();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be written (%2).").arg(file.fileName(), file.errorString());
-        return false;
-    }
-    syncFolder(archiveRoot);
-    return true;
+    QString why;
+    if (LuPathLines::replaceWhole(pathIn(archiveRoot), text, &why))
+        return true;
+    if (error)
+        *error = why;
+    return false;
 }
 
 bool LuCameraNames::remember(const QString &archiveRoot, const Card &card, QString *error)

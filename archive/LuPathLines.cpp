@@ -20,15 +20,15 @@ bool syncAndClose(QFile &file)
     file.close();
     return synced;
 }
+}
 
-void syncFolder(const QString &folder)
+void LuPathLines::syncFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
-}
 }
 
 QString LuPathLines::temporaryOf(const QString &file)
@@ -81,15 +81,21 @@ bool LuPathLines::moveFolder(const QString &file, const QStringList &keys, const
     in.close();
     if (!changed)
         return true;
+    return replaceWhole(file, out, error);
+}
+
+bool LuPathLines::replaceWhole(const QString &file, const QByteArray &bytes, QString *error)
+{
     QFile temporary(temporaryOf(file));
-    if (!temporary.open(QIODevice::WriteOnly | QIODevice::Truncate) || temporary.write(out) != out.size()
+    if (!temporary.open(QIODevice::WriteOnly | QIODevice::Truncate) || temporary.write(bytes) != bytes.size()
         || !syncAndClose(temporary)) {
         *error = QStringLiteral("%1 cannot be written (%2).").arg(temporary.fileName(), temporary.errorString());
         temporary.remove();
         return false;
     }
     // Its permissions stay those of the file it replaces.
-    temporary.setPermissions(QFileInfo(file).permissions());
+    if (QFileInfo::exists(file))
+        temporary.setPermissions(QFileInfo(file).permissions());
     if (::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(file).constData()) != 0) {
         *error = QStringLiteral("%1 cannot be replaced (%2).").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
         temporary.remove();

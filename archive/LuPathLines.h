@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,4 +25,10 @@ public:
     // `relativePath` below the folder `from` moved below `to`; unchanged
     // otherwise.
     static QString moved(const QString &relativePath, const QString &from, const QString &to);
+    // `file` replaced whole by `bytes`, or left as it was: written under
+    // its temporary name, flushed, renamed over it, the folder flushed.
+    static bool replaceWhole(const QString &file, const QByteArray &bytes, QString *error);
+    // A folder's entries flushed to the disk: a rename in it survives a
+    // power cut.
+    static void syncFolder(const QString &folder);
 };

@@ -21,20 +21,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 bool isFolder(const QString &path)
 {
     struct stat st;
@@ -48,28 +38,13 @@ bool sameFile(const QString &a, const QString &b)
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// The library's statements: a folder's paths moved in files and photos, its
-// drives' camera and key (LuCatalogTripBuilder::key: "<folder>/<names'
-// pattern>|<first file's path>", the grouping's camera and a path). Written
-// for SQLite and PostgreSQL alike, each value bound once.
-const char kMoveFiles[] = "UPDATE files SET path = :to || substr(path, :cut), camera = :camera"
-                          " WHERE substr(path, 1, :length) = :from";
-const char kMovePhotos[] = "UPDATE photos SET path = :to || substr(path, :cut), camera = :camera"
-                           " WHERE substr(path, 1, :length) = :from";
-const char kTripsOf[] = "SELECT id, camera, trip_key FROM trips WHERE camera = :folder OR substr(camera, 1, :length) = :from";
-const char kMoveTrip[] = "UPDATE trips SET camera = :camera, trip_key = :key WHERE id = :id";
-const char kCountUnder[] = "SELECT (SELECT count(*) FROM files WHERE substr(path, 1, :length) = :folder)"
-                           " + (SELECT count(*) FROM photos WHERE substr(path, 1, :length2) = :folder2)";
-}
-
-namespace {
 // The folder's part of a drive's camera and key moved; each drive on its
 // own, for the key holds the camera and a path both.
 bool moveTrips(LuCatalogDatabase &db, const QString &fromFolder, const QString &toFolder)
 {
     QSqlQuery query(QSqlDatabase::database(db.connectionName()));
     const QString from = fromFolder + QLatin1Char('/');
-    if (!LuCatalogSql::exec(db, query, QLatin1String(kTripsOf),
+    if (!LuCatalogSql::exec(db, query, LuCatalogSql::tripsOfFolder(),
                             {{"folder", fromFolder}, {"length", from.size()}, {"from", from}}))
         return false;
     struct Trip {
@@ -89,11 +64,8 @@ bool moveTrips(LuCatalogDatabase &db, const QString &fromFolder, const QString &
                       bar < 0 ? moved(key) : moved(key.left(bar)) + QLatin1Char('|') + moved(key.mid(bar + 1))});
     }
     query.finish();
-    QSqlQuery update(QSqlDatabase::database(db.connectionName()));
-    if (!trips.isEmpty() && !update.prepare(QLatin1String(kMoveTrip)))
-        return false;
     for (const Trip &t : qAsConst(trips))
-        if (!LuCatalogSql::run(db, update, {{"camera", t.camera}, {"key", t.key}, {"id", t.id}}))
+        if (!LuCatalogSql::exec(db, query, LuCatalogSql::moveTrip(), {{"camera", t.camera}, {"key", t.key}, {"id", t.id}}))
             return false;
     return true;
 }
@@ -124,20 +96,12 @@ bool LuCameraRename::writeJournal(const Journal &journal, QString *error)
                                                       {QStringLiteral("started"),
                                                        QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}})
                                 .toJson(QJsonDocument::Compact);
-    // Whole or not at all: written aside, flushed, renamed.
-    QFile file(LuPathLines::temporaryOf(path));
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() &&
-                   file.flush() && ::fsync(file.handle()) == 0;
-    file.close();
-    written = written && ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0;
-    if (!written) {
-        *error = QStringLiteral("The archive %1 cannot be written (%2): nothing was renamed.")
-                     .arg(m_root, QString::fromLocal8Bit(std::strerror(errno)));
-        file.remove();
-        return false;
-    }
-    syncFolder(m_root);
-    return true;
+    // Whole or not at all.
+    QString why;
+    if (LuPathLines::replaceWhole(path, text, &why))
+        return true;
+    *error = QStringLiteral("The archive %1 cannot be written (%2): nothing was renamed.").arg(m_root, why);
+    return false;
 }
 
 bool LuCameraRename::readJournal(Journal *journal, QString *error) const
@@ -170,7 +134,7 @@ bool LuCameraRename::removeJournal(QString *error)
         *error = QStringLiteral("%1 cannot be removed.").arg(path);
         return false;
     }
-    syncFolder(m_root);
+    LuPathLines::syncFolder(m_root);
     return true;
 }
 
@@ -201,17 +165,17 @@ bool LuCameraRename::moveInLibrary(const Journal &journal, Result *result)
     const QString from = journal.from + QLatin1Char('/');
     const QString to = journal.to + QLatin1Char('/');
     QSqlQuery query(QSqlDatabase::database(db.connectionName()));
-    const auto move = [&](const char *statement, const QString &f, const QString &t) {
-        return LuCatalogSql::exec(db, query, QLatin1String(statement),
+    const auto move = [&](const QString &statement, const QString &f, const QString &t) {
+        return LuCatalogSql::exec(db, query, statement,
                                   {{"to", t}, {"cut", f.size() + 1}, {"camera", journal.to}, {"length", f.size()}, {"from", f}});
     };
     if (!db.begin()) {
         result->error = QStringLiteral("The library %1 cannot be written (%2).").arg(db.shownName(), db.errorText());
         return false;
     }
-    bool done = move(kMoveFiles, from, to);
+    bool done = move(LuCatalogSql::moveFilesOfFolder(), from, to);
     int rows = done ? query.numRowsAffected() : 0;
-    done = done && move(kMovePhotos, from, to);
+    done = done && move(LuCatalogSql::movePhotosOfFolder(), from, to);
     rows += done ? query.numRowsAffected() : 0;
     done = done && moveTrips(db, journal.from, journal.to) && db.notifyChanged();
     if (done && !step(LibraryWritten))
@@ -259,6 +223,7 @@ LuCameraRename::Result LuCameraRename::recover()
     // it was to replace is still whole, and is written again below.
     QFile::remove(LuPathLines::temporaryOf(LuImportLog::pathIn(m_root)));
     QFile::remove(LuPathLines::temporaryOf(LuCheckState::pathFor(m_root)));
+    QFile::remove(LuPathLines::temporaryOf(LuCameraNames::pathIn(m_root)));
     if (fromThere && !toThere) {
         // Killed before the folder moved: nothing else had changed.
         if (!removeJournal(&result.error))
@@ -297,7 +262,7 @@ QString LuCameraRename::libraryRefusal(const QString &to) const
         return QStringLiteral("The library %1 may not be written here: nothing was renamed.").arg(db.shownName());
     QSqlQuery query(QSqlDatabase::database(db.connectionName()));
     const QString folder = to + QLatin1Char('/');
-    if (!LuCatalogSql::exec(db, query, QLatin1String(kCountUnder),
+    if (!LuCatalogSql::exec(db, query, LuCatalogSql::countUnderFolder(),
                             {{"length", folder.size()}, {"folder", folder}, {"length2", folder.size()}, {"folder2", folder}}) ||
         !query.next())
         return QStringLiteral("The library %1 cannot be read (%2): nothing was renamed.").arg(db.shownName(), db.lastFailure());
@@ -361,7 +326,7 @@ LuCameraRename::Result LuCameraRename::rename(const QString &fromText, const QSt
         removeJournal(&ignored);
         return result;
     }
-    syncFolder(m_root);
+    LuPathLines::syncFolder(m_root);
     if (!step(FolderMoved))
         return result;
     if (!finish(journal, &result))
