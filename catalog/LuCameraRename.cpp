@@ -249,6 +249,19 @@ LuCameraRename::Result LuCameraRename::recover()
     return result;
 }
 
+LuCameraRename::Result LuCameraRename::recoverBefore(const QString &archiveRoot)
+{
+    if (!pending(archiveRoot)) {
+        Result none;
+        none.ok = true;
+        return none;
+    }
+    const Result r = LuCameraRename(archiveRoot, QString()).recover();
+    if (!r.ok)
+        qCWarning(lcCatalog).noquote() << r.error;
+    return r;
+}
+
 QString LuCameraRename::libraryRefusal(const QString &to) const
 {
     if (m_library.isEmpty())

@@ -66,6 +66,10 @@ public:
     // done) when there is none.
     Result recover();
 
+    // recover() for whoever is about to use the archive (an import, a
+    // check): nothing to do unless a journal is there; a failure is logged.
+    static Result recoverBefore(const QString &archiveRoot);
+
     static QString journalName();
     static bool pending(const QString &archiveRoot);
 

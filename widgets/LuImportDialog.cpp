@@ -349,9 +349,7 @@ void LuImportDialog::start()
     // A camera folder's rename a killed program left is finished (or
     // undone) before the import looks at the archive's folders.
     connect(m_thread, &QThread::started, job, [job, archive = request.archive] {
-        const LuCameraRename::Result earlier = LuCameraRename(archive, QString()).recover();
-        if (!earlier.ok)
-            qCWarning(lcUi).noquote() << "LuImportDialog:" << earlier.error;
+        LuCameraRename::recoverBefore(archive);
         job->run();
     });
     connect(job, &LuArchiveImport::progress, this, &LuImportDialog::onProgress, Qt::QueuedConnection);

@@ -49,16 +49,15 @@ Rows libraryRows(const QString &location)
 
 // A card as a camera lays it out, with its label: recordings of two drives,
 // a locked event, photos, the camera's own files, desktop junk.
-void makeCard(const QString &card)
+void makeCard(const QString &card, quint32 seed = 0)
 {
     const QStringList recordings = {
         QStringLiteral("DCIM/Movie/2026_0301_080000_0001F.MP4"), QStringLiteral("DCIM/Movie/2026_0301_080100_0002F.MP4"),
         QStringLiteral("DCIM/Movie/2026_0301_080000_0001R.MP4"), QStringLiteral("DCIM/Movie/2026_0301_170000_0003F.MP4"),
         QStringLiteral("DCIM/Event/2026_0301_170100_0004F.MP4")};
-    quint32 seed = 0;
     for (const QString &r : recordings)
         QVERIFY(Card::write(card, r, Card::randomBytes(4000 + int(seed), ++seed)));
-    QVERIFY(Card::write(card, QStringLiteral("DCIM/Photo/2026_0301_080030_0005.JPG"), Card::randomBytes(900, 50)));
+    QVERIFY(Card::write(card, QStringLiteral("DCIM/Photo/2026_0301_080030_0005.JPG"), Card::randomBytes(900, seed + 50)));
     QVERIFY(Card::write(card, QStringLiteral("DCIM/Movie/2026_0301_080000_0001F.NMEA"), "$GPRMC\n"));
     QVERIFY(Card::write(card, QStringLiteral("._2026_0301_080000_0001F.MP4"), "junk"));
 }
@@ -280,6 +279,52 @@ private slots:
         QVERIFY2(made.ok, qPrintable(made.error));
         QCOMPARE(made.to, QStringLiteral("Car_ _rear__left_1"));
         verifyAgree(archive, library, made.to, QStringLiteral("DASHCAM"));
+    }
+
+    // Another camera whose folder's name begins with this one's: none of
+    // its lines, rows or drives moves.
+    void folderOfAlikeNameStays()
+    {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("archive"));
+        const QString library = CatalogTest::newLibrary(dir);
+        QVERIFY(makeArchive(archive, library));
+        const QString other = dir.filePath(QStringLiteral("other card"));
+        makeCard(other, 100);
+        LuArchiveImport job({{other}, archive, QStringLiteral("DASHCAM 2"), false});
+        job.run();
+        QCOMPARE(job.status(), LuArchiveImport::Ok);
+        LuCatalogIndexer indexer(library, archive);
+        QVERIFY(indexer.run().ok);
+        const auto linesOf = [&](const QString &folder) {
+            QStringList lines;
+            for (const LuImportLog::Entry &e : LuImportLog::read(archive))
+                if (e.path.startsWith(folder + QLatin1Char('/')))
+                    lines << e.path;
+            lines.sort();
+            return lines;
+        };
+        const auto rowsOf = [&](const QString &folder) {
+            const Rows all = libraryRows(library);
+            QStringList rows;
+            for (const QStringList *list : {&all.files, &all.photos, &all.trips})
+                for (const QString &row : *list)
+                    if (row.startsWith(folder + QLatin1Char('/')) || row.startsWith(folder + QLatin1Char('\t')))
+                        rows << row;
+            return rows;
+        };
+        const QStringList otherLines = linesOf(QStringLiteral("DASHCAM 2"));
+        const QStringList otherRows = rowsOf(QStringLiteral("DASHCAM 2"));
+        QCOMPARE(otherLines.size(), 7);
+        QCOMPARE(otherRows.size(), 5 + 1 + 2);
+
+        const LuCameraRename::Result r = LuCameraRename(archive, library).rename(QStringLiteral("DASHCAM"), QStringLiteral("Car"));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.libraryFiles, 5 + 1);
+        QCOMPARE(linesOf(QStringLiteral("DASHCAM 2")), otherLines);
+        QCOMPARE(rowsOf(QStringLiteral("DASHCAM 2")), otherRows);
+        QCOMPARE(linesOf(QStringLiteral("Car")).size(), 7);
+        QCOMPARE(rowsOf(QStringLiteral("Car")).size(), 5 + 1 + 2);
     }
 
     // Killed after the move, and then someone made the old folder again:
