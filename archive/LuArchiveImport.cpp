@@ -2,6 +2,7 @@
 
 #include "LuArchiveLayout.h"
 #include "LuArchiveImportMatch.h"
+#include "LuArchiveLock.h"
 #include "LuArchiveLog.h"
 #include "LuCardScan.h"
 #include "LuSha256.h"
@@ -578,6 +579,8 @@ void LuArchiveImport::runSteps()
              QStringLiteral("The archive folder %1 cannot be written. Nothing was copied.").arg(m_request.archive));
         return;
     }
+    // No camera folder's rename while files go in (LuCameraRename).
+    const LuArchiveLock inUse(m_request.archive, LuArchiveLock::Shared);
     QVector<Planned> planned;
     if (!plan(&planned))
         return;

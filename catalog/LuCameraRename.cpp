@@ -202,7 +202,24 @@ bool LuCameraRename::finish(const Journal &journal, Result *result)
            removeJournal(&result->error) && step(Finished);
 }
 
+bool LuCameraRename::locked(const LuArchiveLock &lock, Result *result) const
+{
+    if (lock.held() || !lock.wasBusy())
+        return true;
+    result->error = QStringLiteral("The archive %1 is in use by an import or another rename: nothing was renamed.").arg(m_root);
+    return false;
+}
+
 LuCameraRename::Result LuCameraRename::recover()
+{
+    const LuArchiveLock alone(m_root, LuArchiveLock::Exclusive, m_waiting);
+    Result busy;
+    if (!locked(alone, &busy))
+        return busy;
+    return recoverLocked();
+}
+
+LuCameraRename::Result LuCameraRename::recoverLocked()
 {
     Result result;
     const QString path = m_root + QLatin1Char('/') + journalName();
@@ -288,7 +305,11 @@ QString LuCameraRename::libraryRefusal(const QString &to) const
 
 LuCameraRename::Result LuCameraRename::rename(const QString &fromText, const QString &toText)
 {
-    Result earlier = recover();
+    const LuArchiveLock alone(m_root, LuArchiveLock::Exclusive, m_waiting);
+    Result busy;
+    if (!locked(alone, &busy))
+        return busy;
+    Result earlier = recoverLocked();
     if (!earlier.ok)
         return earlier;
     Result result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LuArchiveLock.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,6 +27,9 @@
 // library of the rename, so that whichever command finds it brings that
 // library along; a library that cannot be reached now (a server away)
 // keeps the journal until a later command finishes the rename.
+//
+// A rename and a recovery hold the archive alone (LuArchiveLock): they
+// wait for the imports running into it, and an import waits for them.
 //
 // Runs on the calling thread (a worker's, in the window), with a database
 // connection of its own.
@@ -57,6 +62,9 @@ public:
     // For the tests: called after each step; false stops the rename there,
     // as a kill would (nothing is tidied).
     void setStepHook(std::function<bool(Step)> hook) { m_hook = std::move(hook); }
+    // Told when an import (or another rename) holds the archive; false:
+    // give up instead of waiting (nothing renamed, said in error).
+    void setWaiting(LuArchiveLock::Waiting waiting) { m_waiting = std::move(waiting); }
 
     // Renames the camera folder `from` to `to` (made safe as a folder name,
     // refused when nothing is left of it). A rename left by a killed process
@@ -80,6 +88,10 @@ private:
         QString library;
     };
     bool step(Step s) const { return !m_hook || m_hook(s); }
+    // recover() with the archive's lock held.
+    Result recoverLocked();
+    // Whether the lock could be had; `result`'s error says why not.
+    bool locked(const LuArchiveLock &lock, Result *result) const;
     bool writeJournal(const Journal &journal, QString *error);
     bool readJournal(Journal *journal, QString *error) const;
     bool removeJournal(QString *error);
@@ -95,4 +107,5 @@ private:
     QString m_root;
     QString m_library;
     std::function<bool(Step)> m_hook;
+    LuArchiveLock::Waiting m_waiting;
 };

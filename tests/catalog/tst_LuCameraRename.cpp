@@ -16,8 +16,10 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 namespace {
 const char kChild[] = "--rename-child";
@@ -325,6 +327,55 @@ private slots:
         QCOMPARE(rowsOf(QStringLiteral("DASHCAM 2")), otherRows);
         QCOMPARE(linesOf(QStringLiteral("Car")).size(), 7);
         QCOMPARE(rowsOf(QStringLiteral("Car")).size(), 5 + 1 + 2);
+    }
+
+    // A rename asked while an import copies into the archive waits for it
+    // (or, told not to wait, renames nothing): no file goes into a folder
+    // being moved, no line into a log being written again.
+    void waitsForAnImport()
+    {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("archive"));
+        const QString library = CatalogTest::newLibrary(dir);
+        QVERIFY(makeArchive(archive, library));
+        const QString other = dir.filePath(QStringLiteral("more"));
+        QVERIFY(Card::write(other, QStringLiteral("DCIM/Movie/2026_0302_090000_0009F.MP4"), Card::randomBytes(6000, 77)));
+        QVERIFY(Card::write(other, QStringLiteral("DCIM/Movie/2026_0302_090100_0010F.MP4"), Card::randomBytes(6000, 78)));
+        LuArchiveImport job({{other}, archive, QStringLiteral("DASHCAM"), false});
+        bool probed = false;
+        LuCameraRename::Result refused;
+        LuCameraRename::Result later;
+        std::thread waiting;
+        std::atomic_bool waited{false};
+        job.setAfterWrite([&](const QString &) {
+            if (probed)
+                return;
+            probed = true;
+            LuCameraRename impatient(archive, library);
+            impatient.setWaiting([] { return false; });
+            refused = impatient.rename(QStringLiteral("DASHCAM"), QStringLiteral("Car"));
+            // A patient one, from another thread: it goes on after the import.
+            waiting = std::thread([&] {
+                LuCameraRename patient(archive, library);
+                patient.setWaiting([&] { return waited = true; });
+                later = patient.rename(QStringLiteral("DASHCAM"), QStringLiteral("Car"));
+            });
+            QTRY_VERIFY(waited);
+            QVERIFY(QFileInfo(archive + QStringLiteral("/DASHCAM")).isDir());
+        });
+        job.run();
+        waiting.join();
+        QCOMPARE(job.status(), LuArchiveImport::Ok);
+        QCOMPARE(job.summary().copied, 2);
+        QVERIFY(!refused.ok);
+        QVERIFY(refused.error.contains(QLatin1String("in use")));
+        QVERIFY2(later.ok, qPrintable(later.error));
+        QVERIFY(!QFileInfo::exists(archive + QStringLiteral("/DASHCAM")));
+        QCOMPARE(Card::filesUnder(archive + QStringLiteral("/Car")).size(), 9);
+        const QHash<QString, LuImportLog::Entry> log = LuImportLog::read(archive);
+        QCOMPARE(log.size(), 9);
+        for (const LuImportLog::Entry &e : log)
+            QVERIFY2(e.path.startsWith(QLatin1String("Car/")), qPrintable(e.path));
     }
 
     // Killed after the move, and then someone made the old folder again:

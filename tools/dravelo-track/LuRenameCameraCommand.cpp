@@ -36,7 +36,8 @@ QString LuRenameCameraCommand::help()
         "the library follow, and the intent goes last. Killed anywhere, the next\n"
         "command on the archive (import, index, check, prune, rename-camera, or the\n"
         "player) undoes it when the folder had not moved yet, and finishes it\n"
-        "otherwise.\n"
+        "otherwise. A rename waits for the imports running into the archive,\n"
+        "and an import waits for a rename.\n"
         "\n"
         "Options:\n"
         "  --db LIBRARY   the library to bring along (default: the player's own;\n"
@@ -103,6 +104,10 @@ int LuRenameCameraCommand::run(const QStringList &arguments)
         return 2;
     }
     LuCameraRename rename(archive, LuIndexCommand::databasePath(values));
+    rename.setWaiting([] {
+        LuToolOutput::message(QStringLiteral("The archive is in use by an import: waiting for it to end..."));
+        return true;
+    });
     const LuCameraRename::Result r = rename.rename(args.inputs().at(1), args.inputs().at(2));
     if (r.finishedEarlier || r.undoneEarlier)
         LuToolOutput::message(QStringLiteral("An interrupted rename of the camera folder %1 to %2 was %3 first.")
