@@ -53,8 +53,10 @@ class tst_LuCameraNames : public QObject
 
     void makeCard(const QString &root, quint32 seed)
     {
-        for (const char *f : kFiles)
-            QVERIFY(Card::write(root, QLatin1String(f), Card::randomBytes(5000 + int(++seed), seed)));
+        for (const char *f : kFiles) {
+            ++seed;
+            QVERIFY(Card::write(root, QLatin1String(f), Card::randomBytes(5000 + int(seed), seed)));
+        }
     }
 
 private slots:

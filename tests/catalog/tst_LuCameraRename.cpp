@@ -57,8 +57,10 @@ void makeCard(const QString &card, quint32 seed = 0)
         QStringLiteral("DCIM/Movie/2026_0301_080000_0001F.MP4"), QStringLiteral("DCIM/Movie/2026_0301_080100_0002F.MP4"),
         QStringLiteral("DCIM/Movie/2026_0301_080000_0001R.MP4"), QStringLiteral("DCIM/Movie/2026_0301_170000_0003F.MP4"),
         QStringLiteral("DCIM/Event/2026_0301_170100_0004F.MP4")};
-    for (const QString &r : recordings)
-        QVERIFY(Card::write(card, r, Card::randomBytes(4000 + int(seed), ++seed)));
+    for (const QString &r : recordings) {
+        ++seed;
+        QVERIFY(Card::write(card, r, Card::randomBytes(4000 + int(seed), seed)));
+    }
     QVERIFY(Card::write(card, QStringLiteral("DCIM/Photo/2026_0301_080030_0005.JPG"), Card::randomBytes(900, seed + 50)));
     QVERIFY(Card::write(card, QStringLiteral("DCIM/Movie/2026_0301_080000_0001F.NMEA"), "$GPRMC\n"));
     QVERIFY(Card::write(card, QStringLiteral("._2026_0301_080000_0001F.MP4"), "junk"));
@@ -88,6 +90,13 @@ int renameChild(const QString &archive, const QString &library, const QString &f
 }
 }
 
+// A folder of the test's own, with an archive and a library in it.
+struct Archive {
+    QTemporaryDir dir;
+    QString archive = dir.filePath(QStringLiteral("archive"));
+    QString library = CatalogTest::newLibrary(dir);
+};
+
 class tst_LuCameraRename : public QObject
 {
     Q_OBJECT
@@ -101,7 +110,9 @@ class tst_LuCameraRename : public QObject
         LuArchiveImport job({{m_card}, archive, QString(), false});
         job.setVolumes({cardVolume(m_card)});
         job.run();
-        return job.status() == LuArchiveImport::Ok ? job.summary() : LuArchiveImport::Summary{-1};
+        LuArchiveImport::Summary failed;
+        failed.filesTotal = -1;
+        return job.status() == LuArchiveImport::Ok ? job.summary() : failed;
     }
 
     // An archive with the card imported under its label, indexed, checked.
@@ -196,10 +207,10 @@ private slots:
     {
         QFETCH(int, step);
         QFETCH(bool, moved);
-        QTemporaryDir dir;
-        const QString archive = dir.filePath(QStringLiteral("archive"));
-        const QString library = CatalogTest::newLibrary(dir);
-        QVERIFY(makeArchive(archive, library));
+        Archive a;
+        QVERIFY(makeArchive(a.archive, a.library));
+        const QString &archive = a.archive;
+        const QString &library = a.library;
         const QString renamed = QStringLiteral("Family car");
 
         QProcess child;
@@ -235,10 +246,10 @@ private slots:
     // files under the new name; and names made safe as folder names.
     void refusedAndMadeSafe()
     {
-        QTemporaryDir dir;
-        const QString archive = dir.filePath(QStringLiteral("archive"));
-        const QString library = CatalogTest::newLibrary(dir);
-        QVERIFY(makeArchive(archive, library));
+        Archive a;
+        QVERIFY(makeArchive(a.archive, a.library));
+        const QString &archive = a.archive;
+        const QString &library = a.library;
         QVERIFY(QDir().mkpath(archive + QStringLiteral("/Taken")));
         const Rows before = libraryRows(library);
         const QByteArray logBefore = Card::read(LuImportLog::pathIn(archive));
@@ -287,10 +298,11 @@ private slots:
     // its lines, rows or drives moves.
     void folderOfAlikeNameStays()
     {
-        QTemporaryDir dir;
-        const QString archive = dir.filePath(QStringLiteral("archive"));
-        const QString library = CatalogTest::newLibrary(dir);
-        QVERIFY(makeArchive(archive, library));
+        Archive a;
+        QVERIFY(makeArchive(a.archive, a.library));
+        const QString &archive = a.archive;
+        const QString &library = a.library;
+        QTemporaryDir &dir = a.dir;
         const QString other = dir.filePath(QStringLiteral("other card"));
         makeCard(other, 100);
         LuArchiveImport job({{other}, archive, QStringLiteral("DASHCAM 2"), false});
@@ -334,10 +346,11 @@ private slots:
     // being moved, no line into a log being written again.
     void waitsForAnImport()
     {
-        QTemporaryDir dir;
-        const QString archive = dir.filePath(QStringLiteral("archive"));
-        const QString library = CatalogTest::newLibrary(dir);
-        QVERIFY(makeArchive(archive, library));
+        Archive a;
+        QVERIFY(makeArchive(a.archive, a.library));
+        const QString &archive = a.archive;
+        const QString &library = a.library;
+        QTemporaryDir &dir = a.dir;
         const QString other = dir.filePath(QStringLiteral("more"));
         QVERIFY(Card::write(other, QStringLiteral("DCIM/Movie/2026_0302_090000_0009F.MP4"), Card::randomBytes(6000, 77)));
         QVERIFY(Card::write(other, QStringLiteral("DCIM/Movie/2026_0302_090100_0010F.MP4"), Card::randomBytes(6000, 78)));
@@ -382,10 +395,10 @@ private slots:
     // left for a person to look at, nothing guessed.
     void bothFoldersAfterAKill()
     {
-        QTemporaryDir dir;
-        const QString archive = dir.filePath(QStringLiteral("archive"));
-        const QString library = CatalogTest::newLibrary(dir);
-        QVERIFY(makeArchive(archive, library));
+        Archive a;
+        QVERIFY(makeArchive(a.archive, a.library));
+        const QString &archive = a.archive;
+        const QString &library = a.library;
         LuCameraRename rename(archive, library);
         rename.setStepHook([](LuCameraRename::Step s) { return s != LuCameraRename::FolderMoved; });
         QVERIFY(!rename.rename(QStringLiteral("DASHCAM"), QStringLiteral("Car")).ok);

@@ -62,7 +62,10 @@ private slots:
         quint32 seed = 0;
         for (const char *f : {"DCIM/Movie/2026_0301_080000_0001F.MP4", "DCIM/Movie/2026_0301_080100_0002F.MP4",
                               "DCIM/Event/2026_0301_170000_0003F.MP4", "DCIM/Photo/2026_0301_080030_0004.JPG"})
-            QVERIFY(Card::write(m_card, QLatin1String(f), Card::randomBytes(3000 + int(++seed), seed)));
+        {
+            ++seed;
+            QVERIFY(Card::write(m_card, QLatin1String(f), Card::randomBytes(3000 + int(seed), seed)));
+        }
     }
 
     void renamed()
