@@ -9,7 +9,10 @@
 #include <QVector>
 
 // Where each file an import takes goes in the archive (LuArchiveLayout):
-//  - a recording by its name's form and stamp;
+//  - a recording into the camera folder its source was given, else by its
+//    camera key (LuArchiveLayout::cameraOf): the folder named after the
+//    key, else the one folder whose logged files have that key (named by a
+//    person), else a new folder of the key; its day by its name's stamp;
 //  - a track file beside its recording;
 //  - a photo or any other file of the camera's into the same camera's day
 //    folders: the camera of the recordings whose names have its form

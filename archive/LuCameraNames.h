@@ -28,9 +28,10 @@
 //     ("NO NAME", "UNTITLED");
 //  5. the folder the card is mounted at, unless that is its UUID (as
 //     desktops name a card without a label);
-//  6. none: each file goes to the folder of its name's form
-//     ("yyyy_MMdd_HHmmss_MP4"), as for a folder of files that is no card
-//     (4. and 5. are for cards: mounted volumes).
+//  6. none: each file goes by its name's camera key (LuArchiveImportPlan:
+//     the folder named after it, else the one folder holding its camera's
+//     files, else a new folder "yyyy_MMdd_HHmmss_MP4"), as for a folder of
+//     files that is no card (4. and 5. are for cards: mounted volumes).
 // Whatever the name, it becomes a folder name any disk takes
 // (LuArchiveLayout::nameAsFolder). The name decided for a card with a UUID
 // is remembered.

@@ -146,14 +146,18 @@ private slots:
         QCOMPARE(o.summary.alreadyThere, 5);
         QCOMPARE(int(o.summary.cameras.value(0).reason), int(LuCameraNames::Remembered));
 
-        // Formatted by the camera (a new UUID) and holding a photo only,
-        // mounted without a label: the photo finds its camera's folder by
-        // the form of its name.
-        const QString photos = dir.filePath(QStringLiteral("media/user/9ABC-DEF0"));
-        QVERIFY(Card::write(photos, QStringLiteral("DCIM/Photo/2024_0203_101010_0009.JPG"), Card::randomBytes(800, 5)));
-        o = import(photos, archive, QString(), {volume(photos, QString(), QStringLiteral("9ABC-DEF0"))});
+        // Formatted by the camera (a new UUID) and mounted without a label:
+        // a photo alone, then new recordings, find their camera's folder by
+        // the form of their names.
+        const QString formatted = dir.filePath(QStringLiteral("media/user/9ABC-DEF0"));
+        QVERIFY(Card::write(formatted, QStringLiteral("DCIM/Photo/2024_0203_101010_0009.JPG"), Card::randomBytes(800, 5)));
+        o = import(formatted, archive, QString(), {volume(formatted, QString(), QStringLiteral("9ABC-DEF0"))});
         QCOMPARE(o.folders, QStringList{QStringLiteral("Family car")});
         QVERIFY(QFileInfo::exists(archive + QStringLiteral("/Family car/2024/02/03/2024_0203_101010_0009.JPG")));
+        QVERIFY(Card::write(formatted, QStringLiteral("DCIM/Movie/2024_0204_080000_010A.MP4"), Card::randomBytes(9000, 6)));
+        o = import(formatted, archive, QString(), {volume(formatted, QString(), QStringLiteral("9ABC-DEF0"))});
+        QCOMPARE(o.folders, QStringList{QStringLiteral("Family car")});
+        QVERIFY(QFileInfo::exists(archive + QStringLiteral("/Family car/2024/02/04/2024_0204_080000_010A.MP4")));
 
         // Another camera's card with the same names' form and its own label.
         const QString other = dir.filePath(QStringLiteral("media/user/REAR"));
@@ -162,6 +166,13 @@ private slots:
         QCOMPARE(o.folders, (QStringList{QStringLiteral("Family car"), QStringLiteral("REAR")}));
         QCOMPARE(o.summary.copied, 5);
         QCOMPARE(LuCameraNames::read(archive).size(), 2);
+
+        // Two folders now hold that camera's names: a card no one named
+        // and without a label cannot tell which, and goes to its form's.
+        const QString third = dir.filePath(QStringLiteral("media/user/7777-1111"));
+        QVERIFY(Card::write(third, QStringLiteral("DCIM/Movie/2024_0205_080000_011A.MP4"), Card::randomBytes(9100, 7)));
+        o = import(third, archive, QString(), {volume(third, QString(), QStringLiteral("7777-1111"))});
+        QCOMPARE(o.folders, (QStringList{QStringLiteral("Family car"), QStringLiteral("REAR"), kForm}));
     }
 
     // An archive laid out by the names' forms before: the same card, now
