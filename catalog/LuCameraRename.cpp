@@ -212,6 +212,12 @@ bool LuCameraRename::locked(const LuArchiveLock &lock, Result *result) const
 
 LuCameraRename::Result LuCameraRename::recover()
 {
+    // Most of the time there is none: no lock taken, no import waited for.
+    if (!pending(m_root)) {
+        Result none;
+        none.ok = true;
+        return none;
+    }
     const LuArchiveLock alone(m_root, LuArchiveLock::Exclusive, m_waiting);
     Result busy;
     if (!locked(alone, &busy))
@@ -268,11 +274,6 @@ LuCameraRename::Result LuCameraRename::recoverLocked()
 
 LuCameraRename::Result LuCameraRename::recoverBefore(const QString &archiveRoot)
 {
-    if (!pending(archiveRoot)) {
-        Result none;
-        none.ok = true;
-        return none;
-    }
     const Result r = LuCameraRename(archiveRoot, QString()).recover();
     if (!r.ok)
         qCWarning(lcCatalog).noquote() << r.error;

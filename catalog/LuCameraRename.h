@@ -71,7 +71,7 @@ public:
     // is dealt with first.
     Result rename(const QString &from, const QString &to);
     // Finishes or undoes a rename a killed process left; ok (and nothing
-    // done) when there is none.
+    // done, no lock taken) when there is none.
     Result recover();
 
     // recover() for whoever is about to use the archive (an import, a

@@ -364,6 +364,10 @@ private slots:
             if (probed)
                 return;
             probed = true;
+            // Nothing to recover: no lock is asked for, so an index waits
+            // for no import.
+            const LuCameraRename::Result nothing = LuCameraRename(archive, library).recover();
+            QVERIFY(nothing.ok && !nothing.finishedEarlier && !nothing.undoneEarlier);
             LuCameraRename impatient(archive, library);
             impatient.setWaiting([] { return false; });
             refused = impatient.rename(QStringLiteral("DASHCAM"), QStringLiteral("Car"));
