@@ -38,6 +38,18 @@ bool sameFile(const QString &a, const QString &b)
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// The library's files and photos below `prefix` ("<folder>/"); -1 when it
+// cannot be read.
+qint64 rowsUnder(LuCatalogDatabase &db, const QString &prefix)
+{
+    QSqlQuery query(QSqlDatabase::database(db.connectionName()));
+    if (!LuCatalogSql::exec(db, query, LuCatalogSql::countUnderFolder(),
+                            {{"length", prefix.size()}, {"folder", prefix}, {"length2", prefix.size()}, {"folder2", prefix}}) ||
+        !query.next())
+        return -1;
+    return query.value(0).toLongLong();
+}
+
 // The folder's part of a drive's camera and key moved; each drive on its
 // own, for the key holds the camera and a path both.
 bool moveTrips(LuCatalogDatabase &db, const QString &fromFolder, const QString &toFolder)
@@ -144,8 +156,9 @@ bool LuCameraRename::moveArchiveFiles(const Journal &journal, QString *error)
     const QString state = LuCheckState::pathFor(m_root);
     return LuPathLines::moveFolder(log, {QStringLiteral("path"), QStringLiteral("damagedCopy")}, journal.from,
                                    journal.to, error) &&
-           LuPathLines::moveFolder(state, {QStringLiteral("path")}, journal.from, journal.to, error) &&
-           LuCameraNames::moveCamera(m_root, journal.from, journal.to, error);
+           step(LogMoved) && LuPathLines::moveFolder(state, {QStringLiteral("path")}, journal.from, journal.to, error) &&
+           step(CheckStateMoved) && LuCameraNames::moveCamera(m_root, journal.from, journal.to, error) &&
+           step(NamesMoved);
 }
 
 bool LuCameraRename::moveInLibrary(const Journal &journal, Result *result)
@@ -154,9 +167,21 @@ bool LuCameraRename::moveInLibrary(const Journal &journal, Result *result)
         return true;
     LuCatalogDatabase db(journal.library);
     if (!db.open(false)) {
-        // No library made yet: there is nothing in it to rename.
-        if (db.status() == LuCatalogDatabase::Missing)
+        // No library made yet: there is nothing in it to rename. One that
+        // cannot be mended by waiting is made again from the archive.
+        switch (db.status()) {
+        case LuCatalogDatabase::Missing:
             return true;
+        case LuCatalogDatabase::Damaged:
+        case LuCatalogDatabase::Newer:
+        case LuCatalogDatabase::NotALibrary:
+            qCWarning(lcCatalog).noquote() << "camera folder" << journal.from << "renamed" << journal.to
+                                           << "without the library:" << db.errorText();
+            return true;
+        default:
+            break;
+        }
+        result->libraryPending = true;
         result->error = QStringLiteral("The folder is renamed in the archive, but the library %1 cannot be opened "
                                        "(%2); it is brought along the next time the archive is used.")
                             .arg(db.shownName(), db.errorText());
@@ -169,7 +194,24 @@ bool LuCameraRename::moveInLibrary(const Journal &journal, Result *result)
         return LuCatalogSql::exec(db, query, statement,
                                   {{"to", t}, {"cut", f.size() + 1}, {"camera", journal.to}, {"length", f.size()}, {"from", f}});
     };
+    // An index that ran meanwhile (on a library this rename could not reach
+    // then) has taken the new names already: the rows of the old ones are
+    // its missing files, dropped by its next run.
+    const qint64 already = rowsUnder(db, to);
+    if (already < 0) {
+        result->libraryPending = true;
+        result->error = QStringLiteral("The folder is renamed in the archive, but the library %1 cannot be read "
+                                       "(%2); it is brought along the next time the archive is used.")
+                            .arg(db.shownName(), db.lastFailure());
+        return false;
+    }
+    if (already > 0) {
+        qCInfo(lcCatalog).noquote() << "the library" << db.shownName() << "lists" << journal.to
+                                    << "already: left to its index";
+        return true;
+    }
     if (!db.begin()) {
+        result->libraryPending = true;
         result->error = QStringLiteral("The library %1 cannot be written (%2).").arg(db.shownName(), db.errorText());
         return false;
     }
@@ -183,6 +225,7 @@ bool LuCameraRename::moveInLibrary(const Journal &journal, Result *result)
     if (!done || !db.commit()) {
         const QString why = db.lastFailure().isEmpty() ? db.errorText() : db.lastFailure();
         db.rollback();
+        result->libraryPending = true;
         result->error = QStringLiteral("The folder is renamed in the archive, but the library %1 cannot be written "
                                        "(%2); it is brought along the next time the archive is used.")
                             .arg(db.shownName(), why);
@@ -196,9 +239,7 @@ bool LuCameraRename::moveInLibrary(const Journal &journal, Result *result)
 
 bool LuCameraRename::finish(const Journal &journal, Result *result)
 {
-    if (!moveArchiveFiles(journal, &result->error))
-        return false;
-    return step(ArchiveFilesMoved) && moveInLibrary(journal, result) && step(LibraryMoved) &&
+    return moveArchiveFiles(journal, &result->error) && moveInLibrary(journal, result) && step(LibraryMoved) &&
            removeJournal(&result->error) && step(Finished);
 }
 
@@ -291,13 +332,10 @@ QString LuCameraRename::libraryRefusal(const QString &to) const
             : QStringLiteral("The library %1 cannot be opened (%2): nothing was renamed.").arg(db.shownName(), db.errorText());
     if (!db.writable())
         return QStringLiteral("The library %1 may not be written here: nothing was renamed.").arg(db.shownName());
-    QSqlQuery query(QSqlDatabase::database(db.connectionName()));
-    const QString folder = to + QLatin1Char('/');
-    if (!LuCatalogSql::exec(db, query, LuCatalogSql::countUnderFolder(),
-                            {{"length", folder.size()}, {"folder", folder}, {"length2", folder.size()}, {"folder2", folder}}) ||
-        !query.next())
+    const qint64 listed = rowsUnder(db, to + QLatin1Char('/'));
+    if (listed < 0)
         return QStringLiteral("The library %1 cannot be read (%2): nothing was renamed.").arg(db.shownName(), db.lastFailure());
-    if (query.value(0).toLongLong() > 0)
+    if (listed > 0)
         return QStringLiteral("The library %1 still lists files under %2, which is gone from the archive: index the "
                               "archive first (its files gone are dropped by the next index). Nothing was renamed.")
             .arg(db.shownName(), to);

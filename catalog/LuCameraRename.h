@@ -26,7 +26,10 @@
 // changed); moved, the remaining steps are done. The journal names the
 // library of the rename, so that whichever command finds it brings that
 // library along; a library that cannot be reached now (a server away)
-// keeps the journal until a later command finishes the rename.
+// keeps the journal until a later command finishes the rename, while the
+// archive is already whole under the new name. A library that is damaged,
+// of a newer version or none of ours is not waited for: it is rebuilt
+// from the archive, which holds the new name.
 //
 // A rename and a recovery hold the archive alone (LuArchiveLock): they
 // wait for the imports running into it, and an import waits for them.
@@ -39,7 +42,16 @@ public:
     // Where a rename may stop: after each of these, a kill leaves what the
     // next command finishes or undoes. LibraryWritten: inside the library's
     // transaction, before its commit.
-    enum Step { JournalWritten, FolderMoved, ArchiveFilesMoved, LibraryWritten, LibraryMoved, Finished };
+    enum Step {
+        JournalWritten,
+        FolderMoved,
+        LogMoved,
+        CheckStateMoved,
+        NamesMoved,
+        LibraryWritten,
+        LibraryMoved,
+        Finished,
+    };
 
     struct Result {
         bool ok = false;
@@ -52,6 +64,11 @@ public:
         QString earlierFrom;
         QString earlierTo;
         int libraryFiles = 0; // the library's files and photos renamed
+        // Not ok only for the library: the archive, its log and its names
+        // are renamed, and the library (a server away, a file that cannot
+        // be written now) follows with a later command. What does not use
+        // that library may go on.
+        bool libraryPending = false;
     };
 
     // `library`: the library's location (LuCatalogDatabase) a rename brings
@@ -98,6 +115,8 @@ private:
     // The steps after the folder's move; false with `error` when one fails
     // or the hook stops it.
     bool finish(const Journal &journal, Result *result);
+    // The import log's and the check state's lines, and the cards'
+    // names: false with `error` when one fails or the hook stops it.
     bool moveArchiveFiles(const Journal &journal, QString *error);
     bool moveInLibrary(const Journal &journal, Result *result);
     // Refusal of `to` by the library (files it still lists under that

@@ -568,8 +568,8 @@ void LuCatalogService::runIndex(const QString &archiveRoot, bool rebuild)
         }
         // A camera folder's rename a killed program left is finished (or
         // undone) first: the index would take its files for new ones.
-        const LuCameraRename::Result earlier = LuCameraRename(archiveRoot, QString()).recover();
-        if (!earlier.ok) {
+        const LuCameraRename::Result earlier = LuCameraRename::recoverBefore(archiveRoot);
+        if (!earlier.ok && !earlier.libraryPending) {
             moved = false;
             result.error = earlier.error;
         }

@@ -198,7 +198,9 @@ private slots:
         QTest::addColumn<bool>("moved"); // the folder had moved when it was killed
         QTest::newRow("journal written") << int(LuCameraRename::JournalWritten) << false;
         QTest::newRow("folder moved") << int(LuCameraRename::FolderMoved) << true;
-        QTest::newRow("log, check state and names moved") << int(LuCameraRename::ArchiveFilesMoved) << true;
+        QTest::newRow("log moved") << int(LuCameraRename::LogMoved) << true;
+        QTest::newRow("check state moved") << int(LuCameraRename::CheckStateMoved) << true;
+        QTest::newRow("names moved") << int(LuCameraRename::NamesMoved) << true;
         QTest::newRow("library written, not committed") << int(LuCameraRename::LibraryWritten) << true;
         QTest::newRow("library committed") << int(LuCameraRename::LibraryMoved) << true;
         QTest::newRow("journal removed") << int(LuCameraRename::Finished) << true;
@@ -218,6 +220,10 @@ private slots:
                     {QLatin1String(kChild), archive, library, QStringLiteral("DASHCAM"), renamed, QString::number(step)});
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        // As a kill while the log was written again would leave it: its
+        // rewrite half done beside it, the log itself whole.
+        if (step == LuCameraRename::FolderMoved)
+            QVERIFY(Card::write(archive, LuImportLog::fileName() + QStringLiteral(".moving"), "{\"path\":\"Fam"));
 
         LuCameraRename next(archive, QString());
         const LuCameraRename::Result recovered = next.recover();
@@ -393,6 +399,49 @@ private slots:
         QCOMPARE(log.size(), 9);
         for (const LuImportLog::Entry &e : log)
             QVERIFY2(e.path.startsWith(QLatin1String("Car/")), qPrintable(e.path));
+    }
+
+    // Killed after the move, with a library that no waiting mends (its file
+    // overwritten) or that an index brought up to date meanwhile: the
+    // rename is finished without it, never stuck, and the archive is whole.
+    void libraryNotWaitedFor_data()
+    {
+        QTest::addColumn<bool>("damaged"); // else: indexed meanwhile
+        QTest::newRow("damaged") << true;
+        QTest::newRow("indexed meanwhile") << false;
+    }
+    void libraryNotWaitedFor()
+    {
+        QFETCH(bool, damaged);
+        if (damaged && CatalogTest::onServer())
+            QSKIP("a file's damage");
+        Archive a;
+        QVERIFY(makeArchive(a.archive, a.library));
+        LuCameraRename killed(a.archive, a.library);
+        killed.setStepHook([](LuCameraRename::Step s) { return s != LuCameraRename::FolderMoved; });
+        QVERIFY(!killed.rename(QStringLiteral("DASHCAM"), QStringLiteral("Car")).ok);
+        if (damaged) {
+            QVERIFY(Card::write(a.dir.path(), QStringLiteral("library.sqlite"), Card::randomBytes(20000, 3)));
+            QFile::remove(a.library + QStringLiteral("-wal"));
+            QFile::remove(a.library + QStringLiteral("-shm"));
+        } else {
+            // Every file the library knows seems gone: told so, it indexes.
+            LuCatalogIndexer indexer(a.library, a.archive);
+            indexer.setPruneMissing(true);
+            QVERIFY(indexer.run().ok);
+        }
+        const LuCameraRename::Result r = LuCameraRename(a.archive, QString()).recover();
+        QVERIFY2(r.ok && r.finishedEarlier, qPrintable(r.error));
+        QVERIFY(!LuCameraRename::pending(a.archive));
+        QVERIFY(QFileInfo(a.archive + QStringLiteral("/Car")).isDir());
+        for (const LuImportLog::Entry &e : LuImportLog::read(a.archive))
+            QVERIFY2(e.path.startsWith(QLatin1String("Car/")), qPrintable(e.path));
+        if (damaged)
+            return;
+        // The index's next run drops the old names: the library agrees.
+        LuCatalogIndexer again(a.library, a.archive);
+        QVERIFY(again.run().ok);
+        verifyAgree(a.archive, a.library, QStringLiteral("Car"), QStringLiteral("DASHCAM"));
     }
 
     // Killed after the move, and then someone made the old folder again:

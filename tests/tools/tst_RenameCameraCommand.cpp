@@ -10,6 +10,8 @@
 #include "LuImportLog.h"
 #include "ToolRun.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -157,6 +159,41 @@ private slots:
         QVERIFY(!LuCameraRename::pending(archive));
         verifyRenamed(archive, db, command.first() == QLatin1String("rename-camera") ? QStringLiteral("Car")
                                                                                      : QStringLiteral("Family car"));
+    }
+
+    // Killed after the folder moved, its library a server away: a check of
+    // the archive goes on (the archive is whole under the new name) and
+    // says the library waits; once the server is back, the next command
+    // brings it along.
+    void libraryAwayWaits()
+    {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("archive"));
+        const QString db = dir.filePath(QStringLiteral("library.sqlite"));
+        makeArchive(archive, db);
+        LuCameraRename killed(archive, db);
+        killed.setStepHook([](LuCameraRename::Step s) { return s != LuCameraRename::FolderMoved; });
+        QVERIFY(!killed.rename(kForm, QStringLiteral("Family car")).ok);
+        const QString journal = archive + QLatin1Char('/') + LuCameraRename::journalName();
+        const QByteArray written = Card::read(journal);
+        QJsonObject o = QJsonDocument::fromJson(written).object();
+        o.insert(QStringLiteral("library"), QStringLiteral("postgresql://127.0.0.1:1/away"));
+        QVERIFY(Card::write(archive, LuCameraRename::journalName(), QJsonDocument(o).toJson()));
+
+        const Run check = tool({QStringLiteral("check"), archive});
+        QVERIFY2(check.exitCode == 0, check.err.constData());
+        QVERIFY2(check.err.contains("brought along the next time"), check.err.constData());
+        QVERIFY(LuCameraRename::pending(archive));
+        const Run rename = tool({QStringLiteral("rename-camera"), archive, QStringLiteral("Family car"), QStringLiteral("Car"),
+                                 QStringLiteral("--db"), db});
+        QCOMPARE(rename.exitCode, 3);
+        QVERIFY(QFileInfo(archive + QStringLiteral("/Family car")).isDir());
+
+        QVERIFY(Card::write(archive, LuCameraRename::journalName(), written));
+        const Run index = tool({QStringLiteral("index"), archive, QStringLiteral("--db"), db});
+        QVERIFY2(index.exitCode == 0, index.err.constData());
+        QVERIFY(!LuCameraRename::pending(archive));
+        verifyRenamed(archive, db, QStringLiteral("Family car"));
     }
 };
 

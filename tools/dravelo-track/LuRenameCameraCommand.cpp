@@ -62,7 +62,8 @@ bool LuRenameCameraCommand::finishEarlierRename(const QString &archive)
     const LuCameraRename::Result r = LuCameraRename(archive, QString()).recover();
     if (!r.ok) {
         LuToolOutput::message(r.error);
-        return false;
+        // The archive is whole under the new name: only that library waits.
+        return r.libraryPending;
     }
     if (r.finishedEarlier)
         LuToolOutput::message(QStringLiteral("An interrupted rename of the camera folder %1 to %2 was finished.")

@@ -20,6 +20,7 @@ public:
     // What every command on an archive does first: a rename a killed
     // process left is finished or undone (with the library it named), and
     // said on standard error.
-    // False (and said) when it cannot be yet.
+    // False (and said) when the archive is not whole yet; a library that
+    // cannot follow yet is said, and the command goes on.
     static bool finishEarlierRename(const QString &archive);
 };
