@@ -41,6 +41,16 @@ class tst_RenameCameraCommand : public QObject
         QVERIFY(QFileInfo(archive + QLatin1Char('/') + kForm).isDir());
     }
 
+    // A rename to "Family car" stopped where a kill after the folder's move
+    // would leave it.
+    void stopAfterTheMove(const QString &archive, const QString &db)
+    {
+        LuCameraRename killed(archive, db);
+        killed.setStepHook([](LuCameraRename::Step s) { return s != LuCameraRename::FolderMoved; });
+        QVERIFY(!killed.rename(kForm, QStringLiteral("Family car")).ok);
+        QVERIFY(LuCameraRename::pending(archive));
+    }
+
     void verifyRenamed(const QString &archive, const QString &db, const QString &folder)
     {
         QVERIFY(!QFileInfo::exists(archive + QLatin1Char('/') + kForm));
@@ -145,9 +155,7 @@ private slots:
         const QString archive = dir.filePath(QStringLiteral("archive"));
         const QString db = dir.filePath(QStringLiteral("library.sqlite"));
         makeArchive(archive, db);
-        LuCameraRename killed(archive, db);
-        killed.setStepHook([](LuCameraRename::Step s) { return s != LuCameraRename::FolderMoved; });
-        QVERIFY(!killed.rename(kForm, QStringLiteral("Family car")).ok);
+        stopAfterTheMove(archive, db);
         QVERIFY(LuCameraRename::pending(archive));
 
         command.replaceInStrings(QRegularExpression(QStringLiteral("^A$")), archive);
@@ -171,9 +179,7 @@ private slots:
         const QString archive = dir.filePath(QStringLiteral("archive"));
         const QString db = dir.filePath(QStringLiteral("library.sqlite"));
         makeArchive(archive, db);
-        LuCameraRename killed(archive, db);
-        killed.setStepHook([](LuCameraRename::Step s) { return s != LuCameraRename::FolderMoved; });
-        QVERIFY(!killed.rename(kForm, QStringLiteral("Family car")).ok);
+        stopAfterTheMove(archive, db);
         const QString journal = archive + QLatin1Char('/') + LuCameraRename::journalName();
         const QByteArray written = Card::read(journal);
         QJsonObject o = QJsonDocument::fromJson(written).object();
