@@ -152,17 +152,15 @@ QHash<QString, QString> LuArchiveImport::chooseCameras(const QVector<LuCardScan:
     if (!m_volumesGiven)
         m_volumes = LuRemovableVolumes::mounted();
     m_cameraChoices = LuCameraNames::choose(items, m_request.camera, m_request.archive, m_log->entries(), m_volumes);
-    QHash<QString, QString> cameraOfSource;
     for (auto it = m_cameraChoices.cbegin(); it != m_cameraChoices.cend(); ++it) {
         if (it->camera.isEmpty())
             continue;
-        cameraOfSource.insert(it.key(), it->camera);
         m_summary.cameras.append({it.key(), it->camera, it->reason});
         qCInfo(lcArchive).noquote() << it.key() << "goes to the camera folder" << it->camera << "reason" << it->reason;
     }
     std::sort(m_summary.cameras.begin(), m_summary.cameras.end(),
               [](const Camera &a, const Camera &b) { return a.source < b.source; });
-    return cameraOfSource;
+    return LuCameraNames::foldersOf(m_cameraChoices);
 }
 
 // A card's name, kept for the next import of that card on any machine.

@@ -199,3 +199,12 @@ QHash<QString, LuCameraNames::Choice> LuCameraNames::choose(const QVector<LuCard
     }
     return chosen;
 }
+
+QHash<QString, QString> LuCameraNames::foldersOf(const QHash<QString, Choice> &choices)
+{
+    QHash<QString, QString> folders;
+    for (auto it = choices.cbegin(); it != choices.cend(); ++it)
+        if (!it->camera.isEmpty())
+            folders.insert(it.key(), it->camera);
+    return folders;
+}

@@ -81,6 +81,9 @@ public:
                                          const QString &archiveRoot, const QHash<QString, LuImportLog::Entry> &log,
                                          const QVector<LuRemovableVolumes::Volume> &volumes);
 
+    // The sources given a folder, as LuArchiveImportPlan takes them.
+    static QHash<QString, QString> foldersOf(const QHash<QString, Choice> &choices);
+
 private:
     static bool write(const QString &archiveRoot, const QHash<QString, Card> &cards, QString *error);
 };
