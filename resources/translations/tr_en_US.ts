@@ -1226,6 +1226,10 @@ or drop files or folders on the window.</translation>
         <source>上次检查存档时发现：</source>
         <translation>The last check of the archive found:</translation>
     </message>
+    <message>
+        <source>重命名相机文件夹…</source>
+        <translation>Rename camera folder…</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1239,6 +1243,18 @@ or drop files or folders on the window.</translation>
     <message>
         <source>这次行程的文件已不在存档中。</source>
         <translation>The files of this drive are no longer in the archive.</translation>
+    </message>
+    <message>
+        <source>重命名相机文件夹</source>
+        <translation>Rename camera folder</translation>
+    </message>
+    <message>
+        <source>“%1”的新名称：</source>
+        <translation>New name for “%1”:</translation>
+    </message>
+    <message>
+        <source>相机文件夹“%1”没有重命名。</source>
+        <translation>The camera folder “%1” was not renamed.</translation>
     </message>
 </context>
 <context>
@@ -1418,6 +1434,26 @@ or drop files or folders on the window.</translation>
     <message>
         <source>电脑留在存储卡上的文件，未导入：%1</source>
         <translation>Left on the card by a computer, not imported: %1</translation>
+    </message>
+    <message>
+        <source>相机名称</source>
+        <translation>Camera name</translation>
+    </message>
+    <message>
+        <source>留空则用这张存储卡记住的名称或卷标</source>
+        <translation>Empty: the name remembered for this card, or its label</translation>
+    </message>
+    <message>
+        <source>存档中这台相机的文件夹名称。填写一次即可：这张存储卡以后会沿用它。</source>
+        <translation>The name of this camera's folder in the archive. Give it once: this card keeps it from then on.</translation>
+    </message>
+    <message>
+        <source>“%1”不能用作文件夹的名称，请换一个相机名称。</source>
+        <translation>“%1” cannot name a folder: choose another camera name.</translation>
+    </message>
+    <message>
+        <source>相机文件夹：%1</source>
+        <translation>Camera folder: %1</translation>
     </message>
 </context>
 <context>

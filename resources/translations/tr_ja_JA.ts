@@ -1209,6 +1209,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <source>上次检查存档时发现：</source>
         <translation>前回のアーカイブ検査で見つかったもの：</translation>
     </message>
+    <message>
+        <source>重命名相机文件夹…</source>
+        <translation>カメラフォルダーの名前を変更…</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1222,6 +1226,18 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>这次行程的文件已不在存档中。</source>
         <translation>この走行のファイルはもうアーカイブにありません。</translation>
+    </message>
+    <message>
+        <source>重命名相机文件夹</source>
+        <translation>カメラフォルダーの名前を変更</translation>
+    </message>
+    <message>
+        <source>“%1”的新名称：</source>
+        <translation>「%1」の新しい名前：</translation>
+    </message>
+    <message>
+        <source>相机文件夹“%1”没有重命名。</source>
+        <translation>カメラフォルダー「%1」の名前は変更されませんでした。</translation>
     </message>
 </context>
 <context>
@@ -1401,6 +1417,26 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>电脑留在存储卡上的文件，未导入：%1</source>
         <translation>コンピューターがカードに残したファイル（取り込みなし）：%1</translation>
+    </message>
+    <message>
+        <source>相机名称</source>
+        <translation>カメラ名</translation>
+    </message>
+    <message>
+        <source>留空则用这张存储卡记住的名称或卷标</source>
+        <translation>空欄：このカードに記憶された名前、またはボリュームラベル</translation>
+    </message>
+    <message>
+        <source>存档中这台相机的文件夹名称。填写一次即可：这张存储卡以后会沿用它。</source>
+        <translation>アーカイブ内のこのカメラのフォルダー名。一度入力すれば、このカードは以後その名前を使います。</translation>
+    </message>
+    <message>
+        <source>“%1”不能用作文件夹的名称，请换一个相机名称。</source>
+        <translation>「%1」はフォルダー名に使えません。別のカメラ名を入力してください。</translation>
+    </message>
+    <message>
+        <source>相机文件夹：%1</source>
+        <translation>カメラフォルダー：%1</translation>
     </message>
 </context>
 <context>

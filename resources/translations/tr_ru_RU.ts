@@ -1255,6 +1255,10 @@
         <source>上次检查存档时发现：</source>
         <translation>Последняя проверка архива обнаружила:</translation>
     </message>
+    <message>
+        <source>重命名相机文件夹…</source>
+        <translation>Переименовать папку камеры…</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1268,6 +1272,18 @@
     <message>
         <source>这次行程的文件已不在存档中。</source>
         <translation>Файлов этой поездки больше нет в архиве.</translation>
+    </message>
+    <message>
+        <source>重命名相机文件夹</source>
+        <translation>Переименовать папку камеры</translation>
+    </message>
+    <message>
+        <source>“%1”的新名称：</source>
+        <translation>Новое имя для «%1»:</translation>
+    </message>
+    <message>
+        <source>相机文件夹“%1”没有重命名。</source>
+        <translation>Папка камеры «%1» не переименована.</translation>
     </message>
 </context>
 <context>
@@ -1447,6 +1463,26 @@
     <message>
         <source>电脑留在存储卡上的文件，未导入：%1</source>
         <translation>Оставлено на карте компьютером, не импортировано: %1</translation>
+    </message>
+    <message>
+        <source>相机名称</source>
+        <translation>Имя камеры</translation>
+    </message>
+    <message>
+        <source>留空则用这张存储卡记住的名称或卷标</source>
+        <translation>Пусто: имя, запомненное для этой карты, или её метка</translation>
+    </message>
+    <message>
+        <source>存档中这台相机的文件夹名称。填写一次即可：这张存储卡以后会沿用它。</source>
+        <translation>Имя папки этой камеры в архиве. Достаточно указать один раз: эта карта будет использовать его и дальше.</translation>
+    </message>
+    <message>
+        <source>“%1”不能用作文件夹的名称，请换一个相机名称。</source>
+        <translation>«%1» не может быть именем папки: выберите другое имя камеры.</translation>
+    </message>
+    <message>
+        <source>相机文件夹：%1</source>
+        <translation>Папка камеры: %1</translation>
     </message>
 </context>
 <context>

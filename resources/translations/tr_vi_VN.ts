@@ -1229,6 +1229,10 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <source>上次检查存档时发现：</source>
         <translation>Lần kiểm tra kho lưu trữ gần nhất phát hiện:</translation>
     </message>
+    <message>
+        <source>重命名相机文件夹…</source>
+        <translation>Đổi tên thư mục camera…</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1242,6 +1246,18 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>这次行程的文件已不在存档中。</source>
         <translation>Các tệp của chuyến đi này không còn trong kho lưu trữ.</translation>
+    </message>
+    <message>
+        <source>重命名相机文件夹</source>
+        <translation>Đổi tên thư mục camera</translation>
+    </message>
+    <message>
+        <source>“%1”的新名称：</source>
+        <translation>Tên mới cho “%1”:</translation>
+    </message>
+    <message>
+        <source>相机文件夹“%1”没有重命名。</source>
+        <translation>Thư mục camera “%1” chưa được đổi tên.</translation>
     </message>
 </context>
 <context>
@@ -1421,6 +1437,26 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>电脑留在存储卡上的文件，未导入：%1</source>
         <translation>Tệp do máy tính để lại trên thẻ, không nhập: %1</translation>
+    </message>
+    <message>
+        <source>相机名称</source>
+        <translation>Tên camera</translation>
+    </message>
+    <message>
+        <source>留空则用这张存储卡记住的名称或卷标</source>
+        <translation>Để trống: tên đã nhớ cho thẻ này, hoặc nhãn của thẻ</translation>
+    </message>
+    <message>
+        <source>存档中这台相机的文件夹名称。填写一次即可：这张存储卡以后会沿用它。</source>
+        <translation>Tên thư mục của camera này trong kho lưu trữ. Chỉ cần nhập một lần: thẻ này sẽ dùng tên đó về sau.</translation>
+    </message>
+    <message>
+        <source>“%1”不能用作文件夹的名称，请换一个相机名称。</source>
+        <translation>“%1” không thể dùng làm tên thư mục: hãy chọn tên camera khác.</translation>
+    </message>
+    <message>
+        <source>相机文件夹：%1</source>
+        <translation>Thư mục camera: %1</translation>
     </message>
 </context>
 <context>

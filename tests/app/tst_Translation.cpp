@@ -144,6 +144,15 @@ const Message kMessages[] = {
     {"LuImportDialog", "存档中丢失的文件，已重新复制：%1", "Files the archive had lost, copied again: %1", true, true},
     {"LuImportDialog", "其中照片：%1", "Of them photos: %1", true, true},
     {"LuImportDialog", "其中相机的其他文件：%1", "Of them other files of the camera: %1", true, true},
+    {"LuImportDialog", "相机名称", "Camera name", true, true},
+    {"LuImportDialog", "留空则用这张存储卡记住的名称或卷标", "Empty: the name remembered for this card, or its label", true, true},
+    {"LuImportDialog", "存档中这台相机的文件夹名称。填写一次即可：这张存储卡以后会沿用它。", "The name of this camera's folder in the archive. Give it once: this card keeps it from then on.", true, true},
+    {"LuImportDialog", "“%1”不能用作文件夹的名称，请换一个相机名称。", "“%1” cannot name a folder: choose another camera name.", true, true},
+    {"LuImportDialog", "相机文件夹：%1", "Camera folder: %1", true, true},
+    {"LuLibraryView", "重命名相机文件夹…", "Rename camera folder…", true, true},
+    {"LuLibraryActions", "重命名相机文件夹", "Rename camera folder", true, true},
+    {"LuLibraryActions", "“%1”的新名称：", "New name for “%1”:", true, true},
+    {"LuLibraryActions", "相机文件夹“%1”没有重命名。", "The camera folder “%1” was not renamed.", true, true},
     {"LuImportDialog", "电脑留在存储卡上的文件，未导入：%1", "Left on the card by a computer, not imported: %1", true, true},
     {"RovixMainWidget", "检查存档…", "Check the archive…", true, true},
     {"LuArchiveCheckDialog", "关闭", "Close", true, true},
@@ -256,7 +265,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 189);
+        QCOMPARE(int(std::size(kMessages)), 198);
     }
 
     void loadTranslation_data()

@@ -431,7 +431,7 @@ private slots:
     void helpAndManualAgree_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *command : {"extract", "gpx", "info", "layouts", "trips", "export", "verify", "import", "index", "check", "prune", "find"})
+        for (const char *command : {"extract", "gpx", "info", "layouts", "trips", "export", "verify", "import", "index", "check", "prune", "rename-camera", "find"})
             QTest::newRow(command) << QString::fromLatin1(command);
     }
     void helpAndManualAgree()

@@ -4,6 +4,7 @@
 #include "LuCatalogServer.h"
 #include "LuCatalogIndexer.h"
 #include "LuPrintSink.h"
+#include "LuRenameCameraCommand.h"
 #include "LuToolArguments.h"
 #include "LuToolOutput.h"
 
@@ -245,6 +246,8 @@ int LuIndexCommand::run(const QStringList &arguments)
         LuToolOutput::message(notFolder);
         return 2;
     }
+    if (!LuRenameCameraCommand::finishEarlierRename(archive))
+        return 2;
     const QString database = databasePath(values);
     if (args.has(kRebuild) && LuCatalogServer::isServer(database)) {
         LuToolOutput::message(QStringLiteral("a library on a server is never moved aside: it keeps its own pages whole"));
