@@ -1,9 +1,9 @@
 // Track extraction from every recorder layout: each decoder's main paths and
 // its edge cases, on recordings built with the fixture writer.
 #include "CommaLocale.h"
-#include "GPSExtraction.h"
 #include "LuGPSModel.h"
 #include "LuPrintSink.h"
+#include "LuTrackReader.h"
 #include "RecordingFixture.h"
 
 #include <QtTest>
@@ -17,6 +17,7 @@ struct Result {
     QByteArray track;
     bool trackExists = false;
     int haisi = 0;
+    QByteArray layout;
 };
 
 QString g_dir;
@@ -34,10 +35,14 @@ Result extract(const Image &image, const QString &name, int kind = -1)
     if (!image.write(video))
         qFatal("cannot write %s", qPrintable(video));
     if (kind < 0)
-        kind = trackKindForFileName(name);
+        kind = LuTrackReader::kindForFileName(name);
     Result r;
-    r.code = extractGPSInfo(QFile::encodeName(video).constData(), QFile::encodeName(track).constData(), kind);
-    r.haisi = haisiFlag();
+    const LuTrackReader::Result read = LuTrackReader().read(QFile::encodeName(video).constData(), kind);
+    r.code = read.found() ? 0 : -1;
+    r.haisi = read.fineScale ? 1 : 0;
+    r.layout = read.layoutName();
+    if (read.found() && !read.save(QFile::encodeName(track).constData()))
+        qFatal("cannot write %s", qPrintable(track));
     QFile f(track);
     r.trackExists = f.exists();
     if (f.open(QIODevice::ReadOnly))
@@ -112,7 +117,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(int, kind);
-        QCOMPARE(trackKindForFileName(name), kind);
+        QCOMPARE(LuTrackReader::kindForFileName(name), kind);
     }
 
     // ---- "gps0" --------------------------------------------------------------
@@ -153,7 +158,7 @@ private slots:
         const Result r = extract(gps0Recording({bad, badDay, badYear}), QStringLiteral("empty.mov"));
         QCOMPARE(r.code, -1);
         QCOMPARE(r.track, QByteArray());
-        QCOMPARE(QByteArray(lastTrackLayout()), QByteArray("none"));
+        QCOMPARE(r.layout, QByteArray("none"));
     }
 
     void decoderWithoutLinesLeavesTheTrackToTheNext()
@@ -168,7 +173,7 @@ private slots:
         Result r = extract(img, QStringLiteral("both.mov"));
         QCOMPARE(r.code, 0);
         QCOMPARE(r.track, linesOf(fixes));
-        QCOMPARE(QByteArray(lastTrackLayout()), QByteArray("freegps-audio"));
+        QCOMPARE(r.layout, QByteArray("freegps-audio"));
 
         // An MP4 whose 716-byte chunk track is empty: the freeGPS track is
         // taken, and it is no "_haisi" track (its G values keep their scale).
@@ -455,7 +460,7 @@ private slots:
         const Result r = extract(haisiRecording({HaisiFix(), bad, HaisiFix()}), QStringLiteral("bad.mp4"));
         QCOMPARE(r.code, -1);
         QCOMPARE(r.haisi, 0);
-        QCOMPARE(lines(r.track).size(), 1); // the lines already written stay
+        QCOMPARE(r.track, QByteArray()); // no track: not even the lines before the bad one
     }
 
     // ---- freeGPS -------------------------------------------------------------------
@@ -480,7 +485,7 @@ private slots:
         o.fullYear = fullYear;
         const Result r = extract(freeGpsRecording(fixes, o), name);
         QCOMPARE(r.code, 0);
-        QCOMPARE(QByteArray(lastTrackLayout()), QByteArray("freegps-audio"));
+        QCOMPARE(r.layout, QByteArray("freegps-audio"));
         QCOMPARE(r.track, linesOf(fixes));
         QCOMPARE(r.haisi, 0);
     }
@@ -678,7 +683,7 @@ private slots:
     {
         const Result r = extract(tsRecording({}, 5), QStringLiteral("none.ts"));
         QCOMPARE(r.code, -1);
-        QVERIFY(r.trackExists);
+        QVERIFY(!r.trackExists);
         QCOMPARE(r.track, QByteArray());
     }
 
@@ -730,10 +735,10 @@ private slots:
         QFETCH(QByteArray, layout);
         const Result right = extractBytes(bytes, rightName);
         QCOMPARE(right.code, 0);
-        QCOMPARE(QByteArray(lastTrackLayout()), layout);
+        QCOMPARE(right.layout, layout);
         const Result wrong = extractBytes(bytes, wrongName);
         QCOMPARE(wrong.code, 0);
-        QCOMPARE(QByteArray(lastTrackLayout()), layout);
+        QCOMPARE(wrong.layout, layout);
         QCOMPARE(wrong.track, right.track);
         QCOMPARE(wrong.haisi, right.haisi);
     }
@@ -870,13 +875,15 @@ private slots:
 
     void videoThatCannotBeOpened()
     {
-        const QByteArray track = QFile::encodeName(pathFor(QStringLiteral("t.txt")));
-        for (int kind : {0, 1, 2})
-            QCOMPARE(extractGPSInfo(QFile::encodeName(pathFor(QStringLiteral("missing.mp4"))).constData(),
-                                    track.constData(), kind),
-                     -1);
-        QCOMPARE(extractGPSInfo(QFile::encodeName(g_dir).constData(), track.constData(), 1), -1);
-        QCOMPARE(extractGPSInfo(nullptr, track.constData(), 1), -1);
+        const LuTrackReader reader;
+        for (int kind : {0, 1, 2}) {
+            const LuTrackReader::Result missing =
+                reader.read(QFile::encodeName(pathFor(QStringLiteral("missing.mp4"))).constData(), kind);
+            QVERIFY(!missing.found());
+            QCOMPARE(missing.reason, LuTrackReader::Result::CannotOpen);
+        }
+        QVERIFY(!reader.read(QFile::encodeName(g_dir).constData(), 1).found());
+        QCOMPARE(reader.read(nullptr, 1).reason, LuTrackReader::Result::CannotOpen);
     }
 
     void trackThatCannotBeCreated()
@@ -884,7 +891,9 @@ private slots:
         const QString video = pathFor(QStringLiteral("ok.mov"));
         QVERIFY(gps0Recording(drive(2)).write(video));
         const QByteArray track = QFile::encodeName(pathFor(QStringLiteral("no/such/dir/t.txt")));
-        QCOMPARE(extractGPSInfo(QFile::encodeName(video).constData(), track.constData(), 0), -1);
+        const LuTrackReader::Result read = LuTrackReader().read(QFile::encodeName(video).constData(), 0);
+        QVERIFY(read.found());
+        QVERIFY(!read.save(track.constData()));
     }
 };
 
