@@ -175,7 +175,9 @@ LuTrackCache::Track LuTrackCache::load(const QString &videoPath, const QString &
     }
     if (!mine) {
         // Another request extracts it: its result, as if from the cache.
+        ++m_waiting;
         Track theirs = flight->result.get();
+        --m_waiting;
         theirs.layout.clear();
         return theirs;
     }

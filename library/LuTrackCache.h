@@ -72,6 +72,9 @@ public:
 
     // How many extractions this cache ran.
     int extractions() const { return m_extractions.load(); }
+    // Requests waiting now for the extraction of their video that another
+    // request runs.
+    int waiting() const { return m_waiting.load(); }
 
 private:
     struct InFlight;
@@ -79,6 +82,7 @@ private:
 
     const LuTrackReader m_reader;
     std::atomic<int> m_extractions{0};
+    std::atomic<int> m_waiting{0};
     // The extractions under way, by the track path asked for.
     QMutex m_lock;
     QHash<QString, std::shared_ptr<InFlight>> m_inFlight;

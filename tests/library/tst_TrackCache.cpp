@@ -6,6 +6,7 @@
 #include "LuTrackProbe.h"
 #include "LuTrackReader.h"
 #include "LuTrackSource.h"
+#include "LuTrackStatusBoard.h"
 #include "QuietLog.h"
 #include "RecordingFixture.h"
 
@@ -46,10 +47,11 @@ class Gate : public LuTrackDecoder
 public:
     LuTrackLayouts::Layout layout() const override { return LuTrackLayouts::None; }
     Round recognise(const LuTrackSource &) const override { return ByName; }
-    int read(const LuTrackSource &, LuTrackOutput &) const override
+    int read(const LuTrackSource &video, LuTrackOutput &) const override
     {
         QMutexLocker lock(&m_lock);
         ++m_entered;
+        m_order << QFileInfo(QFile::decodeName(video.path())).fileName();
         m_changed.wakeAll();
         while (!m_open)
             m_changed.wait(&m_lock);
@@ -76,11 +78,18 @@ public:
         QMutexLocker lock(&m_lock);
         return m_entered;
     }
+    // The names of the videos, in the order their extractions came.
+    QStringList order() const
+    {
+        QMutexLocker lock(&m_lock);
+        return m_order;
+    }
 
 private:
     mutable QMutex m_lock;
     mutable QWaitCondition m_changed;
     mutable int m_entered = 0;
+    mutable QStringList m_order;
     bool m_open = false;
 };
 
@@ -706,6 +715,102 @@ private slots:
         QTRY_VERIFY(worker.trackLoaded());
         QCOMPARE(QuietLog::count(kExtracting), 1);
         QCOMPARE(worker.samples().size(), caller.samples().size());
+    }
+
+    // Two requests for one video at once, the second while the first
+    // extracts: one extraction, whose result, a track or none, both get.
+    void oneVideoAskedTwiceIsExtractedOnce_data()
+    {
+        QTest::addColumn<bool>("withTrack");
+        QTest::newRow("a track") << true;
+        QTest::newRow("no track") << false;
+    }
+    void oneVideoAskedTwiceIsExtractedOnce()
+    {
+        QFETCH(bool, withTrack);
+        const QString path = withTrack ? freshRecording(QStringLiteral("twice"))
+                                       : video(QStringLiteral("twice"), QStringLiteral("notes.mp4"), 0, "no video\n");
+        const QString name = QFileInfo(path).fileName();
+        const QString trackPath = LuTrackCache::trackPathFor(name, QFileInfo(path).size());
+        GatedCache gated;
+        LuTrackCache::Track first, second;
+        std::unique_ptr<QThread> a(QThread::create([&] { first = gated.cache.load(path, name, trackPath); }));
+        a->start();
+        QVERIFY(gated.gate->entered(1));
+        std::unique_ptr<QThread> b(QThread::create([&] { second = gated.cache.load(path, name, trackPath); }));
+        b->start();
+        QTRY_COMPARE(gated.cache.waiting(), 1);
+        gated.gate->open();
+        QVERIFY(a->wait(30000) && b->wait(30000));
+        QCOMPARE(gated.cache.extractions(), 1);
+        QCOMPARE(gated.gate->count(), 1);
+        QCOMPARE(first.loaded, withTrack);
+        QCOMPARE(second.loaded, withTrack);
+        QCOMPARE(first.summary.samples().size(), withTrack ? 5 : 0);
+        QCOMPARE(second.summary.samples().size(), first.summary.samples().size());
+        QCOMPARE(second.path, first.path);
+        QCOMPARE(first.layout.isEmpty(), !withTrack);
+        QVERIFY(second.layout.isEmpty()); // it extracted nothing itself
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    // Videos of different names are extracted at the same time: both are
+    // inside an extraction before either may go on.
+    void differentVideosAreExtractedSideBySide()
+    {
+        const QString a = freshRecording(QStringLiteral("side"), QStringLiteral("2021_0611_120000_001A.MP4"));
+        const QString b = freshRecording(QStringLiteral("side"), QStringLiteral("2021_0611_120100_002A.MP4"));
+        GatedCache gated;
+        LuTrackCache::Track first, second;
+        const auto load = [&gated](const QString &path, LuTrackCache::Track &track) {
+            const QString name = QFileInfo(path).fileName();
+            track = gated.cache.load(path, name, LuTrackCache::trackPathFor(name, QFileInfo(path).size()));
+        };
+        std::unique_ptr<QThread> one(QThread::create([&] { load(a, first); }));
+        std::unique_ptr<QThread> two(QThread::create([&] { load(b, second); }));
+        one->start();
+        two->start();
+        QVERIFY(gated.gate->entered(2));
+        gated.gate->open();
+        QVERIFY(one->wait(30000) && two->wait(30000));
+        QCOMPARE(gated.cache.extractions(), 2);
+        QCOMPARE(first.summary.samples().size(), 5);
+        QCOMPARE(second.summary.samples().size(), 5);
+        QVERIFY(first.path != second.path);
+    }
+
+    // The list's background reads share the pool with the window's requests
+    // but queue behind them: while the only thread reads for the list, a
+    // request of the window comes in and is read next, before the list's
+    // other recordings.
+    void windowRequestGoesBeforeTheListsReads()
+    {
+        QStringList listed;
+        for (int i = 0; i < 3; ++i)
+            listed << freshRecording(QStringLiteral("list"), QStringLiteral("2021_0611_13000%1_00%1A.MP4").arg(i));
+        const QString asked = freshRecording(QStringLiteral("list"), QStringLiteral("2021_0611_140000_009A.MP4"));
+        GatedCache gated;
+        gated.pool.setMaxThreadCount(1);
+        {
+            LuTrackStatusBoard board;
+            board.setTrackReading(gated.cache, gated.pool);
+            QSignalSpy read(&board, &LuTrackStatusBoard::statusChanged);
+            for (const QString &path : listed)
+                QCOMPARE(board.status(path).state, LuTrackStatus::Pending);
+            QVERIFY(gated.gate->entered(1));
+            LuFileInfoModel m(QFileInfo(asked).fileName(), asked);
+            Arrivals arrivals(&m);
+            m.loadTrackAsync(gated.cache, gated.pool);
+            gated.gate->open();
+            QTRY_COMPARE(arrivals.threads.size(), 1);
+            QCOMPARE(m.samples().size(), 5);
+            QTRY_COMPARE(read.count(), 3);
+            QCOMPARE(board.status(listed.last()).state, LuTrackStatus::Track);
+        }
+        QStringList expected;
+        for (const QString &path : {listed[0], asked, listed[1], listed[2]})
+            expected << QFileInfo(path).fileName();
+        QCOMPARE(gated.gate->order(), expected);
     }
 
     // A model deleted while its track loads: the load ends, its result goes

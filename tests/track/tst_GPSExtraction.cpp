@@ -99,6 +99,73 @@ private slots:
         g_dir = m_dir.path();
     }
 
+    // ---- the order the layouts are tried in -------------------------------
+    // One decoder per layout, in the order the layouts are listed (the
+    // chunk-record layout comes out of the "gps " index decoder).
+    void tableFollowsTheLayoutsOrder()
+    {
+        QStringList tried, listed;
+        for (const auto &decoder : LuTrackReader::layouts())
+            tried << QString::fromLatin1(LuTrackLayouts::name(decoder->layout()));
+        for (const LuTrackLayouts::Info &info : LuTrackLayouts::all())
+            if (info.layout != LuTrackLayouts::Haisi)
+                listed << QString::fromLatin1(info.name);
+        QCOMPARE(tried, listed);
+    }
+
+    // A recording that two decoders would both read gives the track of the
+    // one tried first, as the fixed chain gave it: each row's file holds the
+    // first layout's records and, from another drive, the second's.
+    void twoLayoutsInOneFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("winnerAlone");
+        QTest::addColumn<QByteArray>("layout");
+        const QVector<Fix> first = drive(3);
+        QVector<Fix> second = drive(4, 50.0);
+        for (Fix &f : second)
+            f.minute += 5;
+        const QByteArray trailerBlock = trailerRecording({trailerText(first[0], 30, 0, 0, 1)}, 0).bytes().mid(
+            ftyp().size());
+        Image gps0ThenTrailer = gps0Recording(second);
+        gps0ThenTrailer.append(trailerBlock);
+        QTest::newRow("text trailer before gps0") << gps0ThenTrailer.bytes() << "a.mov"
+                                                  << trailerRecording({trailerText(first[0], 30, 0, 0, 1)}).bytes()
+                                                  << QByteArray("trailer");
+        Image freeGpsAndGps0 = freeGpsRecording(second);
+        freeGpsAndGps0.append(box("gps0", gps0Records(first)));
+        Image gps0Alone;
+        gps0Alone.append(ftyp());
+        gps0Alone.append(box("gps0", gps0Records(first)));
+        QTest::newRow("gps0 before freeGPS") << freeGpsAndGps0.bytes() << "b.mov" << gps0Alone.bytes()
+                                             << QByteArray("gps0");
+        QByteArray nmea;
+        for (const Fix &f : second)
+            nmea += nmeaSentences(f, -1);
+        Image freeGpsAndUdat = freeGpsRecording(first);
+        freeGpsAndUdat.append(box("udat", nmea + QByteArray(64, '\0')));
+        QTest::newRow("the player's own before a further layout")
+            << freeGpsAndUdat.bytes() << "c.mov" << freeGpsRecording(first).bytes() << QByteArray("freegps-audio");
+        Image nmeaFreeAndUdat = nmeaFreeRecording(first);
+        nmeaFreeAndUdat.append(box("udat", nmea + QByteArray(64, '\0')));
+        QTest::newRow("further layouts in their order") << nmeaFreeAndUdat.bytes() << "d.mp4"
+                                                        << nmeaFreeRecording(first).bytes() << QByteArray("nmea-free");
+    }
+    void twoLayoutsInOneFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, winnerAlone);
+        QFETCH(QByteArray, layout);
+        const Result alone = extractBytes(winnerAlone, name);
+        QCOMPARE(alone.layout, layout);
+        QVERIFY(!alone.track.isEmpty());
+        const Result both = extractBytes(bytes, name);
+        QCOMPARE(both.layout, layout);
+        QCOMPARE(both.track, alone.track);
+    }
+
     // ---- the caller's kind ------------------------------------------------
     void kindFromFileName_data()
     {
