@@ -105,9 +105,11 @@ int LuTrackStatusBoard::pending() const
 void LuTrackStatusBoard::startReaders()
 {
     // Called with the lock held. One task a recording, so that a request of
-    // the window queued meanwhile goes before the next; never more at once
-    // than the pool has threads, so that the queue's order (prefer) holds.
-    while (!m_stopping && m_readers < int(m_queue.size()) && m_readers < std::max(1, m_pool->maxThreadCount())) {
+    // the window queued meanwhile goes before the next; one thread of the
+    // pool left to the window's requests (and a core to playback), so that
+    // such a request starts at once.
+    const int most = std::max(1, m_pool->maxThreadCount() - 1);
+    while (!m_stopping && m_readers < int(m_queue.size()) && m_readers < most) {
         ++m_readers;
         m_pool->start(
             [this, sync = m_sync] {

@@ -40,8 +40,8 @@ public:
     // reads no more: before the cache or the pool it was given goes.
     void stop();
     // Reads through this cache on this pool (both outlive the board), as
-    // many at once as the pool has threads; until told, through a cache and
-    // a pool of one thread of its own.
+    // many at once as the pool has threads but one; until told, through a
+    // cache and a pool of one thread of its own.
     void setTrackReading(LuTrackCache &cache, QThreadPool &pool);
 
     // Pending while the recording is being read.
