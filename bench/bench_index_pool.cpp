@@ -3,15 +3,16 @@
 // core, in the same run, on the same archive (each run into a library of its
 // own, the track cache emptied before it).
 //
-//   bench_index_pool [--recordings N] [--seconds S] [--runs R] [--cold]
+//   bench_index_pool [--recordings N] [--seconds S] [--spacing KIB] [--runs R] [--cold]
 //
 // The recordings are freeGPS recordings of S seconds (one record a second,
-// 416 KiB apart, in sparse files), four to a drive, drives three hours apart.
-// --cold drops every recording from the page cache before each index, as
+// KIB apart, 64 unless told, in sparse files), four to a drive, drives three
+// hours apart. They are read once before the runs, so that the page cache
+// holds them: this measures the index's own cost, not the disk's. --cold
+// drops every recording from the page cache before each index instead, as
 // when the archive was just copied from the cameras' cards and written out.
 // Prints its own figures: per run the time of the whole index and of its
 // trip phase (where the tracks are read), and the ratio of the medians.
-#include "BenchRecordings.h"
 #include "LuCatalogIndexer.h"
 #include "LuPrintSink.h"
 #include "RecordingFixture.h"
@@ -47,7 +48,7 @@ double median(std::vector<double> v)
 
 // A recording of `seconds` records from `start` (the recorder's clock, which
 // its name tells).
-Fixture::Image recording(const QDateTime &start, int seconds, int drive)
+Fixture::Image recording(const QDateTime &start, int seconds, int drive, qint64 spacing)
 {
     QVector<Fixture::Fix> fixes;
     for (int s = 0; s < seconds; ++s) {
@@ -64,11 +65,11 @@ Fixture::Image recording(const QDateTime &start, int seconds, int drive)
         fixes.append(f);
     }
     Fixture::FreeGpsOptions options;
-    options.spacing = BenchRecordings::Spacing;
+    options.spacing = spacing;
     return Fixture::freeGpsRecording(fixes, options);
 }
 
-QStringList makeArchive(const QString &root, int recordings, int seconds)
+QStringList makeArchive(const QString &root, int recordings, int seconds, qint64 spacing)
 {
     QStringList paths;
     const QDateTime first(QDate(2026, 1, 1), QTime(6, 0), Qt::UTC);
@@ -81,11 +82,23 @@ QStringList makeArchive(const QString &root, int recordings, int seconds)
         const QString path = QStringLiteral("%1/%2/%3/%4").arg(root, camera,
                                                                start.toString(QStringLiteral("yyyy/MM/dd")), name);
         QDir().mkpath(QFileInfo(path).path());
-        if (!recording(start, seconds, drive).write(path))
+        if (!recording(start, seconds, drive, spacing).write(path))
             qFatal("cannot write %s", qPrintable(path));
         paths << path;
     }
     return paths;
+}
+
+void readWhole(const QStringList &paths)
+{
+    std::vector<char> buffer(1 << 20);
+    for (const QString &path : paths) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        while (fd >= 0 && ::read(fd, buffer.data(), buffer.size()) > 0) {
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 void dropFromPageCache(const QStringList &paths)
@@ -151,14 +164,19 @@ int main(int argc, char **argv)
     const int seconds = option(args, QStringLiteral("--seconds"), 60);
     const int runs = std::max(1, option(args, QStringLiteral("--runs"), 3));
     const bool cold = args.contains(QStringLiteral("--cold"));
+    // A multiple of the 32 KiB the audio description gives.
+    const qint64 spacing = std::max(1, option(args, QStringLiteral("--spacing"), 64) / 32) * qint64(32768);
     const int cores = std::max(1, QThread::idealThreadCount());
 
     QElapsedTimer timer;
     timer.start();
     const QString root = dir.filePath(QStringLiteral("archive"));
-    const QStringList paths = makeArchive(root, recordings, seconds);
-    std::printf("made %d new recordings of %d s (freeGPS, tracks not cached) in %.1f s; %d cores\n", recordings,
-                seconds, timer.elapsed() / 1000.0, cores);
+    const QStringList paths = makeArchive(root, recordings, seconds, spacing);
+    if (!cold)
+        readWhole(paths);
+    std::printf("made %d new recordings of %d s (freeGPS, records %lld KiB apart, tracks not cached) in %.1f s; "
+                "%d cores\n",
+                recordings, seconds, spacing / 1024, timer.elapsed() / 1000.0, cores);
 
     std::vector<double> one, pool, oneTrips, poolTrips;
     for (int r = 0; r < runs; ++r) {

@@ -58,11 +58,11 @@ qint64 newestKey(const QString &path, qint64 mtime)
     return name.hasStamp() ? name.stampSeconds() : mtime / 1000;
 }
 
-std::optional<QVector<LuGPSModel>> cachedTrack(LuTrackCache &cache, const LuCatalogTripBuilder::File &file)
+std::optional<QVector<LuGPSModel>> cachedTrack(LuTrackCache &cache, const LuCatalogTripBuilder::File &file,
+                                               const QString &trackPath)
 {
     const QString name = QFileInfo(file.absolutePath).fileName();
-    const LuTrackCache::Track track =
-        cache.load(file.absolutePath, name, LuTrackCache::trackPathFor(name, file.size));
+    const LuTrackCache::Track track = cache.load(file.absolutePath, name, trackPath);
     if (!track.loaded)
         return std::nullopt;
     return track.summary.samples();
@@ -84,12 +84,17 @@ Tracks leadTracks(const QVector<const LuTrip *> &trips, const LuCatalogTripBuild
                     seen.insert(f->id);
                     leads.append(f);
                 }
+    // Where the cache keeps them, found here: the cache's folder is made on
+    // the first ask.
+    QStringList trackPaths;
+    for (const LuCatalogTripBuilder::File *f : leads)
+        trackPaths << LuTrackCache::trackPathFor(QFileInfo(f->absolutePath).fileName(), f->size);
     std::vector<std::optional<QVector<LuGPSModel>>> read(size_t(leads.size()));
     std::vector<char> done(size_t(leads.size()), 0); // one byte each: written by several threads
     LuPoolLoop::run(pool, threads, priority, leads.size(), [&](int i) {
         if (cancelled)
             return;
-        read[size_t(i)] = cachedTrack(cache, *leads.at(i));
+        read[size_t(i)] = cachedTrack(cache, *leads.at(i), trackPaths.at(i));
         done[size_t(i)] = 1;
     });
     Tracks tracks;
@@ -518,7 +523,9 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         }
         const LuCatalogTripBuilder::TrackOf trackOf = [&read, &cache](const LuCatalogTripBuilder::File &f) {
             const auto known = read.constFind(f.id);
-            return known != read.cend() ? *known : cachedTrack(cache, f);
+            return known != read.cend()
+                ? *known
+                : cachedTrack(cache, f, LuTrackCache::trackPathFor(QFileInfo(f.absolutePath).fileName(), f.size));
         };
         QVector<LuCatalogTrip> built;
         for (int i = begin; i < end; ++i) {
