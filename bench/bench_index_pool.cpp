@@ -15,6 +15,7 @@
 // trip phase (where the tracks are read), and the ratio of the medians.
 #include "LuCatalogIndexer.h"
 #include "LuPrintSink.h"
+#include "LuTrackReader.h"
 #include "RecordingFixture.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +40,14 @@ int option(const QStringList &args, const QString &name, int fallback)
 {
     const int at = args.indexOf(name);
     return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
+}
+
+// User and system time of this process so far.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double median(std::vector<double> v)
@@ -60,8 +70,9 @@ Fixture::Image recording(const QDateTime &start, int seconds, int drive, qint64 
         f.hour = t.time().hour();
         f.minute = t.time().minute();
         f.second = t.time().second();
-        f.latitude = 4807.0f + float(drive % 50) + s * 0.005f;
-        f.longitude = 1134.0f + float(drive % 37) + s * 0.003f;
+        // ddmm.mmmm: a few hundred metres between drives, a few metres a second.
+        f.latitude = 4807.0f + float(drive % 50) * 0.1f + s * 0.005f;
+        f.longitude = 1134.0f + float(drive % 37) * 0.1f + s * 0.003f;
         fixes.append(f);
     }
     Fixture::FreeGpsOptions options;
@@ -116,6 +127,7 @@ void dropFromPageCache(const QStringList &paths)
 struct Run {
     double seconds = 0;
     double tripSeconds = 0; // the phase that reads the tracks
+    double cpu = 0; // user and system time, all threads
 };
 
 Run index(const QString &db, const QString &root, int jobs, const QStringList &paths, bool cold)
@@ -139,8 +151,10 @@ Run index(const QString &db, const QString &root, int jobs, const QStringList &p
         }
     });
     timer.start();
+    const double cpuBefore = cpuSeconds();
     const LuCatalogIndexer::Result r = indexer.run();
     run.seconds = timer.elapsed() / 1000.0;
+    run.cpu = cpuSeconds() - cpuBefore;
     if (!r.ok || r.files != paths.size())
         qFatal("index failed: %s (%d files)", qPrintable(r.error), r.files);
     return run;
@@ -172,6 +186,10 @@ int main(int argc, char **argv)
     timer.start();
     const QString root = dir.filePath(QStringLiteral("archive"));
     const QStringList paths = makeArchive(root, recordings, seconds, spacing);
+    // The layout meant, not a later one that scans the media data.
+    const LuTrackReader::Result read = LuTrackReader().read(QFile::encodeName(paths.first()).constData());
+    if (read.layout != LuTrackLayouts::FreeGps || read.lines != seconds)
+        qFatal("the recordings read as %s, %d lines", read.layoutName(), read.lines);
     if (!cold)
         readWhole(paths);
     std::printf("made %d new recordings of %d s (freeGPS, records %lld KiB apart, tracks not cached) in %.1f s; "
@@ -183,8 +201,9 @@ int main(int argc, char **argv)
         // Taking turns, so that whatever else the machine does falls on both.
         const Run a = index(dir.filePath(QStringLiteral("one.sqlite")), root, 1, paths, cold);
         const Run b = index(dir.filePath(QStringLiteral("pool.sqlite")), root, cores, paths, cold);
-        std::printf("run %d: one thread %.2f s (trips and tracks %.2f s), pool of %d %.2f s (trips and tracks %.2f s)\n",
-                    r + 1, a.seconds, a.tripSeconds, cores, b.seconds, b.tripSeconds);
+        std::printf("run %d: one thread %.2f s (trips and tracks %.2f s, %.2f s of CPU), pool of %d %.2f s (trips and "
+                    "tracks %.2f s, %.2f s of CPU)\n",
+                    r + 1, a.seconds, a.tripSeconds, a.cpu, cores, b.seconds, b.tripSeconds, b.cpu);
         one.push_back(a.seconds);
         pool.push_back(b.seconds);
         oneTrips.push_back(a.tripSeconds);
