@@ -81,10 +81,11 @@ private slots:
             files << owned.back().get();
         }
         LuFileInfoModel::groupRecordings(files);
+        LuTrackCache tracks;
         for (int i = 0; i < 4; ++i) {
             LuFileInfoModel *f = files[i];
             QuietLog::clear();
-            f->loadTrack();
+            f->loadTrack(tracks);
             // A track the tool extracted is found in the cache; only the
             // video without any track is tried again.
             QCOMPARE(QuietLog::contains(QStringLiteral("need paras gps info...")), f->samples().isEmpty());

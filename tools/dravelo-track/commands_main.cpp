@@ -68,7 +68,7 @@ QString generalHelp()
         "  dravelo-track import SOURCE... --to ARCHIVE [--camera NAME] [--json]\n"
         "                       [--delete-verified] [--db LIBRARY] [-v]\n"
         "  dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild]\n"
-        "                      [--prune-missing] [-v]\n"
+        "                      [--prune-missing] [--jobs N] [-v]\n"
         "  dravelo-track check ARCHIVE [--since DATE] [--restart] [--json] [-v]\n"
         "  dravelo-track prune ARCHIVE (--keep-days N | --keep-size SIZE) [--dry-run]\n"
         "                      [--delete] [--exports FOLDER] [--db LIBRARY] [--json] [-v]\n"
