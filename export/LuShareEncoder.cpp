@@ -1,0 +1,464 @@
+#include "LuShareEncoder.h"
+
+#include "LuAvError.h"
+#include "LuExportLog.h"
+#include "LuH264Writer.h"
+#include "LuPaneDecoder.h"
+#include "LuPartialFile.h"
+#include "LuShareOverlay.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+int even(double value)
+{
+    return std::max(2, int(std::lround(value / 2)) * 2);
+}
+
+using FramePtr = std::unique_ptr<AVFrame, void (*)(AVFrame *)>;
+
+FramePtr newPicture(int width, int height)
+{
+    return FramePtr(LuH264Writer::newPicture(width, height), [](AVFrame *f) { av_frame_free(&f); });
+}
+
+// One channel over its files: the decoder of the file shown at a time,
+// opened (and sent to its key frame before that time) when the time
+// reaches it.
+class ChannelSource
+{
+public:
+    explicit ChannelSource(const LuShareEncoder::Channel &channel)
+        : m_channel(channel)
+    {
+    }
+    ~ChannelSource() { sws_freeContext(m_scale); }
+
+    bool open(double t, QString *error) { return switchTo(fileAt(t), t, error); }
+    LuPaneDecoder *decoder() { return m_decoder.get(); }
+
+    const AVFrame *pictureAt(double t, QString *error)
+    {
+        const int file = fileAt(t);
+        if (file != m_file && !switchTo(file, t, error))
+            return nullptr;
+        return m_decoder->pictureAt(t - m_channel.files[m_file].start, error);
+    }
+
+    // The picture at `t` scaled into `target` at `place`.
+    bool drawInto(double t, AVFrame *target, const QRect &place, QString *error)
+    {
+        const AVFrame *picture = pictureAt(t, error);
+        if (!picture) {
+            if (error->isEmpty())
+                *error = QStringLiteral("%1: holds no picture").arg(m_channel.files[m_file].path);
+            return false;
+        }
+        if (!m_scale || picture->width != m_sourceWidth || picture->height != m_sourceHeight
+            || picture->format != m_sourceFormat || place.size() != m_placeSize) {
+            sws_freeContext(m_scale);
+            m_sourceWidth = picture->width;
+            m_sourceHeight = picture->height;
+            m_sourceFormat = picture->format;
+            m_placeSize = place.size();
+            m_scale = sws_getContext(picture->width, picture->height, AVPixelFormat(picture->format), place.width(),
+                                     place.height(), AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (!m_scale) {
+                *error = QStringLiteral("a picture of %1x%2 cannot be scaled").arg(picture->width).arg(picture->height);
+                return false;
+            }
+        }
+        uint8_t *planes[3];
+        for (int p = 0; p < 3; ++p) {
+            const int shift = p == 0 ? 0 : 1;
+            planes[p] = target->data[p] + (place.y() >> shift) * target->linesize[p] + (place.x() >> shift);
+        }
+        sws_scale(m_scale, picture->data, picture->linesize, 0, picture->height, planes, target->linesize);
+        return true;
+    }
+
+private:
+    int fileAt(double t) const
+    {
+        int file = 0;
+        for (int i = 0; i < m_channel.files.size(); ++i)
+            if (m_channel.files[i].start <= t + 1e-6)
+                file = i;
+        return file;
+    }
+
+    bool switchTo(int file, double t, QString *error)
+    {
+        m_decoder.reset(new LuPaneDecoder);
+        m_file = file;
+        if (!m_decoder->open(m_channel.files[file].path, error))
+            return false;
+        const double local = t - m_channel.files[file].start;
+        return local <= 0.5 || m_decoder->seek(local, error);
+    }
+
+    const LuShareEncoder::Channel &m_channel;
+    std::unique_ptr<LuPaneDecoder> m_decoder;
+    int m_file = -1;
+    SwsContext *m_scale = nullptr;
+    int m_sourceWidth = 0, m_sourceHeight = 0, m_sourceFormat = -1;
+    QSize m_placeSize;
+};
+
+// The lead channel's sound over the range, its packets copied as they are:
+// no second encoding, and a cut within a packet of the range's ends.
+class SoundCopy
+{
+public:
+    SoundCopy(const LuShareEncoder::Channel &channel, double from, double to)
+        : m_channel(channel)
+        , m_from(from)
+        , m_to(to)
+    {
+        m_packet = av_packet_alloc();
+        for (m_file = 0; m_file < channel.files.size(); ++m_file)
+            if (openFile())
+                break;
+    }
+    ~SoundCopy()
+    {
+        av_packet_free(&m_packet);
+        avformat_close_input(&m_format);
+        avcodec_parameters_free(&m_parameters);
+    }
+
+    // The first file's sound, or null when the range has none.
+    const AVCodecParameters *parameters() const { return m_parameters; }
+    int sampleRate() const { return m_parameters ? m_parameters->sample_rate : 0; }
+
+    // Writes the packets that begin before `until` (seconds on the timeline).
+    QString writeUntil(double until, LuH264Writer &writer)
+    {
+        while (m_format) {
+            const int read = av_read_frame(m_format, m_packet);
+            if (read < 0) {
+                avformat_close_input(&m_format);
+                ++m_file;
+                while (m_file < m_channel.files.size() && !openFile())
+                    ++m_file;
+                continue;
+            }
+            if (m_packet->stream_index != m_stream || m_packet->pts == AV_NOPTS_VALUE) {
+                av_packet_unref(m_packet);
+                continue;
+            }
+            const AVStream *stream = m_format->streams[m_stream];
+            const double t = m_channel.files[m_file].start + (m_packet->pts - m_streamStart) * av_q2d(stream->time_base);
+            if (t >= m_to - 1e-6) {
+                av_packet_unref(m_packet);
+                avformat_close_input(&m_format);
+                return QString();
+            }
+            if (t < m_from - 1e-6 || t < m_written - 1e-6) {
+                av_packet_unref(m_packet);
+                continue;
+            }
+            const AVRational out{1, sampleRate()};
+            m_packet->duration = av_rescale_q(m_packet->duration, stream->time_base, out);
+            m_packet->pts = m_packet->dts = std::llround((t - m_from) * sampleRate());
+            m_written = t + m_packet->duration / double(sampleRate());
+            const QString error = writer.writeAudio(m_packet);
+            av_packet_unref(m_packet);
+            if (!error.isEmpty())
+                return error;
+            if (t >= until)
+                return QString();
+        }
+        return QString();
+    }
+
+private:
+    bool openFile()
+    {
+        const LuShareEncoder::File &file = m_channel.files[m_file];
+        if (file.start >= m_to)
+            return false;
+        if (avformat_open_input(&m_format, QFile::encodeName(file.path).constData(), nullptr, nullptr) < 0
+            || avformat_find_stream_info(m_format, nullptr) < 0
+            || (m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0)) < 0) {
+            avformat_close_input(&m_format);
+            return false;
+        }
+        const AVStream *stream = m_format->streams[m_stream];
+        // The sound of a later file joins only when it is of the same kind.
+        if (m_parameters && (stream->codecpar->codec_id != m_parameters->codec_id
+                             || stream->codecpar->sample_rate != m_parameters->sample_rate)) {
+            avformat_close_input(&m_format);
+            return false;
+        }
+        if (!m_parameters) {
+            m_parameters = avcodec_parameters_alloc();
+            avcodec_parameters_copy(m_parameters, stream->codecpar);
+        }
+        m_streamStart = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        const double local = m_from - file.start;
+        if (local > 1.0)
+            av_seek_frame(m_format, m_stream, m_streamStart + int64_t((local - 1.0) / av_q2d(stream->time_base)),
+                          AVSEEK_FLAG_BACKWARD);
+        return true;
+    }
+
+    const LuShareEncoder::Channel &m_channel;
+    double m_from;
+    double m_to;
+    double m_written = -1e9;
+    int m_file = 0;
+    AVFormatContext *m_format = nullptr;
+    AVCodecParameters *m_parameters = nullptr;
+    AVPacket *m_packet = nullptr;
+    int m_stream = -1;
+    int64_t m_streamStart = 0;
+};
+
+// Lays each overlay element over its own small region of the picture: drawn
+// with QPainter into a premultiplied ARGB image of that region, then mixed
+// into the YUV rows (BT.601, limited range, as the encoder is told).
+class OverlayMixer
+{
+public:
+    explicit OverlayMixer(const LuShareOverlay &overlay)
+        : m_overlay(overlay)
+    {
+        for (const QRect &r : overlay.regions())
+            m_images.append(QImage(r.size(), QImage::Format_ARGB32_Premultiplied));
+    }
+
+    void draw(AVFrame *frame, double t)
+    {
+        const QVector<QRect> regions = m_overlay.regions();
+        for (int i = 0; i < regions.size(); ++i) {
+            QImage &image = m_images[i];
+            if (image.isNull())
+                continue;
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.translate(-regions[i].topLeft());
+            m_overlay.paintElement(i, painter, t);
+            painter.end();
+            mix(image, frame, regions[i].topLeft());
+        }
+    }
+
+private:
+    static void mix(const QImage &image, AVFrame *frame, QPoint at)
+    {
+        const int w = image.width() & ~1, h = image.height() & ~1;
+        for (int y = 0; y < h; y += 2) {
+            const QRgb *rows[2] = {reinterpret_cast<const QRgb *>(image.constScanLine(y)),
+                                   reinterpret_cast<const QRgb *>(image.constScanLine(y + 1))};
+            uint8_t *luma[2] = {frame->data[0] + (at.y() + y) * frame->linesize[0] + at.x(),
+                                frame->data[0] + (at.y() + y + 1) * frame->linesize[0] + at.x()};
+            uint8_t *u = frame->data[1] + (at.y() + y) / 2 * frame->linesize[1] + at.x() / 2;
+            uint8_t *v = frame->data[2] + (at.y() + y) / 2 * frame->linesize[2] + at.x() / 2;
+            for (int x = 0; x < w; x += 2) {
+                int sr = 0, sg = 0, sb = 0, sa = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const QRgb p = rows[dy][x + dx];
+                        const int a = qAlpha(p);
+                        sa += a;
+                        if (!a)
+                            continue;
+                        const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+                        sr += r;
+                        sg += g;
+                        sb += b;
+                        // Premultiplied: the colour already carries its alpha.
+                        const int yy = ((66 * r + 129 * g + 25 * b + 128) >> 8) + (16 * a + 127) / 255;
+                        uint8_t &l = luma[dy][x + dx];
+                        l = uint8_t((l * (255 - a) + 127) / 255 + yy);
+                    }
+                if (!sa)
+                    continue;
+                sa /= 4;
+                sr /= 4;
+                sg /= 4;
+                sb /= 4;
+                const int cu = ((-38 * sr - 74 * sg + 112 * sb + 128) >> 8) + (128 * sa + 127) / 255;
+                const int cv = ((112 * sr - 94 * sg - 18 * sb + 128) >> 8) + (128 * sa + 127) / 255;
+                u[x / 2] = uint8_t(std::clamp((u[x / 2] * (255 - sa) + 127) / 255 + cu, 0, 255));
+                v[x / 2] = uint8_t(std::clamp((v[x / 2] * (255 - sa) + 127) / 255 + cv, 0, 255));
+            }
+        }
+    }
+
+    const LuShareOverlay &m_overlay;
+    QVector<QImage> m_images;
+};
+
+struct Placement {
+    QSize frame;
+    QVector<QRect> panes; // per channel
+};
+
+Placement place(const LuShareEncoder::Request &request, const QVector<QSize> &sources)
+{
+    Placement p;
+    const QSize lead = sources.first();
+    const int height = even(request.height > 0 ? request.height : lead.height());
+    if (request.arrangement == LuShareEncoder::SideBySide && sources.size() > 1) {
+        p.frame = QSize(even(height * 16.0 / 9.0), height);
+        const int width = even(double(p.frame.width()) / sources.size() - 1);
+        for (int i = 0; i < sources.size(); ++i) {
+            const int h = std::min(height, even(double(width) * sources[i].height() / std::max(1, sources[i].width())));
+            p.panes.append(QRect(even(i * double(p.frame.width()) / sources.size() - 1), even((height - h) / 2.0 - 1), width, h));
+        }
+        return p;
+    }
+    p.frame = QSize(even(double(height) * lead.width() / std::max(1, lead.height())), height);
+    p.panes.append(QRect(QPoint(0, 0), p.frame));
+    if (request.arrangement != LuShareEncoder::Insets)
+        return p;
+    // The others a quarter wide down the upper right, clear of the corner
+    // layout's time on the left and map below.
+    const int margin = even(height * 0.02);
+    int y = margin;
+    for (int i = 1; i < sources.size(); ++i) {
+        const int w = even(p.frame.width() / 4.0);
+        const int h = even(double(w) * sources[i].height() / std::max(1, sources[i].width()));
+        p.panes.append(QRect(p.frame.width() - w - margin, y, w, h));
+        y += h + margin;
+    }
+    return p;
+}
+
+void blacken(AVFrame *frame)
+{
+    for (int p = 0; p < 3; ++p) {
+        const int rows = p == 0 ? frame->height : frame->height / 2;
+        for (int y = 0; y < rows; ++y)
+            std::memset(frame->data[p] + y * frame->linesize[p], p == 0 ? 16 : 128, p == 0 ? frame->width : frame->width / 2);
+    }
+}
+}
+
+void LuShareEncoder::setOverlay(const LuShareTrack &track, const LuShareLayout &layout, bool miles)
+{
+    m_track = track;
+    m_layout = layout;
+    m_miles = miles;
+}
+
+LuShareEncoder::Result LuShareEncoder::encode(const Request &request)
+{
+    Result result;
+    if (request.channels.isEmpty() || request.to <= request.from) {
+        result.message = QStringLiteral("nothing to share: no channel or an empty range");
+        return result;
+    }
+    QVector<Channel> channels = request.channels;
+    if (request.arrangement == Single)
+        channels.resize(1);
+    std::vector<std::unique_ptr<ChannelSource>> sources;
+    QVector<QSize> sizes;
+    for (const Channel &c : qAsConst(channels)) {
+        if (c.files.isEmpty())
+            continue;
+        sources.emplace_back(new ChannelSource(c));
+        if (!sources.back()->open(request.from, &result.message))
+            return result;
+        sizes.append(QSize(sources.back()->decoder()->width(), sources.back()->decoder()->height()));
+    }
+    if (sources.empty()) {
+        result.message = QStringLiteral("nothing to share: no video");
+        return result;
+    }
+    AVRational rate = sources.front()->decoder()->frameRate();
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = AVRational{30, 1};
+    const Placement placement = place(request, sizes);
+    result.width = placement.frame.width();
+    result.height = placement.frame.height();
+    result.frameRate = av_q2d(rate);
+    const int frames = int(std::floor((request.to - request.from) * av_q2d(rate) + 1e-6));
+
+    // The destination is tried before any picture is made.
+    const QString temporary = LuPartialFile::temporaryFor(request.output);
+    std::unique_ptr<SoundCopy> sound;
+    if (!request.mute)
+        sound.reset(new SoundCopy(channels.first(), request.from, request.to));
+    LuH264Writer writer(temporary);
+    LuH264Writer::Options options;
+    options.width = result.width;
+    options.height = result.height;
+    options.frameRate = rate;
+    options.fastStart = true;
+    if (sound && sound->parameters()) {
+        options.audio = sound->parameters();
+        options.audioTimeBase = AVRational{1, sound->sampleRate()};
+        result.audio = true;
+    }
+    result.message = writer.open(options);
+    if (!result.message.isEmpty())
+        return result;
+
+    const LuShareOverlay overlay(m_track, m_layout, placement.frame,
+                                 LuShareOverlay::Options{m_miles, request.from, request.to});
+    std::unique_ptr<OverlayMixer> mixer;
+    if (!m_layout.items.isEmpty())
+        mixer.reset(new OverlayMixer(overlay));
+    FramePtr pictures[2] = {newPicture(result.width, result.height), newPicture(result.width, result.height)};
+    for (FramePtr &p : pictures)
+        blacken(p.get());
+    for (int n = 0; n < frames; ++n) {
+        if (m_cancel && m_cancel->load()) {
+            result.cancelled = true;
+            result.message = QStringLiteral("cancelled");
+            return result;
+        }
+        const double t = request.from + n / av_q2d(rate);
+        AVFrame *picture = pictures[n % 2].get();
+        // The encoder may still hold this picture from two frames before.
+        av_frame_make_writable(picture);
+        for (size_t c = 0; c < sources.size(); ++c)
+            if (!sources[c]->drawInto(t, picture, placement.panes[int(c)], &result.message))
+                return result;
+        if (mixer)
+            mixer->draw(picture, t);
+        picture->pts = n;
+        result.message = writer.write(picture);
+        if (result.message.isEmpty() && sound)
+            result.message = sound->writeUntil(t + 1 / av_q2d(rate), writer);
+        if (!result.message.isEmpty())
+            return result;
+        if (m_progress && (n + 1) % std::max(1, int(av_q2d(rate) + 0.5)) == 0)
+            m_progress(n + 1, frames);
+    }
+    result.message = writer.finish();
+    if (result.message.isEmpty()) {
+        const LuPartialFile::Outcome published = LuPartialFile::publish(temporary, request.output);
+        if (!published.ok()) {
+            QFile::remove(temporary);
+            result.message = published.message;
+        }
+    }
+    result.ok = result.message.isEmpty();
+    result.frames = frames;
+    if (result.ok && m_progress)
+        m_progress(frames, frames);
+    if (!result.ok)
+        qCWarning(lcExport).noquote() << "LuShareEncoder:" << result.message;
+    return result;
+}
