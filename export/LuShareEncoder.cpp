@@ -3,6 +3,7 @@
 #include "LuAvError.h"
 #include "LuExportLog.h"
 #include "LuH264Writer.h"
+#include "LuOverlayMixer.h"
 #include "LuPaneDecoder.h"
 #include "LuPartialFile.h"
 #include "LuShareOverlay.h"
@@ -10,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QPainter>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -232,82 +231,6 @@ private:
     int64_t m_streamStart = 0;
 };
 
-// Lays each overlay element over its own small region of the picture: drawn
-// with QPainter into a premultiplied ARGB image of that region, then mixed
-// into the YUV rows (BT.601, limited range, as the encoder is told).
-class OverlayMixer
-{
-public:
-    explicit OverlayMixer(const LuShareOverlay &overlay)
-        : m_overlay(overlay)
-    {
-        for (const QRect &r : overlay.regions())
-            m_images.append(QImage(r.size(), QImage::Format_ARGB32_Premultiplied));
-    }
-
-    void draw(AVFrame *frame, double t)
-    {
-        const QVector<QRect> regions = m_overlay.regions();
-        for (int i = 0; i < regions.size(); ++i) {
-            QImage &image = m_images[i];
-            if (image.isNull())
-                continue;
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            painter.translate(-regions[i].topLeft());
-            m_overlay.paintElement(i, painter, t);
-            painter.end();
-            mix(image, frame, regions[i].topLeft());
-        }
-    }
-
-private:
-    static void mix(const QImage &image, AVFrame *frame, QPoint at)
-    {
-        const int w = image.width() & ~1, h = image.height() & ~1;
-        for (int y = 0; y < h; y += 2) {
-            const QRgb *rows[2] = {reinterpret_cast<const QRgb *>(image.constScanLine(y)),
-                                   reinterpret_cast<const QRgb *>(image.constScanLine(y + 1))};
-            uint8_t *luma[2] = {frame->data[0] + (at.y() + y) * frame->linesize[0] + at.x(),
-                                frame->data[0] + (at.y() + y + 1) * frame->linesize[0] + at.x()};
-            uint8_t *u = frame->data[1] + (at.y() + y) / 2 * frame->linesize[1] + at.x() / 2;
-            uint8_t *v = frame->data[2] + (at.y() + y) / 2 * frame->linesize[2] + at.x() / 2;
-            for (int x = 0; x < w; x += 2) {
-                int sr = 0, sg = 0, sb = 0, sa = 0;
-                for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx) {
-                        const QRgb p = rows[dy][x + dx];
-                        const int a = qAlpha(p);
-                        sa += a;
-                        if (!a)
-                            continue;
-                        const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-                        sr += r;
-                        sg += g;
-                        sb += b;
-                        // Premultiplied: the colour already carries its alpha.
-                        const int yy = ((66 * r + 129 * g + 25 * b + 128) >> 8) + (16 * a + 127) / 255;
-                        uint8_t &l = luma[dy][x + dx];
-                        l = uint8_t((l * (255 - a) + 127) / 255 + yy);
-                    }
-                if (!sa)
-                    continue;
-                sa /= 4;
-                sr /= 4;
-                sg /= 4;
-                sb /= 4;
-                const int cu = ((-38 * sr - 74 * sg + 112 * sb + 128) >> 8) + (128 * sa + 127) / 255;
-                const int cv = ((112 * sr - 94 * sg - 18 * sb + 128) >> 8) + (128 * sa + 127) / 255;
-                u[x / 2] = uint8_t(std::clamp((u[x / 2] * (255 - sa) + 127) / 255 + cu, 0, 255));
-                v[x / 2] = uint8_t(std::clamp((v[x / 2] * (255 - sa) + 127) / 255 + cv, 0, 255));
-            }
-        }
-    }
-
-    const LuShareOverlay &m_overlay;
-    QVector<QImage> m_images;
-};
-
 struct Placement {
     QSize frame;
     QVector<QRect> panes; // per channel
@@ -416,9 +339,9 @@ LuShareEncoder::Result LuShareEncoder::encode(const Request &request)
 
     const LuShareOverlay overlay(m_track, m_layout, placement.frame,
                                  LuShareOverlay::Options{m_miles, request.from, request.to});
-    std::unique_ptr<OverlayMixer> mixer;
+    std::unique_ptr<LuOverlayMixer> mixer;
     if (!m_layout.items.isEmpty())
-        mixer.reset(new OverlayMixer(overlay));
+        mixer.reset(new LuOverlayMixer(overlay));
     FramePtr pictures[2] = {newPicture(result.width, result.height), newPicture(result.width, result.height)};
     for (FramePtr &p : pictures)
         blacken(p.get());

@@ -75,6 +75,75 @@ LuShareOverlay::LuShareOverlay(const LuShareTrack &track, const LuShareLayout &l
         fastest = std::max(fastest, track.at(t).speedKmh);
     const double top = options.miles ? fastest / kKmhPerMph : fastest;
     m_gaugeTop = std::max(options.miles ? 100.0 : 160.0, std::ceil(top / 20.0) * 20.0);
+    for (int i = 0; i < m_layout.items.size(); ++i)
+        if (m_layout.items[i].element == LuShareLayout::RouteMap && m_hasTrack)
+            placeMap(QRectF(m_regions[i]));
+}
+
+void LuShareOverlay::placeMap(const QRectF &r)
+{
+    double west = m_route.first().x(), east = west, south = m_route.first().y(), north = south;
+    for (const QPointF &pt : qAsConst(m_route)) {
+        west = std::min(west, pt.x());
+        east = std::max(east, pt.x());
+        south = std::min(south, pt.y());
+        north = std::max(north, pt.y());
+    }
+    // The same metres per pixel both ways, the route within a margin.
+    m_lonScale = std::cos((south + north) / 2 * M_PI / 180.0);
+    const QRectF inner = r.adjusted(r.width() * 0.1, r.height() * 0.1, -r.width() * 0.1, -r.height() * 0.1);
+    const double spanX = std::max((east - west) * m_lonScale, 1e-5);
+    const double spanY = std::max(north - south, 1e-5);
+    m_perDegree = std::min(inner.width() / spanX, inner.height() / spanY); // pixels per degree of latitude
+    m_midLon = (west + east) / 2;
+    m_midLat = (south + north) / 2;
+    m_view.area = r;
+    m_view.west = m_midLon - r.width() / 2 / m_perDegree / m_lonScale;
+    m_view.east = m_midLon + r.width() / 2 / m_perDegree / m_lonScale;
+    m_view.south = m_midLat - r.height() / 2 / m_perDegree;
+    m_view.north = m_midLat + r.height() / 2 / m_perDegree;
+}
+
+QPointF LuShareOverlay::mapPlace(double longitude, double latitude) const
+{
+    return QPointF(m_view.area.center().x() + (longitude - m_midLon) * m_lonScale * m_perDegree,
+                   m_view.area.center().y() - (latitude - m_midLat) * m_perDegree);
+}
+
+QString LuShareOverlay::elementState(int index, double seconds) const
+{
+    const LuShareTrack::Values v = m_track.at(seconds);
+    if (!m_hasTrack && m_layout.items.at(index).element != LuShareLayout::Time
+        && m_layout.items.at(index).element != LuShareLayout::GForce)
+        return QString();
+    const QString none = QStringLiteral("-");
+    switch (m_layout.items.at(index).element) {
+    case LuShareLayout::Speed:
+        return v.fix ? QString::number(std::lround(speedShown(v.speedKmh))) : none;
+    case LuShareLayout::Gauge:
+        // A step of the needle: a quarter of a degree of its sweep.
+        return v.fix ? QString::number(std::lround(std::clamp(speedShown(v.speedKmh) / m_gaugeTop, 0.0, 1.0) * 960)) : none;
+    case LuShareLayout::Time:
+        return v.recorderTime.toString(Qt::ISODate);
+    case LuShareLayout::Coordinates:
+        return v.fix ? QStringLiteral("%1 %2").arg(v.latitude, 0, 'f', 5).arg(v.longitude, 0, 'f', 5) : none;
+    case LuShareLayout::Heading:
+        return v.fix ? QStringLiteral("%1 %2").arg(std::lround(v.heading) % 360).arg(std::lround(v.heading * 2)) : none;
+    case LuShareLayout::GForce: {
+        // The trail ends at the sample shown: it moves with the samples.
+        const QVector<QPointF> trail = m_track.gTrail(seconds, 3.0);
+        return QStringLiteral("%1 %2 %3 %4").arg(v.sample).arg(v.gX).arg(v.gY).arg(trail.size());
+    }
+    case LuShareLayout::RouteMap: {
+        if (!v.fix)
+            return none;
+        const QPointF at = mapPlace(v.longitude, v.latitude);
+        return QStringLiteral("%1 %2").arg(std::lround(at.x() * 4)).arg(std::lround(at.y() * 4));
+    }
+    case LuShareLayout::ElementCount:
+        break;
+    }
+    return QString();
 }
 
 void LuShareOverlay::setRouteBackground(std::shared_ptr<const LuRouteBackground> background)
@@ -281,43 +350,35 @@ void LuShareOverlay::routeMap(QPainter &p, const QRectF &r, const LuShareTrack::
         text(p, r, tr8("无轨迹"), r.height() * 0.12, Qt::AlignCenter);
         return;
     }
-    double west = m_route.first().x(), east = west, south = m_route.first().y(), north = south;
-    for (const QPointF &pt : m_route) {
-        west = std::min(west, pt.x());
-        east = std::max(east, pt.x());
-        south = std::min(south, pt.y());
-        north = std::max(north, pt.y());
+    if (m_ground.size() != r.size().toSize()) {
+        m_ground = QImage(r.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_ground.fill(Qt::transparent);
+        QPainter ground(&m_ground);
+        ground.setRenderHint(QPainter::Antialiasing);
+        ground.setRenderHint(QPainter::TextAntialiasing);
+        ground.translate(-r.topLeft());
+        routeGround(ground, r);
     }
-    // The same metres per pixel both ways, the route within a margin.
-    const double lonScale = std::cos((south + north) / 2 * M_PI / 180.0);
-    const QRectF inner = r.adjusted(r.width() * 0.1, r.height() * 0.1, -r.width() * 0.1, -r.height() * 0.1);
-    const double spanX = std::max((east - west) * lonScale, 1e-5);
-    const double spanY = std::max(north - south, 1e-5);
-    const double perDegree = std::min(inner.width() / spanX, inner.height() / spanY); // pixels per degree of latitude
-    const double midLon = (west + east) / 2, midLat = (south + north) / 2;
-    const auto place = [&](double lon, double lat) {
-        return QPointF(r.center().x() + (lon - midLon) * lonScale * perDegree, r.center().y() - (lat - midLat) * perDegree);
-    };
-    LuRouteBackground::View view;
-    view.area = r;
-    view.west = midLon - r.width() / 2 / perDegree / lonScale;
-    view.east = midLon + r.width() / 2 / perDegree / lonScale;
-    view.south = midLat - r.height() / 2 / perDegree;
-    view.north = midLat + r.height() / 2 / perDegree;
+    p.drawImage(r.topLeft(), m_ground);
+    if (v.fix) {
+        const double unit = std::min(r.width(), r.height());
+        p.setPen(QPen(Qt::white, std::max(1.0, unit * 0.012)));
+        p.setBrush(QColor(220, 30, 30));
+        p.drawEllipse(mapPlace(v.longitude, v.latitude), unit * 0.035, unit * 0.035);
+    }
+}
+
+void LuShareOverlay::routeGround(QPainter &p, const QRectF &r) const
+{
     p.save();
     p.setClipRect(r);
-    m_background->paint(p, view);
+    m_background->paint(p, m_view);
     QPolygonF line;
     for (const QPointF &pt : m_route)
-        line << place(pt.x(), pt.y());
+        line << mapPlace(pt.x(), pt.y());
     const double unit = std::min(r.width(), r.height());
     p.setPen(QPen(QColor(30, 90, 200), std::max(2.0, unit * 0.02), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(line);
-    if (v.fix) {
-        p.setPen(QPen(Qt::white, std::max(1.0, unit * 0.012)));
-        p.setBrush(QColor(220, 30, 30));
-        p.drawEllipse(place(v.longitude, v.latitude), unit * 0.035, unit * 0.035);
-    }
     // North arrow in the upper right.
     const QPointF n(r.right() - unit * 0.09, r.top() + unit * 0.1);
     QPainterPath arrow;
@@ -335,7 +396,7 @@ void LuShareOverlay::routeMap(QPainter &p, const QRectF &r, const LuShareTrack::
     p.setPen(QColor(40, 40, 40));
     p.drawText(QRectF(n.x() - unit * 0.08, n.y() + unit * 0.04, unit * 0.16, unit * 0.09), Qt::AlignCenter, QStringLiteral("N"));
     // Scale bar in the lower left: a round length up to a third of the width.
-    const double metresPerPixel = kMetresPerDegree / perDegree;
+    const double metresPerPixel = kMetresPerDegree / m_perDegree;
     const double metres = roundLength(r.width() / 3 * metresPerPixel);
     const double length = metres / metresPerPixel;
     const QPointF s(r.left() + unit * 0.06, r.bottom() - unit * 0.07);

@@ -4,6 +4,7 @@
 #include "LuShareLayout.h"
 #include "LuShareTrack.h"
 
+#include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QVector>
@@ -37,6 +38,9 @@ public:
     // timeline); the painter's coordinates are the picture's.
     void paintElement(int index, QPainter &painter, double seconds) const;
     void paint(QPainter &painter, double seconds) const;
+    // What element `index` shows at `seconds`: the same state draws the
+    // same pixels, so that a caller may keep the last drawing.
+    QString elementState(int index, double seconds) const;
     // Whether the range has a fix: without one, speed, place, heading and
     // map say "no track".
     bool hasTrack() const { return m_hasTrack; }
@@ -50,6 +54,10 @@ private:
     void heading(QPainter &p, const QRectF &r, const LuShareTrack::Values &v) const;
     void gForce(QPainter &p, const QRectF &r, const LuShareTrack::Values &v, double seconds) const;
     void routeMap(QPainter &p, const QRectF &r, const LuShareTrack::Values &v) const;
+    // The map without its marker, the same for every picture: drawn once.
+    void routeGround(QPainter &p, const QRectF &r) const;
+    QPointF mapPlace(double longitude, double latitude) const;
+    void placeMap(const QRectF &r);
     void panel(QPainter &p, const QRectF &r) const;
     void text(QPainter &p, const QRectF &r, const QString &s, double size, int flags, bool bold = false) const;
     double speedShown(double kmh) const;
@@ -61,6 +69,8 @@ private:
     QVector<QRect> m_regions;
     QVector<QPointF> m_route;
     LuRouteBackground::View m_view;
+    double m_lonScale = 1, m_perDegree = 1, m_midLon = 0, m_midLat = 0;
+    mutable QImage m_ground;
     bool m_hasTrack = false;
     double m_gaugeTop = 160;
     std::shared_ptr<const LuRouteBackground> m_background;

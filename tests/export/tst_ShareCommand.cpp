@@ -57,31 +57,6 @@ QVector<Fixture::Fix> fixes()
     return list;
 }
 
-// A recorder's top-level "gps0" box after the movie; the muxer's "free"
-// padding renamed "skip" as recorders write it.
-bool appendTrack(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    qint64 at = 0;
-    while (at + 8 <= file.size()) {
-        file.seek(at);
-        const QByteArray header = file.read(8);
-        const quint32 size = qFromBigEndian<quint32>(header.constData());
-        if (header.mid(4) == "free") {
-            file.seek(at + 4);
-            file.write("skip", 4);
-        }
-        if (size < 8)
-            return false;
-        at += size;
-    }
-    file.seek(file.size());
-    const QByteArray box = Fixture::box("gps0", Fixture::gps0Records(fixes()));
-    return file.write(box) == box.size();
-}
-
 // A recording of numbered grey frames (B-frames as cameras make them) with
 // a tone, under a recorder's name.
 bool makeRecording(const QString &path, bool track)
@@ -95,7 +70,7 @@ bool makeRecording(const QString &path, bool track)
          QStringLiteral("copy"), QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-f"), QStringLiteral("mp4"),
          path});
     QFile::remove(picture);
-    return ok && (!track || appendTrack(path));
+    return ok && (!track || Fixture::appendGps0(path, fixes()));
 }
 
 // The test's own layout: large elements on the plain grey below the frame
