@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -275,6 +276,103 @@ void blacken(AVFrame *frame)
             std::memset(frame->data[p] + y * frame->linesize[p], p == 0 ? 16 : 128, p == 0 ? frame->width : frame->width / 2);
     }
 }
+
+// The channels of a request opened at its start, and where each goes.
+struct Sources {
+    QVector<LuShareEncoder::Channel> channels;
+    std::vector<std::unique_ptr<ChannelSource>> open;
+    Placement placement;
+    AVRational rate{30, 1};
+
+    bool drawInto(double t, AVFrame *picture, QString *error)
+    {
+        for (size_t c = 0; c < open.size(); ++c)
+            if (!open[c]->drawInto(t, picture, placement.panes[int(c)], error))
+                return false;
+        return true;
+    }
+};
+
+QString openSources(const LuShareEncoder::Request &request, Sources *s)
+{
+    if (request.channels.isEmpty() || request.to <= request.from)
+        return QStringLiteral("nothing to share: no channel or an empty range");
+    for (const LuShareEncoder::Channel &c : request.channels)
+        if (!c.files.isEmpty() && (s->channels.isEmpty() || request.arrangement != LuShareEncoder::Single))
+            s->channels.append(c);
+    QVector<QSize> sizes;
+    QString error;
+    for (const LuShareEncoder::Channel &c : qAsConst(s->channels)) {
+        s->open.emplace_back(new ChannelSource(c));
+        if (!s->open.back()->open(request.from, &error))
+            return error;
+        sizes.append(QSize(s->open.back()->decoder()->width(), s->open.back()->decoder()->height()));
+    }
+    if (s->open.empty())
+        return QStringLiteral("nothing to share: no video");
+    const AVRational rate = s->open.front()->decoder()->frameRate();
+    if (rate.num > 0 && rate.den > 0)
+        s->rate = rate;
+    s->placement = place(request, sizes);
+    return QString();
+}
+}
+
+QImage LuShareEncoder::still(const Request &request, QString *error)
+{
+    Sources sources;
+    *error = openSources(request, &sources);
+    if (!error->isEmpty())
+        return QImage();
+    const QSize size = sources.placement.frame;
+    FramePtr picture = newPicture(size.width(), size.height());
+    blacken(picture.get());
+    if (!sources.drawInto(request.from, picture.get(), error))
+        return QImage();
+    const LuShareOverlay overlay(m_track, m_layout, size, LuShareOverlay::Options{m_miles, request.from, request.to});
+    LuOverlayMixer(overlay).draw(picture.get(), request.from);
+    QImage image(size, QImage::Format_RGB32);
+    SwsContext *convert = sws_getContext(size.width(), size.height(), AV_PIX_FMT_YUV420P, size.width(), size.height(),
+                                         AV_PIX_FMT_RGB32, SWS_POINT, nullptr, nullptr, nullptr);
+    uint8_t *target[1] = {image.bits()};
+    const int stride[1] = {int(image.bytesPerLine())};
+    sws_scale(convert, picture->data, picture->linesize, 0, size.height(), target, stride);
+    sws_freeContext(convert);
+    return image;
+}
+
+LuEvidenceExport::FilmMaker LuShareEncoder::forExport(const LuShareTrack &track, const LuShareLayout &layout, bool miles,
+                                                      const Request &shape)
+{
+    return [track, layout, miles, shape](const QVector<LuEvidenceExport::FilmChannel> &cut, const QString &output,
+                                         const std::atomic_bool *cancel, const LuEvidenceExport::FilmProgress &progress) {
+        static const char *const kNames[] = {"front", "rear", "interior"};
+        Request request = shape;
+        request.channels.clear();
+        for (int i = 0; i < cut.size(); ++i)
+            request.channels.append({QLatin1String(kNames[std::min(i, 2)]), {{cut[i].path, cut[i].start}}});
+        request.output = output;
+        LuShareEncoder encoder;
+        encoder.setOverlay(track, layout, miles);
+        encoder.setCancelFlag(cancel);
+        if (progress)
+            encoder.setProgress([&progress](int done, int total) { progress(total > 0 ? double(done) / total : 1.0); });
+        const Result r = encoder.encode(request);
+        return r.ok || r.cancelled ? QString() : r.message;
+    };
+}
+
+QJsonObject LuShareEncoder::details(const Request &request, const LuShareLayout &layout, const QString &layoutName)
+{
+    static const char *const kArrangements[] = {"single", "insets", "side by side"};
+    return QJsonObject{{QStringLiteral("kind"), QStringLiteral("video with the track drawn on it")},
+                       {QStringLiteral("range"), QJsonObject{{QStringLiteral("from"), request.from},
+                                                             {QStringLiteral("to"), request.to}}},
+                       {QStringLiteral("arrangement"), QLatin1String(kArrangements[request.arrangement])},
+                       {QStringLiteral("height"), request.height},
+                       {QStringLiteral("sound"), !request.mute},
+                       {QStringLiteral("overlay"), QJsonArray::fromStringList(layout.names())},
+                       {QStringLiteral("layout"), layoutName}};
 }
 
 void LuShareEncoder::setOverlay(const LuShareTrack &track, const LuShareLayout &layout, bool miles)
@@ -291,27 +389,13 @@ LuShareEncoder::Result LuShareEncoder::encode(const Request &request)
         result.message = QStringLiteral("nothing to share: no channel or an empty range");
         return result;
     }
-    QVector<Channel> channels = request.channels;
-    if (request.arrangement == Single)
-        channels.resize(1);
-    std::vector<std::unique_ptr<ChannelSource>> sources;
-    QVector<QSize> sizes;
-    for (const Channel &c : qAsConst(channels)) {
-        if (c.files.isEmpty())
-            continue;
-        sources.emplace_back(new ChannelSource(c));
-        if (!sources.back()->open(request.from, &result.message))
-            return result;
-        sizes.append(QSize(sources.back()->decoder()->width(), sources.back()->decoder()->height()));
-    }
-    if (sources.empty()) {
-        result.message = QStringLiteral("nothing to share: no video");
+    Sources sources;
+    result.message = openSources(request, &sources);
+    if (!result.message.isEmpty())
         return result;
-    }
-    AVRational rate = sources.front()->decoder()->frameRate();
-    if (rate.num <= 0 || rate.den <= 0)
-        rate = AVRational{30, 1};
-    const Placement placement = place(request, sizes);
+    const QVector<Channel> &channels = sources.channels;
+    const Placement &placement = sources.placement;
+    const AVRational rate = sources.rate;
     result.width = placement.frame.width();
     result.height = placement.frame.height();
     result.frameRate = av_q2d(rate);
@@ -355,9 +439,8 @@ LuShareEncoder::Result LuShareEncoder::encode(const Request &request)
         AVFrame *picture = pictures[n % 2].get();
         // The encoder may still hold this picture from two frames before.
         av_frame_make_writable(picture);
-        for (size_t c = 0; c < sources.size(); ++c)
-            if (!sources[c]->drawInto(t, picture, placement.panes[int(c)], &result.message))
-                return result;
+        if (!sources.drawInto(t, picture, &result.message))
+            return result;
         if (mixer)
             mixer->draw(picture, t);
         picture->pts = n;

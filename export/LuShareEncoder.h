@@ -1,9 +1,12 @@
 #pragma once
 
+#include "LuEvidenceExport.h"
 #include "LuRouteBackground.h"
 #include "LuShareLayout.h"
 #include "LuShareTrack.h"
 
+#include <QImage>
+#include <QJsonObject>
 #include <QString>
 #include <QVector>
 
@@ -65,6 +68,16 @@ public:
     void setProgress(std::function<void(int, int)> progress) { m_progress = std::move(progress); }
 
     Result encode(const Request &request);
+    // The range's first picture as encode() makes it, overlay and all.
+    QImage still(const Request &request, QString *error);
+
+    // The evidence export's maker of the video to send, from its cut
+    // channels (front first); `shape` gives the range and the choices, the
+    // track lies on the export's time line.
+    static LuEvidenceExport::FilmMaker forExport(const LuShareTrack &track, const LuShareLayout &layout, bool miles,
+                                                 const Request &shape);
+    // What the manifest says of it.
+    static QJsonObject details(const Request &request, const LuShareLayout &layout, const QString &layoutName);
 
 private:
     LuShareTrack m_track;

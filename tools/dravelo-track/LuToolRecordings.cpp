@@ -1,6 +1,7 @@
 #include "LuToolRecordings.h"
 
 #include "LuChannelStart.h"
+#include "LuExportPlan.h"
 #include "LuFileInfoModel.h"
 #include "LuMediaProbe.h"
 #include "LuToolExtraction.h"
@@ -78,17 +79,25 @@ QDateTime LuToolRecordings::earliestStamp() const
 
 QVector<double> LuToolRecordings::fileStarts(const LuEvidenceExport::Channel &channel) const
 {
-    const QDateTime earliest = earliestStamp();
-    QVector<double> starts;
-    double start = 0;
-    for (const QString &video : channel.files) {
-        const QDateTime stamp = LuChannelStart::stampOf(QFileInfo(video).fileName());
-        if (stamp.isValid() && earliest.isValid())
-            start = earliest.msecsTo(stamp) / 1000.0;
-        starts.append(start);
-        start += duration(video);
+    // The export's own placement of every channel, so that a second of the
+    // range is the same picture here as in the export.
+    QVector<QVector<LuExportPlan::File>> timeline;
+    int index = -1;
+    for (const LuEvidenceExport::Channel &c : m_channels) {
+        if (c.files == channel.files)
+            index = timeline.size();
+        QVector<LuExportPlan::File> files;
+        for (const QString &path : c.files) {
+            LuExportPlan::File file;
+            file.path = path;
+            file.duration = duration(path);
+            file.readable = file.duration > 0;
+            file.stamp = LuChannelStart::stampOf(QFileInfo(path).fileName());
+            files.append(file);
+        }
+        timeline.append(files);
     }
-    return starts;
+    return index < 0 ? QVector<double>(channel.files.size(), 0.0) : LuExportPlan::place(timeline).at(index);
 }
 
 double LuToolRecordings::duration(const QString &video)

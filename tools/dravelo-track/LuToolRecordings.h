@@ -27,8 +27,8 @@ public:
     // Seconds from the earliest file's start to each channel's first file,
     // by the stamps in the names; null without stamps.
     QJsonValue channelOffsets() const;
-    // Where each file of `channel` starts on the timeline: by its name's
-    // stamp, or right after the file before it.
+    // Where each file of `channel` starts on the timeline, as the export
+    // places it: by its name's stamp, or right after the file before it.
     QVector<double> fileStarts(const LuEvidenceExport::Channel &channel) const;
     static double duration(const QString &video);
     // The track of one video, a sample a second from its first picture
