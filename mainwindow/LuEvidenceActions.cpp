@@ -1,12 +1,14 @@
 #include "LuEvidenceActions.h"
 
 #include "AppConstants.h"
+#include "HWDefaultSettings.h"
 #include "LuExportDialog.h"
 #include "LuFileInfoModel.h"
 #include "LuLog.h"
 #include "LuNoticeTexts.h"
 #include "LuPlaybackSession.h"
 #include "LuRecorderClock.h"
+#include "LuShareDialog.h"
 #include "LuSideBySideEncoder.h"
 #include "LuTripEvidence.h"
 #include "LuTripExportRange.h"
@@ -100,6 +102,7 @@ void LuEvidenceActions::addTo(QMenu *menu)
     menu->addAction(trText("设置出点 (O)"), this, &LuEvidenceActions::setOut);
     menu->addAction(trText("清除标记"), this, &LuEvidenceActions::clear)->setEnabled(m_evidence->anyMark(key));
     menu->addAction(trText("导出证据…"), this, &LuEvidenceActions::openExportDialog)->setEnabled(m_evidence->ready(key));
+    menu->addAction(trText("分享视频…"), this, &LuEvidenceActions::openShareDialog)->setEnabled(m_evidence->ready(key));
 }
 
 LuEvidenceExport::Request LuEvidenceActions::requestFor(const LuTripEvidence::Prepared &prepared,
@@ -161,5 +164,74 @@ void LuEvidenceActions::openExportDialog()
         m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
+    dialog->show();
+}
+
+LuShareDialog *LuEvidenceActions::shareDialog() const
+{
+    return m_shareDialog;
+}
+
+void LuEvidenceActions::openShareDialog()
+{
+    const int trip = m_session.playingTrip();
+    const QString key = tripKeyOf(trip);
+    const LuRecorderClock clock = m_clockOf(trip);
+    const LuTripEvidence::Prepared prepared = m_evidence->prepare(
+        m_trips.index(), trip, key, [this](const QString &path) { return m_trips.modelOf(path); }, clock);
+    if (!prepared.error.isEmpty()) {
+        qCWarning(lcUi) << "LuEvidenceActions::openShareDialog" << prepared.error;
+        emit problem(trText("无法分享视频：%1").arg(LuNoticeTexts::exportProblem(prepared.error)));
+        return;
+    }
+    // The track as the dashboard has it: each recording's lead file and
+    // its samples, loaded by prepare().
+    LuShareJob::Input base;
+    const LuTrip &t = m_trips.index().trip(trip);
+    for (int r = prepared.plan.firstRecording; r <= prepared.plan.lastRecording; ++r) {
+        const QString lead = t.recordings.at(r).leadPath();
+        const LuFileInfoModel *model = m_trips.modelOf(lead);
+        base.trackFiles << lead;
+        base.samples.append(model ? model->samples() : QVector<LuGPSModel>());
+    }
+    base.clock = clock;
+    base.request.from = prepared.plan.from;
+    base.request.to = prepared.plan.to;
+    base.miles = HWDefaultSettings::instance()->speedUnit() == 1;
+    QStringList names;
+    for (const LuEvidenceExport::Channel &c : prepared.plan.channels)
+        names << c.name;
+    const LuTripTimeline &timeline = m_trips.index().timeline(trip);
+    const QString rangeText = trText("%1 – %2，时长 %3")
+                                  .arg(clock.format(timeline.clockAt(in()), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                       LuTripListRows::endText(clock, timeline.clockAt(in()), timeline.clockAt(out())),
+                                       LuTripListRows::lengthText(out() - in()));
+    const QString path = QFileInfo(t.recordings.at(prepared.plan.firstRecording).leadPath())
+                             .dir()
+                             .filePath(clock.local(timeline.clockAt(in())).toString(QStringLiteral("yyyyMMdd_HHmmss"))
+                                       + QStringLiteral("_shared.mp4"));
+    const QVector<LuEvidenceExport::Channel> channels = prepared.plan.channels;
+    auto *dialog = new LuShareDialog(
+        rangeText, path, names,
+        [base, channels](const LuShareDialog::Choices &c) {
+            LuShareJob::Input input = base;
+            input.channels = channels;
+            // The channel asked for leads; an arrangement keeps the order.
+            for (int i = 0; i < input.channels.size(); ++i)
+                if (input.channels[i].name == c.view)
+                    input.channels.move(i, 0);
+            input.request.arrangement = c.view == QLatin1String("insets")         ? LuShareEncoder::Insets
+                                        : c.view == QLatin1String("side-by-side") ? LuShareEncoder::SideBySide
+                                                                                  : LuShareEncoder::Single;
+            input.request.height = c.height;
+            input.request.mute = c.mute;
+            input.request.output = c.path;
+            QString error;
+            input.layout = LuShareDialog::layoutOf(c, &error);
+            return input;
+        },
+        m_window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_shareDialog = dialog;
     dialog->show();
 }

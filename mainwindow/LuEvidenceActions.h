@@ -11,6 +11,7 @@
 #include <memory>
 
 class LuExportDialog;
+class LuShareDialog;
 class LuPlaybackSession;
 class LuRecorderClock;
 class LuTripEvidence;
@@ -54,6 +55,9 @@ public:
     // The marks' actions, for the trip playing.
     void addTo(QMenu *menu);
     void openExportDialog();
+    // "Share video…" of the marked range: the same marks, the same range.
+    void openShareDialog();
+    LuShareDialog *shareDialog() const;
     LuExportDialog *dialog() const;
 
 signals:
@@ -72,6 +76,7 @@ private:
     QWidget *m_window;
     std::unique_ptr<LuTripEvidence> m_evidence;
     QPointer<LuExportDialog> m_dialog;
+    QPointer<LuShareDialog> m_shareDialog;
     MapPicture m_mapPicture;
     ClockOf m_clockOf;
     BeforeExport m_beforeExport;

@@ -179,6 +179,45 @@ const Message kMessages[] = {
     {"LuTripListRows", "其中 %n 段无法读取", "%n cannot be read", true, true},
     {"LuAppSettingDialog", "灰色的地图需要地图密钥，此版本没有", "Greyed maps need a map key this build lacks", true, true},
     {"LuLibraryView", "%n 张照片", "%n photo", true, true},
+    {"LuShareOverlay", "无轨迹", "No track", true, true},
+    {"LuShareDialog", "前路", "Front", true, true},
+    {"LuShareDialog", "后路", "Rear", true, true},
+    {"LuShareDialog", "车内", "Interior", true, true},
+    {"LuShareDialog", "速度", "Speed", true, true},
+    {"LuShareDialog", "速度表", "Speedometer", true, true},
+    {"LuShareDialog", "日期时间", "Date and time", true, true},
+    {"LuShareDialog", "坐标", "Coordinates", true, true},
+    {"LuShareDialog", "方向", "Heading", true, true},
+    {"LuShareDialog", "G 值", "G-force", true, true},
+    {"LuShareDialog", "路线图", "Route map", true, true},
+    {"LuShareDialog", "分享视频", "Share video", true, true},
+    {"LuShareDialog", "浏览…", "Browse…", true, true},
+    {"LuShareDialog", "前路大画面，其他小窗", "Front large, the others inset", true, true},
+    {"LuShareDialog", "并排", "Side by side", true, true},
+    {"LuShareDialog", "原始尺寸", "Original size", true, true},
+    {"LuShareDialog", "角落", "Corner", true, true},
+    {"LuShareDialog", "底部横条", "Bar along the bottom", true, true},
+    {"LuShareDialog", "布局文件…", "Layout file…", true, true},
+    {"LuShareDialog", "静音（不含车内对话）", "Mute (no cabin conversation)", true, true},
+    {"LuShareDialog", "开始", "Start", true, true},
+    {"LuShareDialog", "关闭", "Close", true, true},
+    {"LuShareDialog", "取消", "Cancel", true, true},
+    {"LuShareDialog", "保存为：", "Save as:", true, true},
+    {"LuShareDialog", "画面：", "Picture:", true, true},
+    {"LuShareDialog", "尺寸：", "Size:", true, true},
+    {"LuShareDialog", "布局：", "Layout:", true, true},
+    {"LuShareDialog", "无法读取布局文件：%1", "The layout file cannot be used: %1", true, true},
+    {"LuShareDialog", "正在生成预览…", "Making the preview…", true, true},
+    {"LuShareDialog", "无法预览：%1", "No preview: %1", true, true},
+    {"LuShareDialog", "无法写入该文件夹：%1", "This folder cannot be written to: %1", true, true},
+    {"LuShareDialog", "%1/%2 帧，%3 帧/秒，剩余 %4", "%1/%2 frames, %3 fps, %4 left", true, true},
+    {"LuShareDialog", "已保存：%1", "Saved: %1", true, true},
+    {"LuShareDialog", "已取消，未留下文件。", "Cancelled; no file was left behind.", true, true},
+    {"LuShareDialog", "失败：%1", "Failed: %1", true, true},
+    {"LuShareDialog", "磁盘已满", "the disk is full", true, true},
+    {"RovixMainWidget", "分享视频…", "Share video…", true, true},
+    {"RovixMainWidget", "无法分享视频：%1", "The video cannot be shared: %1", true, true},
+    {"RovixMainWidget", "%1 – %2，时长 %3", "%1 – %2, %3 long", true, true},
 };
 
 QString translated(const Message &m)
@@ -213,7 +252,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 147);
+        QCOMPARE(int(std::size(kMessages)), 186);
     }
 
     void loadTranslation_data()

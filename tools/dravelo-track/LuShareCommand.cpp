@@ -108,7 +108,7 @@ Options takeOptions(const QStringList &arguments)
     return o;
 }
 
-const char *const kLanguages[] = {"zh", "en", "ja", "ru", "vi"}; // the settings' numbering
+const char *const kLanguages[] = {"ja", "en", "zh", "ru", "vi"}; // the settings' numbering
 
 // The overlay speaks the window's language unless told another.
 QString useLanguage(const QString &asked)
@@ -122,10 +122,9 @@ QString useLanguage(const QString &asked)
         if (index < 0)
             return QStringLiteral("unknown language %1 (zh, en, ja, ru or vi)").arg(asked);
     }
-    if (index != 0) {
-        loadTranslation(index);
-        QCoreApplication::installTranslator(appTranslator());
-    }
+    // Chinese, the source language, has no file: nothing is loaded then.
+    loadTranslation(index);
+    QCoreApplication::installTranslator(appTranslator());
     return QString();
 }
 
