@@ -121,18 +121,24 @@ LuEvidenceExport::Request LuEvidenceActions::requestFor(const LuTripEvidence::Pr
     return request;
 }
 
+LuTripEvidence::Prepared LuEvidenceActions::prepareRange(int trip, const LuRecorderClock &clock, const char *failure)
+{
+    const LuTripEvidence::Prepared prepared = m_evidence->prepare(
+        m_trips.index(), trip, tripKeyOf(trip), [this](const QString &path) { return m_trips.modelOf(path); }, clock);
+    if (!prepared.error.isEmpty()) {
+        qCWarning(lcUi) << "LuEvidenceActions: the marked range" << prepared.error;
+        emit problem(trText(failure).arg(LuNoticeTexts::exportProblem(prepared.error)));
+    }
+    return prepared;
+}
+
 void LuEvidenceActions::openExportDialog()
 {
     const int trip = m_session.playingTrip();
-    const QString key = tripKeyOf(trip);
     const LuRecorderClock clock = m_clockOf(trip);
-    const LuTripEvidence::Prepared prepared = m_evidence->prepare(
-        m_trips.index(), trip, key, [this](const QString &path) { return m_trips.modelOf(path); }, clock);
-    if (!prepared.error.isEmpty()) {
-        qCWarning(lcUi) << "LuEvidenceActions::openExportDialog" << prepared.error;
-        emit problem(trText("无法导出证据：%1").arg(LuNoticeTexts::exportProblem(prepared.error)));
+    const LuTripEvidence::Prepared prepared = prepareRange(trip, clock, QT_TRANSLATE_NOOP("RovixMainWidget", "无法导出证据：%1"));
+    if (!prepared.error.isEmpty())
         return;
-    }
     if (m_beforeExport) {
         QStringList files;
         for (const LuEvidenceExport::Channel &channel : prepared.request.channels)
@@ -175,15 +181,10 @@ LuShareDialog *LuEvidenceActions::shareDialog() const
 void LuEvidenceActions::openShareDialog()
 {
     const int trip = m_session.playingTrip();
-    const QString key = tripKeyOf(trip);
     const LuRecorderClock clock = m_clockOf(trip);
-    const LuTripEvidence::Prepared prepared = m_evidence->prepare(
-        m_trips.index(), trip, key, [this](const QString &path) { return m_trips.modelOf(path); }, clock);
-    if (!prepared.error.isEmpty()) {
-        qCWarning(lcUi) << "LuEvidenceActions::openShareDialog" << prepared.error;
-        emit problem(trText("无法分享视频：%1").arg(LuNoticeTexts::exportProblem(prepared.error)));
+    const LuTripEvidence::Prepared prepared = prepareRange(trip, clock, QT_TRANSLATE_NOOP("RovixMainWidget", "无法分享视频：%1"));
+    if (!prepared.error.isEmpty())
         return;
-    }
     // The track as the dashboard has it: each recording's lead file and
     // its samples, loaded by prepare().
     LuShareJob::Input base;

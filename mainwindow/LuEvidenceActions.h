@@ -66,6 +66,9 @@ signals:
     void problem(const QString &text);
 
 private:
+    // The request of the trip's marked range; its error said to the user
+    // with `failure` ("...: %1") when it cannot be made.
+    LuTripEvidence::Prepared prepareRange(int trip, const LuRecorderClock &clock, const char *failure);
     // What the export is asked to do with the user's choices.
     static LuEvidenceExport::Request requestFor(const LuTripEvidence::Prepared &prepared,
                                                 const LuExportDialog::Choices &choices, const QString &mapPicture,
