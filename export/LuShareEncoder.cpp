@@ -342,15 +342,19 @@ QImage LuShareEncoder::still(const Request &request, QString *error)
 }
 
 LuEvidenceExport::FilmMaker LuShareEncoder::forExport(const LuShareTrack &track, const LuShareLayout &layout, bool miles,
-                                                      const Request &shape)
+                                                      const Request &shape, const QString &lead)
 {
-    return [track, layout, miles, shape](const QVector<LuEvidenceExport::FilmChannel> &cut, const QString &output,
+    return [track, layout, miles, shape, lead](const QVector<LuEvidenceExport::FilmChannel> &cut, const QString &output,
                                          const std::atomic_bool *cancel, const LuEvidenceExport::FilmProgress &progress) {
-        static const char *const kNames[] = {"front", "rear", "interior"};
         Request request = shape;
         request.channels.clear();
-        for (int i = 0; i < cut.size(); ++i)
-            request.channels.append({QLatin1String(kNames[std::min(i, 2)]), {{cut[i].path, cut[i].start}}});
+        // A cut channel is named by its file: "front.mp4", "rear-1.mp4".
+        for (const LuEvidenceExport::FilmChannel &c : cut) {
+            const QString name = QFileInfo(c.path).completeBaseName().section(QLatin1Char('-'), 0, 0);
+            request.channels.append({name, {{c.path, c.start}}});
+            if (name == lead)
+                request.channels.move(request.channels.size() - 1, 0);
+        }
         request.output = output;
         LuShareEncoder encoder;
         encoder.setOverlay(track, layout, miles);

@@ -72,10 +72,10 @@ public:
     QImage still(const Request &request, QString *error);
 
     // The evidence export's maker of the video to send, from its cut
-    // channels (front first); `shape` gives the range and the choices, the
-    // track lies on the export's time line.
+    // channels, `lead` (a channel's name) first; `shape` gives the range
+    // and the choices, the track lies on the export's time line.
     static LuEvidenceExport::FilmMaker forExport(const LuShareTrack &track, const LuShareLayout &layout, bool miles,
-                                                 const Request &shape);
+                                                 const Request &shape, const QString &lead = QStringLiteral("front"));
     // What the manifest says of it.
     static QJsonObject details(const Request &request, const LuShareLayout &layout, const QString &layoutName);
 

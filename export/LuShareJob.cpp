@@ -1,7 +1,6 @@
 #include "LuShareJob.h"
 
 #include "LuChannelStart.h"
-#include "LuExportPlan.h"
 #include "LuMediaProbe.h"
 
 #include <QFileInfo>
@@ -11,17 +10,17 @@ LuShareJob::LuShareJob(const Input &input)
 {
 }
 
-bool LuShareJob::prepare(LuShareEncoder &encoder, LuShareEncoder::Request &request, QString *error) const
+LuShareJob::Placed LuShareJob::place(const Input &input)
 {
     // Every channel (and the track's files) placed as the export places
     // them, so that the range is the same pictures in both.
-    QVector<QVector<LuExportPlan::File>> timeline;
+    Placed placed;
     QVector<QStringList> lists;
-    for (const LuEvidenceExport::Channel &c : m_input.channels)
+    for (const LuEvidenceExport::Channel &c : input.channels)
         lists.append(c.files);
-    lists.append(m_input.trackFiles);
+    lists.append(input.trackFiles);
     for (const QStringList &files : qAsConst(lists)) {
-        QVector<LuExportPlan::File> placed;
+        QVector<LuExportPlan::File> channel;
         for (const QString &path : files) {
             const LuMediaProbe::Info info = LuMediaProbe::probe(path);
             LuExportPlan::File file;
@@ -29,19 +28,36 @@ bool LuShareJob::prepare(LuShareEncoder &encoder, LuShareEncoder::Request &reque
             file.duration = info.duration;
             file.readable = info.readable();
             file.stamp = LuChannelStart::stampOf(QFileInfo(path).fileName());
-            placed.append(file);
+            channel.append(file);
         }
-        timeline.append(placed);
+        placed.timeline.append(channel);
     }
-    const QVector<QVector<double>> starts = LuExportPlan::place(timeline);
+    placed.starts = LuExportPlan::place(placed.timeline);
+    return placed;
+}
+
+LuShareTrack LuShareJob::trackOf(const Input &input, const Placed &placed)
+{
+    LuShareTrack track;
+    const int t = placed.timeline.size() - 1;
+    for (int f = 0; f < placed.timeline[t].size(); ++f)
+        track.addFile(placed.starts[t][f], placed.timeline[t][f].duration, input.samples.value(f),
+                      placed.timeline[t][f].stamp);
+    track.setClock(input.clock);
+    return track;
+}
+
+bool LuShareJob::prepare(LuShareEncoder &encoder, LuShareEncoder::Request &request, QString *error) const
+{
+    const Placed placed = place(m_input);
     request = m_input.request;
     request.channels.clear();
     for (int c = 0; c < m_input.channels.size(); ++c) {
         LuShareEncoder::Channel channel;
         channel.name = m_input.channels[c].name;
-        for (int f = 0; f < timeline[c].size(); ++f)
-            if (timeline[c][f].readable)
-                channel.files.append({timeline[c][f].path, starts[c][f]});
+        for (int f = 0; f < placed.timeline[c].size(); ++f)
+            if (placed.timeline[c][f].readable)
+                channel.files.append({placed.timeline[c][f].path, placed.starts[c][f]});
         if (!channel.files.isEmpty())
             request.channels.append(channel);
     }
@@ -49,13 +65,18 @@ bool LuShareJob::prepare(LuShareEncoder &encoder, LuShareEncoder::Request &reque
         *error = QStringLiteral("no video of the range can be read");
         return false;
     }
-    LuShareTrack track;
-    const int t = timeline.size() - 1;
-    for (int f = 0; f < timeline[t].size(); ++f)
-        track.addFile(starts[t][f], timeline[t][f].duration, m_input.samples.value(f), timeline[t][f].stamp);
-    track.setClock(m_input.clock);
-    encoder.setOverlay(track, m_input.layout, m_input.miles);
+    encoder.setOverlay(trackOf(m_input, placed), m_input.layout, m_input.miles);
     return true;
+}
+
+LuEvidenceExport::FilmMaker LuShareJob::forExport(const Input &input)
+{
+    return [input](const QVector<LuEvidenceExport::FilmChannel> &cut, const QString &output,
+                   const std::atomic_bool *cancel, const LuEvidenceExport::FilmProgress &progress) {
+        const LuShareTrack track = trackOf(input, place(input));
+        return LuShareEncoder::forExport(track, input.layout, input.miles, input.request, input.lead)(cut, output, cancel,
+                                                                                                progress);
+    };
 }
 
 void LuShareJob::makeStill()

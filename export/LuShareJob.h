@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LuExportPlan.h"
 #include "LuShareEncoder.h"
 
 #include <QDateTime>
@@ -31,9 +32,14 @@ public:
         LuShareEncoder::Request request; // all but the channels
         LuShareLayout layout;
         bool miles = false;
+        QString lead = QStringLiteral("front"); // the channel that leads the video
     };
 
     explicit LuShareJob(const Input &input);
+    // The evidence export's maker of the video to send with these choices:
+    // the track placed on the export's time line where the export runs,
+    // the video made of its cut channels.
+    static LuEvidenceExport::FilmMaker forExport(const Input &input);
     void cancel() { m_cancel = true; }
 
 public slots:
@@ -48,6 +54,12 @@ signals:
 private:
     // The encoder and request with every file placed; false when none can be read.
     bool prepare(LuShareEncoder &encoder, LuShareEncoder::Request &request, QString *error) const;
+    struct Placed {
+        QVector<QVector<LuExportPlan::File>> timeline; // the channels, then the track's files
+        QVector<QVector<double>> starts;
+    };
+    static Placed place(const Input &input);
+    static LuShareTrack trackOf(const Input &input, const Placed &placed);
 
     Input m_input;
     std::atomic_bool m_cancel{false};

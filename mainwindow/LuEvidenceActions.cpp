@@ -107,16 +107,23 @@ void LuEvidenceActions::addTo(QMenu *menu)
 
 LuEvidenceExport::Request LuEvidenceActions::requestFor(const LuTripEvidence::Prepared &prepared,
                                                       const LuExportDialog::Choices &c, const QString &mapPicture,
-                                                      std::optional<int> zone)
+                                                      std::optional<int> zone, const LuShareJob::Input &share)
 {
     LuEvidenceExport::Request request = prepared.request;
     request.destination = c.destination;
-    request.includeVideo = c.channels || c.sideBySide;
+    request.includeVideo = c.channels || c.sideBySide || c.shareVideo;
     request.includeTrack = c.track;
     request.includeSnapshots = c.snapshots;
     request.mapPicture = c.map ? mapPicture : QString();
     if (c.sideBySide)
         request.sideBySide = LuSideBySideEncoder::forExport(request.track, prepared.filmStartUtc, zone);
+    if (c.shareVideo) {
+        // As "Share video…" was set up last, the sound and size included.
+        const LuShareDialog::Choices choices = LuShareDialog::remembered();
+        const LuShareJob::Input input = LuShareDialog::inputOf(share, prepared.plan.channels, choices);
+        request.shareVideo = LuShareJob::forExport(input);
+        request.shareDetails = LuShareEncoder::details(input.request, input.layout, choices.layout);
+    }
     request.programVersion = QString::fromLatin1(AppConstants::kProgramVersion);
     return request;
 }
@@ -164,27 +171,17 @@ void LuEvidenceActions::openExportDialog()
 
     auto *dialog = new LuExportDialog(
         rangeText, destination,
-        [prepared, mapPicture, zone = clock.utcOffset()](const LuExportDialog::Choices &c) {
-            return requestFor(prepared, c, mapPicture, zone);
-        },
+        [prepared, mapPicture, zone = clock.utcOffset(), share = shareInputOf(trip, prepared, clock)](
+            const LuExportDialog::Choices &c) { return requestFor(prepared, c, mapPicture, zone, share); },
         m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
     dialog->show();
 }
 
-LuShareDialog *LuEvidenceActions::shareDialog() const
+LuShareJob::Input LuEvidenceActions::shareInputOf(int trip, const LuTripEvidence::Prepared &prepared,
+                                                 const LuRecorderClock &clock) const
 {
-    return m_shareDialog;
-}
-
-void LuEvidenceActions::openShareDialog()
-{
-    const int trip = m_session.playingTrip();
-    const LuRecorderClock clock = m_clockOf(trip);
-    const LuTripEvidence::Prepared prepared = prepareRange(trip, clock, QT_TRANSLATE_NOOP("RovixMainWidget", "无法分享视频：%1"));
-    if (!prepared.error.isEmpty())
-        return;
     // The track as the dashboard has it: each recording's lead file and
     // its samples, loaded by prepare().
     LuShareJob::Input base;
@@ -199,6 +196,23 @@ void LuEvidenceActions::openShareDialog()
     base.request.from = prepared.plan.from;
     base.request.to = prepared.plan.to;
     base.miles = HWDefaultSettings::instance()->speedUnit() == 1;
+    return base;
+}
+
+LuShareDialog *LuEvidenceActions::shareDialog() const
+{
+    return m_shareDialog;
+}
+
+void LuEvidenceActions::openShareDialog()
+{
+    const int trip = m_session.playingTrip();
+    const LuRecorderClock clock = m_clockOf(trip);
+    const LuTripEvidence::Prepared prepared = prepareRange(trip, clock, QT_TRANSLATE_NOOP("RovixMainWidget", "无法分享视频：%1"));
+    if (!prepared.error.isEmpty())
+        return;
+    const LuShareJob::Input base = shareInputOf(trip, prepared, clock);
+    const LuTrip &t = m_trips.index().trip(trip);
     QStringList names;
     for (const LuEvidenceExport::Channel &c : prepared.plan.channels)
         names << c.name;
@@ -214,23 +228,7 @@ void LuEvidenceActions::openShareDialog()
     const QVector<LuEvidenceExport::Channel> channels = prepared.plan.channels;
     auto *dialog = new LuShareDialog(
         rangeText, path, names,
-        [base, channels](const LuShareDialog::Choices &c) {
-            LuShareJob::Input input = base;
-            input.channels = channels;
-            // The channel asked for leads; an arrangement keeps the order.
-            for (int i = 0; i < input.channels.size(); ++i)
-                if (input.channels[i].name == c.view)
-                    input.channels.move(i, 0);
-            input.request.arrangement = c.view == QLatin1String("insets")         ? LuShareEncoder::Insets
-                                        : c.view == QLatin1String("side-by-side") ? LuShareEncoder::SideBySide
-                                                                                  : LuShareEncoder::Single;
-            input.request.height = c.height;
-            input.request.mute = c.mute;
-            input.request.output = c.path;
-            QString error;
-            input.layout = LuShareDialog::layoutOf(c, &error);
-            return input;
-        },
+        [base, channels](const LuShareDialog::Choices &c) { return LuShareDialog::inputOf(base, channels, c); },
         m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_shareDialog = dialog;

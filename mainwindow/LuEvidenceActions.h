@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LuExportDialog.h"
+#include "LuShareJob.h"
 #include "LuTripEvidence.h"
 
 #include <QObject>
@@ -72,7 +73,10 @@ private:
     // What the export is asked to do with the user's choices.
     static LuEvidenceExport::Request requestFor(const LuTripEvidence::Prepared &prepared,
                                                 const LuExportDialog::Choices &choices, const QString &mapPicture,
-                                                std::optional<int> zone);
+                                                std::optional<int> zone, const LuShareJob::Input &share);
+    // What a video to send of the marked range starts from: its range, the
+    // track of its recordings as the dashboard has it, the clock, the unit.
+    LuShareJob::Input shareInputOf(int trip, const LuTripEvidence::Prepared &prepared, const LuRecorderClock &clock) const;
 
     LuTripSession &m_trips;
     LuPlaybackSession &m_session;

@@ -219,19 +219,44 @@ void LuShareDialog::remember() const
     settings.setValue(QStringLiteral("mute"), c.mute);
 }
 
-void LuShareDialog::recall()
+LuShareDialog::Choices LuShareDialog::remembered()
 {
     QSettings settings;
     settings.beginGroup(QLatin1String(kGroup));
-    if (!settings.contains(QStringLiteral("view")))
-        return;
     Choices c;
-    c.view = settings.value(QStringLiteral("view")).toString();
-    c.height = settings.value(QStringLiteral("height"), 1080).toInt();
-    c.layout = settings.value(QStringLiteral("layout"), QStringLiteral("corner")).toString();
+    c.view = settings.value(QStringLiteral("view"), c.view).toString();
+    c.height = settings.value(QStringLiteral("height"), c.height).toInt();
+    c.layout = settings.value(QStringLiteral("layout"), c.layout).toString();
     c.elements = settings.value(QStringLiteral("elements")).toStringList();
     c.mute = settings.value(QStringLiteral("mute")).toBool();
-    setChoices(c);
+    return c;
+}
+
+void LuShareDialog::recall()
+{
+    if (QSettings().contains(QStringLiteral("%1/view").arg(QLatin1String(kGroup))))
+        setChoices(remembered());
+}
+
+LuShareJob::Input LuShareDialog::inputOf(LuShareJob::Input input, const QVector<LuEvidenceExport::Channel> &channels,
+                                         const Choices &c)
+{
+    input.channels = channels;
+    // The channel asked for leads; an arrangement keeps the order.
+    for (int i = 0; i < input.channels.size(); ++i)
+        if (input.channels[i].name == c.view) {
+            input.channels.move(i, 0);
+            input.lead = c.view;
+        }
+    input.request.arrangement = c.view == QLatin1String("insets")         ? LuShareEncoder::Insets
+                                : c.view == QLatin1String("side-by-side") ? LuShareEncoder::SideBySide
+                                                                          : LuShareEncoder::Single;
+    input.request.height = c.height;
+    input.request.mute = c.mute;
+    input.request.output = c.path;
+    QString error;
+    input.layout = layoutOf(c, &error);
+    return input;
 }
 
 QThread *LuShareDialog::startJob(LuShareJob *job)

@@ -49,6 +49,12 @@ public:
     bool succeeded() const { return m_succeeded; }
     // The still shown; null until one is made.
     QImage still() const { return m_still; }
+    // The choices made last (the defaults before any).
+    static Choices remembered();
+    // The input of a video with `choices`: `base` holds the range, the
+    // track and the clock, `channels` the range's channels, front first.
+    static LuShareJob::Input inputOf(LuShareJob::Input base, const QVector<LuEvidenceExport::Channel> &channels,
+                                     const Choices &choices);
     // The layout of the choices; empty with `error` set for a bad file.
     static LuShareLayout layoutOf(const Choices &choices, QString *error);
 

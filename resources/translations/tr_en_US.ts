@@ -725,6 +725,10 @@ or drop files or folders on the window.</translation>
 <context>
     <name>LuExportDialog</name>
     <message>
+        <source>可分享的视频（叠加速度、时间、位置）</source>
+        <translation>A video to send, values drawn on it</translation>
+    </message>
+    <message>
         <source>每一路视频，原样剪切（不重新编码）</source>
         <translation>Every channel, cut as recorded (no re-encoding)</translation>
     </message>

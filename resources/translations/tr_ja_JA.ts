@@ -713,6 +713,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
 <context>
     <name>LuExportDialog</name>
     <message>
+        <source>可分享的视频（叠加速度、时间、位置）</source>
+        <translation>共有用の動画（速度・時刻・位置入り）</translation>
+    </message>
+    <message>
         <source>每一路视频，原样剪切（不重新编码）</source>
         <translation>各チャンネルの映像を録画のまま切り出す（再エンコードなし）</translation>
     </message>

@@ -749,6 +749,10 @@
 <context>
     <name>LuExportDialog</name>
     <message>
+        <source>可分享的视频（叠加速度、时间、位置）</source>
+        <translation>Видео для отправки, с данными на кадре</translation>
+    </message>
+    <message>
         <source>每一路视频，原样剪切（不重新编码）</source>
         <translation>Каждый канал, вырезанный как записан (без перекодирования)</translation>
     </message>

@@ -733,6 +733,10 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
 <context>
     <name>LuExportDialog</name>
     <message>
+        <source>可分享的视频（叠加速度、时间、位置）</source>
+        <translation>Video để gửi, có số liệu trên hình</translation>
+    </message>
+    <message>
         <source>每一路视频，原样剪切（不重新编码）</source>
         <translation>Mọi kênh, cắt nguyên bản (không mã hóa lại)</translation>
     </message>

@@ -179,6 +179,7 @@ const Message kMessages[] = {
     {"LuTripListRows", "其中 %n 段无法读取", "%n cannot be read", true, true},
     {"LuAppSettingDialog", "灰色的地图需要地图密钥，此版本没有", "Greyed maps need a map key this build lacks", true, true},
     {"LuLibraryView", "%n 张照片", "%n photo", true, true},
+    {"LuExportDialog", "可分享的视频（叠加速度、时间、位置）", "A video to send, values drawn on it", true, true},
     {"LuShareOverlay", "无轨迹", "No track", true, true},
     {"LuShareDialog", "前路", "Front", true, true},
     {"LuShareDialog", "后路", "Rear", true, true},
@@ -252,7 +253,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 186);
+        QCOMPARE(int(std::size(kMessages)), 187);
     }
 
     void loadTranslation_data()

@@ -5,6 +5,7 @@
 #include "ExportTestKit.h"
 #include "LuExportManifest.h"
 #include "LuShareEncoder.h"
+#include "LuShareJob.h"
 #include "RecordingFixture.h"
 
 #include <QtTest>
@@ -73,7 +74,15 @@ private slots:
         shape.to = request.to;
         shape.height = 0;
         const LuShareLayout layout = LuShareLayout::builtIn(QStringLiteral("bar"));
-        request.shareVideo = LuShareEncoder::forExport(m_track, layout, false, shape);
+        // As the window hands it over: the track's files and samples, placed
+        // where the export runs.
+        LuShareJob::Input input;
+        input.channels = request.channels;
+        input.trackFiles = QStringList{m_front};
+        input.samples = {samples(Fixture::drive(6, 12.0))};
+        input.request = shape;
+        input.layout = layout;
+        request.shareVideo = LuShareJob::forExport(input);
         request.shareDetails = LuShareEncoder::details(shape, layout, QStringLiteral("bar"));
         LuEvidenceExport job(request);
         job.run();
