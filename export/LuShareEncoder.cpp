@@ -23,6 +23,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -433,22 +434,41 @@ LuShareEncoder::Result LuShareEncoder::encode(const Request &request)
     FramePtr pictures[2] = {newPicture(result.width, result.height), newPicture(result.width, result.height)};
     for (FramePtr &p : pictures)
         blacken(p.get());
+    // The next picture is decoded, scaled and drawn on while the encoder
+    // takes this one: the encoder's threads never wait for a picture.
+    // Declared after everything its job touches, so that leaving early
+    // waits for the job before those go.
+    const auto compose = [&](int n) {
+        return std::async(std::launch::async, [&, n] {
+            const double t = request.from + n / av_q2d(rate);
+            AVFrame *picture = pictures[n % 2].get();
+            // The encoder may still hold this picture from two frames before.
+            av_frame_make_writable(picture);
+            QString error;
+            if (!sources.drawInto(t, picture, &error))
+                return error;
+            if (mixer)
+                mixer->draw(picture, t);
+            picture->pts = n;
+            return QString();
+        });
+    };
+    std::future<QString> next;
+    if (frames > 0)
+        next = compose(0);
     for (int n = 0; n < frames; ++n) {
+        result.message = next.get();
         if (m_cancel && m_cancel->load()) {
             result.cancelled = true;
             result.message = QStringLiteral("cancelled");
             return result;
         }
-        const double t = request.from + n / av_q2d(rate);
-        AVFrame *picture = pictures[n % 2].get();
-        // The encoder may still hold this picture from two frames before.
-        av_frame_make_writable(picture);
-        if (!sources.drawInto(t, picture, &result.message))
+        if (!result.message.isEmpty())
             return result;
-        if (mixer)
-            mixer->draw(picture, t);
-        picture->pts = n;
-        result.message = writer.write(picture);
+        const double t = request.from + n / av_q2d(rate);
+        if (n + 1 < frames)
+            next = compose(n + 1);
+        result.message = writer.write(pictures[n % 2].get());
         if (result.message.isEmpty() && sound)
             result.message = sound->writeUntil(t + 1 / av_q2d(rate), writer);
         if (!result.message.isEmpty())
