@@ -260,7 +260,8 @@ bool LuEvidenceExport::prepare(QVector<Planned> &channels)
                                       .arg(r.destination, megabytes(storage.bytesAvailable()), megabytes(needed)));
     // Reading and hashing every original, cutting and hashing every output,
     // and the film.
-    m_filmBytes = r.sideBySide && r.includeVideo ? kFilmWeight * cutBytes : 0;
+    const int films = (r.sideBySide ? 1 : 0) + (r.shareVideo ? 1 : 0);
+    m_filmBytes = r.includeVideo ? films * kFilmWeight * cutBytes : 0;
     m_total = originalBytes + 2 * cutBytes + m_filmBytes;
     return true;
 }
@@ -440,32 +441,44 @@ bool LuEvidenceExport::exportSnapshots()
 
 bool LuEvidenceExport::exportFilm(const QVector<Planned> &channels)
 {
-    if (!m_request.sideBySide || !m_request.includeVideo)
+    if (!m_request.includeVideo)
         return true;
+    const qint64 weight = m_filmBytes / std::max(1, (m_request.sideBySide ? 1 : 0) + (m_request.shareVideo ? 1 : 0));
+    return (!m_request.sideBySide
+            || makeFilm(channels, m_request.sideBySide, weight, QStringLiteral("side-by-side.mp4"), QStringLiteral("film"), {}))
+           && (!m_request.shareVideo
+               || makeFilm(channels, m_request.shareVideo, weight, QStringLiteral("shared.mp4"),
+                           QStringLiteral("shared video"), m_request.shareDetails));
+}
+
+// One film of the cut channels, published and recorded with its digest.
+bool LuEvidenceExport::makeFilm(const QVector<Planned> &channels, const FilmMaker &maker, qint64 weight,
+                                const QString &name, const QString &kind, const QJsonObject &derived)
+{
     QVector<FilmChannel> film;
     for (const Planned &channel : channels)
         if (!channel.firstPart.isEmpty())
             film.append({channel.firstPart, channel.firstPartStart});
     if (film.isEmpty()) {
         // No channel was cut: the film's share goes, and the bar moves on.
-        m_total = std::max(m_done + m_hashed, m_total - m_filmBytes);
+        m_total = std::max(m_done + m_hashed, m_total - weight);
         return true;
     }
     const qint64 start = m_done;
     const auto made = [&](double fraction) {
-        advance(start + qint64(m_filmBytes * qBound(0.0, fraction, 1.0)) - m_done, MakingFilm);
+        advance(start + qint64(weight * qBound(0.0, fraction, 1.0)) - m_done, MakingFilm);
     };
     made(0);
-    const QString path = QDir(m_request.destination).filePath(QStringLiteral("side-by-side.mp4"));
+    const QString path = QDir(m_request.destination).filePath(name);
     const QString temporary = LuPartialFile::temporaryFor(path);
     m_written.append(temporary);
-    const QString error = m_request.sideBySide(film, temporary, &m_cancel, made);
+    const QString error = maker(film, temporary, &m_cancel, made);
     if (m_cancel)
         return failWith(Cancelled, QString());
     if (!error.isEmpty())
         return failWith(error.contains(QLatin1String("disk is full")) ? DiskFull : Failed, error);
     made(1);
-    return publish(temporary, path) && record(path, QStringLiteral("film"), QString());
+    return publish(temporary, path) && record(path, kind, QString(), derived);
 }
 
 // The originals' entries, in the order they were hashed.
@@ -524,7 +537,8 @@ bool LuEvidenceExport::publish(const QString &temporary, const QString &finalPat
 }
 
 // Hashes a file in its place and lists it in the manifest.
-bool LuEvidenceExport::record(const QString &path, const QString &kind, const QString &channel)
+bool LuEvidenceExport::record(const QString &path, const QString &kind, const QString &channel,
+                              const QJsonObject &derived)
 {
     const QString name = QDir(m_request.destination).relativeFilePath(path);
     const qint64 start = m_done;
@@ -534,7 +548,7 @@ bool LuEvidenceExport::record(const QString &path, const QString &kind, const QS
         return failWith(Cancelled, QString());
     if (!hash.ok)
         return failWith(Failed, hash.error);
-    m_manifest.exported.append({name, hash.size, hash.hex, kind, channel});
+    m_manifest.exported.append({name, hash.size, hash.hex, kind, channel, derived});
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "LuTrackPoint.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
 #include <QStringList>
@@ -104,6 +105,11 @@ public:
         // When set, side-by-side.mp4 of every channel's (first) part too,
         // listed in the manifest as kind "film".
         FilmMaker sideBySide;
+        // The video to send, made of the cut channels like the film when
+        // given (LuShareEncoder::forExport()), and listed as derived with
+        // these details (its range, overlay elements, layout).
+        FilmMaker shareVideo;
+        QJsonObject shareDetails;
         QString programName = QStringLiteral("Dravelo Player");
         QString programVersion;
     };
@@ -146,10 +152,12 @@ private:
     bool exportTrack();
     bool exportSnapshots();
     bool exportFilm(const QVector<Planned> &channels);
+    bool makeFilm(const QVector<Planned> &channels, const FilmMaker &maker, qint64 weight, const QString &name,
+                  const QString &kind, const QJsonObject &derived);
     bool recordOriginals(const QVector<Planned> &channels, const QVector<LuSha256::Result> &hashes);
     bool writeManifest();
     bool publish(const QString &temporary, const QString &finalPath);
-    bool record(const QString &path, const QString &kind, const QString &channel);
+    bool record(const QString &path, const QString &kind, const QString &channel, const QJsonObject &derived = {});
     bool failWith(Status status, const QString &message);
     bool failWithErrno(int error, const QString &message);
     void rollBack();

@@ -145,6 +145,8 @@ QByteArray LuExportManifest::toJson() const
                           {QStringLiteral("kind"), e.kind}};
         if (!e.channel.isEmpty())
             entry.insert(QStringLiteral("channel"), e.channel);
+        if (!e.derived.isEmpty())
+            entry.insert(QStringLiteral("derived"), e.derived);
         exportedList.append(entry);
     }
     QJsonObject root{
@@ -221,7 +223,8 @@ bool LuExportManifest::fromJson(const QByteArray &json, LuExportManifest *manife
         const QString name = e.value(QStringLiteral("name")).toString();
         m.exported.append({name, numbers.bytes(e.value(QStringLiteral("size")), name + QStringLiteral(" size")),
                            e.value(QStringLiteral("sha256")).toString().toLatin1(),
-                           e.value(QStringLiteral("kind")).toString(), e.value(QStringLiteral("channel")).toString()});
+                           e.value(QStringLiteral("kind")).toString(), e.value(QStringLiteral("channel")).toString(),
+                           e.value(QStringLiteral("derived")).toObject()});
     }
     const QString twice = LuJsonKeys::firstDuplicate(json);
     *edited = !numbers.outOfRange.isEmpty() || !twice.isEmpty()

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -27,8 +28,10 @@
 //                  actually copied), "status": "exported" | "damaged",
 //                  "note" (why a damaged file was not exported)}]
 //   "exported": [{"name" (relative to the manifest's folder), "size",
-//                 "sha256", "kind": "video" | "track" | "snapshot",
-//                 "channel" (videos)}]
+//                 "sha256", "kind": "video" | "track" | "snapshot" | "film" |
+//                 "shared video", "channel" (videos), "derived" (a file
+//                 made from the others, not evidence itself: how, such as
+//                 the shared video's range, overlay elements and layout)}]
 //   "contentSha256": SHA-256 of the compact JSON of all the other members
 //                    (keys sorted), which shows an edit made by hand
 class LuExportManifest
@@ -53,6 +56,7 @@ public:
         QByteArray sha256;
         QString kind;
         QString channel;
+        QJsonObject derived; // empty for the evidence itself
     };
 
     QString programName;

@@ -128,3 +128,27 @@ const AVFrame *LuPaneDecoder::pictureAt(double seconds, QString *error)
         return m_current;
     return m_hasNext ? m_next : nullptr;
 }
+
+AVRational LuPaneDecoder::frameRate() const
+{
+    if (!m_format)
+        return AVRational{0, 1};
+    const AVStream *stream = m_format->streams[m_stream];
+    return stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+}
+
+bool LuPaneDecoder::seek(double seconds, QString *error)
+{
+    const AVStream *stream = m_format->streams[m_stream];
+    const int64_t target = int64_t((seconds + m_start) / av_q2d(stream->time_base));
+    const int ret = av_seek_frame(m_format, m_stream, target, AVSEEK_FLAG_BACKWARD);
+    if (ret < 0) {
+        *error = QStringLiteral("%1: cannot go to %2 s (%3)").arg(m_path).arg(seconds).arg(LuAvError::text(ret));
+        return false;
+    }
+    avcodec_flush_buffers(m_decoder);
+    av_frame_unref(m_current);
+    av_frame_unref(m_next);
+    m_hasCurrent = m_hasNext = m_draining = m_ended = false;
+    return true;
+}

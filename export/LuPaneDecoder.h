@@ -2,6 +2,10 @@
 
 #include <QString>
 
+extern "C" {
+#include <libavutil/rational.h>
+}
+
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -22,6 +26,11 @@ public:
     int width() const;
     int height() const;
     double duration() const { return m_duration; }
+    // The pictures' rate as the file gives it ({0, 1} when it does not).
+    AVRational frameRate() const;
+    // Goes to the key frame at or before `seconds`, so that the next
+    // pictureAt() from there on decodes only what lies between.
+    bool seek(double seconds, QString *error);
 
     // The picture for `seconds` after the file's first picture; null only
     // when the file holds none. False with `error` on a decoding failure.

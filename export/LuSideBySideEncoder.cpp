@@ -4,9 +4,9 @@
 
 #include "LuAvError.h"
 #include "LuExportLog.h"
+#include "LuH264Writer.h"
 #include "LuPaneDecoder.h"
 
-#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -16,7 +16,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -31,12 +30,6 @@ namespace {
 int even(double value)
 {
     return std::max(2, int(std::lround(value / 2)) * 2);
-}
-
-const AVCodec *h264Encoder()
-{
-    const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
-    return codec ? codec : avcodec_find_encoder(AV_CODEC_ID_H264);
 }
 
 // The text line under the pictures: rendered with QPainter only when it
@@ -102,114 +95,6 @@ struct Pane {
     }
 };
 
-AVFrame *newPicture(int width, int height)
-{
-    AVFrame *frame = av_frame_alloc();
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = width;
-    frame->height = height;
-    if (av_frame_get_buffer(frame, 0) < 0)
-        av_frame_free(&frame);
-    return frame;
-}
-
-// The film being written: encoder, muxer, and the output removed unless
-// finished.
-class Film
-{
-public:
-    explicit Film(const QString &path)
-        : m_path(path)
-    {
-    }
-    ~Film()
-    {
-        avcodec_free_context(&m_encoder);
-        av_packet_free(&m_packet);
-        if (m_output) {
-            avio_closep(&m_output->pb);
-            avformat_free_context(m_output);
-        }
-        if (!m_finished)
-            QFile::remove(m_path);
-    }
-
-    QString open(int width, int height, int fps)
-    {
-        const AVCodec *codec = h264Encoder();
-        if (!codec)
-            return QStringLiteral("FFmpeg has no H.264 encoder");
-        int ret = avformat_alloc_output_context2(&m_output, nullptr, "mp4", nullptr);
-        if (ret < 0)
-            return LuAvError::text(ret);
-        m_encoder = avcodec_alloc_context3(codec);
-        m_encoder->width = width;
-        m_encoder->height = height;
-        m_encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-        m_encoder->time_base = AVRational{1, fps};
-        m_encoder->framerate = AVRational{fps, 1};
-        m_encoder->gop_size = fps;
-        m_encoder->thread_count = 0;
-        if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
-            m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        av_opt_set(m_encoder->priv_data, "preset", "veryfast", 0);
-        av_opt_set(m_encoder->priv_data, "crf", "23", 0);
-        ret = avcodec_open2(m_encoder, codec, nullptr);
-        if (ret < 0)
-            return QStringLiteral("%1 cannot encode %2x%3 (%4)").arg(QLatin1String(codec->name)).arg(width).arg(height).arg(LuAvError::text(ret));
-        m_stream = avformat_new_stream(m_output, nullptr);
-        avcodec_parameters_from_context(m_stream->codecpar, m_encoder);
-        m_stream->time_base = m_encoder->time_base;
-        ret = avio_open(&m_output->pb, QFile::encodeName(m_path).constData(), AVIO_FLAG_WRITE);
-        if (ret >= 0)
-            ret = avformat_write_header(m_output, nullptr);
-        if (ret < 0)
-            return QStringLiteral("%1: cannot be written (%2)").arg(m_path, LuAvError::text(ret));
-        m_packet = av_packet_alloc();
-        return QString();
-    }
-
-    // Encodes one picture, or drains the encoder when `frame` is null.
-    QString write(const AVFrame *frame)
-    {
-        int ret = avcodec_send_frame(m_encoder, frame);
-        while (ret >= 0) {
-            ret = avcodec_receive_packet(m_encoder, m_packet);
-            if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
-                return QString();
-            if (ret < 0)
-                break;
-            av_packet_rescale_ts(m_packet, m_encoder->time_base, m_stream->time_base);
-            m_packet->stream_index = m_stream->index;
-            ret = av_interleaved_write_frame(m_output, m_packet);
-        }
-        return QStringLiteral("%1: %2").arg(m_path, ret == AVERROR(ENOSPC) ? QStringLiteral("the disk is full")
-                                                                           : LuAvError::text(ret));
-    }
-
-    QString finish()
-    {
-        const QString drained = write(nullptr);
-        if (!drained.isEmpty())
-            return drained;
-        int ret = av_write_trailer(m_output);
-        const int closed = avio_closep(&m_output->pb);
-        if (ret >= 0)
-            ret = closed;
-        if (ret < 0)
-            return QStringLiteral("%1: %2").arg(m_path, LuAvError::text(ret));
-        m_finished = true;
-        return QString();
-    }
-
-private:
-    QString m_path;
-    AVFormatContext *m_output = nullptr;
-    AVCodecContext *m_encoder = nullptr;
-    AVStream *m_stream = nullptr;
-    AVPacket *m_packet = nullptr;
-    bool m_finished = false;
-};
 
 // Scales a channel's picture to the film's height; a picture of another
 // size or format than the one before gets a new scaler.
@@ -226,7 +111,7 @@ bool scale(Pane &pane, const AVFrame *picture, int paneHeight)
         if (!pane.scale)
             return false;
     }
-    if (!pane.scaled && !(pane.scaled = newPicture(pane.width, paneHeight)))
+    if (!pane.scaled && !(pane.scaled = LuH264Writer::newPicture(pane.width, paneHeight)))
         return false;
     sws_scale(pane.scale, picture->data, picture->linesize, 0, picture->height, pane.scaled->data,
               pane.scaled->linesize);
@@ -288,8 +173,7 @@ Composed compose(QThreadPool &pool, std::vector<std::unique_ptr<Pane>> &panes, d
 
 QString LuSideBySideEncoder::encoderName()
 {
-    const AVCodec *codec = h264Encoder();
-    return codec ? QString::fromLatin1(codec->name) : QString();
+    return LuH264Writer::encoderName();
 }
 
 LuSideBySideEncoder::Result LuSideBySideEncoder::encode(const QVector<Input> &inputs, const QString &output,
@@ -324,14 +208,18 @@ LuSideBySideEncoder::Result LuSideBySideEncoder::encode(const QVector<Input> &in
     const double length = seconds >= 0 ? seconds : end;
     const int frames = int(std::floor(length * m_fps + 1e-6));
 
-    Film film(output);
-    result.message = film.open(result.width, result.height, m_fps);
+    LuH264Writer film(output);
+    LuH264Writer::Options options;
+    options.width = result.width;
+    options.height = result.height;
+    options.frameRate = AVRational{m_fps, 1};
+    result.message = film.open(options);
     if (!result.message.isEmpty())
         return result;
     // Two pictures: the next one is composed while the encoder takes this one.
     std::unique_ptr<AVFrame, void (*)(AVFrame *)> pictures[2] = {
-        {newPicture(result.width, result.height), [](AVFrame *f) { av_frame_free(&f); }},
-        {newPicture(result.width, result.height), [](AVFrame *f) { av_frame_free(&f); }}};
+        {LuH264Writer::newPicture(result.width, result.height), [](AVFrame *f) { av_frame_free(&f); }},
+        {LuH264Writer::newPicture(result.width, result.height), [](AVFrame *f) { av_frame_free(&f); }}};
     Caption captions[2] = {{result.width, bandHeight}, {result.width, bandHeight}};
     // The same threads for the whole film, not new ones for each picture: one
     // composes the next picture and waits for its channels, one per channel

@@ -1,12 +1,14 @@
 #include "LuEvidenceActions.h"
 
 #include "AppConstants.h"
+#include "HWDefaultSettings.h"
 #include "LuExportDialog.h"
 #include "LuFileInfoModel.h"
 #include "LuLog.h"
 #include "LuNoticeTexts.h"
 #include "LuPlaybackSession.h"
 #include "LuRecorderClock.h"
+#include "LuShareDialog.h"
 #include "LuSideBySideEncoder.h"
 #include "LuTripEvidence.h"
 #include "LuTripExportRange.h"
@@ -102,31 +104,36 @@ void LuEvidenceActions::addTo(QMenu *menu)
     menu->addAction(trText("设置出点 (O)"), this, &LuEvidenceActions::setOut);
     menu->addAction(trText("清除标记"), this, &LuEvidenceActions::clear)->setEnabled(m_evidence->anyMark(key));
     menu->addAction(trText("导出证据…"), this, &LuEvidenceActions::openExportDialog)->setEnabled(m_evidence->ready(key));
+    menu->addAction(trText("分享视频…"), this, &LuEvidenceActions::openShareDialog)->setEnabled(m_evidence->ready(key));
 }
 
 LuEvidenceExport::Request LuEvidenceActions::requestFor(const LuTripEvidence::Prepared &prepared,
                                                       const LuExportDialog::Choices &c, const QString &mapPicture,
-                                                      std::optional<int> zone)
+                                                      std::optional<int> zone, const LuShareJob::Input &share)
 {
     LuEvidenceExport::Request request = prepared.request;
     request.destination = c.destination;
-    request.includeVideo = c.channels || c.sideBySide;
+    request.includeVideo = c.channels || c.sideBySide || c.shareVideo;
     request.includeTrack = c.track;
     request.includeSnapshots = c.snapshots;
     request.mapPicture = c.map ? mapPicture : QString();
     if (c.sideBySide)
         request.sideBySide = LuSideBySideEncoder::forExport(request.track, prepared.filmStartUtc, zone);
+    if (c.shareVideo) {
+        // As "Share video…" was set up last, the sound and size included.
+        const LuShareDialog::Choices choices = LuShareDialog::remembered();
+        const LuShareJob::Input input = LuShareDialog::inputOf(share, prepared.plan.channels, choices);
+        request.shareVideo = LuShareJob::forExport(input);
+        request.shareDetails = LuShareEncoder::details(input.request, input.layout, choices.layout);
+    }
     request.programVersion = QString::fromLatin1(AppConstants::kProgramVersion);
     return request;
 }
 
-void LuEvidenceActions::openExportDialog()
+LuTripEvidence::Prepared LuEvidenceActions::prepareRange(int trip, const LuRecorderClock &clock, const char *failure)
 {
-    const int trip = m_session.playingTrip();
-    const QString key = tripKeyOf(trip);
-    const LuRecorderClock clock = m_clockOf(trip);
     const LuTripEvidence::Prepared prepared = m_evidence->prepare(
-        m_trips.index(), trip, key,
+        m_trips.index(), trip, tripKeyOf(trip),
         [this](const QString &path) {
             LuFileInfoModel *model = m_trips.modelOf(path);
             if (model)
@@ -135,10 +142,19 @@ void LuEvidenceActions::openExportDialog()
         },
         clock);
     if (!prepared.error.isEmpty()) {
-        qCWarning(lcUi) << "LuEvidenceActions::openExportDialog" << prepared.error;
-        emit problem(trText("无法导出证据：%1").arg(LuNoticeTexts::exportProblem(prepared.error)));
-        return;
+        qCWarning(lcUi) << "LuEvidenceActions: the marked range" << prepared.error;
+        emit problem(trText(failure).arg(LuNoticeTexts::exportProblem(prepared.error)));
     }
+    return prepared;
+}
+
+void LuEvidenceActions::openExportDialog()
+{
+    const int trip = m_session.playingTrip();
+    const LuRecorderClock clock = m_clockOf(trip);
+    const LuTripEvidence::Prepared prepared = prepareRange(trip, clock, QT_TRANSLATE_NOOP("RovixMainWidget", "无法导出证据：%1"));
+    if (!prepared.error.isEmpty())
+        return;
     if (m_beforeExport) {
         QStringList files;
         for (const LuEvidenceExport::Channel &channel : prepared.request.channels)
@@ -164,11 +180,66 @@ void LuEvidenceActions::openExportDialog()
 
     auto *dialog = new LuExportDialog(
         rangeText, destination,
-        [prepared, mapPicture, zone = clock.utcOffset()](const LuExportDialog::Choices &c) {
-            return requestFor(prepared, c, mapPicture, zone);
-        },
+        [prepared, mapPicture, zone = clock.utcOffset(), share = shareInputOf(trip, prepared, clock)](
+            const LuExportDialog::Choices &c) { return requestFor(prepared, c, mapPicture, zone, share); },
         m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
+    dialog->show();
+}
+
+LuShareJob::Input LuEvidenceActions::shareInputOf(int trip, const LuTripEvidence::Prepared &prepared,
+                                                 const LuRecorderClock &clock) const
+{
+    // The track as the dashboard has it: each recording's lead file and
+    // its samples, loaded by prepare().
+    LuShareJob::Input base;
+    const LuTrip &t = m_trips.index().trip(trip);
+    for (int r = prepared.plan.firstRecording; r <= prepared.plan.lastRecording; ++r) {
+        const QString lead = t.recordings.at(r).leadPath();
+        const LuFileInfoModel *model = m_trips.modelOf(lead);
+        base.trackFiles << lead;
+        base.samples.append(model ? model->samples() : QVector<LuGPSModel>());
+    }
+    base.clock = clock;
+    base.request.from = prepared.plan.from;
+    base.request.to = prepared.plan.to;
+    base.miles = HWDefaultSettings::instance()->speedUnit() == 1;
+    return base;
+}
+
+LuShareDialog *LuEvidenceActions::shareDialog() const
+{
+    return m_shareDialog;
+}
+
+void LuEvidenceActions::openShareDialog()
+{
+    const int trip = m_session.playingTrip();
+    const LuRecorderClock clock = m_clockOf(trip);
+    const LuTripEvidence::Prepared prepared = prepareRange(trip, clock, QT_TRANSLATE_NOOP("RovixMainWidget", "无法分享视频：%1"));
+    if (!prepared.error.isEmpty())
+        return;
+    const LuShareJob::Input base = shareInputOf(trip, prepared, clock);
+    const LuTrip &t = m_trips.index().trip(trip);
+    QStringList names;
+    for (const LuEvidenceExport::Channel &c : prepared.plan.channels)
+        names << c.name;
+    const LuTripTimeline &timeline = m_trips.index().timeline(trip);
+    const QString rangeText = trText("%1 – %2，时长 %3")
+                                  .arg(clock.format(timeline.clockAt(in()), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                       LuTripListRows::endText(clock, timeline.clockAt(in()), timeline.clockAt(out())),
+                                       LuTripListRows::lengthText(out() - in()));
+    const QString path = QFileInfo(t.recordings.at(prepared.plan.firstRecording).leadPath())
+                             .dir()
+                             .filePath(clock.local(timeline.clockAt(in())).toString(QStringLiteral("yyyyMMdd_HHmmss"))
+                                       + QStringLiteral("_shared.mp4"));
+    const QVector<LuEvidenceExport::Channel> channels = prepared.plan.channels;
+    auto *dialog = new LuShareDialog(
+        rangeText, path, names,
+        [base, channels](const LuShareDialog::Choices &c) { return LuShareDialog::inputOf(base, channels, c); },
+        m_window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_shareDialog = dialog;
     dialog->show();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LuExportDialog.h"
+#include "LuShareJob.h"
 #include "LuTripEvidence.h"
 
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class LuExportDialog;
+class LuShareDialog;
 class LuPlaybackSession;
 class LuTrackCache;
 class LuRecorderClock;
@@ -55,6 +57,9 @@ public:
     // The marks' actions, for the trip playing.
     void addTo(QMenu *menu);
     void openExportDialog();
+    // "Share video…" of the marked range: the same marks, the same range.
+    void openShareDialog();
+    LuShareDialog *shareDialog() const;
     LuExportDialog *dialog() const;
 
 signals:
@@ -63,10 +68,16 @@ signals:
     void problem(const QString &text);
 
 private:
+    // The request of the trip's marked range; its error said to the user
+    // with `failure` ("...: %1") when it cannot be made.
+    LuTripEvidence::Prepared prepareRange(int trip, const LuRecorderClock &clock, const char *failure);
     // What the export is asked to do with the user's choices.
     static LuEvidenceExport::Request requestFor(const LuTripEvidence::Prepared &prepared,
                                                 const LuExportDialog::Choices &choices, const QString &mapPicture,
-                                                std::optional<int> zone);
+                                                std::optional<int> zone, const LuShareJob::Input &share);
+    // What a video to send of the marked range starts from: its range, the
+    // track of its recordings as the dashboard has it, the clock, the unit.
+    LuShareJob::Input shareInputOf(int trip, const LuTripEvidence::Prepared &prepared, const LuRecorderClock &clock) const;
 
     LuTripSession &m_trips;
     LuPlaybackSession &m_session;
@@ -74,6 +85,7 @@ private:
     QWidget *m_window;
     std::unique_ptr<LuTripEvidence> m_evidence;
     QPointer<LuExportDialog> m_dialog;
+    QPointer<LuShareDialog> m_shareDialog;
     MapPicture m_mapPicture;
     ClockOf m_clockOf;
     BeforeExport m_beforeExport;

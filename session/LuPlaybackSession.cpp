@@ -5,6 +5,7 @@
 #include "LuFileInfoModel.h"
 #include "LuLog.h"
 #include "LuRecordingNavigator.h"
+#include "LuSampleTime.h"
 #include "LuTripIndex.h"
 #include "LuTripSession.h"
 
@@ -441,7 +442,7 @@ void LuPlaybackSession::leadPosition(double seconds)
     emit positionChanged(m_tripSecond, shown, seconds);
     advanceNearEnd(seconds);
     if (m_playing[0] == lead)
-        emit sampleSecondChanged(int(seconds + 0.5));
+        emit sampleSecondChanged(LuSampleTime::nearest(seconds));
 }
 
 void LuPlaybackSession::advanceNearEnd(double seconds)

@@ -134,6 +134,7 @@ LuExportDialog::LuExportDialog(const QString &rangeText, const QString &destinat
     , m_destination(new QLineEdit(destination, this))
     , m_channels(new QCheckBox(tr8("每一路视频，原样剪切（不重新编码）"), this))
     , m_sideBySide(new QCheckBox(tr8("各路并排的一个视频（H.264，含时间、速度和位置）"), this))
+    , m_shareVideo(new QCheckBox(tr8("可分享的视频（叠加速度、时间、位置）"), this))
     , m_track(new QCheckBox(tr8("轨迹（GPX 和 CSV）"), this))
     , m_snapshots(new QCheckBox(tr8("此范围内拍的照片"), this))
     , m_map(new QCheckBox(tr8("此范围路线的地图图片"), this))
@@ -187,6 +188,7 @@ LuExportDialog::LuExportDialog(const QString &rangeText, const QString &destinat
         bool on;
     } boxes[] = {{m_channels, "checkBox_channels", true},
                  {m_sideBySide, "checkBox_sideBySide", false},
+                 {m_shareVideo, "checkBox_shareVideo", false},
                  {m_track, "checkBox_track", true},
                  {m_snapshots, "checkBox_snapshots", true},
                  {m_map, "checkBox_map", true}};
@@ -285,6 +287,7 @@ LuExportDialog::Choices LuExportDialog::choices() const
     c.destination = m_destination->text().trimmed();
     c.channels = m_channels->isChecked();
     c.sideBySide = m_sideBySide->isChecked();
+    c.shareVideo = m_shareVideo->isChecked();
     c.track = m_track->isChecked();
     c.snapshots = m_snapshots->isChecked();
     c.map = m_map->isChecked();
@@ -296,6 +299,7 @@ void LuExportDialog::setChoices(const Choices &c)
     m_destination->setText(c.destination);
     m_channels->setChecked(c.channels);
     m_sideBySide->setChecked(c.sideBySide);
+    m_shareVideo->setChecked(c.shareVideo);
     m_track->setChecked(c.track);
     m_snapshots->setChecked(c.snapshots);
     m_map->setChecked(c.map);
@@ -432,7 +436,7 @@ void LuExportDialog::checkDestination()
 void LuExportDialog::setEditable(bool editable)
 {
     m_editable = editable;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_destination, m_channels, m_sideBySide, m_track, m_snapshots, m_map})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_destination, m_channels, m_sideBySide, m_shareVideo, m_track, m_snapshots, m_map})
         w->setEnabled(editable);
     if (editable)
         checkDestination(); // the export may have filled it

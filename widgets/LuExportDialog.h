@@ -31,6 +31,9 @@ public:
         QString destination;
         bool channels = true;
         bool sideBySide = false;
+        // The video to send beside the evidence, made as "Share video…" was
+        // set up last, listed as derived in the manifest.
+        bool shareVideo = false;
         bool track = true;
         bool snapshots = true;
         bool map = true;
@@ -88,6 +91,7 @@ private:
     QLineEdit *m_destination;
     QCheckBox *m_channels;
     QCheckBox *m_sideBySide;
+    QCheckBox *m_shareVideo;
     QCheckBox *m_track;
     QCheckBox *m_snapshots;
     QCheckBox *m_map;

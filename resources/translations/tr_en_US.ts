@@ -368,6 +368,18 @@
         <source>正在读取录像：%1 / %2</source>
         <translation>Reading recordings: %1 / %2</translation>
     </message>
+    <message>
+        <source>分享视频…</source>
+        <translation>Share video…</translation>
+    </message>
+    <message>
+        <source>无法分享视频：%1</source>
+        <translation>The video cannot be shared: %1</translation>
+    </message>
+    <message>
+        <source>%1 – %2，时长 %3</source>
+        <translation>%1 – %2, %3 long</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -875,6 +887,10 @@ or drop files or folders on the window.</translation>
     <message>
         <source>已跳过损坏的录像：%1 个（见 manifest.json）</source>
         <translation>Damaged recordings skipped: %1 (listed in manifest.json)</translation>
+    </message>
+    <message>
+        <source>可分享的视频（叠加速度、时间、位置）</source>
+        <translation>A video to send, values drawn on it</translation>
     </message>
 </context>
 <context>
@@ -1820,6 +1836,156 @@ Export them anyway?</translation>
     <message>
         <source>地图文件 (*.pmtiles *.mbtiles);;所有文件 (*)</source>
         <translation>Map files (*.pmtiles *.mbtiles);;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>LuShareOverlay</name>
+    <message>
+        <source>无轨迹</source>
+        <translation>No track</translation>
+    </message>
+</context>
+<context>
+    <name>LuShareDialog</name>
+    <message>
+        <source>前路</source>
+        <translation>Front</translation>
+    </message>
+    <message>
+        <source>后路</source>
+        <translation>Rear</translation>
+    </message>
+    <message>
+        <source>车内</source>
+        <translation>Interior</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>速度表</source>
+        <translation>Speedometer</translation>
+    </message>
+    <message>
+        <source>日期时间</source>
+        <translation>Date and time</translation>
+    </message>
+    <message>
+        <source>坐标</source>
+        <translation>Coordinates</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Heading</translation>
+    </message>
+    <message>
+        <source>G 值</source>
+        <translation>G-force</translation>
+    </message>
+    <message>
+        <source>路线图</source>
+        <translation>Route map</translation>
+    </message>
+    <message>
+        <source>分享视频</source>
+        <translation>Share video</translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>前路大画面，其他小窗</source>
+        <translation>Front large, the others inset</translation>
+    </message>
+    <message>
+        <source>并排</source>
+        <translation>Side by side</translation>
+    </message>
+    <message>
+        <source>原始尺寸</source>
+        <translation>Original size</translation>
+    </message>
+    <message>
+        <source>角落</source>
+        <translation>Corner</translation>
+    </message>
+    <message>
+        <source>底部横条</source>
+        <translation>Bar along the bottom</translation>
+    </message>
+    <message>
+        <source>布局文件…</source>
+        <translation>Layout file…</translation>
+    </message>
+    <message>
+        <source>静音（不含车内对话）</source>
+        <translation>Mute (no cabin conversation)</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保存为：</source>
+        <translation>Save as:</translation>
+    </message>
+    <message>
+        <source>画面：</source>
+        <translation>Picture:</translation>
+    </message>
+    <message>
+        <source>尺寸：</source>
+        <translation>Size:</translation>
+    </message>
+    <message>
+        <source>布局：</source>
+        <translation>Layout:</translation>
+    </message>
+    <message>
+        <source>无法读取布局文件：%1</source>
+        <translation>The layout file cannot be used: %1</translation>
+    </message>
+    <message>
+        <source>正在生成预览…</source>
+        <translation>Making the preview…</translation>
+    </message>
+    <message>
+        <source>无法预览：%1</source>
+        <translation>No preview: %1</translation>
+    </message>
+    <message>
+        <source>无法写入该文件夹：%1</source>
+        <translation>This folder cannot be written to: %1</translation>
+    </message>
+    <message>
+        <source>%1/%2 帧，%3 帧/秒，剩余 %4</source>
+        <translation>%1/%2 frames, %3 fps, %4 left</translation>
+    </message>
+    <message>
+        <source>已保存：%1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>已取消，未留下文件。</source>
+        <translation>Cancelled; no file was left behind.</translation>
+    </message>
+    <message>
+        <source>失败：%1</source>
+        <translation>Failed: %1</translation>
+    </message>
+    <message>
+        <source>磁盘已满</source>
+        <translation>the disk is full</translation>
     </message>
 </context>
 </TS>

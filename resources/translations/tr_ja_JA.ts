@@ -365,6 +365,18 @@
         <source>正在读取录像：%1 / %2</source>
         <translation>録画を読み込み中：%1 / %2</translation>
     </message>
+    <message>
+        <source>分享视频…</source>
+        <translation>動画を共有…</translation>
+    </message>
+    <message>
+        <source>无法分享视频：%1</source>
+        <translation>動画を共有できません：%1</translation>
+    </message>
+    <message>
+        <source>%1 – %2，时长 %3</source>
+        <translation>%1 – %2、長さ %3</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -863,6 +875,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>已跳过损坏的录像：%1 个（见 manifest.json）</source>
         <translation>破損した録画をスキップしました：%1 件（manifest.json に記載）</translation>
+    </message>
+    <message>
+        <source>可分享的视频（叠加速度、时间、位置）</source>
+        <translation>共有用の動画（速度・時刻・位置入り）</translation>
     </message>
 </context>
 <context>
@@ -1797,6 +1813,156 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>地图文件 (*.pmtiles *.mbtiles);;所有文件 (*)</source>
         <translation>地図ファイル (*.pmtiles *.mbtiles);;すべてのファイル (*)</translation>
+    </message>
+</context>
+<context>
+    <name>LuShareOverlay</name>
+    <message>
+        <source>无轨迹</source>
+        <translation>軌跡なし</translation>
+    </message>
+</context>
+<context>
+    <name>LuShareDialog</name>
+    <message>
+        <source>前路</source>
+        <translation>前方</translation>
+    </message>
+    <message>
+        <source>后路</source>
+        <translation>後方</translation>
+    </message>
+    <message>
+        <source>车内</source>
+        <translation>車内</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>速度表</source>
+        <translation>速度計</translation>
+    </message>
+    <message>
+        <source>日期时间</source>
+        <translation>日時</translation>
+    </message>
+    <message>
+        <source>坐标</source>
+        <translation>座標</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>方位</translation>
+    </message>
+    <message>
+        <source>G 值</source>
+        <translation>G 値</translation>
+    </message>
+    <message>
+        <source>路线图</source>
+        <translation>ルート地図</translation>
+    </message>
+    <message>
+        <source>分享视频</source>
+        <translation>動画を共有</translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation>参照…</translation>
+    </message>
+    <message>
+        <source>前路大画面，其他小窗</source>
+        <translation>前方を大きく、他は小窓</translation>
+    </message>
+    <message>
+        <source>并排</source>
+        <translation>横に並べる</translation>
+    </message>
+    <message>
+        <source>原始尺寸</source>
+        <translation>元のサイズ</translation>
+    </message>
+    <message>
+        <source>角落</source>
+        <translation>隅</translation>
+    </message>
+    <message>
+        <source>底部横条</source>
+        <translation>下部の帯</translation>
+    </message>
+    <message>
+        <source>布局文件…</source>
+        <translation>レイアウトファイル…</translation>
+    </message>
+    <message>
+        <source>静音（不含车内对话）</source>
+        <translation>ミュート（車内の会話を含めない）</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>保存为：</source>
+        <translation>保存先：</translation>
+    </message>
+    <message>
+        <source>画面：</source>
+        <translation>画面：</translation>
+    </message>
+    <message>
+        <source>尺寸：</source>
+        <translation>サイズ：</translation>
+    </message>
+    <message>
+        <source>布局：</source>
+        <translation>レイアウト：</translation>
+    </message>
+    <message>
+        <source>无法读取布局文件：%1</source>
+        <translation>レイアウトファイルを使えません：%1</translation>
+    </message>
+    <message>
+        <source>正在生成预览…</source>
+        <translation>プレビューを作成中…</translation>
+    </message>
+    <message>
+        <source>无法预览：%1</source>
+        <translation>プレビューできません：%1</translation>
+    </message>
+    <message>
+        <source>无法写入该文件夹：%1</source>
+        <translation>このフォルダーには書き込めません：%1</translation>
+    </message>
+    <message>
+        <source>%1/%2 帧，%3 帧/秒，剩余 %4</source>
+        <translation>%1/%2 フレーム、%3 fps、残り %4</translation>
+    </message>
+    <message>
+        <source>已保存：%1</source>
+        <translation>保存しました：%1</translation>
+    </message>
+    <message>
+        <source>已取消，未留下文件。</source>
+        <translation>キャンセルしました。ファイルは残っていません。</translation>
+    </message>
+    <message>
+        <source>失败：%1</source>
+        <translation>失敗しました：%1</translation>
+    </message>
+    <message>
+        <source>磁盘已满</source>
+        <translation>ディスクがいっぱいです</translation>
     </message>
 </context>
 </TS>

@@ -375,6 +375,18 @@
         <source>正在读取录像：%1 / %2</source>
         <translation>Чтение записей: %1 / %2</translation>
     </message>
+    <message>
+        <source>分享视频…</source>
+        <translation>Поделиться видео…</translation>
+    </message>
+    <message>
+        <source>无法分享视频：%1</source>
+        <translation>Видео нельзя поделиться: %1</translation>
+    </message>
+    <message>
+        <source>%1 – %2，时长 %3</source>
+        <translation>%1 – %2, длительность %3</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -899,6 +911,10 @@
     <message>
         <source>已跳过损坏的录像：%1 个（见 manifest.json）</source>
         <translation>Пропущено повреждённых записей: %1 (см. manifest.json)</translation>
+    </message>
+    <message>
+        <source>可分享的视频（叠加速度、时间、位置）</source>
+        <translation>Видео для отправки, с данными на кадре</translation>
     </message>
 </context>
 <context>
@@ -1855,6 +1871,156 @@
     <message>
         <source>地图文件 (*.pmtiles *.mbtiles);;所有文件 (*)</source>
         <translation>Файлы карт (*.pmtiles *.mbtiles);;Все файлы (*)</translation>
+    </message>
+</context>
+<context>
+    <name>LuShareOverlay</name>
+    <message>
+        <source>无轨迹</source>
+        <translation>Нет трека</translation>
+    </message>
+</context>
+<context>
+    <name>LuShareDialog</name>
+    <message>
+        <source>前路</source>
+        <translation>Спереди</translation>
+    </message>
+    <message>
+        <source>后路</source>
+        <translation>Сзади</translation>
+    </message>
+    <message>
+        <source>车内</source>
+        <translation>Салон</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Скорость</translation>
+    </message>
+    <message>
+        <source>速度表</source>
+        <translation>Спидометр</translation>
+    </message>
+    <message>
+        <source>日期时间</source>
+        <translation>Дата и время</translation>
+    </message>
+    <message>
+        <source>坐标</source>
+        <translation>Координаты</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Курс</translation>
+    </message>
+    <message>
+        <source>G 值</source>
+        <translation>Перегрузка</translation>
+    </message>
+    <message>
+        <source>路线图</source>
+        <translation>Карта маршрута</translation>
+    </message>
+    <message>
+        <source>分享视频</source>
+        <translation>Поделиться видео</translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation>Обзор…</translation>
+    </message>
+    <message>
+        <source>前路大画面，其他小窗</source>
+        <translation>Спереди крупно, остальные в окошках</translation>
+    </message>
+    <message>
+        <source>并排</source>
+        <translation>Рядом</translation>
+    </message>
+    <message>
+        <source>原始尺寸</source>
+        <translation>Исходный размер</translation>
+    </message>
+    <message>
+        <source>角落</source>
+        <translation>Угол</translation>
+    </message>
+    <message>
+        <source>底部横条</source>
+        <translation>Полоса внизу</translation>
+    </message>
+    <message>
+        <source>布局文件…</source>
+        <translation>Файл раскладки…</translation>
+    </message>
+    <message>
+        <source>静音（不含车内对话）</source>
+        <translation>Без звука (без разговоров в салоне)</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Начать</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>保存为：</source>
+        <translation>Сохранить как:</translation>
+    </message>
+    <message>
+        <source>画面：</source>
+        <translation>Изображение:</translation>
+    </message>
+    <message>
+        <source>尺寸：</source>
+        <translation>Размер:</translation>
+    </message>
+    <message>
+        <source>布局：</source>
+        <translation>Раскладка:</translation>
+    </message>
+    <message>
+        <source>无法读取布局文件：%1</source>
+        <translation>Файл раскладки не подходит: %1</translation>
+    </message>
+    <message>
+        <source>正在生成预览…</source>
+        <translation>Готовится предпросмотр…</translation>
+    </message>
+    <message>
+        <source>无法预览：%1</source>
+        <translation>Нет предпросмотра: %1</translation>
+    </message>
+    <message>
+        <source>无法写入该文件夹：%1</source>
+        <translation>В эту папку нельзя записать: %1</translation>
+    </message>
+    <message>
+        <source>%1/%2 帧，%3 帧/秒，剩余 %4</source>
+        <translation>%1/%2 кадров, %3 к/с, осталось %4</translation>
+    </message>
+    <message>
+        <source>已保存：%1</source>
+        <translation>Сохранено: %1</translation>
+    </message>
+    <message>
+        <source>已取消，未留下文件。</source>
+        <translation>Отменено; файлов не осталось.</translation>
+    </message>
+    <message>
+        <source>失败：%1</source>
+        <translation>Не удалось: %1</translation>
+    </message>
+    <message>
+        <source>磁盘已满</source>
+        <translation>диск заполнен</translation>
     </message>
 </context>
 </TS>

@@ -369,6 +369,18 @@
         <source>正在读取录像：%1 / %2</source>
         <translation>Đang đọc bản ghi: %1 / %2</translation>
     </message>
+    <message>
+        <source>分享视频…</source>
+        <translation>Chia sẻ video…</translation>
+    </message>
+    <message>
+        <source>无法分享视频：%1</source>
+        <translation>Không chia sẻ được video: %1</translation>
+    </message>
+    <message>
+        <source>%1 – %2，时长 %3</source>
+        <translation>%1 – %2, dài %3</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -883,6 +895,10 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>已跳过损坏的录像：%1 个（见 manifest.json）</source>
         <translation>Đã bỏ qua bản ghi bị hỏng: %1 (xem manifest.json)</translation>
+    </message>
+    <message>
+        <source>可分享的视频（叠加速度、时间、位置）</source>
+        <translation>Video để gửi, có số liệu trên hình</translation>
     </message>
 </context>
 <context>
@@ -1817,6 +1833,156 @@ Vẫn xuất?</translation>
     <message>
         <source>地图文件 (*.pmtiles *.mbtiles);;所有文件 (*)</source>
         <translation>Tệp bản đồ (*.pmtiles *.mbtiles);;Tất cả tệp (*)</translation>
+    </message>
+</context>
+<context>
+    <name>LuShareOverlay</name>
+    <message>
+        <source>无轨迹</source>
+        <translation>Không có hành trình</translation>
+    </message>
+</context>
+<context>
+    <name>LuShareDialog</name>
+    <message>
+        <source>前路</source>
+        <translation>Trước</translation>
+    </message>
+    <message>
+        <source>后路</source>
+        <translation>Sau</translation>
+    </message>
+    <message>
+        <source>车内</source>
+        <translation>Trong xe</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Tốc độ</translation>
+    </message>
+    <message>
+        <source>速度表</source>
+        <translation>Đồng hồ tốc độ</translation>
+    </message>
+    <message>
+        <source>日期时间</source>
+        <translation>Ngày giờ</translation>
+    </message>
+    <message>
+        <source>坐标</source>
+        <translation>Tọa độ</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Hướng</translation>
+    </message>
+    <message>
+        <source>G 值</source>
+        <translation>Gia tốc G</translation>
+    </message>
+    <message>
+        <source>路线图</source>
+        <translation>Bản đồ lộ trình</translation>
+    </message>
+    <message>
+        <source>分享视频</source>
+        <translation>Chia sẻ video</translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation>Duyệt…</translation>
+    </message>
+    <message>
+        <source>前路大画面，其他小窗</source>
+        <translation>Trước lớn, các kênh khác ở ô nhỏ</translation>
+    </message>
+    <message>
+        <source>并排</source>
+        <translation>Cạnh nhau</translation>
+    </message>
+    <message>
+        <source>原始尺寸</source>
+        <translation>Kích thước gốc</translation>
+    </message>
+    <message>
+        <source>角落</source>
+        <translation>Góc</translation>
+    </message>
+    <message>
+        <source>底部横条</source>
+        <translation>Thanh dưới cùng</translation>
+    </message>
+    <message>
+        <source>布局文件…</source>
+        <translation>Tệp bố cục…</translation>
+    </message>
+    <message>
+        <source>静音（不含车内对话）</source>
+        <translation>Tắt tiếng (không kèm trò chuyện trong xe)</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Bắt đầu</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Đóng</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>保存为：</source>
+        <translation>Lưu thành:</translation>
+    </message>
+    <message>
+        <source>画面：</source>
+        <translation>Hình ảnh:</translation>
+    </message>
+    <message>
+        <source>尺寸：</source>
+        <translation>Kích thước:</translation>
+    </message>
+    <message>
+        <source>布局：</source>
+        <translation>Bố cục:</translation>
+    </message>
+    <message>
+        <source>无法读取布局文件：%1</source>
+        <translation>Không dùng được tệp bố cục: %1</translation>
+    </message>
+    <message>
+        <source>正在生成预览…</source>
+        <translation>Đang tạo bản xem trước…</translation>
+    </message>
+    <message>
+        <source>无法预览：%1</source>
+        <translation>Không xem trước được: %1</translation>
+    </message>
+    <message>
+        <source>无法写入该文件夹：%1</source>
+        <translation>Không ghi được vào thư mục này: %1</translation>
+    </message>
+    <message>
+        <source>%1/%2 帧，%3 帧/秒，剩余 %4</source>
+        <translation>%1/%2 khung hình, %3 khung/giây, còn %4</translation>
+    </message>
+    <message>
+        <source>已保存：%1</source>
+        <translation>Đã lưu: %1</translation>
+    </message>
+    <message>
+        <source>已取消，未留下文件。</source>
+        <translation>Đã hủy; không để lại tệp nào.</translation>
+    </message>
+    <message>
+        <source>失败：%1</source>
+        <translation>Thất bại: %1</translation>
+    </message>
+    <message>
+        <source>磁盘已满</source>
+        <translation>ổ đĩa đã đầy</translation>
     </message>
 </context>
 </TS>

@@ -231,6 +231,46 @@ const Message kMessages[] = {
     {"LuArchiveRules", "无法试算此规则：%1", "This rule cannot be tried: %1", true, true},
     {"LuArchiveRules", "按此规则，现在没有行程要移走。", "By this rule, no drive goes now.", true, true},
     {"LuArchiveRules", "按此规则，现在有 %n 个行程（%1）会移到废纸篓。", "By this rule, %n drive (%1) goes to the trash now.", true, true},
+    {"LuExportDialog", "可分享的视频（叠加速度、时间、位置）", "A video to send, values drawn on it", true, true},
+    {"LuShareOverlay", "无轨迹", "No track", true, true},
+    {"LuShareDialog", "前路", "Front", true, true},
+    {"LuShareDialog", "后路", "Rear", true, true},
+    {"LuShareDialog", "车内", "Interior", true, true},
+    {"LuShareDialog", "速度", "Speed", true, true},
+    {"LuShareDialog", "速度表", "Speedometer", true, true},
+    {"LuShareDialog", "日期时间", "Date and time", true, true},
+    {"LuShareDialog", "坐标", "Coordinates", true, true},
+    {"LuShareDialog", "方向", "Heading", true, true},
+    {"LuShareDialog", "G 值", "G-force", true, true},
+    {"LuShareDialog", "路线图", "Route map", true, true},
+    {"LuShareDialog", "分享视频", "Share video", true, true},
+    {"LuShareDialog", "浏览…", "Browse…", true, true},
+    {"LuShareDialog", "前路大画面，其他小窗", "Front large, the others inset", true, true},
+    {"LuShareDialog", "并排", "Side by side", true, true},
+    {"LuShareDialog", "原始尺寸", "Original size", true, true},
+    {"LuShareDialog", "角落", "Corner", true, true},
+    {"LuShareDialog", "底部横条", "Bar along the bottom", true, true},
+    {"LuShareDialog", "布局文件…", "Layout file…", true, true},
+    {"LuShareDialog", "静音（不含车内对话）", "Mute (no cabin conversation)", true, true},
+    {"LuShareDialog", "开始", "Start", true, true},
+    {"LuShareDialog", "关闭", "Close", true, true},
+    {"LuShareDialog", "取消", "Cancel", true, true},
+    {"LuShareDialog", "保存为：", "Save as:", true, true},
+    {"LuShareDialog", "画面：", "Picture:", true, true},
+    {"LuShareDialog", "尺寸：", "Size:", true, true},
+    {"LuShareDialog", "布局：", "Layout:", true, true},
+    {"LuShareDialog", "无法读取布局文件：%1", "The layout file cannot be used: %1", true, true},
+    {"LuShareDialog", "正在生成预览…", "Making the preview…", true, true},
+    {"LuShareDialog", "无法预览：%1", "No preview: %1", true, true},
+    {"LuShareDialog", "无法写入该文件夹：%1", "This folder cannot be written to: %1", true, true},
+    {"LuShareDialog", "%1/%2 帧，%3 帧/秒，剩余 %4", "%1/%2 frames, %3 fps, %4 left", true, true},
+    {"LuShareDialog", "已保存：%1", "Saved: %1", true, true},
+    {"LuShareDialog", "已取消，未留下文件。", "Cancelled; no file was left behind.", true, true},
+    {"LuShareDialog", "失败：%1", "Failed: %1", true, true},
+    {"LuShareDialog", "磁盘已满", "the disk is full", true, true},
+    {"RovixMainWidget", "分享视频…", "Share video…", true, true},
+    {"RovixMainWidget", "无法分享视频：%1", "The video cannot be shared: %1", true, true},
+    {"RovixMainWidget", "%1 – %2，时长 %3", "%1 – %2, %3 long", true, true},
 };
 
 QString translated(const Message &m)
@@ -265,7 +305,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 198);
+        QCOMPARE(int(std::size(kMessages)), 238);
     }
 
     void loadTranslation_data()

@@ -78,14 +78,21 @@ struct Frames {
 
 // Every picture of the file's first video stream, decoded by ffmpeg in
 // presentation order, each once, and the number each one shows (in the
-// picture at `left` pixels from the film's left edge).
-inline Frames frameNumbers(const QString &path, int left = 0)
+// picture at `left` pixels from the film's left edge, `scale` times the
+// size it was made at).
+inline Frames frameNumbers(const QString &path, int left = 0, int scale = 1)
 {
     using namespace NumberedFrames;
     const Run r = run(QStringLiteral("ffmpeg"),
                       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-map"),
                        QStringLiteral("0:v:0"), QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
-                       QStringLiteral("-vf"), QStringLiteral("crop=%1:%2:%3:0,format=gray").arg(kWidth).arg(kRows).arg(left),
+                       QStringLiteral("-vf"),
+                       QStringLiteral("crop=%1:%2:%3:0,scale=%4:%5:flags=area,format=gray")
+                           .arg(kWidth * scale)
+                           .arg(kRows * scale)
+                           .arg(left)
+                           .arg(kWidth)
+                           .arg(kRows),
                        QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-")});
     Frames frames;
     frames.errors = r.exitCode == 0 ? r.err : r.err + "exit code " + QByteArray::number(r.exitCode);

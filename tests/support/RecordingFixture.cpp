@@ -205,6 +205,29 @@ QByteArray gps0Records(const QVector<Fix> &fixes)
     return records;
 }
 
+bool appendGps0(const QString &path, const QVector<Fix> &fixes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    qint64 at = 0;
+    while (at + 8 <= file.size()) {
+        file.seek(at);
+        const QByteArray header = file.read(8);
+        const quint32 size = qFromBigEndian<quint32>(header.constData());
+        if (header.mid(4) == "free") {
+            file.seek(at + 4);
+            file.write("skip", 4);
+        }
+        if (size < 8)
+            return false;
+        at += size;
+    }
+    file.seek(file.size());
+    const QByteArray gps0 = box("gps0", gps0Records(fixes));
+    return file.write(gps0) == gps0.size();
+}
+
 Image gps0Recording(const QVector<Fix> &fixes, bool insideMoov)
 {
     Image img;

@@ -90,6 +90,10 @@ QByteArray videoTrak(); // 1920x1080, no chunks
 // "gps0" box of 80-byte records, in "moov" or after it at the top level.
 Image gps0Recording(const QVector<Fix> &fixes, bool insideMoov = true);
 QByteArray gps0Records(const QVector<Fix> &fixes);
+// Appends a top-level "gps0" box to a real MP4 (made with ffmpeg) as a
+// recorder writes it after the movie, the muxer's "free" padding renamed
+// "skip" as recorders have it.
+bool appendGps0(const QString &path, const QVector<Fix> &fixes);
 
 struct GpsBoxOptions {
     bool newLayout = false; // 80-byte records instead of 112

@@ -1,29 +1,17 @@
 #include "LuExportCommand.h"
 
-#include "LuChannelStart.h"
 #include "LuEvidenceExport.h"
-#include "LuFileInfoModel.h"
 #include "LuGPSModel.h"
-#include "LuMediaProbe.h"
 #include "LuPrintSink.h"
 #include "LuToolArguments.h"
 #include "LuToolExtraction.h"
 #include "LuToolOutput.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonObject>
-#include <QSet>
-#include <QTemporaryDir>
+#include "LuToolRecordings.h"
 
 #include <csignal>
 #include <cstdio>
-#include <memory>
-#include <vector>
 
 namespace {
-const char *const kChannelNames[] = {"video", "front", "rear", "interior"};
-
 LuEvidenceExport *g_running = nullptr;
 
 // Ctrl-C cancels: the export then removes what it had written.
@@ -86,111 +74,23 @@ Options takeOptions(const QStringList &arguments)
     return o;
 }
 
-struct Grouped {
-    QVector<LuEvidenceExport::Channel> channels;
-    int recordings = 0;
-};
-
-// The player's own grouping: channel from the name, recordings linked front
-// to rear to interior; each channel's files in path order, which is the
-// order of their time stamps.
-Grouped group(const QStringList &inputs)
-{
-    std::vector<std::unique_ptr<LuFileInfoModel>> owned;
-    QList<LuFileInfoModel *> files;
-    QSet<QString> seen;
-    for (const QString &input : inputs) {
-        const QFileInfo info(input);
-        if (seen.contains(info.absoluteFilePath()))
-            continue;
-        seen.insert(info.absoluteFilePath());
-        owned.emplace_back(new LuFileInfoModel(info.fileName(), info.absoluteFilePath()));
-        files << owned.back().get();
-    }
-    LuFileInfoModel::groupRecordings(files);
-    Grouped g;
-    QStringList byChannel[4];
-    for (const LuFileInfoModel *f : qAsConst(files)) {
-        const int channel = f->channel() >= 0 && f->channel() <= 3 ? f->channel() : 0;
-        byChannel[channel] << f->filePath();
-        // A recording is counted by its lead: the first channel present.
-        if (!f->prevFile())
-            ++g.recordings;
-    }
-    for (int c : {1, 2, 3, 0})
-        if (!byChannel[c].isEmpty())
-            g.channels.append({QLatin1String(kChannelNames[c]), byChannel[c]});
-    return g;
-}
-
-// Seconds from the earliest file's start to each channel's first file, by
-// the stamps in the names; null without stamps.
-QJsonValue channelOffsets(const QVector<LuEvidenceExport::Channel> &channels)
-{
-    QString earliest;
-    for (const LuEvidenceExport::Channel &c : channels) {
-        const QString name = QFileInfo(c.files.first()).fileName();
-        if (!LuChannelStart::stampOf(name).isValid())
-            return QJsonValue();
-        if (earliest.isEmpty() || LuChannelStart::stampOf(name) < LuChannelStart::stampOf(earliest))
-            earliest = name;
-    }
-    QJsonObject offsets;
-    for (const LuEvidenceExport::Channel &c : channels)
-        offsets.insert(c.name, LuChannelStart::offsetBetween(earliest, QFileInfo(c.files.first()).fileName()));
-    return QJsonObject{{QStringLiteral("source"), QStringLiteral("file name stamps")},
-                       {QStringLiteral("channelStartSeconds"), offsets}};
-}
-
-// The recorder's clock at the timeline's 0: the earliest stamp of the
-// channels' first files; invalid without stamps.
-QDateTime earliestStamp(const QVector<LuEvidenceExport::Channel> &channels)
-{
-    QDateTime earliest;
-    for (const LuEvidenceExport::Channel &c : channels) {
-        const QDateTime stamp = LuChannelStart::stampOf(QFileInfo(c.files.first()).fileName());
-        if (stamp.isValid() && (!earliest.isValid() || stamp < earliest))
-            earliest = stamp;
-    }
-    return earliest;
-}
-
 // The lead channel's track, and the UTC time at the timeline's 0: the first
 // fix of a file is taken as that file's start, and the file is placed by its
 // name's stamp or after the files before it.
-bool readTrack(const LuEvidenceExport::Channel &lead, const QVector<LuEvidenceExport::Channel> &all,
-               LuEvidenceExport::Request *request)
+bool readTrack(const LuToolRecordings &recordings, LuEvidenceExport::Request *request)
 {
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return false;
-    const QDateTime earliest = earliestStamp(all);
-    double start = 0; // of the current file on the timeline
-    const QString trackPath = scratch.filePath(QStringLiteral("track.txt"));
-    for (const QString &video : lead.files) {
-        const QDateTime stamp = LuChannelStart::stampOf(QFileInfo(video).fileName());
-        if (stamp.isValid() && earliest.isValid())
-            start = earliest.msecsTo(stamp) / 1000.0;
-        LuToolExtraction extraction;
-        if (extraction.extract(video, trackPath) == LuToolExtraction::Written) {
-            QFile track(trackPath);
-            if (!track.open(QIODevice::ReadOnly))
-                return false;
-            for (const QByteArray &line : track.readAll().split('\n')) {
-                if (line.isEmpty())
-                    continue;
-                const LuGPSModel sample(line.constData(), line.size());
-                if (sample.status() != 'A' || !sample.inRange())
-                    continue;
-                QDateTime utc = sample.dateTime();
-                utc.setTimeSpec(Qt::UTC);
-                if (!request->trackStartUtc.isValid() && utc.isValid())
-                    request->trackStartUtc = utc.addMSecs(-qint64(start * 1000));
-                request->track.append({utc, sample.wgsLatitude(), sample.wgsLongitude(), sample.speedKmh(),
-                                       sample.course()});
-            }
+    const LuEvidenceExport::Channel &lead = recordings.channels().first();
+    const QVector<double> starts = recordings.fileStarts(lead);
+    for (int f = 0; f < lead.files.size(); ++f) {
+        for (const LuGPSModel &sample : LuToolRecordings::samplesOf(lead.files[f])) {
+            if (sample.status() != 'A')
+                continue;
+            QDateTime utc = sample.dateTime();
+            utc.setTimeSpec(Qt::UTC);
+            if (!request->trackStartUtc.isValid() && utc.isValid())
+                request->trackStartUtc = utc.addMSecs(-qint64(starts[f] * 1000));
+            request->track.append({utc, sample.wgsLatitude(), sample.wgsLongitude(), sample.speedKmh(), sample.course()});
         }
-        start += LuMediaProbe::probe(video).duration;
     }
     return true;
 }
@@ -255,15 +155,10 @@ int LuExportCommand::run(const QStringList &arguments)
         LuToolOutput::help(help());
         return 0;
     }
-    QString usage = options.error.isEmpty() ? args.error() : options.error;
-    if (usage.isEmpty() && args.inputs().isEmpty())
-        usage = QStringLiteral("export needs at least one video file");
-    if (usage.isEmpty() && (options.from < 0 || options.to < 0))
-        usage = QStringLiteral("export needs the range: --from S --to S");
-    if (usage.isEmpty() && options.to <= options.from)
-        usage = QStringLiteral("--to must come after --from");
-    if (usage.isEmpty() && !args.hasOutput())
-        usage = QStringLiteral("export needs the folder to export into: -o FOLDER");
+    const QString usage = !options.error.isEmpty()
+                              ? options.error
+                              : LuToolRecordings::rangeUsage(QStringLiteral("export"), args, options.from, options.to,
+                                                             QStringLiteral("the folder to export into: -o FOLDER"));
     if (!usage.isEmpty()) {
         LuToolOutput::message(usage + QStringLiteral(" (see dravelo-track export --help)"));
         return 2;
@@ -277,26 +172,26 @@ int LuExportCommand::run(const QStringList &arguments)
         return 2;
     }
 
-    const Grouped grouped = group(videos);
+    const LuToolRecordings grouped(videos);
     LuEvidenceExport::Request request;
-    request.channels = grouped.channels;
+    request.channels = grouped.channels();
     request.from = options.from;
     request.to = options.to;
     request.destination = args.output();
     request.includeTrack = options.track;
-    request.timeOffsets = channelOffsets(grouped.channels);
-    request.clockStart = earliestStamp(grouped.channels);
+    request.timeOffsets = grouped.channelOffsets();
+    request.clockStart = grouped.earliestStamp();
     request.programVersion = QStringLiteral(DRAVELO_VERSION);
-    if (options.track && !readTrack(grouped.channels.first(), grouped.channels, &request)) {
+    if (options.track && !readTrack(grouped, &request)) {
         LuToolOutput::message(QStringLiteral("cannot read the track"));
         return 2;
     }
     if (args.verbose()) {
         QStringList names;
-        for (const LuEvidenceExport::Channel &c : qAsConst(grouped.channels))
+        for (const LuEvidenceExport::Channel &c : grouped.channels())
             names << QStringLiteral("%1 (%2 files)").arg(c.name).arg(c.files.size());
         LuToolOutput::message(QStringLiteral("%1 recordings; channels %2; %3 track points")
-                                  .arg(grouped.recordings)
+                                  .arg(grouped.recordings())
                                   .arg(names.join(QStringLiteral(", ")))
                                   .arg(request.track.size()));
     }

@@ -12,6 +12,9 @@
 #include "LuLayoutsCommand.h"
 #include "LuPruneCommand.h"
 #include "LuRenameCameraCommand.h"
+#ifdef DRAVELO_SHARE_COMMAND
+#include "LuShareCommand.h"
+#endif
 #include "LuToolOutput.h"
 #include "LuTripsCommand.h"
 #include "LuVerifyCommand.h"
@@ -35,6 +38,9 @@ const Command Commands[] = {
     {"trips", &LuTripsCommand::summary, &LuTripsCommand::help, &LuTripsCommand::run},
     {"export", &LuExportCommand::summary, &LuExportCommand::help, &LuExportCommand::run},
     {"verify", &LuVerifyCommand::summary, &LuVerifyCommand::help, &LuVerifyCommand::run},
+#ifdef DRAVELO_SHARE_COMMAND
+    {"share", &LuShareCommand::summary, &LuShareCommand::help, &LuShareCommand::run},
+#endif
     {"import", &LuImportCommand::summary, &LuImportCommand::help, &LuImportCommand::run},
     {"index", &LuIndexCommand::summary, &LuIndexCommand::help, &LuIndexCommand::run},
     {"find", &LuFindCommand::summary, &LuFindCommand::help, &LuFindCommand::run},
@@ -65,6 +71,8 @@ QString generalHelp()
         "  dravelo-track trips VIDEO... [--json] [-v]\n"
         "  dravelo-track export VIDEO... --from S --to S -o FOLDER [--no-track] [-v]\n"
         "  dravelo-track verify FOLDER [--originals DIR] [-v]\n"
+        "  dravelo-track share VIDEO... --from S --to S -o FILE.mp4 [--channel NAME]\n"
+        "                      [--arrange HOW] [--size LINES] [--layout L] [--mute] [-v]\n"
         "  dravelo-track import SOURCE... --to ARCHIVE [--camera NAME] [--json]\n"
         "                       [--delete-verified] [--db LIBRARY] [-v]\n"
         "  dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild]\n"
