@@ -1,6 +1,7 @@
 #include "LuCardTally.h"
 
 #include "LuArchiveImport.h"
+#include "LuArchiveImportMatch.h"
 #include "LuArchiveImportPlan.h"
 #include "LuCameraNames.h"
 #include "LuCardScan.h"
@@ -12,6 +13,15 @@ namespace {
 // The copy keeps the card's time; a card's file system may keep it coarser
 // than the archive's.
 constexpr qint64 kTimeSlackMs = 2000;
+
+// The name is free because a prune let this very file go: the import
+// leaves it on the card.
+bool letGoAt(const QString &relative, const LuCardScan::Item &item, const LuImportLog &log)
+{
+    const auto logged = log.entries().constFind(relative);
+    return logged != log.entries().cend() &&
+        LuArchiveImportMatch::letGoEarlier(*logged, item.size, item.modified.toMSecsSinceEpoch());
+}
 
 bool archivedAt(const QString &path, const QString &relative, const LuCardScan::Item &item, const LuImportLog &log)
 {
@@ -51,11 +61,19 @@ LuCardTally::Result LuCardTally::of(const QString &cardRoot, const QString &arch
         // As the import looks: the name, then the names beside it while
         // they are taken.
         QString path = placed;
-        for (int n = 2; !archived && QFileInfo::exists(path); ++n) {
+        const auto relativeOf = [&](const QString &at) {
             const QString folder = QFileInfo(p.relativePath).path();
-            const QString name = QFileInfo(path).fileName();
-            archived = archivedAt(path, folder == QLatin1String(".") ? name : folder + QLatin1Char('/') + name, p.item, log);
+            const QString name = QFileInfo(at).fileName();
+            return folder == QLatin1String(".") ? name : folder + QLatin1Char('/') + name;
+        };
+        for (int n = 2; !archived && QFileInfo::exists(path); ++n) {
+            archived = archivedAt(path, relativeOf(path), p.item, log);
             path = LuArchiveImport::besideName(placed, n);
+        }
+        // Let go by a prune: not new, though no longer in the archive.
+        if (!archived && letGoAt(relativeOf(path), p.item, log)) {
+            ++result.letGo;
+            continue;
         }
         if (archived)
             continue;

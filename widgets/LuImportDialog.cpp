@@ -479,6 +479,7 @@ void LuImportDialog::onFinished(LuArchiveImport::Status status, const QString &m
     } optional[] = {{s.copiedBeside, QT_TRANSLATE_NOOP("LuImportDialog", "存档中有同名的其他文件，另名保存：%1")},
                     {s.replaced, QT_TRANSLATE_NOOP("LuImportDialog", "存档中的副本已损坏，已另存并以存储卡上的副本替换：%1")},
                     {s.restored, QT_TRANSLATE_NOOP("LuImportDialog", "存档中丢失的文件，已重新复制：%1")},
+                    {s.letGo, QT_TRANSLATE_NOOP("LuImportDialog", "曾被清理移出存档，留在存储卡上，未再复制：%1")},
                     {s.protectedFiles, QT_TRANSLATE_NOOP("LuImportDialog", "受保护（事件、锁定）：%1")},
                     {s.photos, QT_TRANSLATE_NOOP("LuImportDialog", "其中照片：%1")},
                     {s.cameraFiles, QT_TRANSLATE_NOOP("LuImportDialog", "其中相机的其他文件：%1")},

@@ -1424,6 +1424,10 @@ or drop files or folders on the window.</translation>
         <translation>Files the archive had lost, copied again: %1</translation>
     </message>
     <message>
+        <source>曾被清理移出存档，留在存储卡上，未再复制：%1</source>
+        <translation>Let go earlier by a prune, left on the card, not copied again: %1</translation>
+    </message>
+    <message>
         <source>其中照片：%1</source>
         <translation>Of them photos: %1</translation>
     </message>
@@ -1662,6 +1666,10 @@ Export them anyway?</translation>
     <message>
         <source>%1 已全部在存档中。</source>
         <translation>%1 is already fully archived.</translation>
+    </message>
+    <message>
+        <source>%1 上没有新文件：其余文件已在存档中，或曾被清理移出存档（仍留在卡上）。</source>
+        <translation>Nothing new on %1: its other files are in the archive, or were let go by a prune earlier (they stay on the card).</translation>
     </message>
     <message>
         <source>正在导入 %1 中的新文件。</source>

@@ -1407,6 +1407,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <translation>アーカイブから失われていたファイル（再コピー）：%1</translation>
     </message>
     <message>
+        <source>曾被清理移出存档，留在存储卡上，未再复制：%1</source>
+        <translation>以前に整理でアーカイブから外したため、カードに残し再コピーしなかったもの：%1</translation>
+    </message>
+    <message>
         <source>其中照片：%1</source>
         <translation>うち写真：%1</translation>
     </message>
@@ -1641,6 +1645,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>%1 已全部在存档中。</source>
         <translation>%1 はすべてアーカイブ済みです。</translation>
+    </message>
+    <message>
+        <source>%1 上没有新文件：其余文件已在存档中，或曾被清理移出存档（仍留在卡上）。</source>
+        <translation>%1 に新しいファイルはありません：ほかのファイルはアーカイブ済みか、以前に整理でアーカイブから外したものです（カードに残っています）。</translation>
     </message>
     <message>
         <source>正在导入 %1 中的新文件。</source>

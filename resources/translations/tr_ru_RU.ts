@@ -1453,6 +1453,10 @@
         <translation>Файлы, утраченные архивом, скопированы снова: %1</translation>
     </message>
     <message>
+        <source>曾被清理移出存档，留在存储卡上，未再复制：%1</source>
+        <translation>Ранее удалено из архива очисткой, оставлено на карте, не скопировано снова: %1</translation>
+    </message>
+    <message>
         <source>其中照片：%1</source>
         <translation>Из них фотографий: %1</translation>
     </message>
@@ -1695,6 +1699,10 @@
     <message>
         <source>%1 已全部在存档中。</source>
         <translation>%1 уже полностью в архиве.</translation>
+    </message>
+    <message>
+        <source>%1 上没有新文件：其余文件已在存档中，或曾被清理移出存档（仍留在卡上）。</source>
+        <translation>На %1 нет ничего нового: остальные файлы уже в архиве или ранее удалены из него очисткой (они остаются на карте).</translation>
     </message>
     <message>
         <source>正在导入 %1 中的新文件。</source>

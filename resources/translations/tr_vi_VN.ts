@@ -1427,6 +1427,10 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <translation>Tệp đã mất khỏi kho lưu trữ, đã sao chép lại: %1</translation>
     </message>
     <message>
+        <source>曾被清理移出存档，留在存储卡上，未再复制：%1</source>
+        <translation>Đã bị dọn khỏi kho lưu trữ trước đó, để lại trên thẻ, không sao chép lại: %1</translation>
+    </message>
+    <message>
         <source>其中照片：%1</source>
         <translation>Trong đó ảnh: %1</translation>
     </message>
@@ -1661,6 +1665,10 @@ Vẫn xuất?</translation>
     <message>
         <source>%1 已全部在存档中。</source>
         <translation>%1 đã có đầy đủ trong kho lưu trữ.</translation>
+    </message>
+    <message>
+        <source>%1 上没有新文件：其余文件已在存档中，或曾被清理移出存档（仍留在卡上）。</source>
+        <translation>Không có gì mới trên %1: các tệp khác đã có trong kho lưu trữ, hoặc đã bị dọn khỏi kho trước đó (vẫn còn trên thẻ).</translation>
     </message>
     <message>
         <source>正在导入 %1 中的新文件。</source>

@@ -66,7 +66,7 @@ QString generalHelp()
         "  dravelo-track export VIDEO... --from S --to S -o FOLDER [--no-track] [-v]\n"
         "  dravelo-track verify FOLDER [--originals DIR] [-v]\n"
         "  dravelo-track import SOURCE... --to ARCHIVE [--camera NAME] [--json]\n"
-        "                       [--delete-verified] [--db LIBRARY] [-v]\n"
+        "                       [--delete-verified] [--with-pruned] [--db LIBRARY] [-v]\n"
         "  dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild]\n"
         "                      [--prune-missing] [--jobs N] [-v]\n"
         "  dravelo-track check ARCHIVE [--since DATE] [--restart] [--json] [-v]\n"
