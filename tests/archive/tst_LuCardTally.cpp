@@ -6,6 +6,7 @@
 // beside another file of its name, count as archived.
 #include "LuArchiveImport.h"
 #include "LuCardTally.h"
+#include "LuImportLog.h"
 
 #include "CardFixture.h"
 #include "CardImport.h"
@@ -45,6 +46,8 @@ private slots:
         QTest::newRow("archived copy deleted") << "delete" << 1 << 1;
         QTest::newRow("archived copy touched, its bytes the same") << "touch" << 0 << 0;
         QTest::newRow("card file rewritten") << "rewrite" << 1 << 1;
+        QTest::newRow("let go by a prune") << "prune" << 0 << 0;
+        QTest::newRow("let go by a prune, then rewritten on the card") << "prune rewrite" << 1 << 1;
     }
     void tally()
     {
@@ -87,11 +90,26 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
         }
+        if (change.startsWith(QLatin1String("prune"))) { // as a prune lets a file go
+            LuImportLog log(archive);
+            LuImportLog::Entry entry = log.entries().value(QDir(archive).relativeFilePath(copy));
+            QVERIFY(!entry.path.isEmpty());
+            entry.pruned = QDateTime::currentDateTimeUtc();
+            QVERIFY(log.append(entry));
+            QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner) && QFile::remove(copy));
+        }
+        if (change == QLatin1String("prune rewrite")) {
+            QVERIFY(Card::write(card, kFront, Card::randomBytes(60000, 9)));
+            QFile f(card + QLatin1Char('/') + kFront);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+        }
         const LuCardTally::Result after = LuCardTally::of(card, archive);
         QCOMPARE(after.recordings, change == QLatin1String("add") ? 3 : 2);
         QCOMPARE(after.newRecordings, newRecordings);
         QCOMPARE(after.newFiles, newFiles);
         QCOMPARE(after.fullyArchived(), newFiles == 0);
+        QCOMPARE(after.letGo, change == QLatin1String("prune") ? 1 : 0);
         // What the import then copies is what was counted.
         QCOMPARE(Card::importInto(card, archive).copied, newFiles);
         // The import that found a touched copy the same logs it with the
