@@ -5,6 +5,7 @@
 // from the card only when ticked, Cancel and closing during a slowed
 // import, and the ends that are not success said in the user's words.
 #include "LuImportDialog.h"
+#include "LuImportLog.h"
 
 #include "CardFixture.h"
 #include "DraveloResources.h"
@@ -183,6 +184,32 @@ private slots:
 
         LuImportDialog again;
         QVERIFY(!again.findChild<QCheckBox *>(QStringLiteral("checkBox_deleteVerified"))->isChecked());
+    }
+
+    // A recording a prune let go, the card imported again with deletion
+    // ticked: it stays on the card, counted in the user's words; the rest
+    // leaves the card.
+    void letGoStaysOnTheCard()
+    {
+        chooseCardAndArchive();
+        runToTheEnd();
+        const QStringList archived = Card::filesUnder(m_archive).filter(QFileInfo(QLatin1String(kCard[0])).fileName());
+        QCOMPARE(archived.size(), 1);
+        {
+            LuImportLog log(m_archive);
+            LuImportLog::Entry entry = log.entries().value(archived.first());
+            entry.pruned = QDateTime::currentDateTimeUtc();
+            QVERIFY(log.append(entry));
+            QVERIFY(QFile::remove(m_archive + QLatin1Char('/') + archived.first()));
+        }
+        box()->setChecked(true);
+        runToTheEnd();
+        QCOMPARE(m_dialog->outcome(), english("导入完成：每个文件都已在存档中校验。"));
+        const QStringList summary = m_dialog->summaryText().split(QLatin1Char('\n'));
+        QVERIFY2(summary.contains(english("曾被清理移出存档，留在存储卡上，未再复制：%1").arg(1)),
+                 qPrintable(summary.join(QLatin1Char('|'))));
+        QCOMPARE(Card::filesUnder(m_card), QStringList{QLatin1String(kCard[0])});
+        QVERIFY(!QFileInfo::exists(m_archive + QLatin1Char('/') + archived.first()));
     }
 
     // Mounted volumes by name, size and place; a refresh finds a card put
