@@ -4,6 +4,7 @@
 // cancelling. Each checks the archive byte for byte against the card and
 // that no temporary file is left.
 #include "CardFixture.h"
+#include "CardImport.h"
 #include "LuArchiveImport.h"
 #include "LuImportLog.h"
 #include "LuRecordingFolder.h"
@@ -248,13 +249,7 @@ private slots:
         QCOMPARE(import(m_card, m_archive, LuArchiveImport::Ok).copied, kFiles);
         const QString archived = m_archive + QLatin1Char('/') + kCard[2].archived;
         const QString cardFile = m_card + QLatin1Char('/') + kCard[2].path;
-        {
-            LuImportLog log(m_archive);
-            LuImportLog::Entry entry = log.entries().value(kCard[2].archived);
-            entry.pruned = QDateTime::currentDateTimeUtc();
-            QVERIFY(log.append(entry));
-            QVERIFY(QFile::remove(archived));
-        }
+        QVERIFY(Card::letGo(m_archive, kCard[2].archived));
         const QDateTime before = QFileInfo(cardFile).lastModified();
         if (card == QLatin1String("rewritten")) {
             QVERIFY(Card::write(m_card, kCard[2].path, Card::randomBytes(kSize, 99)));

@@ -6,7 +6,6 @@
 // beside another file of its name, count as archived.
 #include "LuArchiveImport.h"
 #include "LuCardTally.h"
-#include "LuImportLog.h"
 
 #include "CardFixture.h"
 #include "CardImport.h"
@@ -90,14 +89,8 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
         }
-        if (change.startsWith(QLatin1String("prune"))) { // as a prune lets a file go
-            LuImportLog log(archive);
-            LuImportLog::Entry entry = log.entries().value(QDir(archive).relativeFilePath(copy));
-            QVERIFY(!entry.path.isEmpty());
-            entry.pruned = QDateTime::currentDateTimeUtc();
-            QVERIFY(log.append(entry));
-            QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner) && QFile::remove(copy));
-        }
+        if (change.startsWith(QLatin1String("prune")))
+            QVERIFY(Card::letGo(archive, QDir(archive).relativeFilePath(copy)));
         if (change == QLatin1String("prune rewrite")) {
             QVERIFY(Card::write(card, kFront, Card::randomBytes(60000, 9)));
             QFile f(card + QLatin1Char('/') + kFront);

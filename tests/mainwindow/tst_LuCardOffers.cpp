@@ -13,7 +13,6 @@
 #include "LuCardOfferBar.h"
 #include "LuImportActions.h"
 #include "LuImportDialog.h"
-#include "LuImportLog.h"
 #include "LuVolumeWatcher.h"
 #include "QuietLog.h"
 
@@ -193,13 +192,7 @@ private slots:
         QCOMPARE(Card::importInto(card, m_archive).copied, 4);
         const QStringList archived = Card::filesUnder(m_archive).filter(QStringLiteral("2026_0301_080000_001A.MP4"));
         QCOMPARE(archived.size(), 1);
-        {
-            LuImportLog log(m_archive);
-            LuImportLog::Entry entry = log.entries().value(archived.first());
-            entry.pruned = QDateTime::currentDateTimeUtc();
-            QVERIFY(log.append(entry));
-            QVERIFY(QFile::remove(m_archive + QLatin1Char('/') + archived.first()));
-        }
+        QVERIFY(Card::letGo(m_archive, archived.first()));
 
         Window w;
         w.watchTable(mounts);

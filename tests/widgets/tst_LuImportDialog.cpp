@@ -5,9 +5,9 @@
 // from the card only when ticked, Cancel and closing during a slowed
 // import, and the ends that are not success said in the user's words.
 #include "LuImportDialog.h"
-#include "LuImportLog.h"
 
 #include "CardFixture.h"
+#include "CardImport.h"
 #include "DraveloResources.h"
 #include "HWDefaultSettings.h"
 #include "QuietLog.h"
@@ -195,13 +195,7 @@ private slots:
         runToTheEnd();
         const QStringList archived = Card::filesUnder(m_archive).filter(QFileInfo(QLatin1String(kCard[0])).fileName());
         QCOMPARE(archived.size(), 1);
-        {
-            LuImportLog log(m_archive);
-            LuImportLog::Entry entry = log.entries().value(archived.first());
-            entry.pruned = QDateTime::currentDateTimeUtc();
-            QVERIFY(log.append(entry));
-            QVERIFY(QFile::remove(m_archive + QLatin1Char('/') + archived.first()));
-        }
+        QVERIFY(Card::letGo(m_archive, archived.first()));
         box()->setChecked(true);
         runToTheEnd();
         QCOMPARE(m_dialog->outcome(), english("导入完成：每个文件都已在存档中校验。"));
