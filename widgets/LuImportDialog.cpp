@@ -465,7 +465,11 @@ void LuImportDialog::onFinished(LuArchiveImport::Status status, const QString &m
 {
     if (status != LuArchiveImport::Ok)
         qCWarning(lcUi) << "LuImportDialog: import ended" << status << message;
-    m_outcome = tr8(endText(status));
+    // Files a prune let go are not in the archive: "every file verified"
+    // would tell the user the card may be formatted.
+    m_outcome = status == LuArchiveImport::Ok && s.letGo > 0
+        ? tr8("导入完成：其余文件都已在存档中校验；曾被清理移出存档的文件仍留在存储卡上。")
+        : tr8(endText(status));
     m_status->setText(m_outcome);
     if (status == LuArchiveImport::Ok)
         m_progress->setValue(1000);

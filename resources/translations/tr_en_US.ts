@@ -1348,6 +1348,10 @@ or drop files or folders on the window.</translation>
         <translation>Import finished: every file is verified in the archive.</translation>
     </message>
     <message>
+        <source>导入完成：其余文件都已在存档中校验；曾被清理移出存档的文件仍留在存储卡上。</source>
+        <translation>Import finished: the other files are verified in the archive; those a prune let go earlier stay on the card.</translation>
+    </message>
+    <message>
         <source>导入已取消。已校验的文件留在存档中，下次导入会复制其余文件。</source>
         <translation>Import cancelled. The files verified stay in the archive; the next import copies the rest.</translation>
     </message>

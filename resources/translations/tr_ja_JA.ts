@@ -1331,6 +1331,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <translation>インポート完了：すべてのファイルをアーカイブで検証しました。</translation>
     </message>
     <message>
+        <source>导入完成：其余文件都已在存档中校验；曾被清理移出存档的文件仍留在存储卡上。</source>
+        <translation>インポート完了：ほかのファイルはアーカイブで検証しました。以前に整理でアーカイブから外したファイルはカードに残っています。</translation>
+    </message>
+    <message>
         <source>导入已取消。已校验的文件留在存档中，下次导入会复制其余文件。</source>
         <translation>インポートをキャンセルしました。検証済みのファイルはアーカイブに残り、次回のインポートで残りがコピーされます。</translation>
     </message>

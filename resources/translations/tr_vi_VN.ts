@@ -1351,6 +1351,10 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <translation>Đã nhập xong: mọi tệp đều đã được kiểm tra trong kho lưu trữ.</translation>
     </message>
     <message>
+        <source>导入完成：其余文件都已在存档中校验；曾被清理移出存档的文件仍留在存储卡上。</source>
+        <translation>Đã nhập xong: các tệp khác đã được kiểm tra trong kho lưu trữ; các tệp đã bị dọn khỏi kho trước đó vẫn còn trên thẻ.</translation>
+    </message>
+    <message>
         <source>导入已取消。已校验的文件留在存档中，下次导入会复制其余文件。</source>
         <translation>Đã hủy nhập. Các tệp đã kiểm tra vẫn ở trong kho lưu trữ; lần nhập sau sẽ sao chép phần còn lại.</translation>
     </message>

@@ -143,6 +143,7 @@ const Message kMessages[] = {
      "Damaged copies in the archive, kept aside and replaced by the card's: %1", true, true},
     {"LuImportDialog", "存档中丢失的文件，已重新复制：%1", "Files the archive had lost, copied again: %1", true, true},
     {"LuImportDialog", "曾被清理移出存档，留在存储卡上，未再复制：%1", "Let go earlier by a prune, left on the card, not copied again: %1", true, true},
+    {"LuImportDialog", "导入完成：其余文件都已在存档中校验；曾被清理移出存档的文件仍留在存储卡上。", "Import finished: the other files are verified in the archive; those a prune let go earlier stay on the card.", true, true},
     {"LuImportDialog", "其中照片：%1", "Of them photos: %1", true, true},
     {"LuImportDialog", "其中相机的其他文件：%1", "Of them other files of the camera: %1", true, true},
     {"LuImportDialog", "相机名称", "Camera name", true, true},
@@ -267,7 +268,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 200);
+        QCOMPARE(int(std::size(kMessages)), 201);
     }
 
     void loadTranslation_data()

@@ -198,7 +198,7 @@ private slots:
         QVERIFY(Card::letGo(m_archive, archived.first()));
         box()->setChecked(true);
         runToTheEnd();
-        QCOMPARE(m_dialog->outcome(), english("导入完成：每个文件都已在存档中校验。"));
+        QCOMPARE(m_dialog->outcome(), english("导入完成：其余文件都已在存档中校验；曾被清理移出存档的文件仍留在存储卡上。"));
         const QStringList summary = m_dialog->summaryText().split(QLatin1Char('\n'));
         QVERIFY2(summary.contains(english("曾被清理移出存档，留在存储卡上，未再复制：%1").arg(1)),
                  qPrintable(summary.join(QLatin1Char('|'))));
