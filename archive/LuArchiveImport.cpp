@@ -503,7 +503,11 @@ bool LuArchiveImport::importOne(const Planned &p)
             const bool markNow = item.isProtected && !isProtected(archive, relative, m_log->entries());
             if (markNow)
                 ::chmod(QFile::encodeName(target).constData(), st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH));
-            if (m_log->verifiedDigest(relative, st.st_size, mtimeMsOf(st)) != cardDigest || markNow)
+            // A line a prune marked while the file is here (put back from the
+            // trash): the mark goes, or the file would count as gone.
+            const auto logged = m_log->entries().constFind(relative);
+            const bool markedGone = logged != m_log->entries().cend() && logged->pruned.isValid();
+            if (m_log->verifiedDigest(relative, st.st_size, mtimeMsOf(st)) != cardDigest || markNow || markedGone)
                 record(target, cardDigest, item.isProtected, item.relativePath);
             qCDebug(lcArchive) << "already in the archive:" << item.path << "as" << relative;
             return reportNow(AlreadyThere);

@@ -32,7 +32,10 @@ bool archivedAt(const QString &path, const QString &relative, const LuCardScan::
     // and the log's record of the card's file decide, as the import, which
     // reads it, would find it the same.
     const auto logged = log.entries().constFind(relative);
-    if (logged == log.entries().cend() || logged->pruned.isValid() || logged->size != item.size)
+    // A line marked pruned counts too: the file is there again (put back
+    // from the trash, or a prune that could not move it), and the import,
+    // finding it the card's, takes the mark off.
+    if (logged == log.entries().cend() || logged->size != item.size)
         return false;
     return qAbs(logged->mtimeMs - item.modified.toMSecsSinceEpoch()) <= kTimeSlackMs;
 }

@@ -47,6 +47,7 @@ private slots:
         QTest::newRow("card file rewritten") << "rewrite" << 1 << 1;
         QTest::newRow("let go by a prune") << "prune" << 0 << 0;
         QTest::newRow("let go by a prune, then rewritten on the card") << "prune rewrite" << 1 << 1;
+        QTest::newRow("let go by a prune, then put back from the trash") << "prune put back" << 0 << 0;
     }
     void tally()
     {
@@ -89,8 +90,15 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
         }
+        const QByteArray copyBytes = Card::read(copy);
+        const QDateTime copyTime = QFileInfo(copy).lastModified();
         if (change.startsWith(QLatin1String("prune")))
             QVERIFY(Card::letGo(archive, QDir(archive).relativeFilePath(copy)));
+        if (change == QLatin1String("prune put back")) { // the copy as it was, its time too
+            QVERIFY(Card::write(archive, QDir(archive).relativeFilePath(copy), copyBytes));
+            QFile f(copy);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(copyTime, QFileDevice::FileModificationTime));
+        }
         if (change == QLatin1String("prune rewrite")) {
             QVERIFY(Card::write(card, kFront, Card::randomBytes(60000, 9)));
             QFile f(card + QLatin1Char('/') + kFront);
@@ -105,6 +113,9 @@ private slots:
         QCOMPARE(after.letGo, change == QLatin1String("prune") ? 1 : 0);
         // What the import then copies is what was counted.
         QCOMPARE(Card::importInto(card, archive).copied, newFiles);
+        // Only a file still let go keeps its mark.
+        QCOMPARE(LuImportLog::read(archive).value(QDir(archive).relativeFilePath(copy)).pruned.isValid(),
+                 change == QLatin1String("prune"));
         // The import that found a touched copy the same logs it with the
         // copy's new time: from then on only an import, reading it, can
         // tell it is the card's.
