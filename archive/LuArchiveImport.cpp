@@ -261,6 +261,9 @@ void LuArchiveImport::report(FileReport report, FileResult result)
     case Failed:
         ++m_summary.failed;
         break;
+    case LetGo:
+        ++m_summary.letGo;
+        break;
     }
     if (verified && report.isProtected)
         ++m_summary.protectedFiles;
@@ -465,7 +468,7 @@ bool LuArchiveImport::importOne(const Planned &p)
     QString target = finalPath;
     LuArchiveImportMatch::Look look;
     for (int n = 2;; ++n) {
-        look = LuArchiveImportMatch::lookAt({item.path, item.size}, target, QDir(archive).relativeFilePath(target),
+        look = LuArchiveImportMatch::lookAt({item.path, item.size, item.modified.toMSecsSinceEpoch()}, target, QDir(archive).relativeFilePath(target),
                                             *m_log, &cardDigest, &m_cancel, [&](qint64 b) { advance(b, false); });
         if (look.verdict == LuArchiveImportMatch::Cancelled) {
             discardPending();
@@ -480,6 +483,13 @@ bool LuArchiveImport::importOne(const Planned &p)
         }
         if (!look.note.isEmpty())
             note(look.note);
+        if (look.letGo && !m_request.withPruned) {
+            note(QStringLiteral("Let go earlier by a prune (%1): left on the source, not copied again.")
+                     .arg(look.prunedWhen));
+            return reportNow(LetGo);
+        }
+        if (look.letGo)
+            note(QStringLiteral("Let go earlier by a prune (%1): copied again, as asked.").arg(look.prunedWhen));
         if (look.verdict == LuArchiveImportMatch::Free || look.verdict == LuArchiveImportMatch::Damaged)
             break;
         if (look.verdict == LuArchiveImportMatch::Same) {
@@ -493,7 +503,11 @@ bool LuArchiveImport::importOne(const Planned &p)
             const bool markNow = item.isProtected && !isProtected(archive, relative, m_log->entries());
             if (markNow)
                 ::chmod(QFile::encodeName(target).constData(), st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH));
-            if (m_log->verifiedDigest(relative, st.st_size, mtimeMsOf(st)) != cardDigest || markNow)
+            // A line a prune marked while the file is here (put back from the
+            // trash): the mark goes, or the file would count as gone.
+            const auto logged = m_log->entries().constFind(relative);
+            const bool markedGone = logged != m_log->entries().cend() && logged->pruned.isValid();
+            if (m_log->verifiedDigest(relative, st.st_size, mtimeMsOf(st)) != cardDigest || markNow || markedGone)
                 record(target, cardDigest, item.isProtected, item.relativePath);
             qCDebug(lcArchive) << "already in the archive:" << item.path << "as" << relative;
             return reportNow(AlreadyThere);
@@ -517,7 +531,7 @@ bool LuArchiveImport::importOne(const Planned &p)
     case LuVerifiedCopy::Written:
         m_bytesRead += item.size;
         m_pending.append({fileReport, item, written, finalPath, target != finalPath && !replacing, replacing,
-                          look.gone, look.expected, look.verifiedWhen});
+                          look.gone && !look.letGo, look.expected, look.verifiedWhen});
         m_pendingBytes += written.size;
         return finishPending(kPendingFiles - 1);
     case LuVerifiedCopy::Cancelled:
@@ -583,12 +597,16 @@ void LuArchiveImport::runSteps()
         return;
 
     // What is still to copy: files not in the archive under their name with
-    // their size. (A same-sized file with other content is found out later;
+    // their size, and not let go there by a prune. (A same-sized file with other content is found out later;
     // the disk is checked as the copy goes.)
     qint64 toCopy = 0;
     for (const Planned &p : qAsConst(planned)) {
         m_progress.bytesTotal += p.item.size;
         const QFileInfo there(m_request.archive + QLatin1Char('/') + p.relativePath);
+        const auto logged = m_log->entries().constFind(p.relativePath);
+        if (!there.exists() && !m_request.withPruned && logged != m_log->entries().cend() &&
+            LuArchiveImportMatch::letGoEarlier(*logged, p.item.size, p.item.modified.toMSecsSinceEpoch()))
+            continue;
         if (!there.exists() || there.size() != p.item.size)
             toCopy += p.item.size;
     }

@@ -45,7 +45,12 @@
 //       verified, and the log line says where the damaged one went;
 //     - anything else is another file: kept, and the card's goes in beside
 //       it as "name~2.ext" (~3, ...).
-//    A verified file found gone from the archive is copied again, and said.
+//    A verified file found gone from the archive is copied again, and said;
+//    but one a prune let go (its log line says so, and the card's file has
+//    the size and time logged) stays on the card, said and counted, never
+//    deleted from it, unless the request asks for those too (withPruned):
+//    a prune that ran after each import would otherwise send the same drives
+//    to the trash on every import of the card.
 //    Temporary files an interrupted import left are removed from every
 //    folder it writes into, and their files copied again: what was verified
 //    stays.
@@ -96,6 +101,7 @@ public:
         AlreadyThere,
         Changed, // changed during the copy: not imported
         Failed,
+        LetGo, // a prune let it go from the archive: left on the source, not copied again
     };
     Q_ENUM(FileResult)
 
@@ -106,6 +112,9 @@ public:
         // its remembered name, its label, ...), else from the names.
         QString camera;
         bool deleteVerified = false;
+        // Copy again the files a prune let go (their log lines lose the
+        // mark); otherwise they stay on the source.
+        bool withPruned = false;
     };
 
     struct Progress {
@@ -147,6 +156,7 @@ public:
         int replaced = 0; // damaged copies found, kept aside, and replaced by the card's
         int restored = 0; // verified files found gone from the archive, copied again
         int alreadyThere = 0;
+        int letGo = 0; // let go by a prune earlier: left on the source
         // What was taken, by kind (recordings with their track files).
         int recordings = 0;
         int photos = 0;

@@ -34,6 +34,15 @@ Digests hashBoth(const QString &card, bool readCard, const QString &archived, bo
         other.join();
     return d;
 }
+
+// The copy keeps the card's time; a card's file system may keep it coarser
+// than the archive's.
+constexpr qint64 kTimeSlackMs = 2000;
+}
+
+bool LuArchiveImportMatch::letGoEarlier(const LuImportLog::Entry &entry, qint64 size, qint64 mtimeMs)
+{
+    return entry.pruned.isValid() && entry.size == size && qAbs(entry.mtimeMs - mtimeMs) <= kTimeSlackMs;
 }
 
 LuArchiveImportMatch::Look LuArchiveImportMatch::lookAt(const Card &card, const QString &target,
@@ -52,7 +61,11 @@ LuArchiveImportMatch::Look LuArchiveImportMatch::lookAt(const Card &card, const 
     struct stat st;
     if (::lstat(QFile::encodeName(target).constData(), &st) != 0) {
         look.gone = logged;
-        if (logged)
+        look.letGo = logged && letGoEarlier(*entry, card.size, card.mtimeMs);
+        if (look.letGo)
+            look.prunedWhen =
+                QStringLiteral("on %1").arg(entry->pruned.toLocalTime().date().toString(Qt::ISODate));
+        else if (logged)
             look.note = QStringLiteral("The archived copy of %1 was gone since it was verified %2: copied again.")
                             .arg(name, look.verifiedWhen);
         return look;

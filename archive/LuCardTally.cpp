@@ -1,6 +1,7 @@
 #include "LuCardTally.h"
 
 #include "LuArchiveImport.h"
+#include "LuArchiveImportMatch.h"
 #include "LuArchiveImportPlan.h"
 #include "LuCameraNames.h"
 #include "LuCardScan.h"
@@ -13,6 +14,15 @@ namespace {
 // than the archive's.
 constexpr qint64 kTimeSlackMs = 2000;
 
+// The name is free because a prune let this very file go: the import
+// leaves it on the card.
+bool letGoAt(const QString &relative, const LuCardScan::Item &item, const LuImportLog &log)
+{
+    const auto logged = log.entries().constFind(relative);
+    return logged != log.entries().cend() &&
+        LuArchiveImportMatch::letGoEarlier(*logged, item.size, item.modified.toMSecsSinceEpoch());
+}
+
 bool archivedAt(const QString &path, const QString &relative, const LuCardScan::Item &item, const LuImportLog &log)
 {
     const QFileInfo there(path);
@@ -22,7 +32,10 @@ bool archivedAt(const QString &path, const QString &relative, const LuCardScan::
     // and the log's record of the card's file decide, as the import, which
     // reads it, would find it the same.
     const auto logged = log.entries().constFind(relative);
-    if (logged == log.entries().cend() || logged->pruned.isValid() || logged->size != item.size)
+    // A line marked pruned counts too: the file is there again (put back
+    // from the trash, or a prune that could not move it), and the import,
+    // finding it the card's, takes the mark off.
+    if (logged == log.entries().cend() || logged->size != item.size)
         return false;
     return qAbs(logged->mtimeMs - item.modified.toMSecsSinceEpoch()) <= kTimeSlackMs;
 }
@@ -51,11 +64,19 @@ LuCardTally::Result LuCardTally::of(const QString &cardRoot, const QString &arch
         // As the import looks: the name, then the names beside it while
         // they are taken.
         QString path = placed;
-        for (int n = 2; !archived && QFileInfo::exists(path); ++n) {
+        const auto relativeOf = [&](const QString &at) {
             const QString folder = QFileInfo(p.relativePath).path();
-            const QString name = QFileInfo(path).fileName();
-            archived = archivedAt(path, folder == QLatin1String(".") ? name : folder + QLatin1Char('/') + name, p.item, log);
+            const QString name = QFileInfo(at).fileName();
+            return folder == QLatin1String(".") ? name : folder + QLatin1Char('/') + name;
+        };
+        for (int n = 2; !archived && QFileInfo::exists(path); ++n) {
+            archived = archivedAt(path, relativeOf(path), p.item, log);
             path = LuArchiveImport::besideName(placed, n);
+        }
+        // Let go by a prune: not new, though no longer in the archive.
+        if (!archived && letGoAt(relativeOf(path), p.item, log)) {
+            ++result.letGo;
+            continue;
         }
         if (archived)
             continue;

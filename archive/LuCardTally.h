@@ -12,8 +12,10 @@
 // or hashed). A file of the card counts as archived when the place the
 // import would give it (LuCameraNames, LuArchiveImportPlan), or a copy kept beside there
 // ("name~2.ext"), holds a file of the card's file's size that the import
-// log verified with the card's file's size and modification time. Anything
-// else is new. Only an import, which reads both, finds a copy there of the
+// log verified with the card's file's size and modification time. A file
+// a prune let go from there (the log's line for the free name is marked
+// pruned, with the card's file's size and time) is neither archived nor
+// new: the import leaves it on the card. Anything else is new. Only an import, which reads both, finds a copy there of the
 // same size with other bytes (damage it then replaces).
 class LuCardTally
 {
@@ -24,6 +26,7 @@ public:
         int newRecordings = 0;
         int newFiles = 0; // of every kind, the recordings among them
         qint64 newBytes = 0;
+        int letGo = 0; // let go from the archive by a prune: neither archived nor new
         bool fullyArchived() const { return found && newFiles == 0; }
     };
 

@@ -90,7 +90,10 @@ void LuCardOffers::arrived(const LuRemovableVolumes::Volume &volume, const LuCar
     if (!m_offered)
         return;
     if (tally.fullyArchived()) {
-        emit said(tr8("%1 已全部在存档中。").arg(volume.name));
+        // Files a prune let go are on the card only: "all archived" would
+        // tell the user the card may be formatted.
+        emit said(tally.letGo > 0 ? tr8("%1 上没有新文件：其余文件已在存档中，或曾被清理移出存档（仍留在卡上）。").arg(volume.name)
+                                  : tr8("%1 已全部在存档中。").arg(volume.name));
         return;
     }
     qCInfo(lcUi).noquote() << "LuCardOffers: card" << volume.rootPath << tally.newFiles << "new files";

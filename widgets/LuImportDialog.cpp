@@ -465,7 +465,11 @@ void LuImportDialog::onFinished(LuArchiveImport::Status status, const QString &m
 {
     if (status != LuArchiveImport::Ok)
         qCWarning(lcUi) << "LuImportDialog: import ended" << status << message;
-    m_outcome = tr8(endText(status));
+    // Files a prune let go are not in the archive: "every file verified"
+    // would tell the user the card may be formatted.
+    m_outcome = status == LuArchiveImport::Ok && s.letGo > 0
+        ? tr8("导入完成：其余文件都已在存档中校验；曾被清理移出存档的文件仍留在存储卡上。")
+        : tr8(endText(status));
     m_status->setText(m_outcome);
     if (status == LuArchiveImport::Ok)
         m_progress->setValue(1000);
@@ -479,6 +483,7 @@ void LuImportDialog::onFinished(LuArchiveImport::Status status, const QString &m
     } optional[] = {{s.copiedBeside, QT_TRANSLATE_NOOP("LuImportDialog", "存档中有同名的其他文件，另名保存：%1")},
                     {s.replaced, QT_TRANSLATE_NOOP("LuImportDialog", "存档中的副本已损坏，已另存并以存储卡上的副本替换：%1")},
                     {s.restored, QT_TRANSLATE_NOOP("LuImportDialog", "存档中丢失的文件，已重新复制：%1")},
+                    {s.letGo, QT_TRANSLATE_NOOP("LuImportDialog", "曾被清理移出存档，留在存储卡上，未再复制：%1")},
                     {s.protectedFiles, QT_TRANSLATE_NOOP("LuImportDialog", "受保护（事件、锁定）：%1")},
                     {s.photos, QT_TRANSLATE_NOOP("LuImportDialog", "其中照片：%1")},
                     {s.cameraFiles, QT_TRANSLATE_NOOP("LuImportDialog", "其中相机的其他文件：%1")},

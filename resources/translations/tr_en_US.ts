@@ -1364,6 +1364,10 @@ or drop files or folders on the window.</translation>
         <translation>Import finished: every file is verified in the archive.</translation>
     </message>
     <message>
+        <source>导入完成：其余文件都已在存档中校验；曾被清理移出存档的文件仍留在存储卡上。</source>
+        <translation>Import finished: the other files are verified in the archive; those a prune let go earlier stay on the card.</translation>
+    </message>
+    <message>
         <source>导入已取消。已校验的文件留在存档中，下次导入会复制其余文件。</source>
         <translation>Import cancelled. The files verified stay in the archive; the next import copies the rest.</translation>
     </message>
@@ -1438,6 +1442,10 @@ or drop files or folders on the window.</translation>
     <message>
         <source>存档中丢失的文件，已重新复制：%1</source>
         <translation>Files the archive had lost, copied again: %1</translation>
+    </message>
+    <message>
+        <source>曾被清理移出存档，留在存储卡上，未再复制：%1</source>
+        <translation>Let go earlier by a prune, left on the card, not copied again: %1</translation>
     </message>
     <message>
         <source>其中照片：%1</source>
@@ -1678,6 +1686,10 @@ Export them anyway?</translation>
     <message>
         <source>%1 已全部在存档中。</source>
         <translation>%1 is already fully archived.</translation>
+    </message>
+    <message>
+        <source>%1 上没有新文件：其余文件已在存档中，或曾被清理移出存档（仍留在卡上）。</source>
+        <translation>Nothing new on %1: its other files are in the archive, or were let go by a prune earlier (they stay on the card).</translation>
     </message>
     <message>
         <source>正在导入 %1 中的新文件。</source>

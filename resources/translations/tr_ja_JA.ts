@@ -1347,6 +1347,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <translation>インポート完了：すべてのファイルをアーカイブで検証しました。</translation>
     </message>
     <message>
+        <source>导入完成：其余文件都已在存档中校验；曾被清理移出存档的文件仍留在存储卡上。</source>
+        <translation>インポート完了：ほかのファイルはアーカイブで検証しました。以前に整理でアーカイブから外したファイルはカードに残っています。</translation>
+    </message>
+    <message>
         <source>导入已取消。已校验的文件留在存档中，下次导入会复制其余文件。</source>
         <translation>インポートをキャンセルしました。検証済みのファイルはアーカイブに残り、次回のインポートで残りがコピーされます。</translation>
     </message>
@@ -1421,6 +1425,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>存档中丢失的文件，已重新复制：%1</source>
         <translation>アーカイブから失われていたファイル（再コピー）：%1</translation>
+    </message>
+    <message>
+        <source>曾被清理移出存档，留在存储卡上，未再复制：%1</source>
+        <translation>以前に整理でアーカイブから外したため、カードに残し再コピーしなかったもの：%1</translation>
     </message>
     <message>
         <source>其中照片：%1</source>
@@ -1657,6 +1665,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>%1 已全部在存档中。</source>
         <translation>%1 はすべてアーカイブ済みです。</translation>
+    </message>
+    <message>
+        <source>%1 上没有新文件：其余文件已在存档中，或曾被清理移出存档（仍留在卡上）。</source>
+        <translation>%1 に新しいファイルはありません：ほかのファイルはアーカイブ済みか、以前に整理でアーカイブから外したものです（カードに残っています）。</translation>
     </message>
     <message>
         <source>正在导入 %1 中的新文件。</source>

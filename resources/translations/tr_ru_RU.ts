@@ -1393,6 +1393,10 @@
         <translation>Импорт завершён: каждый файл проверен в архиве.</translation>
     </message>
     <message>
+        <source>导入完成：其余文件都已在存档中校验；曾被清理移出存档的文件仍留在存储卡上。</source>
+        <translation>Импорт завершён: остальные файлы проверены в архиве; файлы, ранее удалённые из него очисткой, остаются на карте.</translation>
+    </message>
+    <message>
         <source>导入已取消。已校验的文件留在存档中，下次导入会复制其余文件。</source>
         <translation>Импорт отменён. Проверенные файлы остаются в архиве; следующий импорт скопирует остальные.</translation>
     </message>
@@ -1467,6 +1471,10 @@
     <message>
         <source>存档中丢失的文件，已重新复制：%1</source>
         <translation>Файлы, утраченные архивом, скопированы снова: %1</translation>
+    </message>
+    <message>
+        <source>曾被清理移出存档，留在存储卡上，未再复制：%1</source>
+        <translation>Ранее удалено из архива очисткой, оставлено на карте, не скопировано снова: %1</translation>
     </message>
     <message>
         <source>其中照片：%1</source>
@@ -1711,6 +1719,10 @@
     <message>
         <source>%1 已全部在存档中。</source>
         <translation>%1 уже полностью в архиве.</translation>
+    </message>
+    <message>
+        <source>%1 上没有新文件：其余文件已在存档中，或曾被清理移出存档（仍留在卡上）。</source>
+        <translation>На %1 нет ничего нового: остальные файлы уже в архиве или ранее удалены из него очисткой (они остаются на карте).</translation>
     </message>
     <message>
         <source>正在导入 %1 中的新文件。</source>

@@ -1367,6 +1367,10 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <translation>Đã nhập xong: mọi tệp đều đã được kiểm tra trong kho lưu trữ.</translation>
     </message>
     <message>
+        <source>导入完成：其余文件都已在存档中校验；曾被清理移出存档的文件仍留在存储卡上。</source>
+        <translation>Đã nhập xong: các tệp khác đã được kiểm tra trong kho lưu trữ; các tệp đã bị dọn khỏi kho trước đó vẫn còn trên thẻ.</translation>
+    </message>
+    <message>
         <source>导入已取消。已校验的文件留在存档中，下次导入会复制其余文件。</source>
         <translation>Đã hủy nhập. Các tệp đã kiểm tra vẫn ở trong kho lưu trữ; lần nhập sau sẽ sao chép phần còn lại.</translation>
     </message>
@@ -1441,6 +1445,10 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>存档中丢失的文件，已重新复制：%1</source>
         <translation>Tệp đã mất khỏi kho lưu trữ, đã sao chép lại: %1</translation>
+    </message>
+    <message>
+        <source>曾被清理移出存档，留在存储卡上，未再复制：%1</source>
+        <translation>Đã bị dọn khỏi kho lưu trữ trước đó, để lại trên thẻ, không sao chép lại: %1</translation>
     </message>
     <message>
         <source>其中照片：%1</source>
@@ -1677,6 +1685,10 @@ Vẫn xuất?</translation>
     <message>
         <source>%1 已全部在存档中。</source>
         <translation>%1 đã có đầy đủ trong kho lưu trữ.</translation>
+    </message>
+    <message>
+        <source>%1 上没有新文件：其余文件已在存档中，或曾被清理移出存档（仍留在卡上）。</source>
+        <translation>Không có gì mới trên %1: các tệp khác đã có trong kho lưu trữ, hoặc đã bị dọn khỏi kho trước đó (vẫn còn trên thẻ).</translation>
     </message>
     <message>
         <source>正在导入 %1 中的新文件。</source>

@@ -142,6 +142,8 @@ const Message kMessages[] = {
     {"LuImportDialog", "存档中的副本已损坏，已另存并以存储卡上的副本替换：%1",
      "Damaged copies in the archive, kept aside and replaced by the card's: %1", true, true},
     {"LuImportDialog", "存档中丢失的文件，已重新复制：%1", "Files the archive had lost, copied again: %1", true, true},
+    {"LuImportDialog", "曾被清理移出存档，留在存储卡上，未再复制：%1", "Let go earlier by a prune, left on the card, not copied again: %1", true, true},
+    {"LuImportDialog", "导入完成：其余文件都已在存档中校验；曾被清理移出存档的文件仍留在存储卡上。", "Import finished: the other files are verified in the archive; those a prune let go earlier stay on the card.", true, true},
     {"LuImportDialog", "其中照片：%1", "Of them photos: %1", true, true},
     {"LuImportDialog", "其中相机的其他文件：%1", "Of them other files of the camera: %1", true, true},
     {"LuImportDialog", "相机名称", "Camera name", true, true},
@@ -212,6 +214,7 @@ const Message kMessages[] = {
     {"LuCardOffers", "从 %1 导入 %n 个新录像？", "Import %n new recording from %1?", true, true},
     {"LuCardOffers", "从 %1 导入 %n 个新文件？", "Import %n new file from %1?", true, true},
     {"LuCardOffers", "%1 已全部在存档中。", "%1 is already fully archived.", true, true},
+    {"LuCardOffers", "%1 上没有新文件：其余文件已在存档中，或曾被清理移出存档（仍留在卡上）。", "Nothing new on %1: its other files are in the archive, or were let go by a prune earlier (they stay on the card).", true, true},
     {"LuCardOffers", "正在导入 %1 中的新文件。", "Importing the new files of %1.", true, true},
     {"LuCardOffers", "另一项导入正在进行：等它结束后再点“导入”。", "Another import is running: choose Import once it has ended.", true, true},
     {"LuPruneActions", "已按规则将 %n 个旧行程移到废纸篓（%1）。", "By the rule, %n old drive went to the trash (%1).", true, true},
@@ -305,7 +308,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 238);
+        QCOMPARE(int(std::size(kMessages)), 241);
     }
 
     void loadTranslation_data()

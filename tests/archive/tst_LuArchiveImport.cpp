@@ -4,6 +4,7 @@
 // cancelling. Each checks the archive byte for byte against the card and
 // that no temporary file is left.
 #include "CardFixture.h"
+#include "CardImport.h"
 #include "LuArchiveImport.h"
 #include "LuImportLog.h"
 #include "LuRecordingFolder.h"
@@ -223,6 +224,58 @@ private slots:
         const LuArchiveImport::Summary third = import(m_card, m_archive, LuArchiveImport::Ok);
         QCOMPARE(third.alreadyThere, kFiles);
         QCOMPARE(third.copied, 0);
+    }
+
+    // A file a prune let go (its log line marked, as the prune marks it, and
+    // the file gone) and the card brought again: the very file stays on the
+    // card, even when verified files are deleted from it; another file under
+    // that name is imported; asked for, the let-go file comes back and its
+    // line loses the mark.
+    void letGoByPrune_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<bool>("withPruned");
+        QTest::addColumn<bool>("back");
+        QTest::newRow("the same file") << "same" << false << false;
+        QTest::newRow("the same file, asked for again") << "same" << true << true;
+        QTest::newRow("same name and size, written later") << "rewritten" << false << true;
+        QTest::newRow("same name, other size") << "grown" << false << true;
+    }
+    void letGoByPrune()
+    {
+        QFETCH(QString, card);
+        QFETCH(bool, withPruned);
+        QFETCH(bool, back);
+        QCOMPARE(import(m_card, m_archive, LuArchiveImport::Ok).copied, kFiles);
+        const QString archived = m_archive + QLatin1Char('/') + kCard[2].archived;
+        const QString cardFile = m_card + QLatin1Char('/') + kCard[2].path;
+        QVERIFY(Card::letGo(m_archive, kCard[2].archived));
+        const QDateTime before = QFileInfo(cardFile).lastModified();
+        if (card == QLatin1String("rewritten")) {
+            QVERIFY(Card::write(m_card, kCard[2].path, Card::randomBytes(kSize, 99)));
+            QVERIFY(setTime(cardFile, before.addSecs(3600)));
+        } else if (card == QLatin1String("grown")) {
+            QVERIFY(Card::write(m_card, kCard[2].path, Card::randomBytes(kSize + 5000, 99)));
+            QVERIFY(setTime(cardFile, before));
+        }
+        const QByteArray cardDigest = Card::sha256(cardFile);
+
+        LuArchiveImport::Request request{{m_card}, m_archive, QString(), true};
+        request.withPruned = withPruned;
+        LuArchiveImport job(request);
+        job.run();
+        QCOMPARE(job.status(), LuArchiveImport::Ok);
+        const LuArchiveImport::Summary &s = job.summary();
+        QCOMPARE(s.copied, back ? 1 : 0);
+        QCOMPARE(s.letGo, back ? 0 : 1);
+        QCOMPARE(s.alreadyThere, kFiles - 1);
+        QCOMPARE(job.files().at(2).result, back ? LuArchiveImport::Copied : LuArchiveImport::LetGo);
+        QCOMPARE(QFileInfo::exists(archived), back);
+        if (back)
+            QCOMPARE(Card::sha256(archived), cardDigest);
+        // Only what the archive holds leaves the card.
+        QCOMPARE(Card::filesUnder(m_card), back ? QStringList() : QStringList{kCard[2].path});
+        QCOMPARE(LuImportLog::read(m_archive).value(kCard[2].archived).pruned.isValid(), !back);
     }
 
     // The archived copy is no longer what the import verified, and the card

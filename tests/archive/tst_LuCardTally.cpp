@@ -45,6 +45,9 @@ private slots:
         QTest::newRow("archived copy deleted") << "delete" << 1 << 1;
         QTest::newRow("archived copy touched, its bytes the same") << "touch" << 0 << 0;
         QTest::newRow("card file rewritten") << "rewrite" << 1 << 1;
+        QTest::newRow("let go by a prune") << "prune" << 0 << 0;
+        QTest::newRow("let go by a prune, then rewritten on the card") << "prune rewrite" << 1 << 1;
+        QTest::newRow("let go by a prune, then put back from the trash") << "prune put back" << 0 << 0;
     }
     void tally()
     {
@@ -87,13 +90,32 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
         }
+        const QByteArray copyBytes = Card::read(copy);
+        const QDateTime copyTime = QFileInfo(copy).lastModified();
+        if (change.startsWith(QLatin1String("prune")))
+            QVERIFY(Card::letGo(archive, QDir(archive).relativeFilePath(copy)));
+        if (change == QLatin1String("prune put back")) { // the copy as it was, its time too
+            QVERIFY(Card::write(archive, QDir(archive).relativeFilePath(copy), copyBytes));
+            QFile f(copy);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(copyTime, QFileDevice::FileModificationTime));
+        }
+        if (change == QLatin1String("prune rewrite")) {
+            QVERIFY(Card::write(card, kFront, Card::randomBytes(60000, 9)));
+            QFile f(card + QLatin1Char('/') + kFront);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+        }
         const LuCardTally::Result after = LuCardTally::of(card, archive);
         QCOMPARE(after.recordings, change == QLatin1String("add") ? 3 : 2);
         QCOMPARE(after.newRecordings, newRecordings);
         QCOMPARE(after.newFiles, newFiles);
         QCOMPARE(after.fullyArchived(), newFiles == 0);
+        QCOMPARE(after.letGo, change == QLatin1String("prune") ? 1 : 0);
         // What the import then copies is what was counted.
         QCOMPARE(Card::importInto(card, archive).copied, newFiles);
+        // Only a file still let go keeps its mark.
+        QCOMPARE(LuImportLog::read(archive).value(QDir(archive).relativeFilePath(copy)).pruned.isValid(),
+                 change == QLatin1String("prune"));
         // The import that found a touched copy the same logs it with the
         // copy's new time: from then on only an import, reading it, can
         // tell it is the card's.

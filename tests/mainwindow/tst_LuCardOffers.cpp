@@ -182,6 +182,26 @@ private slots:
         QCOMPARE(offerText(w.offers.offers().first()), QStringLiteral("从 CAM 导入 2 个新文件？"));
     }
 
+    // A recording a prune let go from the archive, still on the card: not
+    // offered as new, and the card is not said to be archived whole.
+    void letGoNotOffered()
+    {
+        FakeMounts mounts;
+        const QString card = mounts.path(QStringLiteral("media/user/CAM"));
+        fillCard(card);
+        QCOMPARE(Card::importInto(card, m_archive).copied, 4);
+        const QStringList archived = Card::filesUnder(m_archive).filter(QStringLiteral("2026_0301_080000_001A.MP4"));
+        QCOMPARE(archived.size(), 1);
+        QVERIFY(Card::letGo(m_archive, archived.first()));
+
+        Window w;
+        w.watchTable(mounts);
+        mounts.mount(QStringLiteral("sdc"), card);
+        QTRY_COMPARE(w.lastSaid(),
+                     QStringLiteral("CAM 上没有新文件：其余文件已在存档中，或曾被清理移出存档（仍留在卡上）。"));
+        QVERIFY(w.offers.offers().isEmpty());
+    }
+
     // With the setting on: no question, the import starts; an import
     // running already turns it back into an offer.
     void importedWithoutAsking()

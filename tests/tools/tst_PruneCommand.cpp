@@ -6,6 +6,7 @@
 // run then lets go; the log and the library follow, so that check finds
 // nothing missing.
 #include "../catalog/CatalogTestSupport.h"
+#include "LuCardTally.h"
 #include "LuCatalogPrune.h"
 #include "LuExportManifest.h"
 #include "LuImportLog.h"
@@ -64,6 +65,8 @@ private slots:
     void usage();
     void sizes_data();
     void sizes();
+    void letGoStaysOnTheCard_data();
+    void letGoStaysOnTheCard();
 
 private:
     enum Which { PlainOldest, PlainOld, Protected, WithEvent, ExportedByPath, ExportedByDigest, Recent, Count };
@@ -334,4 +337,100 @@ void tst_PruneCommand::sizes()
 }
 
 QTEST_GUILESS_MAIN(tst_PruneCommand)
+void tst_PruneCommand::letGoStaysOnTheCard_data()
+{
+    QTest::addColumn<QString>("again"); // how the card is imported after the prune
+    QTest::addColumn<bool>("changeOne"); // one let-go file on the card rewritten first
+    QTest::newRow("plain") << QString() << false;
+    QTest::newRow("delete verified") << QStringLiteral("--delete-verified") << false;
+    QTest::newRow("with pruned") << QStringLiteral("--with-pruned") << false;
+    QTest::newRow("a changed file under a let-go name") << QString() << true;
+}
+
+// A card still holding a drive the archive's prune let go, imported again
+// (as the window does before its rule runs once more): the drive stays on
+// the card, said and counted, and the card holds nothing new.
+void tst_PruneCommand::letGoStaysOnTheCard()
+{
+    QFETCH(QString, again);
+    QFETCH(bool, changeOne);
+    const QString card = m_dir->filePath(QStringLiteral("card"));
+    const QString archive = m_dir->filePath(QStringLiteral("card-archive"));
+    const QString library = m_dir->filePath(QStringLiteral("card-library.sqlite"));
+    CatalogArchive::Builder camera(card, 11);
+    camera.addDrive(QStringLiteral("DCIM"), CatalogTest::day(2026, 1, 5, 8), 3, 48.1, 11.5, 10, 3600);
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 yesterday = now.toSecsSinceEpoch() + now.offsetFromUtc() - 86400;
+    camera.addDrive(QStringLiteral("DCIM"), yesterday - yesterday % 60, 2, 48.1, 11.5, 10, 3600);
+    const auto cardFiles = [&](int drive) {
+        QStringList files;
+        for (const CatalogArchive::File &f : camera.drives().at(drive).files)
+            files << card + QLatin1Char('/') + f.relative;
+        return files;
+    };
+    const QStringList old = cardFiles(0);
+    const QStringList recent = cardFiles(1);
+    const QStringList import{QStringLiteral("import"), card, QStringLiteral("--to"), archive, QStringLiteral("--json")};
+    const Run first = tool(import);
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(summaryOf(first).value(QStringLiteral("copied")).toInt(), old.size() + recent.size());
+
+    const Run prune = tool({QStringLiteral("prune"), archive, QStringLiteral("--keep-days"), QStringLiteral("30"),
+                            QStringLiteral("--delete"), QStringLiteral("--db"), library, QStringLiteral("--json")});
+    QVERIFY2(prune.exitCode == 0, prune.err.constData());
+    const QStringList pruned = filesOf(prune);
+    QCOMPARE(pruned.size(), old.size());
+    for (const QString &path : pruned)
+        QVERIFY(!QFileInfo::exists(archive + QLatin1Char('/') + path));
+
+    const QString changed = old.first();
+    if (changeOne) { // the camera wrote another file under that name since
+        QVERIFY(CatalogArchive::writeFile(changed, QByteArray(6000, 'x')));
+        QFile(changed).setFileTime(now, QFileDevice::FileModificationTime);
+    }
+    const int letGo = again == QLatin1String("--with-pruned") ? 0 : old.size() - (changeOne ? 1 : 0);
+    const LuCardTally::Result tally = LuCardTally::of(card, archive, QVector<LuRemovableVolumes::Volume>());
+    QCOMPARE(tally.newFiles, changeOne ? 1 : 0);
+    QCOMPARE(tally.letGo, old.size() - (changeOne ? 1 : 0));
+    QCOMPARE(tally.fullyArchived(), !changeOne);
+
+    const Run second = tool(again.isEmpty() ? import : import + QStringList{again});
+    QVERIFY2(second.exitCode == 0, second.err.constData());
+    const QJsonObject summary = summaryOf(second);
+    QCOMPARE(summary.value(QStringLiteral("letGo")).toInt(), letGo);
+    QCOMPARE(summary.value(QStringLiteral("copied")).toInt(), old.size() - letGo);
+    QCOMPARE(summary.value(QStringLiteral("alreadyThere")).toInt(), recent.size());
+    int reported = 0;
+    for (const QJsonObject &o : second.objects())
+        if (o.value(QStringLiteral("result")).toString() == QLatin1String("let-go")) {
+            ++reported;
+            QVERIFY(old.contains(o.value(QStringLiteral("source")).toString()));
+            QVERIFY(!o.value(QStringLiteral("deleted")).toBool());
+        }
+    QCOMPARE(reported, letGo);
+    // Nothing the archive does not hold leaves the card; the rest may.
+    for (const QString &file : old)
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+    for (const QString &file : recent)
+        QCOMPARE(QFileInfo::exists(file), again != QLatin1String("--delete-verified"));
+
+    const QHash<QString, LuImportLog::Entry> log = LuImportLog::read(archive);
+    int stillPruned = 0;
+    for (const QString &path : pruned) {
+        const bool back = QFileInfo::exists(archive + QLatin1Char('/') + path);
+        stillPruned += log.value(path).pruned.isValid() ? 1 : 0;
+        QCOMPARE(back, !log.value(path).pruned.isValid());
+    }
+    QCOMPARE(stillPruned, letGo);
+    for (const QJsonObject &o : second.objects())
+        if (changeOne && o.value(QStringLiteral("source")).toString() == changed) { // the new file came home
+            QCOMPARE(o.value(QStringLiteral("result")).toString(), QStringLiteral("copied"));
+            QCOMPARE(QFileInfo(archive + QLatin1Char('/') + o.value(QStringLiteral("archivePath")).toString()).size(),
+                     qint64(6000));
+        }
+    const LuCardTally::Result after = LuCardTally::of(card, archive, QVector<LuRemovableVolumes::Volume>());
+    QCOMPARE(after.newFiles, 0);
+    QCOMPARE(after.letGo, again == QLatin1String("--with-pruned") ? 0 : old.size() - (changeOne ? 1 : 0));
+}
+
 #include "tst_PruneCommand.moc"

@@ -7,6 +7,7 @@
 #include "LuImportDialog.h"
 
 #include "CardFixture.h"
+#include "CardImport.h"
 #include "DraveloResources.h"
 #include "HWDefaultSettings.h"
 #include "QuietLog.h"
@@ -183,6 +184,26 @@ private slots:
 
         LuImportDialog again;
         QVERIFY(!again.findChild<QCheckBox *>(QStringLiteral("checkBox_deleteVerified"))->isChecked());
+    }
+
+    // A recording a prune let go, the card imported again with deletion
+    // ticked: it stays on the card, counted in the user's words; the rest
+    // leaves the card.
+    void letGoStaysOnTheCard()
+    {
+        chooseCardAndArchive();
+        runToTheEnd();
+        const QStringList archived = Card::filesUnder(m_archive).filter(QFileInfo(QLatin1String(kCard[0])).fileName());
+        QCOMPARE(archived.size(), 1);
+        QVERIFY(Card::letGo(m_archive, archived.first()));
+        box()->setChecked(true);
+        runToTheEnd();
+        QCOMPARE(m_dialog->outcome(), english("导入完成：其余文件都已在存档中校验；曾被清理移出存档的文件仍留在存储卡上。"));
+        const QStringList summary = m_dialog->summaryText().split(QLatin1Char('\n'));
+        QVERIFY2(summary.contains(english("曾被清理移出存档，留在存储卡上，未再复制：%1").arg(1)),
+                 qPrintable(summary.join(QLatin1Char('|'))));
+        QCOMPARE(Card::filesUnder(m_card), QStringList{QLatin1String(kCard[0])});
+        QVERIFY(!QFileInfo::exists(m_archive + QLatin1Char('/') + archived.first()));
     }
 
     // Mounted volumes by name, size and place; a refresh finds a card put

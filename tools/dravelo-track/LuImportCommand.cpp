@@ -157,6 +157,8 @@ const char *resultName(LuArchiveImport::FileResult result)
         return "changed";
     case LuArchiveImport::Failed:
         return "failed";
+    case LuArchiveImport::LetGo:
+        return "let-go";
     }
     return "failed";
 }
@@ -265,6 +267,7 @@ void printSummary(const QString &status, const QString &message, const LuArchive
                {QStringLiteral("replaced"), s.replaced},
                {QStringLiteral("restored"), s.restored},
                {QStringLiteral("alreadyThere"), s.alreadyThere},
+               {QStringLiteral("letGo"), s.letGo},
                {QStringLiteral("failed"), s.failed},
                {QStringLiteral("protected"), s.protectedFiles},
                {QStringLiteral("deleted"), s.deleted},
@@ -355,6 +358,9 @@ QString summaryText(const LuArchiveImport &job, const QString &archive)
         text += QStringLiteral(", %1 put in place of a damaged copy (kept aside as NAME.damaged-DATE)").arg(s.replaced);
     if (s.restored)
         text += QStringLiteral(", %1 copied again where the archive had lost it").arg(s.restored);
+    if (s.letGo)
+        text += QStringLiteral(", %1 let go earlier by a prune (left on the source; --with-pruned copies them)")
+                    .arg(s.letGo);
     if (s.protectedFiles)
         text += QStringLiteral(", %1 protected").arg(s.protectedFiles);
     if (s.failed)
@@ -378,7 +384,8 @@ const char *LuImportCommand::summary()
 QString LuImportCommand::help()
 {
     return QStringLiteral("Usage: dravelo-track import SOURCE... --to ARCHIVE [--camera NAME] [--json]\n"
-                          "                            [--delete-verified] [--db LIBRARY] [-v]\n"
+                          "                            [--delete-verified] [--with-pruned]\n"
+                          "                            [--db LIBRARY] [-v]\n"
                           "\n"
                           "Copies every file a camera wrote under each SOURCE (a camera's card, a\n"
                           "folder, or files): its recordings, the track files beside them (same name,\n"
@@ -411,8 +418,11 @@ QString LuImportCommand::help()
                           "file is the one verified, it is damaged: kept aside as\n"
                           "NAME.damaged-DATE and replaced by the card's copy, verified; otherwise it\n"
                           "is another file, kept, and the new one goes beside it (name~2.ext). A\n"
-                          "verified file gone from the archive is copied again. An interrupted\n"
-                          "import leaves only verified files; running it again copies the rest. The\n"
+                          "verified file gone from the archive is copied again, but not one a prune\n"
+                          "let go (its log line says so, and the card's file has the size and time\n"
+                          "logged): it stays on the source, said and counted, and is never deleted\n"
+                          "from it; --with-pruned copies it again. An interrupted import leaves\n"
+                          "only verified files; running it again copies the rest. The\n"
                           "free space is checked before the first byte. Files the camera protected\n"
                           "(under Event, EMER, Lock, Locked, RO, Protected, Parking folders and the\n"
                           "like, or read-only) are archived read-only and marked in the log.\n"
@@ -434,19 +444,20 @@ QString LuImportCommand::help()
                           "   \"current\" (the file, below its source)}   at most 4 a second;\n"
                           "  {\"type\":\"file\", \"source\", \"archivePath\" (below ARCHIVE; empty when\n"
                           "   not imported), \"size\", \"sha256\", \"result\" (copied, copied-beside,\n"
-                          "   replaced-damaged, already-there, changed, failed), \"kind\" (recording,\n"
-                          "   track, photo, camera-file), \"protected\", \"placedByFileTime\",\n"
+                          "   replaced-damaged, already-there, let-go, changed, failed), \"kind\"\n"
+                          "   (recording, track, photo, camera-file), \"protected\", \"placedByFileTime\",\n"
                           "   \"deleted\", \"damagedCopy\" (below ARCHIVE, where the damaged copy was\n"
                           "   kept; empty otherwise), \"message\"}   one per file, when it is done;\n"
                           "  {\"type\":\"summary\", \"status\" (ok, cancelled, source-missing,\n"
                           "   source-gone, archive-not-writable, not-enough-space, disk-full,\n"
                           "   some-failed, library-refused), \"message\", \"filesTotal\",\n"
                           "   \"recordings\", \"photos\", \"cameraFiles\", \"copied\", \"copiedBeside\",\n"
-                          "   \"replaced\", \"restored\", \"alreadyThere\", \"failed\", \"protected\",\n"
-                          "   \"deleted\", \"notDeleted\", \"exportsLeftOut\" (folders), \"leftBehind\"\n"
-                          "   ({\"path\", \"reason\"} each), \"cameras\" ({\"source\", \"camera\",\n"
-                          "   \"reason\": given, remembered, imported-before, label, mount-folder}\n"
-                          "   each source named so), \"bytesCopied\", \"seconds\"}   last.\n"
+                          "   \"replaced\", \"restored\", \"alreadyThere\", \"letGo\", \"failed\",\n"
+                          "   \"protected\", \"deleted\", \"notDeleted\", \"exportsLeftOut\" (folders),\n"
+                          "   \"leftBehind\" ({\"path\", \"reason\"} each), \"cameras\" ({\"source\",\n"
+                          "   \"camera\", \"reason\": given, remembered, imported-before, label,\n"
+                          "   mount-folder} each source named so), \"bytesCopied\", \"seconds\"}\n"
+                          "   last.\n"
                           "\n"
                           "Options:\n"
                           "  --to ARCHIVE        the archive folder (made when missing; required)\n"
@@ -459,18 +470,23 @@ QString LuImportCommand::help()
                           "  --delete-verified   delete from the source every file verified in the\n"
                           "                      archive (copied now, or read there with the same\n"
                           "                      SHA-256); files that cannot be deleted are reported,\n"
-                          "                      and what was left on the source stays\n"
+                          "                      and what was left on the source stays (so does a\n"
+                          "                      file a prune let go from the archive)\n"
+                          "  --with-pruned       copy again the files a prune let go from the archive\n"
+                          "                      (their log lines lose the mark; the next prune may\n"
+                          "                      let them go again)\n"
                           "  -v, --verbose       print diagnostics on standard error\n"
                           "  -h, --help          show this help\n"
                           "\n"
                           "Ctrl-C stops between blocks and removes the partial file.\n"
                           "\n"
                           "Exit status: 0 every file verified in the archive (copied or already\n"
-                          "there), 1 all imported but some could not be deleted from the source,\n"
-                          "2 wrong usage, 3 the import failed or stopped: a source missing or gone,\n"
-                          "not enough space, the disk full, the archive not writable, files that\n"
-                          "changed while copied or could not be read, cancelled, or the library\n"
-                          "of --db refused (nothing copied).\n"
+                          "there) or let go from it earlier by a prune, 1 all imported but some\n"
+                          "could not be deleted from the source, 2 wrong usage, 3 the import\n"
+                          "failed or stopped: a source missing or gone, not enough space, the disk\n"
+                          "full, the archive not writable, files that changed while copied or\n"
+                          "could not be read, cancelled, or the library of --db refused (nothing\n"
+                          "copied).\n"
                           "\n"
                           "Example:\n"
                           "  dravelo-track import /media/card --to ~/Dashcam\n");
@@ -481,7 +497,8 @@ int LuImportCommand::run(const QStringList &arguments)
     const Options options = takeOptions(arguments);
     const QString json = QStringLiteral("--json");
     const QString deleteVerified = QStringLiteral("--delete-verified");
-    const LuToolArguments args(options.rest, {json, deleteVerified});
+    const QString withPruned = QStringLiteral("--with-pruned");
+    const LuToolArguments args(options.rest, {json, deleteVerified, withPruned});
     if (args.help()) {
         LuToolOutput::help(help());
         return 0;
@@ -522,6 +539,7 @@ int LuImportCommand::run(const QStringList &arguments)
     request.archive = options.archive;
     request.camera = options.camera;
     request.deleteVerified = args.has(deleteVerified);
+    request.withPruned = args.has(withPruned);
     LuArchiveImport job(request);
 
     QElapsedTimer sinceJson;

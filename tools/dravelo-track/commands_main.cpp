@@ -74,7 +74,7 @@ QString generalHelp()
         "  dravelo-track share VIDEO... --from S --to S -o FILE.mp4 [--channel NAME]\n"
         "                      [--arrange HOW] [--size LINES] [--layout L] [--mute] [-v]\n"
         "  dravelo-track import SOURCE... --to ARCHIVE [--camera NAME] [--json]\n"
-        "                       [--delete-verified] [--db LIBRARY] [-v]\n"
+        "                       [--delete-verified] [--with-pruned] [--db LIBRARY] [-v]\n"
         "  dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild]\n"
         "                      [--prune-missing] [--jobs N] [-v]\n"
         "  dravelo-track check ARCHIVE [--since DATE] [--restart] [--json] [-v]\n"
