@@ -36,7 +36,18 @@ QStringList leftovers()
     return QDir(gpsDir()).entryList({QStringLiteral("*.tmp")}, QDir::Files);
 }
 
-const QString kExtracting = QStringLiteral("need paras gps info...");
+// Counts the extractor's runs from its making on: whether a load read the
+// recording or found its track in the cache.
+class Extractions
+{
+public:
+    unsigned since() const { return extractionCount() - m_start; }
+    bool any() const { return since() != 0; }
+    void restart() { m_start = extractionCount(); }
+
+private:
+    unsigned m_start = extractionCount();
+};
 
 // The threads a model's trackLoadFinished() arrived on.
 struct Arrivals {
@@ -53,6 +64,7 @@ class tst_TrackCache : public QObject
     Q_OBJECT
 
     QTemporaryDir m_videos;
+    Extractions m_extractions;
 
     // A video of `size` bytes in `folder`, with `track` already in the cache.
     QString video(const QString &folder, const QString &name, int size, const QByteArray &content = QByteArray())
@@ -70,7 +82,7 @@ private slots:
     }
     void init()
     {
-        QuietLog::clear();
+        m_extractions.restart();
         QDir(gpsDir()).removeRecursively();
     }
 
@@ -117,7 +129,7 @@ private slots:
         LuFileInfoModel m(name, copy);
         m.loadTrack();
         QVERIFY(m.trackLoaded());
-        QVERIFY(!QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(!m_extractions.any());
         QCOMPARE(m.samples().size(), 3);
         QVERIFY(!m.gsensorResolution());
         QCOMPARE(m.gsensorZValues().first(), 4.0f);
@@ -353,10 +365,10 @@ private slots:
         m.loadTrack();
         QCOMPARE(m.samples().size(), 2);
         writeFile(track, QByteArray(kLineA1) + kLineA2 + kLineA3);
-        QuietLog::clear();
+        m_extractions.restart();
         m.loadTrack();
         QCOMPARE(m.samples().size(), 2);
-        QVERIFY(QuietLog::messages().isEmpty());
+        QVERIFY(!m_extractions.any());
     }
 
     void longLinesStayOneSample()
@@ -379,7 +391,7 @@ private slots:
         writeFile(gpsDir() + QStringLiteral("/haisi_10_haisi.txt"), QByteArray(kLineA1) + kLineA2);
         LuFileInfoModel m(QStringLiteral("haisi.MP4"), path);
         m.loadTrack();
-        QVERIFY(!QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(!m_extractions.any());
         QCOMPARE(m.trackPath(), gpsDir() + QStringLiteral("/haisi_10_haisi.txt"));
         QVERIFY(m.gsensorResolution());
         QCOMPARE(m.gsensorZValues().first(), 0.25f);
@@ -391,15 +403,15 @@ private slots:
         const QString path = video(QStringLiteral("f"), QStringLiteral("notes.mp4"), 0, "this is not a video\n");
         LuFileInfoModel m(QStringLiteral("notes.mp4"), path);
         m.loadTrack();
-        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(m_extractions.any());
         QVERIFY(!m.trackLoaded());
         QVERIFY(m.samples().isEmpty());
         QCOMPARE(leftovers(), QStringList());
         QVERIFY(!QFile::exists(m.trackPath()));
         // Nothing was loaded, so the next play tries again.
-        QuietLog::clear();
+        m_extractions.restart();
         m.loadTrack();
-        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(m_extractions.any());
         QCOMPARE(leftovers(), QStringList());
     }
 
@@ -458,7 +470,7 @@ private slots:
         LuFileInfoModel m(QStringLiteral("empty.mp4"), path);
         writeFile(m.trackPath(), QByteArray());
         m.loadTrack();
-        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(m_extractions.any());
         QCOMPARE(leftovers(), QStringList());
         QVERIFY(m.samples().isEmpty());
     }
@@ -474,7 +486,7 @@ private slots:
         LuFileInfoModel m(name, path);
         QCOMPARE(m.trackPath(), gpsDir() + QStringLiteral("/2021_0611_123456_001A_%1.txt").arg(size));
         m.loadTrack();
-        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(m_extractions.any());
         QVERIFY(m.trackLoaded());
         QCOMPARE(m.samples().size(), 5);
         QVERIFY(QFileInfo(m.trackPath()).size() > 0);
@@ -486,10 +498,10 @@ private slots:
         const QString copy = m_videos.filePath(QStringLiteral("y/") + name);
         QDir().mkpath(QFileInfo(copy).path());
         QVERIFY(QFile::copy(path, copy));
-        QuietLog::clear();
+        m_extractions.restart();
         LuFileInfoModel again(name, copy);
         again.loadTrack();
-        QVERIFY(!QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(!m_extractions.any());
         QCOMPARE(again.samples().size(), 5);
         QCOMPARE(again.baiduRouteText(), m.baiduRouteText());
     }
@@ -507,17 +519,17 @@ private slots:
         LuFileInfoModel m(name, path);
         const QString plain = m.trackPath();
         m.loadTrack();
-        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(m_extractions.any());
         QCOMPARE(m.trackPath(), QString(plain).replace(QStringLiteral(".txt"), QStringLiteral("_haisi.txt")));
         QVERIFY(m.gsensorResolution());
         QCOMPARE(m.samples().size(), 3);
         QVERIFY(!QFile::exists(plain));
 
         // A later run finds it without extracting again, with the same scale.
-        QuietLog::clear();
+        m_extractions.restart();
         LuFileInfoModel later(name, path);
         later.loadTrack();
-        QVERIFY(!QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(!m_extractions.any());
         QVERIFY(later.gsensorResolution());
         QCOMPARE(later.trackPath(), m.trackPath());
         QCOMPARE(later.samples().size(), 3);
@@ -568,18 +580,18 @@ private slots:
         QVERIFY(!m.trackLoadPending());
         QCOMPARE(m.trackLoaded(), loaded);
         QCOMPARE(m.samples().size(), samples);
-        QCOMPARE(QuietLog::contains(kExtracting), source != QLatin1String("cached"));
+        QCOMPARE(m_extractions.any(), source != QLatin1String("cached"));
         QCOMPARE(m.trackLayout().isEmpty(), source != QLatin1String("extracted"));
         if (samples > 1)
             QVERIFY(m.googleRouteText().size() > 2 && m.distance() > 0);
         QCOMPARE(leftovers(), QStringList());
 
         // Asked again: answered at once when loaded, tried again when not.
-        QuietLog::clear();
+        m_extractions.restart();
         m.loadTrackAsync();
         QCOMPARE(arrivals.threads.size(), 1);
         QTRY_COMPARE(arrivals.threads.size(), 2);
-        QCOMPARE(QuietLog::contains(kExtracting), !loaded);
+        QCOMPARE(m_extractions.any(), !loaded);
         QCOMPARE(m.samples().size(), samples);
     }
 
@@ -593,7 +605,10 @@ private slots:
         {
             QMutexLocker other(&LuTrackCache::extractionLock());
             m.loadTrackAsync();
-            QTest::qWait(150);
+            // A worker has the request and waits for the extractor; what it
+            // could have posted meanwhile has been delivered.
+            QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 1);
+            QCoreApplication::processEvents();
             QVERIFY(arrivals.threads.isEmpty());
             QVERIFY(!m.trackLoaded() && m.trackLoadPending());
         }
@@ -617,26 +632,30 @@ private slots:
             first.loadTrackAsync();
             first.loadTrackAsync();
             second.loadTrackAsync();
-            QTest::qWait(200);
+            // One worker per model (the second ask of the first is the same
+            // request), both taken up before the extractor is free.
+            QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 2);
         }
         QTRY_COMPARE(firstArrivals.threads.size(), 1);
         QTRY_COMPARE(secondArrivals.threads.size(), 1);
-        QTest::qWait(50);
+        // Every worker done and what it posted delivered: nothing more comes.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::processEvents();
         QCOMPARE(firstArrivals.threads.size(), 1);
-        QCOMPARE(QuietLog::count(kExtracting), 1);
+        QCOMPARE(int(m_extractions.since()), 1);
         QCOMPARE(first.samples().size(), 5);
         QCOMPARE(second.samples().size(), 5);
         QCOMPARE(second.baiduRouteText(), first.baiduRouteText());
 
         // And a load on a worker meeting one on the caller's thread.
-        QuietLog::clear();
+        m_extractions.restart();
         QDir(gpsDir()).removeRecursively();
         LuFileInfoModel worker(name, path);
         LuFileInfoModel caller(name, path);
         worker.loadTrackAsync();
         caller.loadTrack();
         QTRY_VERIFY(worker.trackLoaded());
-        QCOMPARE(QuietLog::count(kExtracting), 1);
+        QCOMPARE(int(m_extractions.since()), 1);
         QCOMPARE(worker.samples().size(), caller.samples().size());
     }
 

@@ -1,5 +1,6 @@
 // `dravelo-track info`: the trip summary a user asks for, checked against
 // what the player's own file models say about the same files.
+#include "GPSExtraction.h"
 #include "HWFileManager.h"
 #include "LuFileInfoModel.h"
 #include "LuPrintSink.h"
@@ -83,11 +84,11 @@ private slots:
         LuFileInfoModel::groupRecordings(files);
         for (int i = 0; i < 4; ++i) {
             LuFileInfoModel *f = files[i];
-            QuietLog::clear();
+            const unsigned extractions = extractionCount();
             f->loadTrack();
             // A track the tool extracted is found in the cache; only the
             // video without any track is tried again.
-            QCOMPARE(QuietLog::contains(QStringLiteral("need paras gps info...")), f->samples().isEmpty());
+            QCOMPARE(extractionCount() != extractions, f->samples().isEmpty());
             const QJsonObject o = objects[i];
             QCOMPARE(o.value("fileName").toString(), f->fileName());
             QCOMPARE(o.value("filePath").toString(), f->filePath());
