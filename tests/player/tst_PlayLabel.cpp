@@ -455,9 +455,11 @@ void tst_PlayLabel::heldLastPictureReportsTheEndAndKeepsDrawing()
     QVERIFY(finish.wait(kLoadWait));
     QVERIFY(label->lastEndNatural());
     QVERIFY(!label->lastEndWasError());
-    // Once: a second report would come on the heels of the first, so a short
-    // while without one is the proof.
-    QTest::qWait(500);
+    // Once: libmpv's events come in order, so by the answer to a picture
+    // asked after the end, a second report of it would have come.
+    QSignalSpy reply(label, &PlayLabel::sigCommandReplay);
+    label->shotImage(dir.filePath("after the end.jpg"));
+    QVERIFY(reply.wait(kLoadWait));
     QCOMPARE(finish.count(), 1);
     QVERIFY(label->position() > 4.8);
     QVERIFY(litShare(screenPixels(label), 0, label->height()) > 0.2);
