@@ -258,9 +258,11 @@ private slots:
         QVERIFY2(atStart > 0 && atStart < 700, qPrintable(QString::number(atStart)));
         m_film->percent = 50;
         QTRY_VERIFY_WITH_TIMEOUT(bar->value() > atStart + 100, 10000);
-        // Half the film is no end: a short while on, still going (a claim
-        // about a while, so a bounded wait).
-        QTest::qWait(100);
+        // Half the film is no end: by the time the film tells of more, the
+        // export still goes on.
+        const int atHalf = bar->value();
+        m_film->percent = 75;
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > atHalf, 10000);
         QVERIFY(m_dialog->outcome().isEmpty());
         QVERIFY2(bar->value() < 900, qPrintable(QString::number(bar->value())));
 
