@@ -10,11 +10,13 @@ headers it includes. Exits 1 with one line per
 fault (file:line: what is wrong), 2 when layers.txt cannot be read, 0 when
 there is no fault.
 
-    check_layers.py [--root DIR] [--layers FILE] [--qt-include DIR]
+    check_layers.py [--root DIR] [--layers FILE] [--qt-include DIR] [--found]
 
 --qt-include is the folder holding QtCore/, QtGui/, ...: a Qt header named
 without its module (<QImage>) is looked up there. Without it, the usual
-places are tried.
+places are tried. --found prints, instead of checking, the layers and the
+libraries each layer's files include as the tree stands, in the file's own
+words: what a new layer's "uses" and "libs" lines start from.
 """
 
 import argparse
@@ -374,6 +376,25 @@ class Checker:
                     % (where, header, ', '.join(sorted(missing)), may_use_libraries(path, rights.libs))]
         return []
 
+    def found(self):
+        """For each layer, the other layers its files include, and the
+        libraries they include or the headers they include bring along."""
+        uses = {l.name: set() for l in self.layers}
+        libs = {l.name: set() for l in self.layers}
+        for path in self.files:
+            layer = layer_of(self.layers, path)
+            if layer is None:
+                continue
+            libs[layer.name] |= self.libraries_brought(path)
+            for _, bracket, header in self.includes_of(path):
+                if self.library_of(header) or (bracket == '<' and self.qt_module(header)):
+                    continue
+                target = self.resolve(path, header)
+                other = layer_of(self.layers, target) if target else None
+                if other is not None and other is not layer:
+                    uses[layer.name].add(other.name)
+        return uses, libs
+
     def rank(self, name):
         return next((l.rank for l in self.layers if l.name == name), -1)
 
@@ -384,6 +405,7 @@ def main(argv):
     parser.add_argument('--root', default=os.path.dirname(here))
     parser.add_argument('--layers')
     parser.add_argument('--qt-include')
+    parser.add_argument('--found', action='store_true')
     args = parser.parse_args(argv)
     layers_file = args.layers or os.path.join(args.root, 'layers.txt')
     qt_include = args.qt_include or next((d for d in QT_INCLUDE_GUESSES if os.path.isdir(d)), None)
@@ -397,6 +419,16 @@ def main(argv):
         print('no Qt headers found (--qt-include): module checks need them', file=sys.stderr)
         return 2
     checker = Checker(args.root, libraries, layers, qt_table)
+    if args.found:
+        uses, libs = checker.found()
+        for layer in layers:
+            modules = 'any' if layer.modules is None else ' '.join(sorted(m[2:] for m in layer.modules))
+            print('layer %s: %s' % (layer.name, modules))
+            if uses[layer.name]:
+                print('  uses ' + ' '.join(sorted(uses[layer.name], key=checker.rank)))
+            if libs[layer.name]:
+                print('  libs ' + ' '.join(sorted(libs[layer.name])))
+        return 0
     faults = checker.faults()
     for fault in faults:
         print(fault)

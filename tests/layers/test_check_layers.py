@@ -177,6 +177,18 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
                 self.assertRegex(result.stderr, r'layers\.txt:[1-3]:')
 
+    def test_found_says_what_the_files_use(self):
+        # What a new layer's lines start from: the arrows the files draw, and
+        # the libraries they include or bring along.
+        self.add_line('tool/Main.cpp', '#include "side/Side.h"')
+        result = subprocess.run([sys.executable, CHECKER, '--root', self.root, '--qt-include', self.qt, '--found'],
+                                stdout=subprocess.PIPE, universal_newlines=True)
+        self.assertEqual(result.returncode, 0)
+        self.assertIn('layer mid: Core\n  uses low\n  libs pic\n', result.stdout)
+        self.assertIn('layer tool: Core\n  uses side mid\n', result.stdout)
+        self.assertIn('layer high: any\n  uses mid\n  libs pic\n', result.stdout)
+        self.assertIn('layer low: Core\nlayer side', result.stdout)
+
     def test_without_qt_headers_nothing_passes_unchecked(self):
         result = run(self.root, os.path.join(self.dir.name, 'nowhere'))
         self.assertEqual(result.returncode, 2)
