@@ -1120,9 +1120,9 @@ void tst_RovixMainWidget::aDialogFromTheOpenMenuComesOverTheWindow()
     const QPoint middle = dialog->mapToGlobal(dialog->rect().center());
     QVERIFY(window->frameGeometry().contains(middle));
     QTRY_COMPARE(QApplication::topLevelAt(middle), static_cast<QWidget *>(dialog));
-    // Some time later it is still there: nothing raises the window over it
-    // afterwards (a claim about a while, so a bounded wait).
-    QTest::qWait(300);
+    // Once the dialog has the keys, the menu's end has been dealt with to the
+    // last event, and the window was not raised over it.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(dialog));
     QCOMPARE(QApplication::topLevelAt(middle), static_cast<QWidget *>(dialog));
     dialog->close();
 }
