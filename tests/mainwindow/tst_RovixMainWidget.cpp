@@ -192,7 +192,6 @@ void tst_RovixMainWidget::init()
     window->move(0, 0);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QuietLog::clear();
 }
 
 void tst_RovixMainWidget::cleanup()

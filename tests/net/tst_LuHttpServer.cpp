@@ -104,7 +104,6 @@ private slots:
     void init()
     {
         forgetIdentity();
-        QuietLog::clear();
     }
 
     void recordUrl_data()

@@ -123,7 +123,6 @@ private slots:
         QFETCH(int, language);
         QFETCH(QString, title);
         QFETCH(QString, message);
-        QuietLog::clear();
         ::loadTranslation(language);
         QCOMPARE(LuUpdateNotice::title(), title);
         QCOMPARE(LuUpdateNotice::message(), message);
@@ -154,7 +153,6 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(QByteArray, answer);
         QFETCH(bool, due);
-        QuietLog::clear();
         const QString remark = QStringLiteral("4742362f5ec91fef27ace0027187620a");
         NoticeWatcher watcher;
         QCOMPARE(LuUpdateNotice::onAnswer(ok, QJsonDocument::fromJson(answer).object(), remark), due);

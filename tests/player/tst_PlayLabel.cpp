@@ -92,7 +92,6 @@ void tst_PlayLabel::init()
     layout->addWidget(label);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QuietLog::clear();
 }
 
 void tst_PlayLabel::cleanup()

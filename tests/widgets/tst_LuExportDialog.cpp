@@ -174,7 +174,6 @@ private slots:
 
     void init()
     {
-        QuietLog::clear();
         m_film.reset(new SteeredFilm);
         setLanguage(1);
     }

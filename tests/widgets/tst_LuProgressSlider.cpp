@@ -43,7 +43,6 @@ private slots:
         initDraveloResources();
         QuietLog::install();
     }
-    void init() { QuietLog::clear(); }
 
     void startsAsTheFormDoes()
     {
