@@ -633,8 +633,10 @@ private slots:
             first.loadTrackAsync();
             second.loadTrackAsync();
             // One worker per model (the second ask of the first is the same
-            // request), both taken up before the extractor is free.
-            QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 2);
+            // request), both taken up before the extractor is free where
+            // the pool has two threads.
+            QThreadPool *pool = QThreadPool::globalInstance();
+            QTRY_COMPARE(pool->activeThreadCount(), qMin(2, pool->maxThreadCount()));
         }
         QTRY_COMPARE(firstArrivals.threads.size(), 1);
         QTRY_COMPARE(secondArrivals.threads.size(), 1);
