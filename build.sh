@@ -25,6 +25,8 @@ packages=(
   postgresql-15 postgresql-15-postgis-3
   # tests and artwork
   xvfb xauth ffmpeg libgl1-mesa-dri fonts-noto-cjk fonts-dejavu-core librsvg2-bin locales
+  # tests of cards coming in: a private bus for a disk service, a card image
+  dbus-daemon dosfstools
   # the layer check
   python3
   # peers the tests and benchmarks compare against

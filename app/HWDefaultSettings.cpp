@@ -126,6 +126,32 @@ void HWDefaultSettings::setArchiveDir(const QString &dir)
     store(g_settingKey_archiveDir, dir);
 }
 
+bool HWDefaultSettings::importCardsUnasked() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_importCardsUnasked), false).toBool();
+}
+
+void HWDefaultSettings::setImportCardsUnasked(bool unasked)
+{
+    store(g_settingKey_importCardsUnasked, unasked);
+}
+
+int HWDefaultSettings::pruneKeepDays() const
+{
+    return qMax(0, m_settings->value(QLatin1String(g_settingKey_pruneKeepDays), 0).toInt());
+}
+
+qint64 HWDefaultSettings::pruneKeepBytes() const
+{
+    return qMax<qint64>(0, m_settings->value(QLatin1String(g_settingKey_pruneKeepBytes), 0).toLongLong());
+}
+
+void HWDefaultSettings::setPruneRule(int keepDays, qint64 keepBytes)
+{
+    m_settings->setValue(QLatin1String(g_settingKey_pruneKeepDays), qMax(0, keepDays));
+    store(g_settingKey_pruneKeepBytes, qMax<qint64>(0, keepBytes));
+}
+
 QString HWDefaultSettings::libraryLocation() const
 {
     if (!m_libraryForThisRun.isEmpty())

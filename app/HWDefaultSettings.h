@@ -31,6 +31,9 @@ constexpr const char g_settingKey_videoSolution[] = "g_settingKey_videoSolution"
 constexpr const char g_settingKey_channelNudges[] = "g_settingKey_channelNudges";
 constexpr const char g_settingKey_clockCorrections[] = "g_settingKey_clockCorrections";
 constexpr const char g_settingKey_recentFolders[] = "g_settingKey_recentFolders";
+constexpr const char g_settingKey_importCardsUnasked[] = "g_settingKey_importCardsUnasked";
+constexpr const char g_settingKey_pruneKeepDays[] = "g_settingKey_pruneKeepDays";
+constexpr const char g_settingKey_pruneKeepBytes[] = "g_settingKey_pruneKeepBytes";
 // The program version that last started with these settings: what tells a
 // later start from a first one, kept where the settings live so that a
 // cleared cache is not taken for a new installation.
@@ -72,6 +75,17 @@ public:
     // The library named when the player was started (--db): shown until the
     // settings choose one, and never stored.
     void setLibraryForThisRun(const QString &location);
+    // A card with recordings new to the archive, mounted while the window
+    // runs, is imported without asking (off: the window asks).
+    bool importCardsUnasked() const;
+    void setImportCardsUnasked(bool unasked);
+    // The rule by which the archive's old drives go to the trash, as
+    // dravelo-track prune takes it: the days kept, the bytes the archive is
+    // kept within; 0 for no limit of that kind. Both 0 (the default): no
+    // drive goes.
+    int pruneKeepDays() const;
+    qint64 pruneKeepBytes() const;
+    void setPruneRule(int keepDays, qint64 keepBytes);
     QString videoDir() const;
     void setVideoDir(const QString &dir);
     int volume() const;

@@ -29,8 +29,15 @@ QString megabytes(qint64 bytes)
     return QStringLiteral("%1 MB").arg(bytes / 1e6, 0, 'f', 1);
 }
 
-// "name~2.ext": beside "name.ext", never over it.
-QString besideName(const QString &path, int n)
+qint64 mtimeMsOf(const struct stat &st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+const char kCancelled[] = "The import was cancelled; the files verified so far stay in the archive.";
+}
+
+QString LuArchiveImport::besideName(const QString &path, int n)
 {
     const QFileInfo info(path);
     const QString name = info.fileName();
@@ -38,14 +45,6 @@ QString besideName(const QString &path, int n)
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString rest = dot > 0 ? name.mid(dot) : QString();
     return info.path() + QLatin1Char('/') + stem + QStringLiteral("~%1").arg(n) + rest;
-}
-
-qint64 mtimeMsOf(const struct stat &st)
-{
-    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-}
-
-const char kCancelled[] = "The import was cancelled; the files verified so far stay in the archive.";
 }
 
 struct LuArchiveImport::Pending {

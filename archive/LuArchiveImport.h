@@ -182,6 +182,9 @@ public:
     static bool isProtected(const QString &archiveRoot, const QString &relativePath,
                             const QHash<QString, LuImportLog::Entry> &log);
     static qint64 freeSpaceOf(const QString &folder);
+    // "name~2.ext": where a file goes beside "name.ext" (n = 2, 3, ...)
+    // when another file has its name.
+    static QString besideName(const QString &path, int n);
 
 signals:
     void progress(const LuArchiveImport::Progress &progress);

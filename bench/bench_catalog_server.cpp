@@ -306,7 +306,7 @@ bool benchNear(PgTestServer &server, int parts, int queries, int sample, bool ex
     std::printf("find --near over %d route parts (%d trips of %d one-minute parts around 40 places):\n",
                 trips * CatalogBenchTrips::kParts, trips, CatalogBenchTrips::kParts);
     const QString gis = server.newDatabase(true), boxes = server.newDatabase(false);
-    if (!fill(server, gis, trips, "with PostGIS (ST_DWithin over the fixes)")
+    if (!fill(server, gis, trips, "with PostGIS (the fixes also as geography)")
         || !fill(server, boxes, trips, "without PostGIS (GiST over the parts' boxes)"))
         return false;
     LuCatalogDatabase gisDb(gis), boxDb(boxes);

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantMap>
@@ -18,10 +19,6 @@ namespace {
 // Metres per degree of latitude, a little short of the least on the
 // ellipsoid, so that the box around a place always holds the circle.
 constexpr double kMetresPerDegree = 110000.0;
-// How much farther than the radius the server looks for candidates: its
-// sphere and the one the points are measured on may differ in the last
-// digits.
-constexpr double kReach = 1.001;
 // How far from the moment's second the nearest fix may lie and still be
 // its place.
 constexpr int kPlaceSlackSeconds = 5;
@@ -259,29 +256,54 @@ QVector<LuCatalogQuery::Moment> LuCatalogQuery::near(const Place &place, const F
 
 LuCatalogQuery::Page LuCatalogQuery::nearPage(const Place &place, const Filter &filter, int limit)
 {
-    QVector<Moment> moments;
+    const LuCatalogDatabase::Engine engine = m_db.engine();
+    const bool filtered = filter.fromLocal || filter.toLocal || !filter.camera.isEmpty() || !filter.eventKind.isEmpty()
+        || filter.isProtected;
     QVariantMap values;
     const LuCatalogTrip::Box box = around(place);
-    QString text;
-    if (m_db.engine() == LuCatalogDatabase::PostGIS) {
-        text = LuCatalogSql::partsNear();
-        values.insert(QStringLiteral("lat"), place.latitude);
-        values.insert(QStringLiteral("lon"), place.longitude);
-        values.insert(QStringLiteral("reach"), place.radius * kReach + 1.0);
-    } else {
-        text = LuCatalogSql::partsInBox(m_db.engine());
-        bindBox(box, values);
-    }
+    QString text = LuCatalogSql::candidateParts(engine, filtered);
+    bindBox(box, values);
     tripFilters(filter, true, text, values);
-    QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
-    if (!select(q, text, values))
+    struct Candidate {
+        qint64 trip;
+        qint64 file;
+        QByteArray points;
+    };
+    QVector<Candidate> candidates;
+    QSet<qint64> fileIds;
+    {
+        QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+        if (!select(q, text, values))
+            return Page();
+        while (q.next()) {
+            candidates.append(Candidate{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toByteArray()});
+            fileIds.insert(candidates.last().file);
+        }
+    }
+    if (candidates.isEmpty())
         return Page();
+    struct FileRow {
+        QString path;
+        QVariant startLocal;
+    };
+    QHash<qint64, FileRow> files;
+    {
+        QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+        const QVector<qint64> ids(fileIds.cbegin(), fileIds.cend());
+        if (!select(q, LuCatalogSql::filesById(engine), {{QStringLiteral("ids"), LuCatalogSql::idList(engine, ids)}}))
+            return Page();
+        while (q.next())
+            files.insert(q.value(0).toLongLong(), FileRow{q.value(1).toString(), q.value(2)});
+    }
+    QVector<Moment> moments;
     QHash<qint64, int> indexOf;
-    while (q.next()) {
-        const qint64 trip = q.value(0).toLongLong();
-        const qint64 fileStart = q.value(4).toLongLong();
+    for (const Candidate &c : qAsConst(candidates)) {
+        const auto file = files.constFind(c.file);
+        if (file == files.cend())
+            continue; // gone between the two questions
+        const qint64 fileStart = file->startLocal.toLongLong();
         Moment best;
-        for (const LuCatalogTrip::Point &p : LuCatalogTrip::unpack(q.value(2).toByteArray())) {
+        for (const LuCatalogTrip::Point &p : LuCatalogTrip::unpack(c.points)) {
             // Outside the box is outside the circle: no great circle needed.
             if (p.latitude < box.minLatitude || p.latitude > box.maxLatitude || p.longitude < box.minLongitude
                 || p.longitude > box.maxLongitude || !inRange(filter, fileStart + p.second))
@@ -296,16 +318,14 @@ LuCatalogQuery::Page LuCatalogQuery::nearPage(const Place &place, const Filter &
         }
         if (best.distance < 0)
             continue;
-        best.tripId = trip;
-        best.file = q.value(3).toString();
+        best.tripId = c.trip;
+        best.file = file->path;
         best.timeLocal = fileStart + qint64(best.second);
-        best.dated = !q.value(4).isNull();
-        best.utcOffset = offsetOf(q.value(5));
-        best.camera = q.value(6).toString();
+        best.dated = !file->startLocal.isNull();
         best.hasPlace = true;
-        const auto known = indexOf.constFind(trip);
+        const auto known = indexOf.constFind(c.trip);
         if (known == indexOf.cend()) {
-            indexOf.insert(trip, moments.size());
+            indexOf.insert(c.trip, moments.size());
             moments.append(best);
             continue;
         }
@@ -314,7 +334,34 @@ LuCatalogQuery::Page LuCatalogQuery::nearPage(const Place &place, const Filter &
         if (best.distance < m.distance || (best.distance == m.distance && best.timeLocal < m.timeLocal))
             m = best;
     }
-    return pageOf(moments, limit, true);
+    Page page = pageOf(moments, limit, true);
+    return tripsNamed(page) ? page : Page();
+}
+
+// The trips' own values (camera, clock) for the moments of a page only.
+bool LuCatalogQuery::tripsNamed(Page &page)
+{
+    if (page.moments.isEmpty())
+        return true;
+    QVector<qint64> ids;
+    ids.reserve(page.moments.size());
+    for (const Moment &m : qAsConst(page.moments))
+        ids.append(m.tripId);
+    QSqlQuery q(QSqlDatabase::database(m_db.connectionName(), false));
+    if (!select(q, LuCatalogSql::tripsById(m_db.engine()),
+                {{QStringLiteral("ids"), LuCatalogSql::idList(m_db.engine(), ids)}}))
+        return false;
+    QHash<qint64, std::pair<std::optional<int>, QString>> trips;
+    while (q.next())
+        trips.insert(q.value(0).toLongLong(), {offsetOf(q.value(1)), q.value(2).toString()});
+    for (Moment &m : page.moments) {
+        const auto trip = trips.constFind(m.tripId);
+        if (trip == trips.cend())
+            continue;
+        m.utcOffset = trip->first;
+        m.camera = trip->second;
+    }
+    return true;
 }
 
 QVector<LuCatalogQuery::Moment> LuCatalogQuery::events(const Filter &filter, const std::optional<Place> &place)

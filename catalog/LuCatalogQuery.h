@@ -136,6 +136,9 @@ private:
     // when that order is the answer's; none otherwise (or on a failure).
     std::optional<Page> newestTripStarts(const Filter &filter, int limit);
     bool placeAt(Moment &moment, qint64 fileId);
+    // The trips' camera and clock for the moments of a page, read once a
+    // page is known. False when the library failed.
+    bool tripsNamed(Page &page);
     // Runs a query of the library forward only; a failure marks failed().
     bool select(QSqlQuery &query, const QString &text, const QVariantMap &values);
 

@@ -472,14 +472,54 @@ QString LuCatalogSql::partsInBox(LuCatalogDatabase::Engine engine)
                           " AND b.max_lon >= :minLon AND b.min_lon <= :maxLon");
 }
 
-QString LuCatalogSql::partsNear()
+QString LuCatalogSql::candidateParts(LuCatalogDatabase::Engine engine, bool withTrips)
 {
-    // On a sphere, as the points are measured after it, and a little
-    // farther: a candidate, never a miss; the points decide.
-    return QStringLiteral("SELECT p.trip_id, p.file_id, p.points, f.path, f.start_local, t.utc_offset, t.camera"
-                          " FROM route_parts p JOIN trips t ON t.id = p.trip_id JOIN files f ON f.id = p.file_id"
-                          " WHERE ST_DWithin(p.place, CAST(ST_SetSRID(ST_MakePoint(:lon, :lat), 4326) AS geography),"
-                          " :reach, false)");
+    // The parts alone, without their files' and trips' rows: those are read
+    // once, for the files a passing part names and the trips of the page,
+    // instead of once for every candidate. With PostGIS too the boxes give
+    // the candidates: its distance to every fix of a part costs the server
+    // more than the fixes cost here, and the fixes decide either way.
+    const QString trips = withTrips ? QStringLiteral(" JOIN trips t ON t.id = p.trip_id") : QString();
+    if (engine == LuCatalogDatabase::SQLite)
+        return QStringLiteral("SELECT p.trip_id, p.file_id, p.points FROM route_boxes b"
+                              " JOIN route_parts p ON p.id = b.id")
+            + trips
+            + QStringLiteral(" WHERE b.max_lat >= :minLat AND b.min_lat <= :maxLat"
+                             " AND b.max_lon >= :minLon AND b.min_lon <= :maxLon");
+    return QStringLiteral("SELECT p.trip_id, p.file_id, p.points FROM route_parts p") + trips
+        + QStringLiteral(" WHERE box(point(p.min_lon, p.min_lat), point(p.max_lon, p.max_lat))"
+                         " && box(point(:minLon, :minLat), point(:maxLon, :maxLat))");
+}
+
+QString LuCatalogSql::idsIn(LuCatalogDatabase::Engine engine)
+{
+    // One value holds the list, so that the statement stays one prepared
+    // text whatever the count.
+    return engine == LuCatalogDatabase::SQLite ? QStringLiteral(" IN (SELECT value FROM json_each(:ids))")
+                                               : QStringLiteral(" = ANY(CAST(:ids AS BIGINT[]))");
+}
+
+QString LuCatalogSql::idList(LuCatalogDatabase::Engine engine, const QVector<qint64> &ids)
+{
+    QString list;
+    list.reserve(ids.size() * 8 + 2);
+    for (const qint64 id : ids) {
+        if (!list.isEmpty())
+            list += QLatin1Char(',');
+        list += QString::number(id);
+    }
+    return engine == LuCatalogDatabase::SQLite ? QLatin1Char('[') + list + QLatin1Char(']')
+                                               : QLatin1Char('{') + list + QLatin1Char('}');
+}
+
+QString LuCatalogSql::filesById(LuCatalogDatabase::Engine engine)
+{
+    return QStringLiteral("SELECT id, path, start_local FROM files WHERE id") + idsIn(engine);
+}
+
+QString LuCatalogSql::tripsById(LuCatalogDatabase::Engine engine)
+{
+    return QStringLiteral("SELECT id, utc_offset, camera FROM trips WHERE id") + idsIn(engine);
 }
 
 QString LuCatalogSql::eventsOfKind()

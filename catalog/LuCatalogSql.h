@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <QVector>
 
 #include <initializer_list>
 
@@ -21,12 +22,14 @@ class LuCatalogDatabase;
 // Where they differ: column types (one table of them), where the schema
 // version is kept (SQLite's user version, a row on a server), the index
 // over the route parts' boxes (SQLite's R*Tree table, the server's GiST
-// over a box of the part's row), and with PostGIS the parts' fixes as
-// geography for ST_DWithin; SQLite's connection settings (WAL, busy
+// over a box of the part's row), and with PostGIS the parts' fixes also
+// as geography, for the office's own maps; SQLite's connection settings (WAL, busy
 // timeout) and the server's advisory lock and group role while the
 // schema is made.
 class LuCatalogSql
 {
+    static QString idsIn(LuCatalogDatabase::Engine engine);
+
 public:
     // ---- schema --------------------------------------------------------
     // The statements that bring a file from version - 1 to `version`
@@ -100,7 +103,13 @@ public:
     static QString filterHasLead(); // trips with a file to play
     static QString limit(); // :limit rows
     static QString partsInBox(LuCatalogDatabase::Engine engine); // + filters
-    static QString partsNear(); // PostGIS: :lat, :lon, :reach (metres) + filters
+    // trip_id, file_id, points of the parts whose box meets the box asked
+    // (:minLat ...); `withTrips` joins trips as t for filters.
+    static QString candidateParts(LuCatalogDatabase::Engine engine, bool withTrips);
+    // Rows by id, the ids bound as one value :ids made by idList().
+    static QString filesById(LuCatalogDatabase::Engine engine); // id, path, start_local
+    static QString tripsById(LuCatalogDatabase::Engine engine); // id, utc_offset, camera
+    static QString idList(LuCatalogDatabase::Engine engine, const QVector<qint64> &ids);
     static QString eventsOfKind(); // + filters + eventsOrder()
     static QString eventsOrder();
     static QString filterEventFrom(); // :eventFrom

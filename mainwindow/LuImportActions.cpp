@@ -27,3 +27,13 @@ void LuImportActions::openDialog()
     m_dialog = dialog;
     dialog->show();
 }
+
+bool LuImportActions::importCard(const QString &root)
+{
+    if (m_dialog && m_dialog->isRunning()) {
+        m_dialog->raise();
+        return false;
+    }
+    openDialog();
+    return m_dialog->startFrom(root);
+}

@@ -30,6 +30,9 @@ public:
 public slots:
     // Shows the dialog, or brings the one open to the front.
     void openDialog();
+    // Opens the dialog (or takes the one open) and imports from `root` at
+    // once; false, with nothing started, while an import runs.
+    bool importCard(const QString &root);
 
 signals:
     void imported(const QString &archiveRoot);

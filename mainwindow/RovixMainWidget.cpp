@@ -14,6 +14,7 @@
 #include "LuFileInfoModel.h"
 #include "LuHttpServer.h"
 #include "LuLog.h"
+#include "LuCardOffers.h"
 #include "LuImportActions.h"
 #include "LuArchiveCheckActions.h"
 #include "LuLibraryActions.h"
@@ -158,6 +159,7 @@ void RovixMainWidget::setupLibrary()
     connect(m_openMenu, &LuOpenMenu::importCard, m_importActions, &LuImportActions::openDialog);
     connect(m_importActions, &LuImportActions::imported, this, [this] { m_library->reindex(); });
     setupArchiveCheck();
+    setupArchiveUpkeep();
 }
 
 void RovixMainWidget::setupArchiveCheck()
@@ -190,6 +192,10 @@ void RovixMainWidget::openLibrary()
     // What writes the library is offered only to an account that may.
     m_openMenu->setImportOffered(m_library->writable());
     connect(m_library, &LuLibraryActions::writableChanged, m_openMenu, &LuOpenMenu::setImportOffered);
+    if (m_cardOffers) {
+        m_cardOffers->setOffered(m_library->writable());
+        connect(m_library, &LuLibraryActions::writableChanged, m_cardOffers, &LuCardOffers::setOffered);
+    }
     m_library->start();
     if (ui->tabs_list->currentWidget() == ui->libraryPage)
         m_library->setShown(true);
@@ -403,6 +409,7 @@ void RovixMainWidget::showAppSettingSlot()
     dialog->setMapAvailability([](int mapType) {
         return !LuMapPage::choose(mapType, 1, DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey).fellBack;
     });
+    connectArchiveRules(dialog);
     dialog->exec();
     takeKeysBack();
 }

@@ -28,6 +28,9 @@ class LuLibraryActions;
 class LuLibraryMode;
 class LuImportActions;
 class LuArchiveCheckActions;
+class LuAppSettingDialog;
+class LuCardOffers;
+class LuPruneActions;
 class LuDashboardPanel;
 class LuPopupMenus;
 class LuFileIntake;
@@ -100,6 +103,10 @@ public:
     // The library beside the list, made again when another is chosen.
     LuLibraryActions *library() const { return m_library; }
     LuArchiveCheckActions *archiveCheck() const { return m_archiveCheck; }
+    LuImportActions *importActions() const { return m_importActions; }
+    // Cards coming in, and old drives let go by the settings' rule.
+    LuCardOffers *cardOffers() const { return m_cardOffers; }
+    LuPruneActions *prune() const { return m_prune; }
     // Whether the library is browsed in the picture area.
     LuLibraryMode *libraryMode() const { return m_libraryMode; }
     // Lets go of the library shown and opens the one the settings name,
@@ -186,6 +193,8 @@ private:
     void setupTitleBarConnections();
     void setupLibrary();
     void setupArchiveCheck();
+    void setupArchiveUpkeep();
+    void connectArchiveRules(LuAppSettingDialog *dialog);
     void openLibrary();
     void layoutWindow();
     void layoutPanes(const QRect &area);
@@ -253,6 +262,8 @@ private:
     LuLibraryMode *m_libraryMode = nullptr;
     LuImportActions *m_importActions = nullptr;
     LuArchiveCheckActions *m_archiveCheck = nullptr;
+    LuCardOffers *m_cardOffers = nullptr;
+    LuPruneActions *m_prune = nullptr;
     LuSnapshotTaker *m_snapshots = nullptr;
     // The list's files as trips, and what is asked of them.
     std::unique_ptr<LuTripSession> m_tripSession;

@@ -362,9 +362,10 @@ class Checker:
             return []
         if other is not layer and other.name not in layer.uses:
             below = 'the lower layer ' if other.rank > layer.rank else ''
-            return ['%s: includes "%s" (%s, layer %s) from %s%s, which uses %s only'
+            used = ', '.join(sorted(layer.uses, key=self.rank))
+            return ['%s: includes "%s" (%s, layer %s) from %s%s, which uses %s'
                     % (where, header, target, other.name, below, layer.name,
-                       ', '.join(sorted(layer.uses, key=lambda n: self.rank(n))) or 'no other layer')]
+                       used + ' only' if used else 'no other layer')]
         # A header brings its own Qt modules and libraries along.
         theirs = Rights(other, target)
         if rights.modules is not None and (theirs.modules is None or not theirs.modules <= rights.modules):

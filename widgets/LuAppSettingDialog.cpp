@@ -1,6 +1,7 @@
 #include "LuAppSettingDialog.h"
 
 #include "HWDefaultSettings.h"
+#include "LuArchiveRules.h"
 #include "LuCatalogServer.h"
 #include "LuCustomComboBox.h"
 #include "LuLog.h"
@@ -126,8 +127,8 @@ LuAppSettingDialog::LuAppSettingDialog(QWidget *parent)
 void LuAppSettingDialog::setupUi()
 {
     setObjectName(QStringLiteral("LuAppSettingDialog"));
-    resize(460, 420);
-    setFixedSize(460, 420);
+    resize(460, 612);
+    setFixedSize(460, 612);
     setStyleSheet(QStringLiteral("QDialog#LuAppSettingDialog {\nbackground-color: rgb(34, 34, 34);\nborder-width: "
                                  "1px;\nborder-style: solid;\nborder-color: rgb(51, 51, 51);\n}"));
 
@@ -179,6 +180,8 @@ void LuAppSettingDialog::setupUi()
     label_libraryNote->setWordWrap(true);
     label_libraryNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_libraryNote->setStyleSheet(QStringLiteral("color: rgb(47, 179, 255); font-size: 10px;"));
+    m_archiveRules = new LuArchiveRules(this);
+    m_archiveRules->setGeometry(0, 418, 460, 184);
 
     retranslateUi();
 }

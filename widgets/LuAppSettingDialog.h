@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class LuArchiveRules;
 class LuCustomComboBox;
 class QLabel;
 class QLineEdit;
@@ -15,7 +16,8 @@ class QWidget;
 // the archive), and where the library is: this computer, or an office's
 // server by its name. Every choice is stored and signalled the moment it
 // is made, so that the window and its parts follow at once; there is
-// nothing to save, and closing the dialog only closes it. A server's name
+// nothing to save, and closing the dialog only closes it; only a rule that
+// lets old drives go waits for the user to confirm it (LuArchiveRules). A server's name
 // that holds a password is refused at once and never stored.
 class LuAppSettingDialog : public LuBasicDialog
 {
@@ -33,6 +35,9 @@ public:
     // says what is shown instead.
     using MapAvailability = std::function<bool(int mapType)>;
     void setMapAvailability(MapAvailability available);
+    // Cards coming in and old drives let go by a rule: the window answers
+    // its trials and applies the rule.
+    LuArchiveRules *archiveRules() const { return m_archiveRules; }
 
 signals:
     // The settings' numbering: languages as languageNames(), maps 0 Google,
@@ -89,4 +94,5 @@ private:
     LuCustomComboBox *comboBox_library = nullptr;
     QLineEdit *lineEdit_libraryServer = nullptr;
     QLabel *label_libraryNote = nullptr;
+    LuArchiveRules *m_archiveRules = nullptr;
 };

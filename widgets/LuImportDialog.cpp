@@ -357,6 +357,21 @@ void LuImportDialog::start()
     m_thread->start();
 }
 
+bool LuImportDialog::startFrom(const QString &root)
+{
+    if (isRunning())
+        return false;
+    const QString card = QDir::cleanPath(root);
+    fillSources(card);
+    // A volume the list does not take for a card is a folder as good.
+    if (source() != card) {
+        m_folderChosen = card;
+        fillSources(card);
+    }
+    start();
+    return isRunning();
+}
+
 void LuImportDialog::cancelOrClose()
 {
     if (isRunning()) {

@@ -57,6 +57,9 @@ public slots:
     void chooseSourceFolder();
     void chooseArchive();
     void start();
+    // Chooses `root` (a card that came in) as the source and starts; false
+    // when an import runs already.
+    bool startFrom(const QString &root);
     // Cancels a running import; closes the dialog otherwise.
     void cancelOrClose();
 

@@ -1588,4 +1588,124 @@ Export them anyway?</translation>
         <translation>Export anyway</translation>
     </message>
 </context>
+<context>
+    <name>LuCardOfferBar</name>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>以后再说</source>
+        <translation>Not now</translation>
+    </message>
+</context>
+<context>
+    <name>LuCardOffers</name>
+    <message numerus="yes">
+        <source>从 %1 导入 %n 个新录像？</source>
+        <translation>
+            <numerusform>Import %n new recording from %1?</numerusform>
+            <numerusform>Import %n new recordings from %1?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>从 %1 导入 %n 个新文件？</source>
+        <translation>
+            <numerusform>Import %n new file from %1?</numerusform>
+            <numerusform>Import %n new files from %1?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 已全部在存档中。</source>
+        <translation>%1 is already fully archived.</translation>
+    </message>
+    <message>
+        <source>正在导入 %1 中的新文件。</source>
+        <translation>Importing the new files of %1.</translation>
+    </message>
+    <message>
+        <source>另一项导入正在进行：等它结束后再点“导入”。</source>
+        <translation>Another import is running: choose Import once it has ended.</translation>
+    </message>
+</context>
+<context>
+    <name>LuPruneActions</name>
+    <message numerus="yes">
+        <source>已按规则将 %n 个旧行程移到废纸篓（%1）。</source>
+        <translation>
+            <numerusform>By the rule, %n old drive went to the trash (%1).</numerusform>
+            <numerusform>By the rule, %n old drives went to the trash (%1).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>未能按规则让旧行程全部离开存档：%1</source>
+        <translation>Not every old drive could be let go by the rule: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuArchiveRules</name>
+    <message>
+        <source>插入存储卡：</source>
+        <translation>Card inserted:</translation>
+    </message>
+    <message>
+        <source>旧行程：</source>
+        <translation>Old drives:</translation>
+    </message>
+    <message>
+        <source>询问是否导入</source>
+        <translation>Ask before importing</translation>
+    </message>
+    <message>
+        <source>直接导入</source>
+        <translation>Import without asking</translation>
+    </message>
+    <message>
+        <source>全部保留</source>
+        <translation>Keep all</translation>
+    </message>
+    <message>
+        <source>保留最近的天数</source>
+        <translation>Keep the last days</translation>
+    </message>
+    <message>
+        <source>存档大小上限</source>
+        <translation>Keep the archive within</translation>
+    </message>
+    <message>
+        <source> 天</source>
+        <translation> days</translation>
+    </message>
+    <message>
+        <source>超出规则的旧行程整段移到废纸篓，从最旧的开始；受保护、有事件或已导出为证据的行程永远保留。</source>
+        <translation>Old drives beyond the rule go to the trash whole, oldest first; protected drives, drives with an event and drives exported as evidence always stay.</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在计算此规则现在会移走的行程…</source>
+        <translation>Working out which drives this rule lets go now…</translation>
+    </message>
+    <message>
+        <source>无法试算此规则：%1</source>
+        <translation>This rule cannot be tried: %1</translation>
+    </message>
+    <message>
+        <source>按此规则，现在没有行程要移走。</source>
+        <translation>By this rule, no drive goes now.</translation>
+    </message>
+    <message numerus="yes">
+        <source>按此规则，现在有 %n 个行程（%1）会移到废纸篓。</source>
+        <translation>
+            <numerusform>By this rule, %n drive (%1) goes to the trash now.</numerusform>
+            <numerusform>By this rule, %n drives (%1) go to the trash now.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -1569,4 +1569,120 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <translation>それでも書き出す</translation>
     </message>
 </context>
+<context>
+    <name>LuCardOfferBar</name>
+    <message>
+        <source>导入</source>
+        <translation>インポート</translation>
+    </message>
+    <message>
+        <source>以后再说</source>
+        <translation>後で</translation>
+    </message>
+</context>
+<context>
+    <name>LuCardOffers</name>
+    <message numerus="yes">
+        <source>从 %1 导入 %n 个新录像？</source>
+        <translation>
+            <numerusform>%1 から新しい録画 %n 件をインポートしますか？</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>从 %1 导入 %n 个新文件？</source>
+        <translation>
+            <numerusform>%1 から新しいファイル %n 件をインポートしますか？</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 已全部在存档中。</source>
+        <translation>%1 はすべてアーカイブ済みです。</translation>
+    </message>
+    <message>
+        <source>正在导入 %1 中的新文件。</source>
+        <translation>%1 の新しいファイルをインポートしています。</translation>
+    </message>
+    <message>
+        <source>另一项导入正在进行：等它结束后再点“导入”。</source>
+        <translation>別のインポートが実行中です。終わってから「インポート」を押してください。</translation>
+    </message>
+</context>
+<context>
+    <name>LuPruneActions</name>
+    <message numerus="yes">
+        <source>已按规则将 %n 个旧行程移到废纸篓（%1）。</source>
+        <translation>
+            <numerusform>ルールにより古い走行 %n 件をごみ箱に移動しました（%1）。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>未能按规则让旧行程全部离开存档：%1</source>
+        <translation>ルールにより古い走行をすべて削除することはできませんでした：%1</translation>
+    </message>
+</context>
+<context>
+    <name>LuArchiveRules</name>
+    <message>
+        <source>插入存储卡：</source>
+        <translation>カード挿入時：</translation>
+    </message>
+    <message>
+        <source>旧行程：</source>
+        <translation>古い走行：</translation>
+    </message>
+    <message>
+        <source>询问是否导入</source>
+        <translation>インポート前に確認</translation>
+    </message>
+    <message>
+        <source>直接导入</source>
+        <translation>確認せずにインポート</translation>
+    </message>
+    <message>
+        <source>全部保留</source>
+        <translation>すべて保持</translation>
+    </message>
+    <message>
+        <source>保留最近的天数</source>
+        <translation>最近の日数だけ保持</translation>
+    </message>
+    <message>
+        <source>存档大小上限</source>
+        <translation>アーカイブの上限サイズ</translation>
+    </message>
+    <message>
+        <source> 天</source>
+        <translation> 日</translation>
+    </message>
+    <message>
+        <source>超出规则的旧行程整段移到废纸篓，从最旧的开始；受保护、有事件或已导出为证据的行程永远保留。</source>
+        <translation>ルールを超えた古い走行は、古いものから走行ごとごみ箱に移動します。保護された走行、イベントのある走行、証拠として書き出した走行は常に残ります。</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>適用</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>正在计算此规则现在会移走的行程…</source>
+        <translation>このルールで今移動される走行を計算しています…</translation>
+    </message>
+    <message>
+        <source>无法试算此规则：%1</source>
+        <translation>このルールを試算できません：%1</translation>
+    </message>
+    <message>
+        <source>按此规则，现在没有行程要移走。</source>
+        <translation>このルールでは、今移動する走行はありません。</translation>
+    </message>
+    <message numerus="yes">
+        <source>按此规则，现在有 %n 个行程（%1）会移到废纸篓。</source>
+        <translation>
+            <numerusform>このルールでは、走行 %n 件（%1）が今ごみ箱に移動します。</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -1619,4 +1619,128 @@
         <translation>Всё равно экспортировать</translation>
     </message>
 </context>
+<context>
+    <name>LuCardOfferBar</name>
+    <message>
+        <source>导入</source>
+        <translation>Импортировать</translation>
+    </message>
+    <message>
+        <source>以后再说</source>
+        <translation>Не сейчас</translation>
+    </message>
+</context>
+<context>
+    <name>LuCardOffers</name>
+    <message numerus="yes">
+        <source>从 %1 导入 %n 个新录像？</source>
+        <translation>
+            <numerusform>Импортировать %n новую запись с %1?</numerusform>
+            <numerusform>Импортировать %n новые записи с %1?</numerusform>
+            <numerusform>Импортировать %n новых записей с %1?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>从 %1 导入 %n 个新文件？</source>
+        <translation>
+            <numerusform>Импортировать %n новый файл с %1?</numerusform>
+            <numerusform>Импортировать %n новых файла с %1?</numerusform>
+            <numerusform>Импортировать %n новых файлов с %1?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 已全部在存档中。</source>
+        <translation>%1 уже полностью в архиве.</translation>
+    </message>
+    <message>
+        <source>正在导入 %1 中的新文件。</source>
+        <translation>Импортируются новые файлы с %1.</translation>
+    </message>
+    <message>
+        <source>另一项导入正在进行：等它结束后再点“导入”。</source>
+        <translation>Идёт другой импорт: нажмите «Импортировать», когда он закончится.</translation>
+    </message>
+</context>
+<context>
+    <name>LuPruneActions</name>
+    <message numerus="yes">
+        <source>已按规则将 %n 个旧行程移到废纸篓（%1）。</source>
+        <translation>
+            <numerusform>По правилу %n старая поездка перемещена в корзину (%1).</numerusform>
+            <numerusform>По правилу %n старые поездки перемещены в корзину (%1).</numerusform>
+            <numerusform>По правилу %n старых поездок перемещено в корзину (%1).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>未能按规则让旧行程全部离开存档：%1</source>
+        <translation>Не все старые поездки удалось убрать по правилу: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuArchiveRules</name>
+    <message>
+        <source>插入存储卡：</source>
+        <translation>Вставлена карта:</translation>
+    </message>
+    <message>
+        <source>旧行程：</source>
+        <translation>Старые поездки:</translation>
+    </message>
+    <message>
+        <source>询问是否导入</source>
+        <translation>Спрашивать об импорте</translation>
+    </message>
+    <message>
+        <source>直接导入</source>
+        <translation>Импортировать без вопросов</translation>
+    </message>
+    <message>
+        <source>全部保留</source>
+        <translation>Хранить все</translation>
+    </message>
+    <message>
+        <source>保留最近的天数</source>
+        <translation>Хранить последние дни</translation>
+    </message>
+    <message>
+        <source>存档大小上限</source>
+        <translation>Предел размера архива</translation>
+    </message>
+    <message>
+        <source> 天</source>
+        <translation> дн.</translation>
+    </message>
+    <message>
+        <source>超出规则的旧行程整段移到废纸篓，从最旧的开始；受保护、有事件或已导出为证据的行程永远保留。</source>
+        <translation>Старые поездки сверх правила целиком уходят в корзину, начиная с самых старых; защищённые поездки, поездки с событием и выгруженные как доказательство остаются всегда.</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>正在计算此规则现在会移走的行程…</source>
+        <translation>Подсчёт поездок, которые это правило уберёт сейчас…</translation>
+    </message>
+    <message>
+        <source>无法试算此规则：%1</source>
+        <translation>Это правило нельзя проверить: %1</translation>
+    </message>
+    <message>
+        <source>按此规则，现在没有行程要移走。</source>
+        <translation>По этому правилу сейчас ни одна поездка не уходит.</translation>
+    </message>
+    <message numerus="yes">
+        <source>按此规则，现在有 %n 个行程（%1）会移到废纸篓。</source>
+        <translation>
+            <numerusform>По этому правилу сейчас %n поездка (%1) уйдёт в корзину.</numerusform>
+            <numerusform>По этому правилу сейчас %n поездки (%1) уйдут в корзину.</numerusform>
+            <numerusform>По этому правилу сейчас %n поездок (%1) уйдут в корзину.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

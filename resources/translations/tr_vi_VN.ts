@@ -1589,4 +1589,120 @@ Vẫn xuất?</translation>
         <translation>Vẫn xuất</translation>
     </message>
 </context>
+<context>
+    <name>LuCardOfferBar</name>
+    <message>
+        <source>导入</source>
+        <translation>Nhập</translation>
+    </message>
+    <message>
+        <source>以后再说</source>
+        <translation>Để sau</translation>
+    </message>
+</context>
+<context>
+    <name>LuCardOffers</name>
+    <message numerus="yes">
+        <source>从 %1 导入 %n 个新录像？</source>
+        <translation>
+            <numerusform>Nhập %n bản ghi mới từ %1?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>从 %1 导入 %n 个新文件？</source>
+        <translation>
+            <numerusform>Nhập %n tệp mới từ %1?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 已全部在存档中。</source>
+        <translation>%1 đã có đầy đủ trong kho lưu trữ.</translation>
+    </message>
+    <message>
+        <source>正在导入 %1 中的新文件。</source>
+        <translation>Đang nhập các tệp mới từ %1.</translation>
+    </message>
+    <message>
+        <source>另一项导入正在进行：等它结束后再点“导入”。</source>
+        <translation>Một lần nhập khác đang chạy: hãy chọn Nhập khi nó kết thúc.</translation>
+    </message>
+</context>
+<context>
+    <name>LuPruneActions</name>
+    <message numerus="yes">
+        <source>已按规则将 %n 个旧行程移到废纸篓（%1）。</source>
+        <translation>
+            <numerusform>Theo quy tắc, %n chuyến đi cũ đã được chuyển vào thùng rác (%1).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>未能按规则让旧行程全部离开存档：%1</source>
+        <translation>Không thể bỏ hết các chuyến đi cũ theo quy tắc: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuArchiveRules</name>
+    <message>
+        <source>插入存储卡：</source>
+        <translation>Khi cắm thẻ:</translation>
+    </message>
+    <message>
+        <source>旧行程：</source>
+        <translation>Chuyến đi cũ:</translation>
+    </message>
+    <message>
+        <source>询问是否导入</source>
+        <translation>Hỏi trước khi nhập</translation>
+    </message>
+    <message>
+        <source>直接导入</source>
+        <translation>Nhập không cần hỏi</translation>
+    </message>
+    <message>
+        <source>全部保留</source>
+        <translation>Giữ tất cả</translation>
+    </message>
+    <message>
+        <source>保留最近的天数</source>
+        <translation>Giữ những ngày gần nhất</translation>
+    </message>
+    <message>
+        <source>存档大小上限</source>
+        <translation>Giới hạn dung lượng kho</translation>
+    </message>
+    <message>
+        <source> 天</source>
+        <translation> ngày</translation>
+    </message>
+    <message>
+        <source>超出规则的旧行程整段移到废纸篓，从最旧的开始；受保护、有事件或已导出为证据的行程永远保留。</source>
+        <translation>Các chuyến đi cũ vượt quy tắc được chuyển nguyên chuyến vào thùng rác, cũ nhất trước; chuyến được bảo vệ, có sự kiện hoặc đã xuất làm bằng chứng luôn được giữ.</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Áp dụng</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>正在计算此规则现在会移走的行程…</source>
+        <translation>Đang tính những chuyến đi quy tắc này sẽ bỏ ngay bây giờ…</translation>
+    </message>
+    <message>
+        <source>无法试算此规则：%1</source>
+        <translation>Không thể thử quy tắc này: %1</translation>
+    </message>
+    <message>
+        <source>按此规则，现在没有行程要移走。</source>
+        <translation>Theo quy tắc này, hiện không có chuyến đi nào bị bỏ.</translation>
+    </message>
+    <message numerus="yes">
+        <source>按此规则，现在有 %n 个行程（%1）会移到废纸篓。</source>
+        <translation>
+            <numerusform>Theo quy tắc này, %n chuyến đi (%1) sẽ được chuyển vào thùng rác ngay.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

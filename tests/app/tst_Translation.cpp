@@ -179,6 +179,31 @@ const Message kMessages[] = {
     {"LuTripListRows", "其中 %n 段无法读取", "%n cannot be read", true, true},
     {"LuAppSettingDialog", "灰色的地图需要地图密钥，此版本没有", "Greyed maps need a map key this build lacks", true, true},
     {"LuLibraryView", "%n 张照片", "%n photo", true, true},
+    // Cards coming in, and old drives let go by a rule.
+    {"LuCardOfferBar", "导入", "Import", true, true},
+    {"LuCardOfferBar", "以后再说", "Not now", true, true},
+    {"LuCardOffers", "从 %1 导入 %n 个新录像？", "Import %n new recording from %1?", true, true},
+    {"LuCardOffers", "从 %1 导入 %n 个新文件？", "Import %n new file from %1?", true, true},
+    {"LuCardOffers", "%1 已全部在存档中。", "%1 is already fully archived.", true, true},
+    {"LuCardOffers", "正在导入 %1 中的新文件。", "Importing the new files of %1.", true, true},
+    {"LuCardOffers", "另一项导入正在进行：等它结束后再点“导入”。", "Another import is running: choose Import once it has ended.", true, true},
+    {"LuPruneActions", "已按规则将 %n 个旧行程移到废纸篓（%1）。", "By the rule, %n old drive went to the trash (%1).", true, true},
+    {"LuPruneActions", "未能按规则让旧行程全部离开存档：%1", "Not every old drive could be let go by the rule: %1", true, true},
+    {"LuArchiveRules", "插入存储卡：", "Card inserted:", true, true},
+    {"LuArchiveRules", "旧行程：", "Old drives:", true, true},
+    {"LuArchiveRules", "询问是否导入", "Ask before importing", true, true},
+    {"LuArchiveRules", "直接导入", "Import without asking", true, true},
+    {"LuArchiveRules", "全部保留", "Keep all", true, true},
+    {"LuArchiveRules", "保留最近的天数", "Keep the last days", true, true},
+    {"LuArchiveRules", "存档大小上限", "Keep the archive within", true, true},
+    {"LuArchiveRules", " 天", " days", true, true},
+    {"LuArchiveRules", "超出规则的旧行程整段移到废纸篓，从最旧的开始；受保护、有事件或已导出为证据的行程永远保留。", "Old drives beyond the rule go to the trash whole, oldest first; protected drives, drives with an event and drives exported as evidence always stay.", true, true},
+    {"LuArchiveRules", "应用", "Apply", true, true},
+    {"LuArchiveRules", "取消", "Cancel", true, true},
+    {"LuArchiveRules", "正在计算此规则现在会移走的行程…", "Working out which drives this rule lets go now…", true, true},
+    {"LuArchiveRules", "无法试算此规则：%1", "This rule cannot be tried: %1", true, true},
+    {"LuArchiveRules", "按此规则，现在没有行程要移走。", "By this rule, no drive goes now.", true, true},
+    {"LuArchiveRules", "按此规则，现在有 %n 个行程（%1）会移到废纸篓。", "By this rule, %n drive (%1) goes to the trash now.", true, true},
 };
 
 QString translated(const Message &m)
@@ -213,7 +238,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 147);
+        QCOMPARE(int(std::size(kMessages)), 171);
     }
 
     void loadTranslation_data()

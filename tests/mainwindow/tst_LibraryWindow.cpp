@@ -22,6 +22,7 @@
 #include "LuLibraryMode.h"
 #include "LuLibraryView.h"
 #include "LuMapBridge.h"
+#include "LuNoticeBar.h"
 #include "LuPrintSink.h"
 #include "QuietLog.h"
 #include "RovixMainWidgetForm.h"
@@ -52,6 +53,7 @@ private slots:
     void drivesThroughHerePlayAtTheMoment();
     void importedCardIsListed();
     void damagedRecordingIsMarkedAndAskedAbout();
+    void oldDrivesGoByTheRuleAfterAnImport();
     void cleanup() { window.reset(); }
 
 private:
@@ -380,3 +382,39 @@ void tst_LibraryWindow::damagedRecordingIsMarkedAndAskedAbout()
 
 QTEST_MAIN(tst_LibraryWindow)
 #include "tst_LibraryWindow.moc"
+
+// The rule of the settings, after an import: the drives it lets go leave the
+// archive for the desktop's trash and the library shown, and the window
+// says so.
+void tst_LibraryWindow::oldDrivesGoByTheRuleAfterAnImport()
+{
+    const auto recordingsUnder = [](const QString &folder) {
+        int n = 0;
+        for (QDirIterator it(folder, {QStringLiteral("*.MP4")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+            ++n;
+        return n;
+    };
+    const QString archive = m_dir.filePath(QStringLiteral("pruned archive"));
+    QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), m_archive, archive}), 0);
+    QFile::remove(LuCatalogDatabase::defaultPath());
+    open(archive);
+    QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), 2, kWait);
+    // Two cameras' drives, each of every channel's recordings.
+    const int before = recordingsUnder(archive);
+    QCOMPARE(before, 2 * kRecordings * 3);
+
+    // The demo drives were recorded on 2026-12-12: more than a day ago.
+    HWDefaultSettings::instance()->setPruneRule(1, 0);
+    emit window->importActions()->imported(archive);
+    QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), 0, kWait);
+    QCOMPARE(recordingsUnder(archive), 0);
+    const QString trash = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Trash/files");
+    QCOMPARE(recordingsUnder(trash), before);
+    qint64 bytes = 0;
+    for (const QFileInfo &f : QDir(trash).entryInfoList(QDir::Files))
+        bytes += f.size();
+    const QString said = QCoreApplication::translate("LuPruneActions", "已按规则将 %n 个旧行程移到废纸篓（%1）。", nullptr, 2)
+                             .arg(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat));
+    QTRY_VERIFY2(window->notice()->history().contains(said), qPrintable(window->notice()->history().join('|')));
+    HWDefaultSettings::instance()->setPruneRule(0, 0);
+}

@@ -275,7 +275,8 @@ private slots:
             const char *caption;
             const char *field;
         } rows[] = {{"label_9", "comboBox_language"}, {"label_10", "comboBox_map"},      {"label_11", "comboBox_unit"},
-                    {"label_6", "lineEdit_snapDir"},  {"label_archive", "lineEdit_archiveDir"}, {"label_library", "comboBox_library"}};
+                    {"label_6", "lineEdit_snapDir"},  {"label_archive", "lineEdit_archiveDir"}, {"label_library", "comboBox_library"},
+                    {"label_cardInserted", "comboBox_cardInserted"}, {"label_prune", "comboBox_prune"}};
         int right = -1;
         for (const auto &row : rows) {
             auto *caption = dialog->findChild<QLabel *>(QLatin1String(row.caption));
