@@ -6,7 +6,8 @@ uses, Qt headers only of the modules its layer (or its part of the layer)
 allows, headers of the third-party libraries it is given, and the system's
 C, C++ and POSIX headers. A header brings along what it needs: its Qt
 modules and the libraries it includes, itself or through the program's
-headers it includes. Exits 1 with one line per
+headers it includes. A folder holds one layer: a core and its view are
+folders of their own. Exits 1 with one line per
 fault (file:line: what is wrong), 2 when layers.txt cannot be read, 0 when
 there is no fault.
 
@@ -325,6 +326,10 @@ class Checker:
 
     def faults(self):
         found = []
+        for folder, names in sorted(self.folder_layers().items()):
+            if len(names) > 1:
+                found.append('%s/: holds files of the layers %s; a folder is one layer'
+                             % (folder or '.', ', '.join(sorted(names, key=self.rank))))
         for path in self.files:
             layer = layer_of(self.layers, path)
             if layer is None:
@@ -335,6 +340,15 @@ class Checker:
             for number, bracket, header in self.includes_of(path):
                 found.extend(self.check(path, number, rights, bracket, header))
         return found
+
+    def folder_layers(self):
+        """Folder -> the names of the layers its own files belong to."""
+        folders = {}
+        for path in self.files:
+            layer = layer_of(self.layers, path)
+            if layer is not None:
+                folders.setdefault(os.path.dirname(path), set()).add(layer.name)
+        return folders
 
     def check(self, path, number, rights, bracket, header):
         where = '%s:%d' % (path, number)

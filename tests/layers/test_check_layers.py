@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The layer check on a small program of its own: each wrong include (a
 layer not used, a Qt module or a library not given, one a header brings
-along) is reported once, with its place, and the right ones pass."""
+along) and each folder of two layers is reported once, with its place, and
+the right ones pass."""
 
 import os
 import subprocess
@@ -154,9 +155,18 @@ class CheckLayersTest(unittest.TestCase):
         self.assertIn('mid/Model.cpp:6:', result.stdout)
 
     def test_the_longest_path_decides_the_layer(self):
+        self.write('layers.txt', LAYERS + 'layer top: any\n  uses low\n  side/top/\n')
+        self.write('side/top/Top.h', '#include <QWidget>\n#include "Base.h"\n')
+        self.assertEqual(run(self.root, self.qt).returncode, 0)
+
+    def test_a_folder_of_two_layers_is_reported(self):
+        # A view named file by file in a core's folder.
         self.write('layers.txt', LAYERS + 'layer top: any\n  uses low\n  side/Top.*\n')
         self.write('side/Top.h', '#include <QWidget>\n#include "Base.h"\n')
-        self.assertEqual(run(self.root, self.qt).returncode, 0)
+        result = run(self.root, self.qt)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn('side/: holds files of the layers side, top', result.stdout)
+        self.assertIn('1 faults', result.stdout)
 
     def test_a_broken_layer_file_stops_the_check(self):
         for text in ['layer low:\n  low/\n', 'low/\n', 'layer low Core\n',
@@ -188,6 +198,15 @@ class CheckLayersTest(unittest.TestCase):
         self.assertIn('layer tool: Core\n  uses side mid\n', result.stdout)
         self.assertIn('layer high: any\n  uses mid\n  libs pic\n', result.stdout)
         self.assertIn('layer low: Core\nlayer side', result.stdout)
+
+    def test_the_program_itself_passes(self):
+        program = os.path.normpath(os.path.join(os.path.dirname(CHECKER), '..'))
+        qt = next((d for d in ('/usr/include/x86_64-linux-gnu/qt5', '/usr/include/aarch64-linux-gnu/qt5',
+                               '/usr/include/qt5') if os.path.isdir(d)), None)
+        if qt is None:
+            self.skipTest('no Qt headers here')
+        result = run(program, qt)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_without_qt_headers_nothing_passes_unchecked(self):
         result = run(self.root, os.path.join(self.dir.name, 'nowhere'))
