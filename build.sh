@@ -31,6 +31,8 @@ packages=(
   python3
   # peers the tests and benchmarks compare against
   gpsbabel libimage-exiftool-perl mpv strace
+  # the offline map's tests: map files made from an OpenStreetMap extract
+  osmium-tool tilemaker
   # fuzzing
   clang-14 libclang-rt-14-dev
   # the Debian package: dependencies, checks
@@ -79,7 +81,10 @@ install_node_modules() {
     as_root apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm
   fi
-  if [ -f "$here/package.json" ] && [ ! -d "$here/node_modules" ]; then
+  # A checkout from before a library was added to package.json lacks it.
+  if [ -f "$here/package.json" ] && { [ ! -d "$here/node_modules" ] \
+      || [ ! -d "$here/node_modules/protomaps-leaflet" ] || [ ! -d "$here/node_modules/world-atlas" ] \
+      || [ ! -d "$here/node_modules/topojson-client" ]; }; then
     (cd "$here" && npm install --no-audit --no-fund --no-package-lock --silent)
   fi
 }

@@ -1,5 +1,7 @@
 #include "HWDefaultSettings.h"
 
+#include <algorithm>
+
 #include "AppConstants.h"
 #include "HWFileManager.h"
 #include "Translation.h"
@@ -60,6 +62,44 @@ int HWDefaultSettings::mapType()
 void HWDefaultSettings::setMapType(int mapType)
 {
     store(g_settingKey_mapType, mapType);
+}
+
+QStringList HWDefaultSettings::mapFiles() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_mapFiles)).toStringList();
+}
+
+void HWDefaultSettings::setMapFiles(const QStringList &files)
+{
+    store(g_settingKey_mapFiles, files);
+}
+
+bool HWDefaultSettings::mapNetworkOff() const
+{
+    return m_settings->value(QLatin1String(g_settingKey_mapNetworkOff), false).toBool();
+}
+
+void HWDefaultSettings::setMapNetworkOff(bool off)
+{
+    store(g_settingKey_mapNetworkOff, off);
+}
+
+int HWDefaultSettings::mapTileCacheMB() const
+{
+    bool ok = false;
+    const int mb = m_settings->value(QLatin1String(g_settingKey_mapTileCacheMB)).toInt(&ok);
+    return ok && mb >= 0 ? mb : kDefaultMapTileCacheMB;
+}
+
+void HWDefaultSettings::setMapTileCacheMB(int megabytes)
+{
+    store(g_settingKey_mapTileCacheMB, std::max(0, megabytes));
+}
+
+QString HWDefaultSettings::mapTileUrl() const
+{
+    const QString url = m_settings->value(QLatin1String(g_settingKey_mapTileUrl)).toString();
+    return url.isEmpty() ? QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png") : url;
 }
 
 int HWDefaultSettings::speedUnit()

@@ -34,6 +34,10 @@ constexpr const char g_settingKey_recentFolders[] = "g_settingKey_recentFolders"
 constexpr const char g_settingKey_importCardsUnasked[] = "g_settingKey_importCardsUnasked";
 constexpr const char g_settingKey_pruneKeepDays[] = "g_settingKey_pruneKeepDays";
 constexpr const char g_settingKey_pruneKeepBytes[] = "g_settingKey_pruneKeepBytes";
+constexpr const char g_settingKey_mapFiles[] = "g_settingKey_mapFiles";
+constexpr const char g_settingKey_mapNetworkOff[] = "g_settingKey_mapNetworkOff";
+constexpr const char g_settingKey_mapTileCacheMB[] = "g_settingKey_mapTileCacheMB";
+constexpr const char g_settingKey_mapTileUrl[] = "g_settingKey_mapTileUrl";
 // The program version that last started with these settings: what tells a
 // later start from a first one, kept where the settings live so that a
 // cleared cache is not taken for a new installation.
@@ -52,6 +56,19 @@ public:
     void setLanguage(int language);
     int mapType();
     void setMapType(int mapType);
+    // The offline map files (PMTiles, MBTiles) in the order given.
+    QStringList mapFiles() const;
+    void setMapFiles(const QStringList &files);
+    // "Never use the network for maps".
+    bool mapNetworkOff() const;
+    void setMapNetworkOff(bool off);
+    // The cap of the online tiles kept once seen, in MB.
+    static constexpr int kDefaultMapTileCacheMB = 256;
+    int mapTileCacheMB() const;
+    void setMapTileCacheMB(int megabytes);
+    // The online tile provider ("https://host/{z}/{x}/{y}.png"): the
+    // OpenStreetMap one unless a deployment names its own.
+    QString mapTileUrl() const;
     int speedUnit();
     void setSpeedUnit(int unit);
 

@@ -1,5 +1,6 @@
 #include "PlayerMain.h"
 
+#include "LuMapScheme.h"
 #include "AppConstants.h"
 #include "DebugLog.h"
 #include "DraveloMaps.h"
@@ -184,6 +185,8 @@ int playerMain(int argc, char **argv)
     qCDebug(lcApp) << "============start==========" << QDate::currentDate();
 
     const bool sandboxOff = disableWebSandboxForRoot();
+    // The web engine reads its schemes once, as the application starts.
+    LuMapScheme::registerScheme();
     QApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(AppConstants::kProgramVersion));
     {

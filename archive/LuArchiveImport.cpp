@@ -2,6 +2,7 @@
 
 #include "LuArchiveLayout.h"
 #include "LuArchiveImportMatch.h"
+#include "LuArchiveLock.h"
 #include "LuArchiveLog.h"
 #include "LuCardScan.h"
 #include "LuSha256.h"
@@ -141,8 +142,38 @@ bool LuArchiveImport::plan(QVector<Planned> *planned)
             break;
         }
     }
-    *planned = LuArchiveImportPlan::make(scan.items, m_request.archive, m_request.camera);
+    m_log.reset(new LuImportLog(m_request.archive));
+    *planned = LuArchiveImportPlan::make(scan.items, m_request.archive, chooseCameras(scan.items), m_log->entries());
     return true;
+}
+
+QHash<QString, QString> LuArchiveImport::chooseCameras(const QVector<LuCardScan::Item> &items)
+{
+    if (!m_volumesGiven)
+        m_volumes = LuRemovableVolumes::mounted();
+    m_cameraChoices = LuCameraNames::choose(items, m_request.camera, m_request.archive, m_log->entries(), m_volumes);
+    for (auto it = m_cameraChoices.cbegin(); it != m_cameraChoices.cend(); ++it) {
+        if (it->camera.isEmpty())
+            continue;
+        m_summary.cameras.append({it.key(), it->camera, it->reason});
+        qCInfo(lcArchive).noquote() << it.key() << "goes to the camera folder" << it->camera << "reason" << it->reason;
+    }
+    std::sort(m_summary.cameras.begin(), m_summary.cameras.end(),
+              [](const Camera &a, const Camera &b) { return a.source < b.source; });
+    return LuCameraNames::foldersOf(m_cameraChoices);
+}
+
+// A card's name, kept for the next import of that card on any machine.
+void LuArchiveImport::rememberCameras()
+{
+    for (const LuCameraNames::Choice &c : qAsConst(m_cameraChoices)) {
+        if (c.camera.isEmpty() || c.uuid.isEmpty())
+            continue;
+        QString why;
+        if (!LuCameraNames::remember(m_request.archive, {c.uuid, c.camera, c.label, QDateTime::currentDateTimeUtc()},
+                                     &why))
+            qCWarning(lcArchive).noquote() << "the camera's name is not remembered:" << why;
+    }
 }
 
 void LuArchiveImport::sweepTemporaries(const QString &folder)
@@ -545,6 +576,8 @@ void LuArchiveImport::runSteps()
              QStringLiteral("The archive folder %1 cannot be written. Nothing was copied.").arg(m_request.archive));
         return;
     }
+    // No camera folder's rename while files go in (LuCameraRename).
+    const LuArchiveLock inUse(m_request.archive, LuArchiveLock::Shared);
     QVector<Planned> planned;
     if (!plan(&planned))
         return;
@@ -569,7 +602,7 @@ void LuArchiveImport::runSteps()
         return;
     }
 
-    m_log.reset(new LuImportLog(m_request.archive));
+    rememberCameras();
     for (const Planned &p : qAsConst(planned)) {
         if (m_cancel) {
             discardPending();

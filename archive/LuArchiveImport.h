@@ -3,6 +3,7 @@
 #include "LuTransferRate.h"
 
 #include "LuArchiveImportPlan.h"
+#include "LuCameraNames.h"
 #include "LuCardScan.h"
 #include "LuImportLog.h"
 
@@ -101,7 +102,9 @@ public:
     struct Request {
         QStringList sources; // folders (a card's root) or files
         QString archive;
-        QString camera; // the camera folder for every file; empty: from the names
+        // The camera folder for every file; empty: by the card (LuCameraNames:
+        // its remembered name, its label, ...), else from the names.
+        QString camera;
         bool deleteVerified = false;
     };
 
@@ -130,6 +133,13 @@ public:
         QString message; // a sentence for anything not plain
     };
 
+    // The camera folder a source's files went to, and why.
+    struct Camera {
+        QString source;
+        QString camera;
+        LuCameraNames::Reason reason = LuCameraNames::None;
+    };
+
     struct Summary {
         int filesTotal = 0;
         int copied = 0; // with those copied beside and those that replaced a damaged copy
@@ -151,6 +161,9 @@ public:
         // What desktops left on the card, and the import's own leftovers:
         // not imported, never deleted.
         QVector<LuCardScan::LeftBehind> leftBehind;
+        // Each source named by a person, a card or the archive; a source
+        // whose files went by their names' form is not listed.
+        QVector<Camera> cameras;
         qint64 bytesCopied = 0;
         double seconds = 0;
     };
@@ -165,6 +178,13 @@ public:
     // between a file's copy and its check.
     void setFreeSpace(const FreeSpace &freeSpace) { m_freeSpace = freeSpace; }
     void setAfterWrite(const std::function<void(const QString &source)> &hook) { m_afterWrite = hook; }
+    // The mounted volumes the sources may lie on (their labels and UUIDs
+    // name the camera folder); unless given, asked of the system.
+    void setVolumes(const QVector<LuRemovableVolumes::Volume> &volumes)
+    {
+        m_volumes = volumes;
+        m_volumesGiven = true;
+    }
 
     void run();
     void cancel() { m_cancel = true; }
@@ -197,6 +217,8 @@ private:
     using Planned = LuArchiveImportPlan::Item;
     void runSteps();
     bool plan(QVector<Planned> *planned);
+    QHash<QString, QString> chooseCameras(const QVector<LuCardScan::Item> &items);
+    void rememberCameras();
     bool importOne(const Planned &item);
     bool putAside(Pending &p);
     bool finishPending(int keep);
@@ -213,6 +235,8 @@ private:
     Request m_request;
     FreeSpace m_freeSpace;
     std::function<void(const QString &)> m_afterWrite;
+    QVector<LuRemovableVolumes::Volume> m_volumes;
+    bool m_volumesGiven = false;
     std::atomic_bool m_cancel{false};
     Status m_status = Ok;
     QString m_message;
@@ -222,6 +246,7 @@ private:
     qint64 m_bytesRead = 0; // of the files taken so far
     LuTransferRate m_rate;
     QStringList m_swept;
+    QHash<QString, LuCameraNames::Choice> m_cameraChoices; // by source
     std::unique_ptr<LuImportLog> m_log;
     // Written, not yet flushed, read back and renamed: the disk writes them
     // while the next files are read and hashed.

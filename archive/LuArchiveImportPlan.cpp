@@ -22,9 +22,67 @@ struct SourceCameras {
     }
 };
 
+// The archive's folders by the names the import log holds in them: one
+// name of each shape (its digits as '#') per folder, which is all a name's
+// form and camera key depend on, read once and only when asked.
+class LoggedFolders
+{
+public:
+    LoggedFolders(const QString &archive, const QHash<QString, LuImportLog::Entry> &log)
+        : m_archive(archive)
+        , m_log(log)
+    {
+    }
+
+    // The one folder there holding names of `key` (by `keyOf`); empty for
+    // none or several. Names without a stamp tell no camera.
+    QString only(const QString &key, QString (*keyOf)(const QString &fileName))
+    {
+        if (!m_read)
+            read();
+        QString found;
+        for (auto it = m_samples.cbegin(); it != m_samples.cend(); ++it) {
+            if (it.key() == found || !LuRecordingName(it.value()).hasStamp() || keyOf(it.value()) != key)
+                continue;
+            const QString folder = it.key().section(QLatin1Char('|'), 0, 0);
+            if (folder == found)
+                continue;
+            if (!found.isEmpty())
+                return QString();
+            found = folder;
+        }
+        return found;
+    }
+
+private:
+    void read()
+    {
+        m_read = true;
+        const QStringList there = QDir(m_archive).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const LuImportLog::Entry &e : m_log) {
+            const int slash = e.path.indexOf(QLatin1Char('/'));
+            const QString folder = e.path.left(slash);
+            if (slash <= 0 || !there.contains(folder))
+                continue;
+            const QString name = e.path.mid(e.path.lastIndexOf(QLatin1Char('/')) + 1);
+            QString shape = name;
+            for (QChar &c : shape)
+                if (c.isDigit())
+                    c = QLatin1Char('#');
+            m_samples.insert(folder + QLatin1Char('|') + shape, name);
+        }
+    }
+
+    QString m_archive;
+    const QHash<QString, LuImportLog::Entry> &m_log;
+    bool m_read = false;
+    QHash<QString, QString> m_samples; // "<folder>|<shape>" -> a name of that shape
+};
+
 // The archive's camera folder of a name form ("yyyy_MMdd_HHmmss" ->
-// "yyyy_MMdd_HHmmss_MP4"), when there is exactly one.
-QString archiveCameraOfForm(const QStringList &folders, const QString &form)
+// "yyyy_MMdd_HHmmss_MP4"), when there is exactly one; else the one folder
+// whose logged files have that form (a folder named by a person).
+QString archiveCameraOfForm(const QStringList &folders, const QString &form, LoggedFolders &logged)
 {
     QString found;
     for (const QString &folder : folders)
@@ -33,7 +91,7 @@ QString archiveCameraOfForm(const QStringList &folders, const QString &form)
                 return QString();
             found = folder;
         }
-    return found;
+    return found.isEmpty() ? logged.only(form, &LuArchiveLayout::nameForm) : found;
 }
 }
 
@@ -48,8 +106,35 @@ int LuArchiveImportPlan::channelByFolder(const QString &relativePath)
 QVector<LuArchiveImportPlan::Item> LuArchiveImportPlan::make(const QVector<LuCardScan::Item> &items,
                                                              const QString &archive, const QString &camera)
 {
+    QHash<QString, QString> cameraOfSource;
+    if (!camera.isEmpty())
+        for (const LuCardScan::Item &item : items)
+            cameraOfSource.insert(item.sourceRoot, camera);
+    return make(items, archive, cameraOfSource);
+}
+
+QVector<LuArchiveImportPlan::Item> LuArchiveImportPlan::make(const QVector<LuCardScan::Item> &items,
+                                                             const QString &archive,
+                                                             const QHash<QString, QString> &cameraOfSource,
+                                                             const QHash<QString, LuImportLog::Entry> &log)
+{
     QVector<Item> planned;
     planned.reserve(items.size());
+    LoggedFolders logged(archive, log);
+    // A recording no one named goes to the folder of its camera key
+    // ("yyyy_MMdd_HHmmss_MP4") when there is one, else to the one folder
+    // holding that camera's files under a person's name (a card formatted
+    // since it was named), else to a new folder of its key.
+    QHash<QString, QString> folderOfKey;
+    const auto folderOfRecording = [&](const QString &fileName) {
+        const QString key = LuArchiveLayout::cameraOf(fileName);
+        auto it = folderOfKey.find(key);
+        if (it == folderOfKey.end()) {
+            const QString named = QFileInfo(archive + QLatin1Char('/') + key).isDir() ? key : logged.only(key, &LuArchiveLayout::cameraOf);
+            it = folderOfKey.insert(key, named.isEmpty() ? key : named);
+        }
+        return *it;
+    };
     QHash<QString, QString> folderOfLead; // a recording's archive folder, for its track files
     QHash<QString, QString> byForm; // the recordings' name forms -> camera folder
     QHash<QString, SourceCameras> cameras; // by source
@@ -57,7 +142,8 @@ QVector<LuArchiveImportPlan::Item> LuArchiveImportPlan::make(const QVector<LuCar
         if (item.kind != LuCardScan::Recording)
             continue;
         const QString fileName = QFileInfo(item.path).fileName();
-        const QString folder = camera.isEmpty() ? LuArchiveLayout::cameraOf(fileName) : camera;
+        const QString camera = cameraOfSource.value(item.sourceRoot);
+        const QString folder = camera.isEmpty() ? folderOfRecording(fileName) : camera;
         byForm.insert(LuArchiveLayout::nameForm(fileName), folder);
         ++cameras[item.sourceRoot].count[folder];
     }
@@ -72,7 +158,9 @@ QVector<LuArchiveImportPlan::Item> LuArchiveImportPlan::make(const QVector<LuCar
             planned.append(p);
             continue;
         }
-        QString folder = camera;
+        QString folder = cameraOfSource.value(item.sourceRoot);
+        if (folder.isEmpty() && item.kind == LuCardScan::Recording)
+            folder = folderOfRecording(fileName);
         if (folder.isEmpty() && item.kind != LuCardScan::Recording) {
             const QString form = LuArchiveLayout::nameForm(fileName);
             folder = byForm.value(form);
@@ -80,7 +168,7 @@ QVector<LuArchiveImportPlan::Item> LuArchiveImportPlan::make(const QVector<LuCar
                 if (!archiveListed)
                     archiveFolders = QDir(archive).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
                 archiveListed = true;
-                folder = archiveCameraOfForm(archiveFolders, form);
+                folder = archiveCameraOfForm(archiveFolders, form, logged);
             }
             if (folder.isEmpty())
                 folder = cameras.value(item.sourceRoot).mostCommon();

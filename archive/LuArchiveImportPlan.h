@@ -1,12 +1,18 @@
 #pragma once
 
 #include "LuCardScan.h"
+#include "LuImportLog.h"
+
+#include <QHash>
 
 #include <QString>
 #include <QVector>
 
 // Where each file an import takes goes in the archive (LuArchiveLayout):
-//  - a recording by its name's form and stamp;
+//  - a recording into the camera folder its source was given, else by its
+//    camera key (LuArchiveLayout::cameraOf): the folder named after the
+//    key, else the one folder whose logged files have that key (named by a
+//    person), else a new folder of the key; its day by its name's stamp;
 //  - a track file beside its recording;
 //  - a photo or any other file of the camera's into the same camera's day
 //    folders: the camera of the recordings whose names have its form
@@ -29,6 +35,13 @@ public:
     // `camera`: the folder the user named for every file; empty: from the
     // names.
     static QVector<Item> make(const QVector<LuCardScan::Item> &items, const QString &archive, const QString &camera);
+    // `cameraOfSource`: the camera folder of each source's files (by
+    // LuCardScan's sourceRoot); a source without one: from the names.
+    // `log`: the import log's entries, where a name form's folder is found
+    // when no folder is named after it.
+    static QVector<Item> make(const QVector<LuCardScan::Item> &items, const QString &archive,
+                              const QHash<QString, QString> &cameraOfSource,
+                              const QHash<QString, LuImportLog::Entry> &log = {});
     // The channel a file's folder on the card gave it, when its name gives
     // none: its archive path then keeps it. 0 otherwise.
     static int channelByFolder(const QString &relativePath);

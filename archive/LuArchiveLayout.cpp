@@ -30,6 +30,12 @@ Pattern patternOf(const QString &fileName)
 
 QString LuArchiveLayout::safeFolderName(const QString &text)
 {
+    const QString safe = nameAsFolder(text);
+    return safe.isEmpty() ? QStringLiteral("camera") : safe;
+}
+
+QString LuArchiveLayout::nameAsFolder(const QString &text)
+{
     QString safe;
     for (const QChar c : text) {
         const bool kept = c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') ||
@@ -41,7 +47,12 @@ QString LuArchiveLayout::safeFolderName(const QString &text)
         safe.remove(0, 1);
     while (safe.endsWith(QLatin1Char('.')) || safe.endsWith(QLatin1Char(' ')))
         safe.chop(1);
-    return safe.isEmpty() ? QStringLiteral("camera") : safe;
+    // Windows opens the device for these names, with any extension.
+    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (device.match(safe).hasMatch())
+        safe.insert(safe.indexOf(QLatin1Char('.')) < 0 ? safe.size() : safe.indexOf(QLatin1Char('.')), QLatin1Char('_'));
+    return safe;
 }
 
 QString LuArchiveLayout::nameForm(const QString &fileName)

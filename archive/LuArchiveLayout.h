@@ -73,6 +73,10 @@ public:
 
     // `text` as one folder name on any disk: characters that FAT, NTFS or a
     // shell would trip on become '_', no leading dot (hidden) or trailing dot
-    // or space, at most 64 characters; "camera" when nothing is left.
+    // or space, no name Windows keeps for a device ("CON", "LPT1"), at most
+    // 64 characters; "camera" when nothing is left.
     static QString safeFolderName(const QString &text);
+    // The same, empty when nothing is left of `text` (a name a person or a
+    // card's label gave, which is then no name at all).
+    static QString nameAsFolder(const QString &text);
 };

@@ -2,6 +2,7 @@
 
 #include "LuArchiveImport.h"
 #include "LuArchiveImportPlan.h"
+#include "LuCameraNames.h"
 #include "LuCardScan.h"
 #include "LuImportLog.h"
 
@@ -27,7 +28,8 @@ bool archivedAt(const QString &path, const QString &relative, const LuCardScan::
 }
 }
 
-LuCardTally::Result LuCardTally::of(const QString &cardRoot, const QString &archiveRoot)
+LuCardTally::Result LuCardTally::of(const QString &cardRoot, const QString &archiveRoot,
+                                    const std::optional<QVector<LuRemovableVolumes::Volume>> &volumes)
 {
     Result result;
     const LuCardScan::Result scan = LuCardScan::scan({cardRoot}, archiveRoot);
@@ -35,7 +37,12 @@ LuCardTally::Result LuCardTally::of(const QString &cardRoot, const QString &arch
         return result;
     result.found = true;
     const LuImportLog log(archiveRoot);
-    const QVector<LuArchiveImportPlan::Item> planned = LuArchiveImportPlan::make(scan.items, archiveRoot, QString());
+    // Where the import would put each file: its camera folder as the import
+    // names it.
+    const QHash<QString, LuCameraNames::Choice> cameras = LuCameraNames::choose(
+        scan.items, QString(), archiveRoot, log.entries(), volumes ? *volumes : LuRemovableVolumes::mounted());
+    const QVector<LuArchiveImportPlan::Item> planned =
+        LuArchiveImportPlan::make(scan.items, archiveRoot, LuCameraNames::foldersOf(cameras), log.entries());
     for (const LuArchiveImportPlan::Item &p : planned) {
         const bool recording = p.item.kind == LuCardScan::Recording;
         result.recordings += recording ? 1 : 0;

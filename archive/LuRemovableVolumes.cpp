@@ -42,6 +42,23 @@ bool LuRemovableVolumes::isRemovable(const QString &device, const QString &rootP
     return rootPath.startsWith(QLatin1String("/media/")) || rootPath.startsWith(QLatin1String("/run/media/"));
 }
 
+QString LuRemovableVolumes::uuidOf(const QString &device, const QString &devRoot)
+{
+    if (!device.startsWith(QLatin1String("/dev/")))
+        return QString();
+    // The device as seen under devRoot, its links followed: udev names the
+    // node itself, the mount table may name it by one of its links.
+    const QString node = QFileInfo(devRoot + device.mid(4)).canonicalFilePath();
+    if (node.isEmpty())
+        return QString();
+    const QDir links(devRoot + QStringLiteral("/disk/by-uuid"));
+    const QStringList names = links.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names)
+        if (QFileInfo(links.filePath(name)).canonicalFilePath() == node)
+            return name;
+    return QString();
+}
+
 QVector<LuRemovableVolumes::Volume> LuRemovableVolumes::mounted()
 {
     QVector<Volume> volumes;
@@ -54,7 +71,9 @@ QVector<LuRemovableVolumes::Volume> LuRemovableVolumes::mounted()
             continue;
         Volume v;
         v.rootPath = storage.rootPath();
-        v.name = storage.name().isEmpty() ? QDir(v.rootPath).dirName() : storage.name();
+        v.label = storage.name();
+        v.name = v.label.isEmpty() ? QDir(v.rootPath).dirName() : v.label;
+        v.uuid = uuidOf(device);
         v.device = device;
         v.fileSystem = fileSystem;
         v.bytesTotal = storage.bytesTotal();

@@ -16,6 +16,10 @@ public:
     struct Volume {
         QString rootPath; // where it is mounted
         QString name; // its label, or the last part of rootPath
+        QString label; // the file system's label; empty when it has none
+        // The file system's UUID ("1234-ABCD" on FAT, longer on others), which
+        // stays the card's until it is formatted; empty when unknown.
+        QString uuid;
         QString device; // "/dev/sdb1"
         QString fileSystem; // "vfat", "exfat", ...
         qint64 bytesTotal = 0;
@@ -27,4 +31,8 @@ public:
     // tests.
     static bool isRemovable(const QString &device, const QString &rootPath, const QString &fileSystem,
                             const QString &sysRoot = QStringLiteral("/sys"));
+    // The UUID of the file system on `device` ("/dev/sdb1", or a link to
+    // it), from the links of <devRoot>/disk/by-uuid; empty when none leads
+    // there. `devRoot` is "/dev" but for the tests.
+    static QString uuidOf(const QString &device, const QString &devRoot = QStringLiteral("/dev"));
 };

@@ -7,7 +7,7 @@
 // is read from the camera's card for the first time; their storage_bytes
 // counter is what was fetched from the disk.
 #include "BenchRecordings.h"
-#include "GPSExtraction.h"
+#include "LuTrackReader.h"
 #include "LuPrintSink.h"
 #include "LuRmcInfo.h"
 #include "LuTrackLine.h"
@@ -122,7 +122,8 @@ void BM_ExtractFreeGps(benchmark::State &state)
     for (auto _ : state) {
         if (state.range(0))
             evict(state, r);
-        if (extractGPSInfo(r.video.constData(), r.track.constData(), 0) != 0)
+        const LuTrackReader::Result read = LuTrackReader().read(r.video.constData(), 0);
+        if (!read.found() || !read.save(r.track.constData()))
             state.SkipWithError("no track");
     }
     report(state, before);
@@ -135,7 +136,8 @@ void BM_ExtractGpsIndex(benchmark::State &state)
     for (auto _ : state) {
         if (state.range(0))
             evict(state, r);
-        if (extractGPSInfo(r.video.constData(), r.track.constData(), 1) != 0)
+        const LuTrackReader::Result read = LuTrackReader().read(r.video.constData(), 1);
+        if (!read.found() || !read.save(r.track.constData()))
             state.SkipWithError("no track");
     }
     report(state, before);

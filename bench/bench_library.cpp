@@ -101,9 +101,10 @@ void BM_LoadHourFromCache(benchmark::State &state)
                             .toLatin1());
         }
     }
+    LuTrackCache tracks;
     for (auto _ : state) {
         LuFileInfoModel file(QStringLiteral("hour.MP4"), video);
-        file.loadTrack();
+        file.loadTrack(tracks);
         if (file.samples().size() != 3600)
             state.SkipWithError("track not read");
     }

@@ -9,6 +9,7 @@
 #include "LuCatalogTripBuilder.h"
 #include "LuCatalogWriter.h"
 #include "LuImportLog.h"
+#include "LuPoolLoop.h"
 #include "LuMediaDuration.h"
 #include "LuRecordingFolder.h"
 #include "LuRecordingName.h"
@@ -23,6 +24,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -56,15 +58,56 @@ qint64 newestKey(const QString &path, qint64 mtime)
     return name.hasStamp() ? name.stampSeconds() : mtime / 1000;
 }
 
-std::optional<QVector<LuGPSModel>> cachedTrack(const LuCatalogTripBuilder::File &file)
+std::optional<QVector<LuGPSModel>> cachedTrack(LuTrackCache &cache, const LuCatalogTripBuilder::File &file,
+                                               const QString &trackPath)
 {
     const QString name = QFileInfo(file.absolutePath).fileName();
-    const LuTrackCache::Track track =
-        LuTrackCache::load(file.absolutePath, name, LuTrackCache::trackPathFor(name, file.size));
+    const LuTrackCache::Track track = cache.load(file.absolutePath, name, trackPath);
     if (!track.loaded)
         return std::nullopt;
     return track.summary.samples();
 }
+
+using Tracks = QHash<qint64, std::optional<QVector<LuGPSModel>>>;
+
+// The tracks of the lead files of these trips, read side by side: the lead's
+// is the one a trip is built from unless it has none.
+Tracks leadTracks(const QVector<const LuTrip *> &trips, const LuCatalogTripBuilder::FileOf &fileOf,
+                  LuTrackCache &cache, QThreadPool &pool, int threads, int priority, const std::atomic<bool> &cancelled)
+{
+    QVector<const LuCatalogTripBuilder::File *> leads;
+    QSet<qint64> seen;
+    for (const LuTrip *trip : trips)
+        for (const LuTrip::Recording &r : trip->recordings)
+            if (const LuCatalogTripBuilder::File *f = fileOf(r.leadPath()))
+                if (!seen.contains(f->id)) {
+                    seen.insert(f->id);
+                    leads.append(f);
+                }
+    // Where the cache keeps them, found here: the cache's folder is made on
+    // the first ask.
+    QStringList trackPaths;
+    for (const LuCatalogTripBuilder::File *f : leads)
+        trackPaths << LuTrackCache::trackPathFor(QFileInfo(f->absolutePath).fileName(), f->size);
+    std::vector<std::optional<QVector<LuGPSModel>>> read(size_t(leads.size()));
+    std::vector<char> done(size_t(leads.size()), 0); // one byte each: written by several threads
+    LuPoolLoop::run(pool, threads, priority, leads.size(), [&](int i) {
+        if (cancelled)
+            return;
+        read[size_t(i)] = cachedTrack(cache, *leads.at(i), trackPaths.at(i));
+        done[size_t(i)] = 1;
+    });
+    Tracks tracks;
+    for (int i = 0; i < leads.size(); ++i)
+        if (done[size_t(i)])
+            tracks.insert(leads.at(i)->id, read[size_t(i)]);
+    return tracks;
+}
+}
+
+void LuCatalogIndexer::setJobs(int jobs)
+{
+    m_jobs = jobs > 0 ? jobs : std::max(1, QThread::idealThreadCount());
 }
 
 LuCatalogIndexer::LuCatalogIndexer(const QString &databasePath, const QString &archiveRoot)
@@ -72,6 +115,7 @@ LuCatalogIndexer::LuCatalogIndexer(const QString &databasePath, const QString &a
     , m_root(QDir(archiveRoot).absolutePath())
     , m_lengthReader([](const QString &path) { return LuMediaDuration::seconds(path); })
 {
+    setJobs(0);
 }
 
 bool LuCatalogIndexer::protectedByPath(const QString &relativePath, const QFileInfo &info)
@@ -455,6 +499,12 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         return sa != sb ? sa > sb : a < b;
     });
     const int tripBatch = std::max(1, m_batch / 10);
+    LuTrackCache ownCache;
+    LuTrackCache &cache = m_tracks ? *m_tracks : ownCache;
+    QThreadPool ownPool;
+    ownPool.setMaxThreadCount(m_jobs);
+    QThreadPool &pool = m_pool ? *m_pool : ownPool;
+    const int threads = m_pool ? m_pool->maxThreadCount() : m_jobs;
     for (int begin = 0; begin < toBuild.size(); begin += tripBatch) {
         if (m_cancelled) {
             result.cancelled = true;
@@ -463,12 +513,26 @@ LuCatalogIndexer::Result LuCatalogIndexer::run()
         const int end = std::min<int>(toBuild.size(), begin + tripBatch);
         // Tracks are read (or extracted) before the write lock is taken, so
         // that another writer waits for SQL only.
+        QVector<const LuTrip *> batch;
+        for (int i = begin; i < end; ++i)
+            batch.append(&trips[toBuild[i]]);
+        const Tracks read = leadTracks(batch, fileOf, cache, pool, threads, m_priority, m_cancelled);
+        if (m_cancelled) {
+            result.cancelled = true;
+            return result;
+        }
+        const LuCatalogTripBuilder::TrackOf trackOf = [&read, &cache](const LuCatalogTripBuilder::File &f) {
+            const auto known = read.constFind(f.id);
+            return known != read.cend()
+                ? *known
+                : cachedTrack(cache, f, LuTrackCache::trackPathFor(QFileInfo(f.absolutePath).fileName(), f.size));
+        };
         QVector<LuCatalogTrip> built;
         for (int i = begin; i < end; ++i) {
             const LuTrip &trip = trips[toBuild[i]];
             const LuCatalogTripBuilder::File *first = fileOf(trip.recordings.first().leadPath());
             tell(WritingTrips, i, toBuild.size(), first ? first->relativePath : QString());
-            built.append(LuCatalogTripBuilder::build(trip, fileOf, &cachedTrack));
+            built.append(LuCatalogTripBuilder::build(trip, fileOf, trackOf));
             if (m_cancelled)
                 break;
         }

@@ -5,6 +5,8 @@
 
 class LuCatalogDatabase;
 class LuCatalogWriter;
+class LuTrackCache;
+class QThreadPool;
 #include <QString>
 
 #include <atomic>
@@ -16,7 +18,8 @@ class LuCatalogWriter;
 // missing (and dropped by the next index), and the trips the grouping
 // makes of the files present are written again where their files changed,
 // newest first. Tracks come through the player's track cache, so a track
-// cached once is never extracted again.
+// cached once is never extracted again; those of a batch of trips are read
+// side by side on a thread pool (the caller's thread among them).
 //
 // Every batch is one transaction: an index killed halfway leaves a library
 // that is whole, and the next index goes on where it stopped. run() works
@@ -81,6 +84,20 @@ public:
     // How long a server that cannot be reached is waited for at the start
     // (three minutes unless told).
     void setServerWait(int ms) { m_serverWaitMs = ms; }
+    // The cache shared with the player's other readers of tracks; one of
+    // the index's own unless told.
+    void setTrackCache(LuTrackCache *cache) { m_tracks = cache; }
+    // Where tracks are read: a pool shared with the player's other work, at
+    // `priority`, as many at once as it has threads; unless told, a pool of
+    // the index's own with jobs() threads.
+    void setThreadPool(QThreadPool *pool, int priority = 0)
+    {
+        m_pool = pool;
+        m_priority = priority;
+    }
+    // Tracks read at once by the index's own pool: one per core unless told.
+    void setJobs(int jobs);
+    int jobs() const { return m_jobs; }
 
     Result run();
     void cancel() { m_cancelled = true; }
@@ -120,5 +137,9 @@ private:
     Protection m_protection;
     LengthReader m_lengthReader;
     int m_batch = 200;
+    LuTrackCache *m_tracks = nullptr;
+    QThreadPool *m_pool = nullptr;
+    int m_priority = 0;
+    int m_jobs = 1;
     std::atomic<bool> m_cancelled{false};
 };

@@ -1,6 +1,7 @@
 #include "LuCatalogPrune.h"
 
 #include "LuArchiveImport.h"
+#include "LuCameraRename.h"
 #include "LuCardScan.h"
 #include "LuCatalogDatabase.h"
 #include "LuCatalogIndexer.h"
@@ -306,6 +307,13 @@ LuCatalogPrune::Result LuCatalogPrune::run(const Rule &rule)
     if (!QFileInfo(m_root).isDir()) {
         result.error = QStringLiteral("The archive folder %1 does not exist (is its disk mounted?).")
                            .arg(QDir::toNativeSeparators(m_root));
+        return result;
+    }
+    // A camera folder's rename a killed program left is finished first: the
+    // index would take its files for gone.
+    const LuCameraRename::Result earlier = LuCameraRename::recoverBefore(m_root);
+    if (!earlier.ok && !earlier.libraryPending) {
+        result.error = earlier.error;
         return result;
     }
     // The rule must see every drive with its events: the library first.

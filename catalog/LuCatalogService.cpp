@@ -1,5 +1,6 @@
 #include "LuCatalogService.h"
 
+#include "LuCameraRename.h"
 #include "LuCatalogDatabase.h"
 #include "LuCatalogLog.h"
 #include "LuCatalogServer.h"
@@ -553,7 +554,7 @@ void LuCatalogService::runIndex(const QString &archiveRoot, bool rebuild)
         });
     });
     QMetaObject::invokeMethod(m_reader, [this] { m_reader->ownIndexStarts(); });
-    auto work = [this, indexer, rebuild] {
+    auto work = [this, indexer, rebuild, archiveRoot] {
         LuCatalogIndexer::Result result;
         bool moved = true;
         if (rebuild) {
@@ -564,6 +565,13 @@ void LuCatalogService::runIndex(const QString &archiveRoot, bool rebuild)
                 moved = false;
                 result.error = error;
             }
+        }
+        // A camera folder's rename a killed program left is finished (or
+        // undone) first: the index would take its files for new ones.
+        const LuCameraRename::Result earlier = LuCameraRename::recoverBefore(archiveRoot);
+        if (!earlier.ok && !earlier.libraryPending) {
+            moved = false;
+            result.error = earlier.error;
         }
         if (moved)
             result = indexer->run();
@@ -577,13 +585,33 @@ void LuCatalogService::runIndex(const QString &archiveRoot, bool rebuild)
             startNextIndex();
         });
     };
+    onIndexThread(work);
+    qCInfo(lcCatalog) << "LuCatalogService::runIndex" << archiveRoot << (rebuild ? "rebuild" : "");
+}
+
+void LuCatalogService::onIndexThread(std::function<void()> work)
+{
     auto *context = new QObject;
     context->moveToThread(m_indexThread);
     QMetaObject::invokeMethod(context, [work, context] {
         work();
         delete context;
     });
-    qCInfo(lcCatalog) << "LuCatalogService::runIndex" << archiveRoot << (rebuild ? "rebuild" : "");
+}
+
+bool LuCatalogService::renameCamera(const QString &archiveRoot, const QString &from, const QString &to)
+{
+    if (!m_writable || m_retired)
+        return false;
+    onIndexThread([this, archiveRoot, from, to, library = m_path] {
+        const LuCameraRename::Result r = LuCameraRename(archiveRoot, library).rename(from, to);
+        QMetaObject::invokeMethod(this, [this, r] {
+            if (!m_retired)
+                emit cameraRenamed(r.ok, r.from, r.to, r.error);
+        });
+    });
+    qCInfo(lcCatalog).noquote() << "LuCatalogService::renameCamera" << archiveRoot << from << "to" << to;
+    return true;
 }
 
 void LuCatalogService::startNextIndex()

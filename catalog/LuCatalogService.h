@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -58,6 +59,11 @@ public:
     bool rebuild(const QString &archiveRoot);
     void cancelIndex();
     bool indexing() const { return m_indexing; }
+    // Renames a camera folder of the archive and the library with it
+    // (LuCameraRename), on the index's thread, after the index running
+    // now; cameraRenamed() tells how it went. False (nothing started) on a
+    // library this account may only read.
+    bool renameCamera(const QString &archiveRoot, const QString &from, const QString &to);
 
     int askDrives(const LuCatalogQuery::Filter &filter);
     // At most `maxDrives` routes, their points `simplifyMetres` apart: a map
@@ -87,6 +93,8 @@ signals:
     void opened(bool ok, const QString &message, bool damaged);
     void indexProgress(const LuCatalogIndexer::Progress &progress);
     void indexed(const LuCatalogIndexer::Result &result);
+    // `to` as made a folder name; `message`: why not, when `ok` is false.
+    void cameraRenamed(bool ok, const QString &from, const QString &to, const QString &message);
     void drivesAnswered(int request, const QVector<LuCatalogQuery::Day> &days);
     void routesAnswered(int request, const QVector<LuCatalogQuery::Route> &routes);
     void nearAnswered(int request, const QVector<LuCatalogQuery::Moment> &moments, qint64 total);
@@ -108,6 +116,8 @@ private:
     template <typename Result, typename Question, typename Answer>
     int ask(Question question, Answer answer);
     void runIndex(const QString &archiveRoot, bool rebuild);
+    // Runs `work` on the index's thread, after what is queued there.
+    void onIndexThread(std::function<void()> work);
     void startNextIndex();
     // What the questions' thread reports.
     void openedAs(bool ok, const QString &message, bool damaged, bool writable);

@@ -585,6 +585,38 @@ QString LuCatalogSql::prunePhotos()
     return QStringLiteral("SELECT id, path, size FROM photos WHERE trip_id = :trip ORDER BY taken_local, path");
 }
 
+// Written for SQLite and PostgreSQL alike, each value bound once; a drive's
+// key holds the grouping's camera ("<folder>/<names' pattern>") and a path,
+// moved in C++ one drive at a time.
+QString LuCatalogSql::moveFilesOfFolder()
+{
+    return QStringLiteral("UPDATE files SET path = :to || substr(path, :cut), camera = :camera"
+                          " WHERE substr(path, 1, :length) = :from");
+}
+
+QString LuCatalogSql::movePhotosOfFolder()
+{
+    return QStringLiteral("UPDATE photos SET path = :to || substr(path, :cut), camera = :camera"
+                          " WHERE substr(path, 1, :length) = :from");
+}
+
+QString LuCatalogSql::tripsOfFolder()
+{
+    return QStringLiteral("SELECT id, camera, trip_key FROM trips WHERE camera = :folder"
+                          " OR substr(camera, 1, :length) = :from");
+}
+
+QString LuCatalogSql::moveTrip()
+{
+    return QStringLiteral("UPDATE trips SET camera = :camera, trip_key = :key WHERE id = :id");
+}
+
+QString LuCatalogSql::countUnderFolder()
+{
+    return QStringLiteral("SELECT (SELECT count(*) FROM files WHERE substr(path, 1, :length) = :folder)"
+                          " + (SELECT count(*) FROM photos WHERE substr(path, 1, :length2) = :folder2)");
+}
+
 bool LuCatalogSql::run(LuCatalogDatabase &db, QSqlQuery &query,
                        std::initializer_list<std::pair<const char *, QVariant>> values)
 {

@@ -124,6 +124,14 @@ public:
     static QString pruneFiles(); // every file of one drive: :trip
     static QString prunePhotos(); // the photos of one drive: :trip
 
+    // ---- a camera folder renamed (the path prefix "<folder>/") ------------
+    // :to, :cut (the prefix's length + 1), :camera, :length, :from
+    static QString moveFilesOfFolder();
+    static QString movePhotosOfFolder();
+    static QString tripsOfFolder(); // :folder, :length, :from ("<folder>/")
+    static QString moveTrip(); // :camera, :key, :id
+    static QString countUnderFolder(); // files and photos: :length, :folder, :length2, :folder2
+
     // Prepares, binds and runs; a failure goes to the database's
     // noteFailure (so that a damaged file is told as one) and gives false.
     static bool exec(LuCatalogDatabase &db, QSqlQuery &query, const QString &text,

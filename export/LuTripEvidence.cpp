@@ -83,7 +83,6 @@ LuTripEvidence::Prepared LuTripEvidence::prepare(const LuTripIndex &index, int t
         LuFileInfoModel *model = modelFor(t.recordings.at(r).leadPath());
         if (!model)
             continue;
-        model->loadTrack();
         const QVector<LuGPSModel> &samples = model->samples();
         for (int i = 0; i < samples.size(); ++i) {
             const double second = timeline.tripSecond(r, i);

@@ -21,6 +21,7 @@ class LuTripIndex;
 class LuTripEvidence
 {
 public:
+    // The model of a recording with its track loaded; null when unknown.
     using ModelFor = std::function<LuFileInfoModel *(const QString &path)>;
 
     // Trip seconds; a mark on the wrong side of the other clears that one.

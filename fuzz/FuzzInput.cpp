@@ -1,6 +1,6 @@
 #include "FuzzInput.h"
 
-#include "GPSExtraction.h"
+#include "LuTrackReader.h"
 #include "LuGPSModel.h"
 #include "LuPrintSink.h"
 #include "LuTrackGrammar.h"
@@ -124,8 +124,8 @@ void fuzzExtraction(const uint8_t *data, size_t size, int kind)
         return new FuzzInput;
     }();
     input->setVideo(data, size);
-    extractGPSInfo(input->videoPath().constData(), input->trackPath().constData(), kind);
-    QByteArray track = input->track();
+    const LuTrackReader::Result read = LuTrackReader().read(input->videoPath().constData(), kind);
+    QByteArray track = QByteArray::fromStdString(read.text);
     if (track.isEmpty())
         return;
     // Every line whole and on the grammar, its values where a fix can lie:

@@ -88,17 +88,18 @@ void checkTrack(const LuFileInfoModel &m, const QByteArray &bytes, bool fine)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const Scene scene;
+    static LuTrackCache tracks;
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     if (!bytes.isEmpty()) {
         scene.put(scene.track, bytes);
         LuFileInfoModel plain(scene.name, scene.video);
-        plain.loadTrack();
+        plain.loadTrack(tracks);
         checkTrack(plain, bytes, false);
         QFile::remove(scene.track);
 
         scene.put(scene.fineTrack, bytes);
         LuFileInfoModel fine(scene.name, scene.video);
-        fine.loadTrack();
+        fine.loadTrack(tracks);
         checkTrack(fine, bytes, true);
         QFile::remove(scene.fineTrack);
     }

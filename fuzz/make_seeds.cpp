@@ -4,6 +4,7 @@
 //   make_seeds OUTPUT_FOLDER   (creates OUTPUT_FOLDER/<target>/...)
 #include "LuImportLog.h"
 #include "LuTrackStatus.h"
+#include "MapFileFixture.h"
 #include "ManifestFixture.h"
 #include "MediaHeaderFixture.h"
 #include "RecordingFixture.h"
@@ -267,6 +268,18 @@ int main(int argc, char **argv)
         }
         QFile written(LuImportLog::pathIn(archive.path()));
         ok = written.open(QIODevice::ReadOnly) && save(out + QStringLiteral("/fuzz_import_log"), "written", written.readAll())
+             && ok;
+    }
+
+    // A map file: every tile of zooms 0 to 2.
+    {
+        QVector<MapFileFixture::PmTile> tiles;
+        for (int z = 0; z <= 2; ++z)
+            for (quint32 x = 0; x < (1u << z); ++x)
+                for (quint32 y = 0; y < (1u << z); ++y)
+                    tiles.append({*LuPmTilesFile::tileId(z, x, y), QByteArray("tile ") + QByteArray::number(z)});
+        ok = save(out + QStringLiteral("/fuzz_map_file"), "plain.pmtiles",
+                  MapFileFixture::pmTiles(tiles, 2, 1, 0, 2, -180, -85, 180, 85))
              && ok;
     }
 

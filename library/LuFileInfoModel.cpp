@@ -133,15 +133,15 @@ int LuFileInfoModel::channelCount() const
     return count;
 }
 
-void LuFileInfoModel::loadTrack()
+void LuFileInfoModel::loadTrack(LuTrackCache &cache)
 {
     QMutexLocker lock(&m_loadLock);
     if (m_trackLoaded)
         return;
-    take(LuTrackCache::load(m_filePath, m_fileName, m_trackPath));
+    take(cache.load(m_filePath, m_fileName, m_trackPath));
 }
 
-void LuFileInfoModel::loadTrackAsync()
+void LuFileInfoModel::loadTrackAsync(LuTrackCache &cache, QThreadPool &pool)
 {
     if (m_trackLoaded) {
         QMetaObject::invokeMethod(this, &LuFileInfoModel::trackLoadFinished, Qt::QueuedConnection);
@@ -155,14 +155,15 @@ void LuFileInfoModel::loadTrackAsync()
         QMutexLocker lock(&m_loadLock);
         trackPath = m_trackPath;
     }
-    QThreadPool::globalInstance()->start(
-        [owner = m_owner, videoPath = m_filePath, fileName = m_fileName, trackPath] {
-            const LuTrackCache::Track track = LuTrackCache::load(videoPath, fileName, trackPath);
+    pool.start(
+        [owner = m_owner, &cache, videoPath = m_filePath, fileName = m_fileName, trackPath] {
+            const LuTrackCache::Track track = cache.load(videoPath, fileName, trackPath);
             QMutexLocker lock(&owner->lock);
             if (LuFileInfoModel *model = owner->model)
                 QMetaObject::invokeMethod(
                     model, [model, track] { model->finishAsync(track); }, Qt::QueuedConnection);
-        });
+        },
+        LuTrackCache::RequestPriority);
 }
 
 void LuFileInfoModel::finishAsync(const LuTrackCache::Track &track)

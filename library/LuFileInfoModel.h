@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVector>
 
+class QThreadPool;
+
 #include <atomic>
 #include <memory>
 
@@ -45,14 +47,16 @@ public:
     int channelCount() const;
 
     // Loads the track once: from the cache, or by extracting it from the
-    // video, on the calling thread. It may wait for the process's other
-    // extractions: not for the window's thread.
-    void loadTrack();
-    // The same on a worker thread; trackLoadFinished() follows on this
-    // object's thread once the result is in place (at once, queued, when the
-    // track is already loaded). Requests made while one is under way are
-    // answered by its signal. The object may be deleted meanwhile.
-    void loadTrackAsync();
+    // video, on the calling thread. It may wait for an extraction of the
+    // same video: not for the window's thread.
+    void loadTrack(LuTrackCache &cache);
+    // The same on a thread of `pool`, ahead of the list's background reads
+    // (LuTrackCache::RequestPriority); trackLoadFinished() follows on this
+    // object's thread once the result is in place (at once, queued, when
+    // the track is already loaded). Requests made while one is under way
+    // are answered by its signal. The object may be deleted meanwhile; the
+    // cache must outlive the pool's work.
+    void loadTrackAsync(LuTrackCache &cache, QThreadPool &pool);
     bool trackLoadPending() const { return m_asyncPending; }
 
     const QString &fileName() const { return m_fileName; }

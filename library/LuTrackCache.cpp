@@ -1,10 +1,8 @@
 #include "LuTrackCache.h"
 
-#include "GPSExtraction.h"
 #include "HWFileManager.h"
 #include "LuLog.h"
 
-#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +11,8 @@
 #include <QtDebug>
 
 #include <cstdio>
+#include <cstring>
+#include <future>
 
 namespace {
 bool nonEmptyFile(const QString &path)
@@ -38,61 +38,80 @@ bool findCached(const QString &trackPath, LuTrackCache::Track &track)
     return false;
 }
 
-// Runs the extractor into a file of its own and publishes the result by a
-// rename: two players, or two threads of one, never write into one file,
-// and a reader sees the whole track or none. Called with the extraction
-// lock held, so that the rename is done before the next request looks.
-bool extract(const QString &videoPath, const QString &fileName, LuTrackCache::Track &track)
-{
-    qCDebug(lcLibrary) << "need paras gps info..." << fileName;
-    static QAtomicInt extractions;
-    const QString temporary = QStringLiteral("%1.%2-%3.tmp")
-                                  .arg(track.path)
-                                  .arg(QCoreApplication::applicationPid())
-                                  .arg(extractions.fetchAndAddRelaxed(1));
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    const int result = extractGPSInfo(QFile::encodeName(videoPath).constData(), temporaryName.constData(),
-                                      LuTrackCache::containerKind(fileName));
-    if (result != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    track.layout = QString::fromLatin1(lastTrackLayout());
-    if (haisiFlag() == 1) {
-        track.path = LuTrackCache::fineScalePath(track.path);
-        track.fineScale = true;
-    }
-    // rename(2) replaces an older track atomically; when it fails the old
-    // track is read unchanged.
-    if (std::rename(temporaryName.constData(), QFile::encodeName(track.path).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
-}
-
 // Every line a sample: a long line stays one fix, or every later sample
 // would drift away from its second of video.
+LuTrackSummary summaryOf(const char *data, qint64 size, bool fineScale)
+{
+    QVector<LuGPSModel> samples;
+    const char *end = data + size;
+    for (const char *line = data; line < end;) {
+        const char *next = static_cast<const char *>(std::memchr(line, '\n', size_t(end - line)));
+        next = next ? next + 1 : end;
+        qCDebug(lcLibrary) << QByteArray::fromRawData(line, int(next - line));
+        LuGPSModel sample(line, int(next - line));
+        if (!sample.inRange())
+            sample = sample.withoutFix();
+        sample.setGsensorResolution(fineScale);
+        samples.append(sample);
+        line = next;
+    }
+    return LuTrackSummary(std::move(samples));
+}
+
 bool read(LuTrackCache::Track &track)
 {
     QFile file(track.path);
+    // Text: a track copied from another system keeps no '\r' in its fields.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    QVector<LuGPSModel> samples;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        if (line.isEmpty())
-            break;
-        qCDebug(lcLibrary) << line;
-        LuGPSModel sample(line.constData(), line.size());
-        if (!sample.inRange())
-            sample = sample.withoutFix();
-        sample.setGsensorResolution(track.fineScale);
-        samples.append(sample);
-    }
-    track.summary = LuTrackSummary(std::move(samples));
+    const QByteArray bytes = file.readAll();
+    track.summary = summaryOf(bytes.constData(), bytes.size(), track.fineScale);
     return true;
 }
+}
+
+struct LuTrackCache::InFlight {
+    std::promise<Track> promise;
+    std::shared_future<Track> result{promise.get_future().share()};
+};
+
+LuTrackCache::LuTrackCache(LuTrackReader reader)
+    : m_reader(std::move(reader))
+{
+}
+
+// Runs the reader and publishes its track by a rename: two players, or two
+// threads of one, never write into one file, and a reader sees the whole
+// track or none.
+bool LuTrackCache::extract(const QString &videoPath, const QString &fileName, Track &track)
+{
+    qCDebug(lcLibrary) << "need paras gps info..." << fileName;
+    const int number = m_extractions.fetch_add(1);
+    const LuTrackReader::Result result =
+        m_reader.read(QFile::encodeName(videoPath).constData(), containerKind(fileName));
+    if (!result.found())
+        return false;
+    track.layout = QString::fromLatin1(result.layoutName());
+    if (result.fineScale) {
+        track.path = fineScalePath(track.path);
+        track.fineScale = true;
+    }
+    const QString temporary = QStringLiteral("%1.%2-%3-%4.tmp")
+                                  .arg(track.path)
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(quintptr(this), 0, 16)
+                                  .arg(number);
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    // rename(2) replaces an older track atomically; when it fails the old
+    // track is read unchanged.
+    if (!result.save(temporaryName.constData())
+        || std::rename(temporaryName.constData(), QFile::encodeName(track.path).constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    track.summary = summaryOf(result.text.data(), qint64(result.text.size()), track.fineScale);
+    track.loaded = true;
+    return true;
 }
 
 QString LuTrackCache::trackPathFor(const QString &fileName, qint64 size)
@@ -124,13 +143,7 @@ QString LuTrackCache::fineScalePath(const QString &trackPath)
 
 int LuTrackCache::containerKind(const QString &fileName)
 {
-    return trackKindForFileName(fileName);
-}
-
-QMutex &LuTrackCache::extractionLock()
-{
-    static QMutex lock;
-    return lock;
+    return LuTrackReader::kindForFileName(fileName);
 }
 
 LuTrackCache::Track LuTrackCache::load(const QString &videoPath, const QString &fileName, const QString &trackPath)
@@ -141,15 +154,40 @@ LuTrackCache::Track LuTrackCache::load(const QString &videoPath, const QString &
     // 0) under the plain name: for a recording that ends in such a trailer
     // that file is never read again, and its track is kept (and extracted
     // anew the first time) under a name of its own.
-    const QString path = holdsTextTrailer(QFile::encodeName(videoPath).constData()) ? textTrailerPath(trackPath)
-                                                                                     : trackPath;
+    const QString path = LuTrackReader::holdsTextTrailer(QFile::encodeName(videoPath).constData())
+        ? textTrailerPath(trackPath)
+        : trackPath;
     track.path = path;
-    if (!findCached(path, track)) {
-        QMutexLocker extraction(&extractionLock());
-        // Another request may have published it while this one waited.
-        if (!findCached(path, track))
-            extract(videoPath, fileName, track);
+    if (findCached(path, track)) {
+        track.loaded = read(track);
+        return track;
     }
-    track.loaded = read(track);
+    std::shared_ptr<InFlight> flight;
+    bool mine = false;
+    {
+        QMutexLocker lock(&m_lock);
+        flight = m_inFlight.value(path);
+        if (!flight) {
+            flight = std::make_shared<InFlight>();
+            m_inFlight.insert(path, flight);
+            mine = true;
+        }
+    }
+    if (!mine) {
+        // Another request extracts it: its result, as if from the cache.
+        ++m_waiting;
+        Track theirs = flight->result.get();
+        --m_waiting;
+        theirs.layout.clear();
+        return theirs;
+    }
+    // Another request may have published it before this one registered.
+    if (findCached(path, track))
+        track.loaded = read(track);
+    else if (!extract(videoPath, fileName, track))
+        track.loaded = read(track);
+    flight->promise.set_value(track);
+    QMutexLocker lock(&m_lock);
+    m_inFlight.remove(path);
     return track;
 }

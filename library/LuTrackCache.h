@@ -2,8 +2,14 @@
 
 #include "LuTrackSummary.h"
 
+#include "LuTrackReader.h"
+
+#include <QHash>
 #include <QMutex>
 #include <QString>
+
+#include <atomic>
+#include <memory>
 
 // The player's cache of the tracks it extracted from videos. A video's
 // track is kept as <gps folder>/<name>_<size>.txt; the chunk-record
@@ -13,11 +19,12 @@
 // name with its G values cut to whole g: that one is not read). A track is
 // taken from there, or extracted from the video into it and then read.
 //
-// Safe on any thread. The extractor keeps process-wide state, so there is
-// one extraction at a time in the process; and a request that had to wait
-// for another looks into the cache again before it extracts, so that two
-// requests for one video (the list's background reader and playback, say)
-// extract it once.
+// Safe on any thread, one instance shared by all who read tracks (the
+// list's background reader, playback, the index): extractions of different
+// videos run side by side, and a request for a video whose extraction is
+// under way waits for that one and takes its result, so that two requests
+// for one video extract it once. A track is published by a rename: another
+// player sees it whole or not at all.
 class LuTrackCache
 {
 public:
@@ -48,13 +55,35 @@ public:
     // The container kind the extractor is told, from the file name.
     static int containerKind(const QString &fileName);
 
+    // Places in the queue of a pool shared by the readers of tracks: a
+    // request of the window first, the list's background reads last.
+    enum Priority { BackgroundPriority = 0, IndexPriority = 1, RequestPriority = 2 };
+
+    // Extracts with the player's layouts, or another reader's (a test's).
+    explicit LuTrackCache(LuTrackReader reader = LuTrackReader());
+    LuTrackCache(const LuTrackCache &) = delete;
+    LuTrackCache &operator=(const LuTrackCache &) = delete;
+
     // The track of the video at `videoPath` (named `fileName`), cached at
     // `trackPath` (as trackPathFor gives it): from the cache, or extracted.
-    // Seconds for a long recording on a slow card, and it may wait for
-    // another extraction: not for the window's thread.
-    static Track load(const QString &videoPath, const QString &fileName, const QString &trackPath);
+    // Seconds for a long recording on a slow card, and it may wait for an
+    // extraction of the same video: not for the window's thread.
+    Track load(const QString &videoPath, const QString &fileName, const QString &trackPath);
 
-    // Held while the extractor runs; whoever else runs it in this process
-    // takes it too.
-    static QMutex &extractionLock();
+    // How many extractions this cache ran.
+    int extractions() const { return m_extractions.load(); }
+    // Requests waiting now for the extraction of their video that another
+    // request runs.
+    int waiting() const { return m_waiting.load(); }
+
+private:
+    struct InFlight;
+    bool extract(const QString &videoPath, const QString &fileName, Track &track);
+
+    const LuTrackReader m_reader;
+    std::atomic<int> m_extractions{0};
+    std::atomic<int> m_waiting{0};
+    // The extractions under way, by the track path asked for.
+    QMutex m_lock;
+    QHash<QString, std::shared_ptr<InFlight>> m_inFlight;
 };

@@ -108,7 +108,7 @@ LuTrackStatus LuTrackProbe::known(const QString &filePath)
     return cached(filePath);
 }
 
-LuTrackStatus LuTrackProbe::probe(const QString &filePath)
+LuTrackStatus LuTrackProbe::probe(LuTrackCache &cache, const QString &filePath)
 {
     const LuTrackStatus before = known(filePath);
     if (before.state != LuTrackStatus::Pending)
@@ -118,7 +118,7 @@ LuTrackStatus LuTrackProbe::probe(const QString &filePath)
     if (reason != LuTrackStatus::NoReason)
         return LuTrackStatus::unreadable(reason);
     const QString trackPath = trackPathOf(filePath); // before a layout renames it
-    const LuTrackCache::Track track = LuTrackCache::load(filePath, QFileInfo(filePath).fileName(), trackPath);
+    const LuTrackCache::Track track = cache.load(filePath, QFileInfo(filePath).fileName(), trackPath);
     LuTrackStatus s;
     const QVector<LuGPSModel> &samples = track.summary.samples();
     if (samples.isEmpty()) {

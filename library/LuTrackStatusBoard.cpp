@@ -1,5 +1,6 @@
 #include "LuTrackStatusBoard.h"
 
+#include "LuTrackCache.h"
 #include "LuTrackProbe.h"
 
 #include <QFileInfo>
@@ -10,21 +11,37 @@
 
 LuTrackStatusBoard::LuTrackStatusBoard(QObject *parent)
     : QObject(parent)
+    , m_ownCache(new LuTrackCache)
+    , m_ownPool(new QThreadPool)
 {
-    // Extractions run one at a time in the process anyway; one reader leaves
-    // the other core to playback.
-    m_pool.setMaxThreadCount(1);
+    m_ownPool->setMaxThreadCount(1);
+    m_cache = m_ownCache.get();
+    m_pool = m_ownPool.get();
     qRegisterMetaType<LuTrackStatus>();
 }
 
 LuTrackStatusBoard::~LuTrackStatusBoard()
 {
-    {
-        QMutexLocker lock(&m_lock);
-        m_stopping = true;
-        m_queue.clear();
-    }
-    m_pool.waitForDone();
+    stop();
+}
+
+void LuTrackStatusBoard::stop()
+{
+    QMutexLocker lock(&m_sync->lock);
+    m_stopping = true;
+    m_sync->gone = true;
+    m_queue.clear();
+    while (m_sync->running > 0)
+        m_sync->readerDone.wait(&m_sync->lock);
+}
+
+void LuTrackStatusBoard::setTrackReading(LuTrackCache &cache, QThreadPool &pool)
+{
+    QMutexLocker lock(&m_sync->lock);
+    // Reads under way finish through what they started with.
+    m_cache = &cache;
+    m_pool = &pool;
+    startReaders();
 }
 
 LuTrackStatus LuTrackStatusBoard::status(const QString &filePath)
@@ -40,11 +57,11 @@ LuTrackStatus LuTrackStatusBoard::status(const QString &filePath)
         m_known.insert(filePath, known);
         return known;
     }
-    QMutexLocker lock(&m_lock);
+    QMutexLocker lock(&m_sync->lock);
     if (!m_waiting.contains(filePath)) {
         m_waiting.insert(filePath);
         m_queue.push_back(filePath);
-        startReader();
+        startReaders();
     }
     return LuTrackStatus();
 }
@@ -55,7 +72,7 @@ void LuTrackStatusBoard::prefer(const QStringList &filePaths)
     for (const QString &path : filePaths)
         if (!m_known.contains(path) && status(path).state == LuTrackStatus::Pending)
             wanted << path;
-    QMutexLocker lock(&m_lock);
+    QMutexLocker lock(&m_sync->lock);
     // Moved to the front, the first named first.
     for (auto it = wanted.crbegin(); it != wanted.crend(); ++it) {
         const auto queued = std::find(m_queue.begin(), m_queue.end(), *it);
@@ -68,7 +85,7 @@ void LuTrackStatusBoard::prefer(const QStringList &filePaths)
 
 void LuTrackStatusBoard::retain(const QSet<QString> &filePaths)
 {
-    QMutexLocker lock(&m_lock);
+    QMutexLocker lock(&m_sync->lock);
     std::deque<QString> kept;
     for (const QString &path : m_queue) {
         if (filePaths.contains(path))
@@ -81,41 +98,60 @@ void LuTrackStatusBoard::retain(const QSet<QString> &filePaths)
 
 int LuTrackStatusBoard::pending() const
 {
-    QMutexLocker lock(&m_lock);
+    QMutexLocker lock(&m_sync->lock);
     return m_waiting.size();
 }
 
-void LuTrackStatusBoard::startReader()
+void LuTrackStatusBoard::startReaders()
 {
-    // Called with the lock held.
-    if (m_readerRunning || m_stopping || m_queue.empty())
-        return;
-    m_readerRunning = true;
-    m_pool.start([this] { readQueue(); });
+    // Called with the lock held. One task a recording, so that a request of
+    // the window queued meanwhile goes before the next; one thread of the
+    // pool left to the window's requests (and a core to playback), so that
+    // such a request starts at once.
+    const int most = std::max(1, m_pool->maxThreadCount() - 1);
+    while (!m_stopping && m_readers < int(m_queue.size()) && m_readers < most) {
+        ++m_readers;
+        m_pool->start(
+            [this, sync = m_sync] {
+                {
+                    QMutexLocker lock(&sync->lock);
+                    if (sync->gone)
+                        return;
+                    ++sync->running;
+                }
+                readOne();
+            },
+            LuTrackCache::BackgroundPriority);
+    }
 }
 
-void LuTrackStatusBoard::readQueue()
+void LuTrackStatusBoard::readOne()
 {
-    for (;;) {
-        QString path;
-        {
-            QMutexLocker lock(&m_lock);
-            if (m_stopping || m_queue.empty()) {
-                m_readerRunning = false;
-                return;
-            }
+    QString path;
+    LuTrackCache *cache = nullptr;
+    {
+        QMutexLocker lock(&m_sync->lock);
+        if (!m_stopping && !m_queue.empty()) {
             path = m_queue.front();
             m_queue.pop_front();
+            cache = m_cache;
         }
-        const LuTrackStatus read = LuTrackProbe::probe(path);
+    }
+    if (cache) {
+        const LuTrackStatus read = LuTrackProbe::probe(*cache, path);
         // Delivered on this object's thread; dropped if it is gone by then.
         QMetaObject::invokeMethod(this, [this, path, read] {
             {
-                QMutexLocker lock(&m_lock);
+                QMutexLocker lock(&m_sync->lock);
                 m_waiting.remove(path);
             }
             m_known.insert(path, read);
             emit statusChanged(path, read);
         }, Qt::QueuedConnection);
     }
+    QMutexLocker lock(&m_sync->lock);
+    --m_readers;
+    startReaders();
+    --m_sync->running;
+    m_sync->readerDone.wakeAll();
 }

@@ -5,6 +5,7 @@
 #include "LuTripListRows.h"
 
 #include <QCalendarWidget>
+#include <QAction>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -27,7 +28,7 @@
 #include <algorithm>
 
 namespace {
-enum Role { TripRole = Qt::UserRole, FileRole, SecondRole, CameraTextRole, SpanRole, PhotoRole };
+enum Role { TripRole = Qt::UserRole, FileRole, SecondRole, CameraTextRole, SpanRole, PhotoRole, CameraRole };
 // The dates' "any": the first day the editors can show.
 const QDate kAnyDate(2000, 1, 1);
 
@@ -50,6 +51,7 @@ LuLibraryView::LuLibraryView(QWidget *parent)
     , m_back(new QPushButton(this))
     , m_more(new QPushButton(this))
     , m_tree(new QTreeWidget(this))
+    , m_renameCamera(new QAction(m_tree))
 {
     setObjectName(QStringLiteral("libraryView"));
     for (QDateEdit *edit : {m_from, m_to}) {
@@ -92,6 +94,17 @@ LuLibraryView::LuLibraryView(QWidget *parent)
     // each answer lists.
     m_tree->header()->setSectionResizeMode(QHeaderView::Interactive);
     connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { activated(item); });
+    m_renameCamera->setObjectName(QStringLiteral("action_renameCamera"));
+    m_renameCamera->setEnabled(false);
+    m_tree->addAction(m_renameCamera);
+    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+            [this] { m_renameCamera->setEnabled(!m_readOnly && !currentCamera().isEmpty()); });
+    connect(m_renameCamera, &QAction::triggered, this, [this] {
+        const QString camera = currentCamera();
+        if (!camera.isEmpty() && !m_readOnly)
+            emit renameCameraRequested(camera);
+    });
     // Each date's calendar is looked at as it opens (see calendarPage()).
     for (QDateEdit *edit : {m_from, m_to})
         edit->calendarWidget()->installEventFilter(this);
@@ -230,6 +243,7 @@ void LuLibraryView::showDays(const QVector<LuCatalogQuery::Day> &days)
             row->setToolTip(CameraColumn, d.camera);
             row->setData(0, CameraTextRole, row->text(CameraColumn));
             row->setData(0, SpanRole, QVariantList{d.camera, d.dated, d.startLocal, d.endLocal});
+            row->setData(0, CameraRole, d.camera);
             row->setText(LengthColumn, LuTripListRows::lengthText(d.duration));
             row->setText(DistanceColumn, distanceText(d.distance));
             QStringList happened;
@@ -324,6 +338,7 @@ void LuLibraryView::showNear(const QVector<LuCatalogQuery::Moment> &moments, qin
         row->setText(TimeColumn, m.timeText());
         row->setText(CameraColumn, cameraLabel(m.camera));
         row->setToolTip(CameraColumn, m.camera);
+        row->setData(0, CameraRole, m.camera);
         row->setText(DistanceColumn, QStringLiteral("%1 m").arg(int(m.distance + 0.5)));
         row->setTextAlignment(DistanceColumn, Qt::AlignRight | Qt::AlignVCenter);
         row->setData(0, TripRole, m.tripId);
@@ -375,9 +390,18 @@ void LuLibraryView::showProblem(const QString &message, bool damaged)
     m_rebuild->setVisible(damaged && !m_readOnly);
 }
 
+QString LuLibraryView::currentCamera() const
+{
+    const QTreeWidgetItem *item = m_tree->currentItem();
+    if (item && !item->data(0, CameraRole).isValid() && item->parent())
+        item = item->parent();
+    return item ? item->data(0, CameraRole).toString() : QString();
+}
+
 void LuLibraryView::setReadOnly(bool readOnly, bool server)
 {
     m_readOnly = readOnly;
+    m_renameCamera->setEnabled(!readOnly && !currentCamera().isEmpty());
     m_server = server;
     if (readOnly)
         m_rebuild->hide();
@@ -555,6 +579,7 @@ bool LuLibraryView::eventFilter(QObject *watched, QEvent *event)
 
 void LuLibraryView::retranslate()
 {
+    m_renameCamera->setText(tr("重命名相机文件夹…"));
     m_from->setSpecialValueText(tr("最早"));
     m_to->setSpecialValueText(tr("最近"));
     m_from->setToolTip(tr("从此日期起（行车记录仪的日期）"));

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QHash>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -86,6 +87,9 @@ signals:
     void backToDrives();
     // The next drives through the place shown.
     void moreRequested();
+    // The camera folder of the drive chosen is to be renamed (its context
+    // menu).
+    void renameCameraRequested(const QString &folder);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -111,6 +115,9 @@ private:
     void addPhotos(QTreeWidgetItem *drive, const QVector<LuCatalogQuery::Photo> &photos);
     QString distanceText(double metres) const;
     void markDrives();
+    // The camera folder of the row chosen (a drive, a photo of one, a
+    // moment); empty for none.
+    QString currentCamera() const;
 
     QDateEdit *m_from;
     QDateEdit *m_to;
@@ -123,6 +130,7 @@ private:
     QPushButton *m_back;
     QPushButton *m_more;
     QTreeWidget *m_tree;
+    QAction *m_renameCamera;
     QGridLayout *m_filters;
     bool m_filtersInRow = false;
     // The newest drive's day of the last answer that had one.

@@ -1,5 +1,6 @@
 #include "LuArchiveCheckDialog.h"
 
+#include "LuCameraRename.h"
 #include "LuExportDialog.h"
 #include "LuLog.h"
 
@@ -160,7 +161,12 @@ void LuArchiveCheckDialog::start()
         m_jobSetup(*job);
     job->moveToThread(m_thread);
     m_job = job;
-    connect(m_thread, &QThread::started, job, &LuArchiveCheck::run);
+    // A camera folder's rename a killed program left is finished (or
+    // undone) first: the check would find its files missing.
+    connect(m_thread, &QThread::started, job, [job, archive = m_archive] {
+        LuCameraRename::recoverBefore(archive);
+        job->run();
+    });
     connect(job, &LuArchiveCheck::progress, this, &LuArchiveCheckDialog::onProgress, Qt::QueuedConnection);
     connect(job, &LuArchiveCheck::fileDone, this, &LuArchiveCheckDialog::onFileDone, Qt::QueuedConnection);
     // The counts are read on the worker's thread, where they were made,

@@ -28,10 +28,12 @@ QString trText(const char *text)
 }
 }
 
-LuEvidenceActions::LuEvidenceActions(LuTripSession &trips, LuPlaybackSession &session, QWidget *window)
+LuEvidenceActions::LuEvidenceActions(LuTripSession &trips, LuPlaybackSession &session, LuTrackCache &tracks,
+                                     QWidget *window)
     : QObject(window)
     , m_trips(trips)
     , m_session(session)
+    , m_tracks(tracks)
     , m_window(window)
     , m_evidence(new LuTripEvidence)
 {
@@ -124,7 +126,14 @@ void LuEvidenceActions::openExportDialog()
     const QString key = tripKeyOf(trip);
     const LuRecorderClock clock = m_clockOf(trip);
     const LuTripEvidence::Prepared prepared = m_evidence->prepare(
-        m_trips.index(), trip, key, [this](const QString &path) { return m_trips.modelOf(path); }, clock);
+        m_trips.index(), trip, key,
+        [this](const QString &path) {
+            LuFileInfoModel *model = m_trips.modelOf(path);
+            if (model)
+                model->loadTrack(m_tracks);
+            return model;
+        },
+        clock);
     if (!prepared.error.isEmpty()) {
         qCWarning(lcUi) << "LuEvidenceActions::openExportDialog" << prepared.error;
         emit problem(trText("无法导出证据：%1").arg(LuNoticeTexts::exportProblem(prepared.error)));

@@ -12,6 +12,7 @@
 
 class LuExportDialog;
 class LuPlaybackSession;
+class LuTrackCache;
 class LuRecorderClock;
 class LuTripEvidence;
 class LuTripSession;
@@ -33,7 +34,7 @@ public:
     using MapPicture = std::function<QString(const QVector<LuTrackPoint> &track)>;
     using ClockOf = std::function<LuRecorderClock(int trip)>;
 
-    LuEvidenceActions(LuTripSession &trips, LuPlaybackSession &session, QWidget *window);
+    LuEvidenceActions(LuTripSession &trips, LuPlaybackSession &session, LuTrackCache &tracks, QWidget *window);
     ~LuEvidenceActions() override;
     void setMapPicture(MapPicture picture) { m_mapPicture = std::move(picture); }
     void setClockOf(ClockOf clockOf) { m_clockOf = std::move(clockOf); }
@@ -69,6 +70,7 @@ private:
 
     LuTripSession &m_trips;
     LuPlaybackSession &m_session;
+    LuTrackCache &m_tracks;
     QWidget *m_window;
     std::unique_ptr<LuTripEvidence> m_evidence;
     QPointer<LuExportDialog> m_dialog;

@@ -8,6 +8,7 @@
 #include "LuMapView.h"
 
 #include <QFileInfo>
+#include <QInputDialog>
 
 #include <algorithm>
 
@@ -113,6 +114,19 @@ LuLibraryActions::LuLibraryActions(LuLibraryView *view, LuMapView *map, const QS
         m_nearAsked = m_service->askNear(m_nearPlace, m_view->filter(), m_nearLimit);
     });
     connect(m_view, &LuLibraryView::backToDrives, this, [this] { m_nearAsked = 0; });
+    connect(m_view, &LuLibraryView::renameCameraRequested, this, &LuLibraryActions::renameCamera);
+    connect(m_service, &LuCatalogService::cameraRenamed, this,
+            [this](bool ok, const QString &from, const QString &to, const QString &message) {
+                if (!ok) {
+                    // The rename's own words stay in the log and follow as detail.
+                    qCWarning(lcUi).noquote() << "LuLibraryActions: camera folder" << from << "not renamed" << to << message;
+                    m_view->showProblem(tr("相机文件夹“%1”没有重命名。").arg(LuLibraryView::cameraText(from)) +
+                                            QLatin1Char(' ') + message,
+                                        false);
+                    return;
+                }
+                ask();
+            });
     connect(m_service, &LuCatalogService::questionFailed, this, [this](int, const QString &message, bool damaged) {
         // Offline, the last lists stay as they were, under the offline line.
         if (!m_service->offline())
@@ -160,6 +174,17 @@ void LuLibraryActions::applyAccess()
         return;
     m_writable = m_service->writable();
     emit writableChanged(m_writable);
+}
+
+void LuLibraryActions::renameCamera(const QString &folder)
+{
+    const QString shown = LuLibraryView::cameraText(folder);
+    const QString name = m_askName ? m_askName(folder, shown)
+                                   : QInputDialog::getText(m_view, tr("重命名相机文件夹"),
+                                                           tr("“%1”的新名称：").arg(shown), QLineEdit::Normal, folder);
+    if (name.trimmed().isEmpty() || name.trimmed() == folder)
+        return;
+    m_service->renameCamera(HWDefaultSettings::instance()->archiveDir(), folder, name.trimmed());
 }
 
 void LuLibraryActions::reindex()

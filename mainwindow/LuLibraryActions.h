@@ -27,6 +27,9 @@ public:
     // Plays `paths` (every file of a drive, as the list takes files), from
     // `file` at `second`, or from the first file when `file` is empty.
     using Player = std::function<void(const QStringList &paths, const QString &file, double second)>;
+    // Asks for a camera folder's new name (the desktop's input dialog; a
+    // test answers in its place); empty: not renamed.
+    using NameAsker = std::function<QString(const QString &folder, const QString &shownAs)>;
     // `location`: a library file, or an office's server (see
     // LuCatalogServer).
     LuLibraryActions(LuLibraryView *view, LuMapView *map, const QString &location, Player player,
@@ -47,6 +50,7 @@ public:
     // The library is in sight (its tab chosen): its drives go on the map.
     void setShown(bool shown);
     LuCatalogService *service() const { return m_service; }
+    void setNameAsker(NameAsker asker) { m_askName = std::move(asker); }
 
 signals:
     // The map asked for the drives through a place: the library is to be
@@ -60,6 +64,7 @@ private:
     void askRoutes(double south, double west, double north, double east, bool fit);
     void play(qint64 tripId, const QString &file, double second);
     void applyAccess();
+    void renameCamera(const QString &folder);
 
     LuLibraryView *m_view;
     LuMapView *m_map;
@@ -76,6 +81,7 @@ private:
     void askRoutesInView();
     LuCatalogService *m_service;
     Player m_player;
+    NameAsker m_askName;
     bool m_writable = true;
     int m_drivesAsked = 0;
     int m_filesAsked = 0;

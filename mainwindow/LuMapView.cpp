@@ -1,5 +1,6 @@
 #include "LuMapView.h"
 
+#include "AppConstants.h"
 #include "DraveloMapKeys.h"
 #include "DraveloMaps.h"
 #include "HWDefaultSettings.h"
@@ -8,6 +9,9 @@
 #include "LuLog.h"
 #include "LuMapBridge.h"
 #include "LuMapPage.h"
+#include "LuMapRequestInterceptor.h"
+#include "LuMapScheme.h"
+#include "LuMapSchemeHandler.h"
 #include "LuMapWebPage.h"
 #include "LuTrackPoint.h"
 
@@ -18,6 +22,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWebChannel>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QtDebug>
 
@@ -53,9 +58,13 @@ void LuMapView::start()
     if (m_started)
         return;
     m_started = true;
-    auto *page = new LuMapWebPage(
-        LuMapWebPage::persistentProfile(HWFileManager::instance()->cacheRoot() + QStringLiteral("/MapCache"), this),
-        m_view);
+    QWebEngineProfile *profile =
+        LuMapWebPage::persistentProfile(HWFileManager::instance()->cacheRoot() + QStringLiteral("/MapCache"), this);
+    m_schemeHandler = new LuMapSchemeHandler(profile);
+    profile->installUrlSchemeHandler(LuMapScheme::kName, m_schemeHandler);
+    m_interceptor = new LuMapRequestInterceptor(profile);
+    profile->setUrlRequestInterceptor(m_interceptor);
+    auto *page = new LuMapWebPage(profile, m_view);
     page->setBackgroundColor(QColor(34, 34, 34));
     page->setWebChannel(m_channel);
     m_view->setPage(page);
@@ -68,17 +77,51 @@ void LuMapView::reload()
     if (!m_started)
         return;
     HWDefaultSettings *settings = HWDefaultSettings::instance();
-    const LuMapPage::Choice choice = LuMapPage::choose(settings->mapType(), settings->language(),
+    LuMapPage::Choice choice = LuMapPage::choose(settings->mapType(), settings->language(),
                                                        DraveloMapKeys::kHasGoogleKey, DraveloMapKeys::kHasBaiduKey);
     if (choice.fellBack && !m_fallbackLogged) {
         m_fallbackLogged = true;
         qCInfo(lcMap) << "LuMapView::reload" << "map type" << settings->mapType()
                       << "has no provider key in this build: showing OpenStreetMap instead";
     }
+    // Without the network only the Leaflet page draws anything.
+    if (settings->mapNetworkOff() && choice.mapType != LuMapPage::OpenStreetMap) {
+        choice.mapType = LuMapPage::OpenStreetMap;
+        choice.pageName = QStringLiteral("/quilanos.html");
+    }
     m_mapType = choice.mapType;
-    const QUrl url = draveloMapPageUrl(choice.pageName);
-    qCDebug(lcMap) << "LuMapView::reload" << url.toString();
+    configureSources();
+    // The Leaflet page draws offline (the world, the map files): it comes
+    // through the program's scheme, with everything it shows.
+    const QUrl url = m_mapType == LuMapPage::OpenStreetMap ? LuMapScheme::pageUrl(choice.pageName)
+                                                           : draveloMapPageUrl(choice.pageName);
+    // Where the page's files are read: the installed ones, the build's, or
+    // the copy compiled in.
+    qCDebug(lcMap) << "LuMapView::reload" << url.toString() << "from" << LuMapSchemeHandler::pageFolders().first();
     m_view->load(url);
+}
+
+void LuMapView::configureSources()
+{
+    HWDefaultSettings *settings = HWDefaultSettings::instance();
+    LuMapSources sources;
+    sources.files = settings->mapFiles();
+    sources.networkAllowed = !settings->mapNetworkOff();
+    sources.onlineTemplate = settings->mapTileUrl();
+    sources.onlineAttribution =
+        QStringLiteral("&copy; <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a> contributors");
+    // The provider's usage rules ask for a User-Agent that names the program.
+    sources.userAgent = QByteArrayLiteral("DraveloPlayer/") + AppConstants::kProgramVersion;
+    sources.cacheFolder = HWFileManager::instance()->cacheRoot() + QStringLiteral("/MapTiles");
+    sources.cacheCapBytes = qint64(settings->mapTileCacheMB()) * 1024 * 1024;
+    sources.pageFolders = LuMapSchemeHandler::pageFolders();
+    m_interceptor->setNetworkAllowed(sources.networkAllowed);
+    m_schemeHandler->configure(sources);
+}
+
+int LuMapView::leavingRequests() const
+{
+    return m_interceptor ? m_interceptor->leavingRequests() : 0;
 }
 
 bool LuMapView::usesMapDatum() const

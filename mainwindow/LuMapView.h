@@ -6,6 +6,8 @@
 
 class LuFileInfoModel;
 class LuMapBridge;
+class LuMapRequestInterceptor;
+class LuMapSchemeHandler;
 class QWebChannel;
 class QWebEngineView;
 struct LuTrackPoint;
@@ -24,8 +26,15 @@ public:
     // The web engine starts with the first call (once the window is on the
     // screen, or a file plays before that).
     void start();
-    // The page of the map type in the settings, again.
+    // The page of the map type in the settings, again, with the map files
+    // and network rule of the settings.
     void reload();
+    // Answers the map scheme (page, world, map files, online tiles): the
+    // settings dialog listens to it for the fate of each map file.
+    LuMapSchemeHandler *schemeHandler() const { return m_schemeHandler; }
+    // Requests of the page that would have left the program (blocked while
+    // the network is not to be used for maps).
+    int leavingRequests() const;
     // The map type the loaded page really is.
     int mapType() const { return m_mapType; }
     bool usesMapDatum() const;
@@ -55,11 +64,14 @@ protected:
 
 private:
     void run(const QString &script);
+    void configureSources();
     void loaded(bool ok);
 
     QWebEngineView *m_view;
     LuMapBridge *m_bridge;
     QWebChannel *m_channel;
+    LuMapSchemeHandler *m_schemeHandler = nullptr;
+    LuMapRequestInterceptor *m_interceptor = nullptr;
     int m_mapType = 0;
     bool m_started = false;
     bool m_fallbackLogged = false;

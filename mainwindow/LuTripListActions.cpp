@@ -26,11 +26,12 @@ QString trText(const char *text, int n = -1)
 }
 
 LuTripListActions::LuTripListActions(HWDeviceTreeView *list, LuTripSession &trips, LuPlaybackSession &session,
-                                     NewMenu newMenu)
+                                     LuTrackCache &tracks, NewMenu newMenu)
     : QObject(list)
     , m_list(list)
     , m_trips(trips)
     , m_session(session)
+    , m_tracks(tracks)
     , m_newMenu(std::move(newMenu))
 {
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -111,7 +112,7 @@ void LuTripListActions::exportRoute(int trip, const QList<LuFileInfoModel *> &ch
     emit dialogClosed();
     if (target.isEmpty())
         return;
-    const QByteArray bytes = m_trips.routeDocument(route, m_trips.clock(trip, trip == m_session.playingTrip()));
+    const QByteArray bytes = m_trips.routeDocument(route, m_trips.clock(trip, trip == m_session.playingTrip()), m_tracks);
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         qCWarning(lcUi) << "LuTripListActions::exportRoute" << target << out.errorString();

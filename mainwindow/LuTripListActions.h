@@ -9,6 +9,7 @@
 class HWDeviceTreeView;
 class LuFileInfoModel;
 class LuPlaybackSession;
+class LuTrackCache;
 class LuTripSession;
 class QMenu;
 class QWidget;
@@ -23,7 +24,8 @@ class LuTripListActions : public QObject
 public:
     // A menu in the program's colours, the only one open.
     using NewMenu = std::function<QMenu *(QWidget *parent)>;
-    LuTripListActions(HWDeviceTreeView *list, LuTripSession &trips, LuPlaybackSession &session, NewMenu newMenu);
+    LuTripListActions(HWDeviceTreeView *list, LuTripSession &trips, LuPlaybackSession &session, LuTrackCache &tracks,
+                      NewMenu newMenu);
 
     void editClock(int trip);
     // Writes the route of the recordings (lead files) as GPX, KML or CSV.
@@ -41,5 +43,6 @@ private:
     HWDeviceTreeView *m_list;
     LuTripSession &m_trips;
     LuPlaybackSession &m_session;
+    LuTrackCache &m_tracks;
     NewMenu m_newMenu;
 };

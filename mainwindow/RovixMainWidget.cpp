@@ -5,6 +5,7 @@
 #include "HWDefaultSettings.h"
 #include "HWAlertDialog.h"
 #include "HWDeviceTreeView.h"
+#include "LuTrackStatusBoard.h"
 #include "HWPlayWidget.h"
 #include "LuAppSettingDialog.h"
 #include "LuCatalogDatabase.h"
@@ -46,7 +47,10 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QThread>
 #include <QtDebug>
+
+#include <algorithm>
 
 
 
@@ -70,6 +74,8 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
 {
     initTitleBar();
     ui->setupUi(this);
+    m_trackPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    ui->treeView_filelist->trackStatusBoard()->setTrackReading(m_tracks, m_trackPool);
     setupFrame();
     setupIntake();
     setupShortcuts();
@@ -225,6 +231,9 @@ void RovixMainWidget::checkClientIdentify()
 
 RovixMainWidget::~RovixMainWidget()
 {
+    // The list outlives this object's members: its reads end here.
+    ui->treeView_filelist->trackStatusBoard()->stop();
+    m_trackPool.waitForDone();
     shutdownPlayers();
     m_list.reset();
     delete ui;
@@ -401,6 +410,7 @@ void RovixMainWidget::showAppSettingSlot()
     connect(dialog, &LuAppSettingDialog::speedUnitChanged, this, showUnit);
     connect(dialog, &LuAppSettingDialog::languageChanged, m_map, &LuMapView::reload);
     connect(dialog, &LuAppSettingDialog::mapTypeChanged, m_map, &LuMapView::reload);
+    connect(dialog, &LuAppSettingDialog::mapSourcesChanged, m_map, &LuMapView::reload);
     connect(dialog, &LuAppSettingDialog::archiveFolderChanged, this, [this] {
         m_library->reindex();
         m_archiveCheck->readMarks();

@@ -2,6 +2,7 @@
 
 #include "LuBasicWidget.h"
 #include "LuPlaybackSession.h"
+#include "LuTrackCache.h"
 #include "LuTrackStatus.h"
 
 #include <QList>
@@ -11,6 +12,7 @@
 #include <QRect>
 #include <QSet>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUrl>
 #include <QVector>
 
@@ -243,6 +245,11 @@ private:
     void checkClientIdentify();
     std::array<HWPlayWidget *, 3> panes() const;
 
+    // Every reader of tracks shares them: the list's background reads, the
+    // window's requests, the exports. The pool goes first: its work reads
+    // through the cache.
+    LuTrackCache m_tracks;
+    QThreadPool m_trackPool;
     RovixMainWidgetForm *ui;
     std::unique_ptr<LuFullScreen> m_fullScreen;
     LuPlaybackSession *m_session = nullptr;

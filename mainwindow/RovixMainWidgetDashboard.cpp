@@ -21,7 +21,7 @@ void RovixMainWidget::showPosition(double tripSecond, int shown, double fileSeco
 void RovixMainWidget::requestTrack(LuFileInfoModel *file)
 {
     connect(file, &LuFileInfoModel::trackLoadFinished, this, &RovixMainWidget::trackArrived, Qt::UniqueConnection);
-    file->loadTrackAsync();
+    file->loadTrackAsync(m_tracks, m_trackPool);
 }
 
 // A track has come in: what shows it is drawn again, when its file still

@@ -43,7 +43,7 @@ void RovixMainWidget::setupTripPanel()
     m_tripView = new LuTripView(ui->treeView_filelist, ui->widget_trip, m_map, *m_tripSession, *m_list, *m_session, this);
     m_tripView->setTrackRequest([this](LuFileInfoModel *file) { requestTrack(file); });
     connect(m_tripView, &LuTripView::overviewShown, this, &RovixMainWidget::showMarks);
-    auto *actions = new LuTripListActions(ui->treeView_filelist, *m_tripSession, *m_session,
+    auto *actions = new LuTripListActions(ui->treeView_filelist, *m_tripSession, *m_session, m_tracks,
                                           [this](QWidget *parent) { return m_menus->create(parent); });
     connect(actions, &LuTripListActions::dialogClosed, this, &RovixMainWidget::takeKeysBack);
     connect(actions, &LuTripListActions::clockChanged, this, &RovixMainWidget::showTripList);

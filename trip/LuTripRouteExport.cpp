@@ -32,7 +32,6 @@ QByteArray LuTripRouteExport::document(const QStringList &leads, const ModelFor 
         LuFileInfoModel *model = modelFor(path);
         if (!model)
             continue;
-        model->loadTrack();
         track.addSegment(model->fileName(), model->samples());
     }
     const QString name = QFileInfo(leads.value(0)).completeBaseName();

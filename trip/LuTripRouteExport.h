@@ -17,6 +17,7 @@ class LuTripRouteExport
 {
 public:
     enum Format { Gpx, Kml, Csv };
+    // The model of a recording with its track loaded; null when unknown.
     using ModelFor = std::function<LuFileInfoModel *(const QString &path)>;
 
     // The lead files of the recordings that hold any of `chosen` (every

@@ -137,8 +137,13 @@ LuTripSession::Route LuTripSession::route(int trip, const QStringList &chosen, c
     return route;
 }
 
-QByteArray LuTripSession::routeDocument(const Route &route, const LuRecorderClock &clock) const
+QByteArray LuTripSession::routeDocument(const Route &route, const LuRecorderClock &clock, LuTrackCache &tracks) const
 {
-    return LuTripRouteExport::document(route.leads, [this](const QString &path) { return modelOf(path); },
-                                       route.format, clock);
+    const auto loaded = [this, &tracks](const QString &path) {
+        LuFileInfoModel *model = modelOf(path);
+        if (model)
+            model->loadTrack(tracks);
+        return model;
+    };
+    return LuTripRouteExport::document(route.leads, loaded, route.format, clock);
 }

@@ -16,6 +16,7 @@
 #include <optional>
 
 class LuFileInfoModel;
+class LuTrackCache;
 class LuTripIndex;
 
 // The files of the list as trips, and what the window asks of them: the
@@ -86,7 +87,8 @@ public:
     // `format`: "GPX", "KML" or "CSV"; `chosen`: files of the trip, or none
     // for the whole trip.
     Route route(int trip, const QStringList &chosen, const QString &format) const;
-    QByteArray routeDocument(const Route &route, const LuRecorderClock &clock) const;
+    // Loads the tracks it needs through `tracks`: not for the window's thread.
+    QByteArray routeDocument(const Route &route, const LuRecorderClock &clock, LuTrackCache &tracks) const;
 
 private:
     QHash<QString, LuFileInfoModel *> m_models;

@@ -28,7 +28,7 @@ void LuCardArrivals::look(const LuRemovableVolumes::Volume &volume)
     m_inside.insert(volume.rootPath, insertion);
     const QString archive = m_archive ? m_archive() : QString();
     m_pool.start(QRunnable::create([this, insertion, volume, archive] {
-        const LuCardTally::Result tally = LuCardTally::of(volume.rootPath, archive);
+        const LuCardTally::Result tally = LuCardTally::of(volume.rootPath, archive, QVector<LuRemovableVolumes::Volume>{volume});
         // The pool is waited for before this object goes.
         QMetaObject::invokeMethod(
             this, [this, insertion, volume, tally] { looked(insertion, volume, tally); }, Qt::QueuedConnection);

@@ -58,9 +58,10 @@ QVector<LuRemovableVolumes::Volume> LuMountTable::removable(const QVector<Mount>
         v.readOnly = m.readOnly;
         const QStorageInfo storage(m.rootPath);
         if (storage.isValid() && storage.rootPath() == m.rootPath) {
-            v.name = storage.name();
+            v.label = v.name = storage.name();
             v.bytesTotal = storage.bytesTotal();
         }
+        v.uuid = LuRemovableVolumes::uuidOf(m.device);
         if (v.name.isEmpty())
             v.name = QDir(m.rootPath).dirName();
         volumes << v;

@@ -226,7 +226,9 @@ void LuUDisksSource::tell()
         if (device.isEmpty())
             device = bytesOf(block.value(QStringLiteral("Device")));
         v.device = QString::fromLocal8Bit(device);
-        v.name = block.value(QStringLiteral("IdLabel")).toString();
+        v.label = block.value(QStringLiteral("IdLabel")).toString();
+        v.uuid = block.value(QStringLiteral("IdUUID")).toString();
+        v.name = v.label;
         if (v.name.isEmpty())
             v.name = QDir(v.rootPath).dirName();
         v.fileSystem = block.value(QStringLiteral("IdType")).toString();

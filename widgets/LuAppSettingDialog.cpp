@@ -5,6 +5,7 @@
 #include "LuCatalogServer.h"
 #include "LuCustomComboBox.h"
 #include "LuLog.h"
+#include "LuMapSourcesDialog.h"
 #include "LuTitleBar.h"
 #include "LuUnitTexts.h"
 #include "Translation.h"
@@ -127,8 +128,8 @@ LuAppSettingDialog::LuAppSettingDialog(QWidget *parent)
 void LuAppSettingDialog::setupUi()
 {
     setObjectName(QStringLiteral("LuAppSettingDialog"));
-    resize(460, 612);
-    setFixedSize(460, 612);
+    resize(460, 652);
+    setFixedSize(460, 652);
     setStyleSheet(QStringLiteral("QDialog#LuAppSettingDialog {\nbackground-color: rgb(34, 34, 34);\nborder-width: "
                                  "1px;\nborder-style: solid;\nborder-color: rgb(51, 51, 51);\n}"));
 
@@ -180,8 +181,11 @@ void LuAppSettingDialog::setupUi()
     label_libraryNote->setWordWrap(true);
     label_libraryNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_libraryNote->setStyleSheet(QStringLiteral("color: rgb(47, 179, 255); font-size: 10px;"));
+    pushBtn_mapSources = folderButton(this, "pushBtn_mapSources", 418);
+    pushBtn_mapSources->setGeometry(170, 418, 120, 28);
+    label_mapSources = caption(this, "label_mapSources", pushBtn_mapSources);
     m_archiveRules = new LuArchiveRules(this);
-    m_archiveRules->setGeometry(0, 418, 460, 184);
+    m_archiveRules->setGeometry(0, 458, 460, 184);
 
     retranslateUi();
 }
@@ -200,6 +204,8 @@ void LuAppSettingDialog::retranslateUi()
     label_library->setText(tr8("资料库："));
     lineEdit_libraryServer->setToolTip(tr8("服务器的名称，例如 postgresql://主机/数据库 或 service=名称。密码放在 ~/.pgpass 中，不写在这里。"));
     label_mapNote->setText(tr8("灰色的地图需要地图密钥，此版本没有"));
+    label_mapSources->setText(tr8("离线地图："));
+    pushBtn_mapSources->setText(tr8("地图文件…"));
     if (m_titleBar)
         m_titleBar->setTitleContent(tr8("系统设置"), 9);
 }
@@ -354,6 +360,14 @@ void LuAppSettingDialog::on_pushBtn_selectArchiveDir_clicked()
         return;
     HWDefaultSettings::instance()->setArchiveDir(folder);
     emit archiveFolderChanged(folder);
+}
+
+void LuAppSettingDialog::on_pushBtn_mapSources_clicked()
+{
+    // Deletes itself once closed.
+    auto *dialog = new LuMapSourcesDialog(this);
+    connect(dialog, &LuMapSourcesDialog::sourcesChanged, this, &LuAppSettingDialog::mapSourcesChanged);
+    dialog->exec();
 }
 
 void LuAppSettingDialog::changeEvent(QEvent *event)

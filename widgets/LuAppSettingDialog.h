@@ -49,10 +49,13 @@ signals:
     void archiveFolderChanged(const QString &folder);
     // Empty: the library file on this computer.
     void libraryLocationChanged(const QString &location);
+    // The offline map's files, network rule or tile cache cap changed.
+    void mapSourcesChanged();
 
 public slots:
     void on_pushBtn_selectSnapDir_clicked();
     void on_pushBtn_selectArchiveDir_clicked();
+    void on_pushBtn_mapSources_clicked();
     void on_comboBox_language_currentIndexChanged(int index);
     void on_comboBox_map_currentIndexChanged(int index);
     void on_comboBox_unit_currentIndexChanged(int index);
@@ -95,4 +98,6 @@ private:
     QLineEdit *lineEdit_libraryServer = nullptr;
     QLabel *label_libraryNote = nullptr;
     LuArchiveRules *m_archiveRules = nullptr;
+    QLabel *label_mapSources = nullptr;
+    QPushButton *pushBtn_mapSources = nullptr;
 };

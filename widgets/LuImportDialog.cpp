@@ -1,6 +1,8 @@
 #include "LuImportDialog.h"
 
 #include "HWDefaultSettings.h"
+#include "LuArchiveLayout.h"
+#include "LuCameraRename.h"
 #include "LuExportDialog.h"
 #include "LuLog.h"
 
@@ -89,6 +91,7 @@ LuImportDialog::LuImportDialog(QWidget *parent)
     , m_refresh(new QPushButton(tr8("刷新"), this))
     , m_archive(new QLineEdit(this))
     , m_changeArchive(new QPushButton(tr8("更改…"), this))
+    , m_camera(new QLineEdit(this))
     , m_space(new QLabel(this))
     , m_deleteVerified(new QCheckBox(tr8("从存储卡删除已在存档中校验的文件"), this))
     , m_progress(new QProgressBar(this))
@@ -145,6 +148,13 @@ LuImportDialog::LuImportDialog(QWidget *parent)
     connect(m_changeArchive, &QPushButton::clicked, this, &LuImportDialog::chooseArchive);
     to->addWidget(m_changeArchive);
     layout->addLayout(to);
+    auto *named = new QHBoxLayout;
+    named->addWidget(new QLabel(tr8("相机名称"), this));
+    m_camera->setObjectName(QStringLiteral("lineEdit_camera"));
+    m_camera->setPlaceholderText(tr8("留空则用这张存储卡记住的名称或卷标"));
+    m_camera->setToolTip(tr8("存档中这台相机的文件夹名称。填写一次即可：这张存储卡以后会沿用它。"));
+    named->addWidget(m_camera, 1);
+    layout->addLayout(named);
     m_space->setObjectName(QStringLiteral("label_space"));
     layout->addWidget(m_space);
 
@@ -239,6 +249,7 @@ void LuImportDialog::refreshVolumes()
 void LuImportDialog::fillSources(const QString &select)
 {
     const QVector<LuRemovableVolumes::Volume> volumes = m_listVolumes();
+    m_volumes = volumes;
     const QSignalBlocker quiet(m_source);
     m_source->clear();
     for (const LuRemovableVolumes::Volume &v : volumes)
@@ -301,7 +312,7 @@ void LuImportDialog::updateStart()
 void LuImportDialog::setEditable(bool editable)
 {
     m_editable = editable;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_source, m_refresh, m_changeArchive, m_deleteVerified})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_source, m_refresh, m_changeArchive, m_camera, m_deleteVerified})
         w->setEnabled(editable);
     updateStart();
 }
@@ -311,9 +322,15 @@ void LuImportDialog::start()
     if (isRunning() || source().isEmpty())
         return;
     stopWorker(false);
+    const QString camera = m_camera->text().trimmed();
+    if (!camera.isEmpty() && LuArchiveLayout::nameAsFolder(camera).isEmpty()) {
+        m_status->setText(tr8("“%1”不能用作文件夹的名称，请换一个相机名称。").arg(camera));
+        return;
+    }
     LuArchiveImport::Request request;
     request.sources = QStringList{source()};
     request.archive = archive();
+    request.camera = camera;
     request.deleteVerified = m_deleteVerified->isChecked();
     m_archiveRoot = request.archive;
     m_failures.clear();
@@ -324,11 +341,17 @@ void LuImportDialog::start()
 
     m_thread = new QThread(this);
     auto *job = new LuArchiveImport(request);
+    job->setVolumes(m_volumes);
     if (m_jobSetup)
         m_jobSetup(*job);
     job->moveToThread(m_thread);
     m_job = job;
-    connect(m_thread, &QThread::started, job, &LuArchiveImport::run);
+    // A camera folder's rename a killed program left is finished (or
+    // undone) before the import looks at the archive's folders.
+    connect(m_thread, &QThread::started, job, [job, archive = request.archive] {
+        LuCameraRename::recoverBefore(archive);
+        job->run();
+    });
     connect(job, &LuArchiveImport::progress, this, &LuImportDialog::onProgress, Qt::QueuedConnection);
     connect(job, &LuArchiveImport::fileDone, this, &LuImportDialog::onFileDone, Qt::QueuedConnection);
     // The counts are read on the worker's thread, where they were made,
@@ -467,6 +490,8 @@ void LuImportDialog::onFinished(LuArchiveImport::Status status, const QString &m
     for (const auto &o : optional)
         if (o.count > 0)
             lines << tr8(o.text).arg(o.count);
+    for (const LuArchiveImport::Camera &c : s.cameras)
+        lines << tr8("相机文件夹：%1").arg(c.camera);
     m_summary->setText(lines.join(QLatin1Char('\n')));
     m_summary->show();
 

@@ -97,6 +97,8 @@ private:
     QPushButton *m_refresh;
     QLineEdit *m_archive;
     QPushButton *m_changeArchive;
+    QLineEdit *m_camera; // the camera folder's name; empty: the card's own
+    QVector<LuRemovableVolumes::Volume> m_volumes; // as last listed: their labels and UUIDs name cameras
     QLabel *m_space;
     QCheckBox *m_deleteVerified;
     QProgressBar *m_progress;

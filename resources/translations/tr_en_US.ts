@@ -394,6 +394,14 @@
 <context>
     <name>LuAppSettingDialog</name>
     <message>
+        <source>地图文件…</source>
+        <translation>Map files…</translation>
+    </message>
+    <message>
+        <source>离线地图：</source>
+        <translation>Offline map:</translation>
+    </message>
+    <message>
         <source>English</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1218,6 +1226,10 @@ or drop files or folders on the window.</translation>
         <source>上次检查存档时发现：</source>
         <translation>The last check of the archive found:</translation>
     </message>
+    <message>
+        <source>重命名相机文件夹…</source>
+        <translation>Rename camera folder…</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1231,6 +1243,18 @@ or drop files or folders on the window.</translation>
     <message>
         <source>这次行程的文件已不在存档中。</source>
         <translation>The files of this drive are no longer in the archive.</translation>
+    </message>
+    <message>
+        <source>重命名相机文件夹</source>
+        <translation>Rename camera folder</translation>
+    </message>
+    <message>
+        <source>“%1”的新名称：</source>
+        <translation>New name for “%1”:</translation>
+    </message>
+    <message>
+        <source>相机文件夹“%1”没有重命名。</source>
+        <translation>The camera folder “%1” was not renamed.</translation>
     </message>
 </context>
 <context>
@@ -1410,6 +1434,26 @@ or drop files or folders on the window.</translation>
     <message>
         <source>电脑留在存储卡上的文件，未导入：%1</source>
         <translation>Left on the card by a computer, not imported: %1</translation>
+    </message>
+    <message>
+        <source>相机名称</source>
+        <translation>Camera name</translation>
+    </message>
+    <message>
+        <source>留空则用这张存储卡记住的名称或卷标</source>
+        <translation>Empty: the name remembered for this card, or its label</translation>
+    </message>
+    <message>
+        <source>存档中这台相机的文件夹名称。填写一次即可：这张存储卡以后会沿用它。</source>
+        <translation>The name of this camera's folder in the archive. Give it once: this card keeps it from then on.</translation>
+    </message>
+    <message>
+        <source>“%1”不能用作文件夹的名称，请换一个相机名称。</source>
+        <translation>“%1” cannot name a folder: choose another camera name.</translation>
+    </message>
+    <message>
+        <source>相机文件夹：%1</source>
+        <translation>Camera folder: %1</translation>
     </message>
 </context>
 <context>
@@ -1706,6 +1750,76 @@ Export them anyway?</translation>
             <numerusform>By this rule, %n drive (%1) goes to the trash now.</numerusform>
             <numerusform>By this rule, %n drives (%1) go to the trash now.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LuMapFile</name>
+    <message>
+        <source>不支持此地图文件的版本或压缩方式</source>
+        <translation>This map file's version or compression is not supported</translation>
+    </message>
+    <message>
+        <source>地图文件已损坏</source>
+        <translation>The map file is damaged</translation>
+    </message>
+    <message>
+        <source>不是地图文件（需要 PMTiles 或 MBTiles）</source>
+        <translation>Not a map file (PMTiles or MBTiles needed)</translation>
+    </message>
+    <message>
+        <source>文件是空的，没有地图</source>
+        <translation>The file is empty: it holds no map</translation>
+    </message>
+    <message>
+        <source>文件无法读取</source>
+        <translation>The file cannot be read</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>The file does not exist</translation>
+    </message>
+</context>
+<context>
+    <name>LuMapSourcesDialog</name>
+    <message>
+        <source>选择地图文件</source>
+        <translation>Choose map files</translation>
+    </message>
+    <message>
+        <source>%1 — 未使用：%2</source>
+        <translation>%1 — not used: %2</translation>
+    </message>
+    <message>
+        <source>没有网络时，地图画在内置的世界地图和这些文件上。</source>
+        <translation>Without the network, the map is drawn on the built-in world map and these files.</translation>
+    </message>
+    <message>
+        <source>已看过的在线地图保留：</source>
+        <translation>Keep online map tiles seen, up to:</translation>
+    </message>
+    <message>
+        <source>从不使用网络加载地图</source>
+        <translation>Never use the network for maps</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>添加…</source>
+        <translation>Add…</translation>
+    </message>
+    <message>
+        <source>地图文件（PMTiles 或 MBTiles），最详细的画在最上面：</source>
+        <translation>Map files (PMTiles or MBTiles), the most detailed drawn on top:</translation>
+    </message>
+    <message>
+        <source>离线地图</source>
+        <translation>Offline map</translation>
+    </message>
+    <message>
+        <source>地图文件 (*.pmtiles *.mbtiles);;所有文件 (*)</source>
+        <translation>Map files (*.pmtiles *.mbtiles);;All files (*)</translation>
     </message>
 </context>
 </TS>

@@ -383,6 +383,14 @@
 <context>
     <name>LuAppSettingDialog</name>
     <message>
+        <source>地图文件…</source>
+        <translation>地図ファイル…</translation>
+    </message>
+    <message>
+        <source>离线地图：</source>
+        <translation>オフライン地図：</translation>
+    </message>
+    <message>
         <source>English</source>
         <translation>英語</translation>
     </message>
@@ -1201,6 +1209,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <source>上次检查存档时发现：</source>
         <translation>前回のアーカイブ検査で見つかったもの：</translation>
     </message>
+    <message>
+        <source>重命名相机文件夹…</source>
+        <translation>カメラフォルダーの名前を変更…</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1214,6 +1226,18 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>这次行程的文件已不在存档中。</source>
         <translation>この走行のファイルはもうアーカイブにありません。</translation>
+    </message>
+    <message>
+        <source>重命名相机文件夹</source>
+        <translation>カメラフォルダーの名前を変更</translation>
+    </message>
+    <message>
+        <source>“%1”的新名称：</source>
+        <translation>「%1」の新しい名前：</translation>
+    </message>
+    <message>
+        <source>相机文件夹“%1”没有重命名。</source>
+        <translation>カメラフォルダー「%1」の名前は変更されませんでした。</translation>
     </message>
 </context>
 <context>
@@ -1393,6 +1417,26 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>电脑留在存储卡上的文件，未导入：%1</source>
         <translation>コンピューターがカードに残したファイル（取り込みなし）：%1</translation>
+    </message>
+    <message>
+        <source>相机名称</source>
+        <translation>カメラ名</translation>
+    </message>
+    <message>
+        <source>留空则用这张存储卡记住的名称或卷标</source>
+        <translation>空欄：このカードに記憶された名前、またはボリュームラベル</translation>
+    </message>
+    <message>
+        <source>存档中这台相机的文件夹名称。填写一次即可：这张存储卡以后会沿用它。</source>
+        <translation>アーカイブ内のこのカメラのフォルダー名。一度入力すれば、このカードは以後その名前を使います。</translation>
+    </message>
+    <message>
+        <source>“%1”不能用作文件夹的名称，请换一个相机名称。</source>
+        <translation>「%1」はフォルダー名に使えません。別のカメラ名を入力してください。</translation>
+    </message>
+    <message>
+        <source>相机文件夹：%1</source>
+        <translation>カメラフォルダー：%1</translation>
     </message>
 </context>
 <context>
@@ -1683,6 +1727,76 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <translation>
             <numerusform>このルールでは、走行 %n 件（%1）が今ごみ箱に移動します。</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LuMapFile</name>
+    <message>
+        <source>不支持此地图文件的版本或压缩方式</source>
+        <translation>この地図ファイルの版または圧縮方式には対応していません</translation>
+    </message>
+    <message>
+        <source>地图文件已损坏</source>
+        <translation>地図ファイルが壊れています</translation>
+    </message>
+    <message>
+        <source>不是地图文件（需要 PMTiles 或 MBTiles）</source>
+        <translation>地図ファイルではありません（PMTiles か MBTiles が必要です）</translation>
+    </message>
+    <message>
+        <source>文件是空的，没有地图</source>
+        <translation>ファイルが空で、地図がありません</translation>
+    </message>
+    <message>
+        <source>文件无法读取</source>
+        <translation>ファイルを読み込めません</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>ファイルがありません</translation>
+    </message>
+</context>
+<context>
+    <name>LuMapSourcesDialog</name>
+    <message>
+        <source>选择地图文件</source>
+        <translation>地図ファイルを選択</translation>
+    </message>
+    <message>
+        <source>%1 — 未使用：%2</source>
+        <translation>%1 — 未使用：%2</translation>
+    </message>
+    <message>
+        <source>没有网络时，地图画在内置的世界地图和这些文件上。</source>
+        <translation>ネットワークがないときは、内蔵の世界地図とこれらのファイルで地図を表示します。</translation>
+    </message>
+    <message>
+        <source>已看过的在线地图保留：</source>
+        <translation>表示したオンライン地図の保存上限：</translation>
+    </message>
+    <message>
+        <source>从不使用网络加载地图</source>
+        <translation>地図にネットワークを使わない</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>添加…</source>
+        <translation>追加…</translation>
+    </message>
+    <message>
+        <source>地图文件（PMTiles 或 MBTiles），最详细的画在最上面：</source>
+        <translation>地図ファイル（PMTiles または MBTiles）、最も詳しいものを一番上に表示：</translation>
+    </message>
+    <message>
+        <source>离线地图</source>
+        <translation>オフライン地図</translation>
+    </message>
+    <message>
+        <source>地图文件 (*.pmtiles *.mbtiles);;所有文件 (*)</source>
+        <translation>地図ファイル (*.pmtiles *.mbtiles);;すべてのファイル (*)</translation>
     </message>
 </context>
 </TS>

@@ -409,6 +409,14 @@
 <context>
     <name>LuAppSettingDialog</name>
     <message>
+        <source>地图文件…</source>
+        <translation>Файлы карт…</translation>
+    </message>
+    <message>
+        <source>离线地图：</source>
+        <translation>Офлайн-карта:</translation>
+    </message>
+    <message>
         <source>English</source>
         <translation>Английский</translation>
     </message>
@@ -1247,6 +1255,10 @@
         <source>上次检查存档时发现：</source>
         <translation>Последняя проверка архива обнаружила:</translation>
     </message>
+    <message>
+        <source>重命名相机文件夹…</source>
+        <translation>Переименовать папку камеры…</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1260,6 +1272,18 @@
     <message>
         <source>这次行程的文件已不在存档中。</source>
         <translation>Файлов этой поездки больше нет в архиве.</translation>
+    </message>
+    <message>
+        <source>重命名相机文件夹</source>
+        <translation>Переименовать папку камеры</translation>
+    </message>
+    <message>
+        <source>“%1”的新名称：</source>
+        <translation>Новое имя для «%1»:</translation>
+    </message>
+    <message>
+        <source>相机文件夹“%1”没有重命名。</source>
+        <translation>Папка камеры «%1» не переименована.</translation>
     </message>
 </context>
 <context>
@@ -1439,6 +1463,26 @@
     <message>
         <source>电脑留在存储卡上的文件，未导入：%1</source>
         <translation>Оставлено на карте компьютером, не импортировано: %1</translation>
+    </message>
+    <message>
+        <source>相机名称</source>
+        <translation>Имя камеры</translation>
+    </message>
+    <message>
+        <source>留空则用这张存储卡记住的名称或卷标</source>
+        <translation>Пусто: имя, запомненное для этой карты, или её метка</translation>
+    </message>
+    <message>
+        <source>存档中这台相机的文件夹名称。填写一次即可：这张存储卡以后会沿用它。</source>
+        <translation>Имя папки этой камеры в архиве. Достаточно указать один раз: эта карта будет использовать его и дальше.</translation>
+    </message>
+    <message>
+        <source>“%1”不能用作文件夹的名称，请换一个相机名称。</source>
+        <translation>«%1» не может быть именем папки: выберите другое имя камеры.</translation>
+    </message>
+    <message>
+        <source>相机文件夹：%1</source>
+        <translation>Папка камеры: %1</translation>
     </message>
 </context>
 <context>
@@ -1741,6 +1785,76 @@
             <numerusform>По этому правилу сейчас %n поездки (%1) уйдут в корзину.</numerusform>
             <numerusform>По этому правилу сейчас %n поездок (%1) уйдут в корзину.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LuMapFile</name>
+    <message>
+        <source>不支持此地图文件的版本或压缩方式</source>
+        <translation>Версия или сжатие этого файла карты не поддерживаются</translation>
+    </message>
+    <message>
+        <source>地图文件已损坏</source>
+        <translation>Файл карты повреждён</translation>
+    </message>
+    <message>
+        <source>不是地图文件（需要 PMTiles 或 MBTiles）</source>
+        <translation>Это не файл карты (нужен PMTiles или MBTiles)</translation>
+    </message>
+    <message>
+        <source>文件是空的，没有地图</source>
+        <translation>Файл пуст: карты в нём нет</translation>
+    </message>
+    <message>
+        <source>文件无法读取</source>
+        <translation>Файл не читается</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>Файл не существует</translation>
+    </message>
+</context>
+<context>
+    <name>LuMapSourcesDialog</name>
+    <message>
+        <source>选择地图文件</source>
+        <translation>Выберите файлы карт</translation>
+    </message>
+    <message>
+        <source>%1 — 未使用：%2</source>
+        <translation>%1 — не используется: %2</translation>
+    </message>
+    <message>
+        <source>没有网络时，地图画在内置的世界地图和这些文件上。</source>
+        <translation>Без сети карта рисуется по встроенной карте мира и этим файлам.</translation>
+    </message>
+    <message>
+        <source>已看过的在线地图保留：</source>
+        <translation>Хранить просмотренные фрагменты карты, до:</translation>
+    </message>
+    <message>
+        <source>从不使用网络加载地图</source>
+        <translation>Никогда не загружать карты из сети</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Убрать</translation>
+    </message>
+    <message>
+        <source>添加…</source>
+        <translation>Добавить…</translation>
+    </message>
+    <message>
+        <source>地图文件（PMTiles 或 MBTiles），最详细的画在最上面：</source>
+        <translation>Файлы карт (PMTiles или MBTiles), самый подробный рисуется сверху:</translation>
+    </message>
+    <message>
+        <source>离线地图</source>
+        <translation>Офлайн-карта</translation>
+    </message>
+    <message>
+        <source>地图文件 (*.pmtiles *.mbtiles);;所有文件 (*)</source>
+        <translation>Файлы карт (*.pmtiles *.mbtiles);;Все файлы (*)</translation>
     </message>
 </context>
 </TS>

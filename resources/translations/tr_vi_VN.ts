@@ -403,6 +403,14 @@
 <context>
     <name>LuAppSettingDialog</name>
     <message>
+        <source>地图文件…</source>
+        <translation>Tệp bản đồ…</translation>
+    </message>
+    <message>
+        <source>离线地图：</source>
+        <translation>Bản đồ ngoại tuyến:</translation>
+    </message>
+    <message>
         <source>English</source>
         <translation>Tiếng Anh</translation>
     </message>
@@ -1221,6 +1229,10 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <source>上次检查存档时发现：</source>
         <translation>Lần kiểm tra kho lưu trữ gần nhất phát hiện:</translation>
     </message>
+    <message>
+        <source>重命名相机文件夹…</source>
+        <translation>Đổi tên thư mục camera…</translation>
+    </message>
 </context>
 <context>
     <name>LuLibraryMode</name>
@@ -1234,6 +1246,18 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>这次行程的文件已不在存档中。</source>
         <translation>Các tệp của chuyến đi này không còn trong kho lưu trữ.</translation>
+    </message>
+    <message>
+        <source>重命名相机文件夹</source>
+        <translation>Đổi tên thư mục camera</translation>
+    </message>
+    <message>
+        <source>“%1”的新名称：</source>
+        <translation>Tên mới cho “%1”:</translation>
+    </message>
+    <message>
+        <source>相机文件夹“%1”没有重命名。</source>
+        <translation>Thư mục camera “%1” chưa được đổi tên.</translation>
     </message>
 </context>
 <context>
@@ -1413,6 +1437,26 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>电脑留在存储卡上的文件，未导入：%1</source>
         <translation>Tệp do máy tính để lại trên thẻ, không nhập: %1</translation>
+    </message>
+    <message>
+        <source>相机名称</source>
+        <translation>Tên camera</translation>
+    </message>
+    <message>
+        <source>留空则用这张存储卡记住的名称或卷标</source>
+        <translation>Để trống: tên đã nhớ cho thẻ này, hoặc nhãn của thẻ</translation>
+    </message>
+    <message>
+        <source>存档中这台相机的文件夹名称。填写一次即可：这张存储卡以后会沿用它。</source>
+        <translation>Tên thư mục của camera này trong kho lưu trữ. Chỉ cần nhập một lần: thẻ này sẽ dùng tên đó về sau.</translation>
+    </message>
+    <message>
+        <source>“%1”不能用作文件夹的名称，请换一个相机名称。</source>
+        <translation>“%1” không thể dùng làm tên thư mục: hãy chọn tên camera khác.</translation>
+    </message>
+    <message>
+        <source>相机文件夹：%1</source>
+        <translation>Thư mục camera: %1</translation>
     </message>
 </context>
 <context>
@@ -1703,6 +1747,76 @@ Vẫn xuất?</translation>
         <translation>
             <numerusform>Theo quy tắc này, %n chuyến đi (%1) sẽ được chuyển vào thùng rác ngay.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LuMapFile</name>
+    <message>
+        <source>不支持此地图文件的版本或压缩方式</source>
+        <translation>Không hỗ trợ phiên bản hoặc kiểu nén của tệp bản đồ này</translation>
+    </message>
+    <message>
+        <source>地图文件已损坏</source>
+        <translation>Tệp bản đồ bị hỏng</translation>
+    </message>
+    <message>
+        <source>不是地图文件（需要 PMTiles 或 MBTiles）</source>
+        <translation>Không phải tệp bản đồ (cần PMTiles hoặc MBTiles)</translation>
+    </message>
+    <message>
+        <source>文件是空的，没有地图</source>
+        <translation>Tệp trống, không có bản đồ</translation>
+    </message>
+    <message>
+        <source>文件无法读取</source>
+        <translation>Không đọc được tệp</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>Tệp không tồn tại</translation>
+    </message>
+</context>
+<context>
+    <name>LuMapSourcesDialog</name>
+    <message>
+        <source>选择地图文件</source>
+        <translation>Chọn tệp bản đồ</translation>
+    </message>
+    <message>
+        <source>%1 — 未使用：%2</source>
+        <translation>%1 — không dùng: %2</translation>
+    </message>
+    <message>
+        <source>没有网络时，地图画在内置的世界地图和这些文件上。</source>
+        <translation>Khi không có mạng, bản đồ được vẽ trên bản đồ thế giới có sẵn và các tệp này.</translation>
+    </message>
+    <message>
+        <source>已看过的在线地图保留：</source>
+        <translation>Giữ ô bản đồ trực tuyến đã xem, tối đa:</translation>
+    </message>
+    <message>
+        <source>从不使用网络加载地图</source>
+        <translation>Không bao giờ dùng mạng cho bản đồ</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Gỡ bỏ</translation>
+    </message>
+    <message>
+        <source>添加…</source>
+        <translation>Thêm…</translation>
+    </message>
+    <message>
+        <source>地图文件（PMTiles 或 MBTiles），最详细的画在最上面：</source>
+        <translation>Tệp bản đồ (PMTiles hoặc MBTiles), tệp chi tiết nhất vẽ trên cùng:</translation>
+    </message>
+    <message>
+        <source>离线地图</source>
+        <translation>Bản đồ ngoại tuyến</translation>
+    </message>
+    <message>
+        <source>地图文件 (*.pmtiles *.mbtiles);;所有文件 (*)</source>
+        <translation>Tệp bản đồ (*.pmtiles *.mbtiles);;Tất cả tệp (*)</translation>
     </message>
 </context>
 </TS>

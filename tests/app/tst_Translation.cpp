@@ -17,6 +17,24 @@ struct Message {
     bool inJapanese;
 };
 const Message kMessages[] = {
+    {"LuAppSettingDialog", "离线地图：", "Offline map:", true, true},
+    {"LuAppSettingDialog", "地图文件…", "Map files…", true, true},
+    {"LuMapFile", "文件不存在", "The file does not exist", true, true},
+    {"LuMapFile", "文件无法读取", "The file cannot be read", true, true},
+    {"LuMapFile", "文件是空的，没有地图", "The file is empty: it holds no map", true, true},
+    {"LuMapFile", "不是地图文件（需要 PMTiles 或 MBTiles）", "Not a map file (PMTiles or MBTiles needed)", true, true},
+    {"LuMapFile", "地图文件已损坏", "The map file is damaged", true, true},
+    {"LuMapFile", "不支持此地图文件的版本或压缩方式", "This map file's version or compression is not supported", true, true},
+    {"LuMapSourcesDialog", "地图文件 (*.pmtiles *.mbtiles);;所有文件 (*)", "Map files (*.pmtiles *.mbtiles);;All files (*)", true, true},
+    {"LuMapSourcesDialog", "离线地图", "Offline map", true, true},
+    {"LuMapSourcesDialog", "地图文件（PMTiles 或 MBTiles），最详细的画在最上面：", "Map files (PMTiles or MBTiles), the most detailed drawn on top:", true, true},
+    {"LuMapSourcesDialog", "添加…", "Add…", true, true},
+    {"LuMapSourcesDialog", "移除", "Remove", true, true},
+    {"LuMapSourcesDialog", "从不使用网络加载地图", "Never use the network for maps", true, true},
+    {"LuMapSourcesDialog", "已看过的在线地图保留：", "Keep online map tiles seen, up to:", true, true},
+    {"LuMapSourcesDialog", "没有网络时，地图画在内置的世界地图和这些文件上。", "Without the network, the map is drawn on the built-in world map and these files.", true, true},
+    {"LuMapSourcesDialog", "%1 — 未使用：%2", "%1 — not used: %2", true, true},
+    {"LuMapSourcesDialog", "选择地图文件", "Choose map files", true, true},
     {"RovixMainWidget", "<html><head/><body><p>静音</p></body></html>", "<html><head/><body><p>Mute</p></body></html>", true, true},
     {"RovixMainWidget", "mov", "", true, true},
     {"RovixMainWidget", "mp4", "", true, true},
@@ -126,6 +144,15 @@ const Message kMessages[] = {
     {"LuImportDialog", "存档中丢失的文件，已重新复制：%1", "Files the archive had lost, copied again: %1", true, true},
     {"LuImportDialog", "其中照片：%1", "Of them photos: %1", true, true},
     {"LuImportDialog", "其中相机的其他文件：%1", "Of them other files of the camera: %1", true, true},
+    {"LuImportDialog", "相机名称", "Camera name", true, true},
+    {"LuImportDialog", "留空则用这张存储卡记住的名称或卷标", "Empty: the name remembered for this card, or its label", true, true},
+    {"LuImportDialog", "存档中这台相机的文件夹名称。填写一次即可：这张存储卡以后会沿用它。", "The name of this camera's folder in the archive. Give it once: this card keeps it from then on.", true, true},
+    {"LuImportDialog", "“%1”不能用作文件夹的名称，请换一个相机名称。", "“%1” cannot name a folder: choose another camera name.", true, true},
+    {"LuImportDialog", "相机文件夹：%1", "Camera folder: %1", true, true},
+    {"LuLibraryView", "重命名相机文件夹…", "Rename camera folder…", true, true},
+    {"LuLibraryActions", "重命名相机文件夹", "Rename camera folder", true, true},
+    {"LuLibraryActions", "“%1”的新名称：", "New name for “%1”:", true, true},
+    {"LuLibraryActions", "相机文件夹“%1”没有重命名。", "The camera folder “%1” was not renamed.", true, true},
     {"LuImportDialog", "电脑留在存储卡上的文件，未导入：%1", "Left on the card by a computer, not imported: %1", true, true},
     {"RovixMainWidget", "检查存档…", "Check the archive…", true, true},
     {"LuArchiveCheckDialog", "关闭", "Close", true, true},
@@ -238,7 +265,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 171);
+        QCOMPARE(int(std::size(kMessages)), 198);
     }
 
     void loadTranslation_data()

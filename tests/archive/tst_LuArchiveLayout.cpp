@@ -172,12 +172,27 @@ private slots:
         QTest::newRow("control character") << "a\tb"
                                            << "a_b";
         QTest::newRow("too long") << QString(100, QLatin1Char('x')) << QString(64, QLatin1Char('x'));
+        QTest::newRow("climbing out") << ".."
+                                      << "camera";
+        QTest::newRow("a path climbing out") << "../../etc"
+                                             << "_.._etc";
+        QTest::newRow("a device's name on Windows") << "con"
+                                                    << "con_";
+        QTest::newRow("a device's name with an extension") << "LPT1.txt"
+                                                           << "LPT1_.txt";
+        QTest::newRow("a name that only begins like one") << "Console"
+                                                          << "Console";
+        QTest::newRow("a card's label in Chinese") << "行车记录仪"
+                                                   << "行车记录仪";
+        QTest::newRow("newline and DEL") << QStringLiteral("car\n\x7f" "1") << "car__1";
     }
     void safeFolderName()
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(LuArchiveLayout::safeFolderName(text), expected);
+        // A name given by a person is none at all when nothing is left of it.
+        QCOMPARE(LuArchiveLayout::nameAsFolder(text), expected == QLatin1String("camera") ? QString() : expected);
     }
 };
 

@@ -122,6 +122,31 @@ private slots:
         QVERIFY(QFileInfo::exists(copy));
     }
 
+    // A card with a label goes to its label's folder: counted there, as
+    // the import puts it, and fully archived after it.
+    void labelledCard()
+    {
+        QTemporaryDir dir;
+        const QString card = dir.filePath(QStringLiteral("media/user/DASHCAM"));
+        const QString archive = dir.filePath(QStringLiteral("archive"));
+        QVERIFY(Card::write(card, kFront, Card::randomBytes(60000, 1)));
+        QVERIFY(Card::write(card, kPhoto, Card::randomBytes(8000, 3)));
+        LuRemovableVolumes::Volume v;
+        v.rootPath = card;
+        v.name = v.label = QStringLiteral("DASHCAM");
+        v.uuid = QStringLiteral("1234-ABCD");
+        const QVector<LuRemovableVolumes::Volume> mounted{v};
+        QCOMPARE(LuCardTally::of(card, archive, mounted).newFiles, 2);
+        LuArchiveImport job({{card}, archive, QString(), false});
+        job.setVolumes(mounted);
+        job.run();
+        QCOMPARE(job.summary().copied, 2);
+        QVERIFY(QFileInfo(archive + QStringLiteral("/DASHCAM")).isDir());
+        QVERIFY(LuCardTally::of(card, archive, mounted).fullyArchived());
+        QVERIFY(Card::write(card, QStringLiteral("DCIM/Movie/2026_0301_080100_002A.MP4"), Card::randomBytes(500, 5)));
+        QCOMPARE(LuCardTally::of(card, archive, mounted).newRecordings, 1);
+    }
+
     void missingCard()
     {
         QTemporaryDir dir;

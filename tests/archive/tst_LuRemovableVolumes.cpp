@@ -88,6 +88,38 @@ private slots:
         QFETCH(bool, removable);
         QCOMPARE(LuRemovableVolumes::isRemovable(device, rootPath, fileSystem, m_sys.path()), removable);
     }
+
+    // The card's file-system UUID, from /dev/disk/by-uuid as udev lays it
+    // out: relative links to the nodes, a device named by its label's link,
+    // a node without any UUID.
+    void uuidOf_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("uuid");
+        QTest::newRow("FAT card") << "/dev/sdb1" << "1234-ABCD";
+        QTest::newRow("ext4 stick") << "/dev/sdc1" << "0b5f6a5e-8d7c-4a41-9d1e-3c2b1a0f9e8d";
+        QTest::newRow("named by its label's link") << "/dev/disk/by-label/CARD" << "1234-ABCD";
+        QTest::newRow("no UUID") << "/dev/sdd1" << "";
+        QTest::newRow("no such node") << "/dev/sdz1" << "";
+        QTest::newRow("no device") << "server:/share" << "";
+    }
+    void uuidOf()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, uuid);
+        QTemporaryDir dev;
+        for (const char *node : {"sdb1", "sdc1", "sdd1"}) {
+            QFile f(dev.filePath(QLatin1String(node)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir().mkpath(dev.filePath(QStringLiteral("disk/by-uuid"))));
+        QVERIFY(QDir().mkpath(dev.filePath(QStringLiteral("disk/by-label"))));
+        QVERIFY(QFile::link(QStringLiteral("../../sdb1"), dev.filePath(QStringLiteral("disk/by-uuid/1234-ABCD"))));
+        QVERIFY(QFile::link(QStringLiteral("../../sdc1"),
+                            dev.filePath(QStringLiteral("disk/by-uuid/0b5f6a5e-8d7c-4a41-9d1e-3c2b1a0f9e8d"))));
+        QVERIFY(QFile::link(QStringLiteral("../../sdb1"), dev.filePath(QStringLiteral("disk/by-label/CARD"))));
+        QCOMPARE(LuRemovableVolumes::uuidOf(device, dev.path()), uuid);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_LuRemovableVolumes)

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
 #include <QTreeWidget>
+#include <QAction>
 #include <QtTest>
 
 class tst_LuLibraryView : public QObject
@@ -41,6 +42,7 @@ private slots:
     void nearInPages_data();
     void nearInPages();
     void photosUnderTheirDrive();
+    void renameCameraOfARow();
     void damagedLibraryOffersRebuild();
     void noticeOverTheLists_data();
     void noticeOverTheLists();
@@ -525,6 +527,47 @@ void tst_LuLibraryView::photosUnderTheirDrive()
     QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(evening.photos.at(1).path)});
     emit tree(view)->itemActivated(row, 0);
     QCOMPARE(play.size(), 1);
+}
+
+// "Rename camera folder…" in a row's context menu: the camera of the drive
+// (or of the drive a photo is under, or of a moment), never of a day, and
+// never on a library this account may only read.
+void tst_LuLibraryView::renameCameraOfARow()
+{
+    QVector<LuCatalogQuery::Day> days = twoDays();
+    days[0].drives[0].photos = {{QStringLiteral("/archive/Front/2026/03/02/PHOTO.JPG"), std::nullopt}};
+    LuLibraryView view;
+    view.showDays(days);
+    auto *rename = tree(view)->findChild<QAction *>(QStringLiteral("action_renameCamera"));
+    QVERIFY(rename && tree(view)->actions().contains(rename));
+    QCOMPARE(tree(view)->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QSignalSpy asked(&view, &LuLibraryView::renameCameraRequested);
+    tree(view)->setCurrentItem(tree(view)->topLevelItem(0));
+    QVERIFY(!rename->isEnabled());
+    tree(view)->setCurrentItem(tree(view)->topLevelItem(0)->child(1));
+    QVERIFY(rename->isEnabled());
+    rename->trigger();
+    tree(view)->setCurrentItem(tree(view)->topLevelItem(0)->child(0)->child(0));
+    rename->trigger();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(0).at(0).toString(), QStringLiteral("Rear"));
+    QCOMPARE(asked.at(1).at(0).toString(), QStringLiteral("Front"));
+
+    view.setReadOnly(true, true);
+    QVERIFY(!rename->isEnabled());
+    rename->trigger();
+    QCOMPARE(asked.size(), 2);
+    view.setReadOnly(false, false);
+    QVERIFY(rename->isEnabled());
+
+    LuCatalogQuery::Moment m;
+    m.tripId = 9;
+    m.camera = QStringLiteral("Van");
+    view.showNear({m});
+    tree(view)->setCurrentItem(tree(view)->topLevelItem(0));
+    rename->trigger();
+    QCOMPARE(asked.size(), 3);
+    QCOMPARE(asked.at(2).at(0).toString(), QStringLiteral("Van"));
 }
 
 void tst_LuLibraryView::damagedLibraryOffersRebuild()

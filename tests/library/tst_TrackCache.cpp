@@ -1,10 +1,12 @@
-#include "GPSExtraction.h"
 #include "HWFileManager.h"
 #include "LuChinaLocation.h"
 #include "LuFileInfoModel.h"
 #include "LuPrintSink.h"
 #include "LuTrackCache.h"
 #include "LuTrackProbe.h"
+#include "LuTrackReader.h"
+#include "LuTrackSource.h"
+#include "LuTrackStatusBoard.h"
 #include "QuietLog.h"
 #include "RecordingFixture.h"
 
@@ -36,17 +38,76 @@ QStringList leftovers()
     return QDir(gpsDir()).entryList({QStringLiteral("*.tmp")}, QDir::Files);
 }
 
-// Counts the extractor's runs from its making on: whether a load read the
-// recording or found its track in the cache.
-class Extractions
+// First in a reader's table: holds every extraction of its cache until
+// opened, and counts those that reached it.
+class Gate : public LuTrackDecoder
 {
 public:
-    unsigned since() const { return extractionCount() - m_start; }
-    bool any() const { return since() != 0; }
-    void restart() { m_start = extractionCount(); }
+    LuTrackLayouts::Layout layout() const override { return LuTrackLayouts::None; }
+    Round recognise(const LuTrackSource &) const override { return ByName; }
+    int read(const LuTrackSource &video, LuTrackOutput &) const override
+    {
+        QMutexLocker lock(&m_lock);
+        ++m_entered;
+        m_order << QFileInfo(QFile::decodeName(video.path())).fileName();
+        m_changed.wakeAll();
+        while (!m_open)
+            m_changed.wait(&m_lock);
+        return -1; // the player's decoders after it read the track
+    }
+    void open()
+    {
+        QMutexLocker lock(&m_lock);
+        m_open = true;
+        m_changed.wakeAll();
+    }
+    // Waits until `n` extractions are held (or ran through).
+    bool entered(int n)
+    {
+        QMutexLocker lock(&m_lock);
+        QDeadlineTimer deadline(30000);
+        while (m_entered < n)
+            if (!m_changed.wait(&m_lock, deadline))
+                return false;
+        return true;
+    }
+    int count() const
+    {
+        QMutexLocker lock(&m_lock);
+        return m_entered;
+    }
+    // The names of the videos, in the order their extractions came.
+    QStringList order() const
+    {
+        QMutexLocker lock(&m_lock);
+        return m_order;
+    }
 
 private:
-    unsigned m_start = extractionCount();
+    mutable QMutex m_lock;
+    mutable QWaitCondition m_changed;
+    mutable int m_entered = 0;
+    mutable QStringList m_order;
+    bool m_open = false;
+};
+
+// A cache whose extractions wait at a gate; its pool goes before it.
+struct GatedCache {
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    LuTrackCache cache{LuTrackReader(gatedTable(gate))};
+    QThreadPool pool;
+    ~GatedCache()
+    {
+        gate->open();
+        pool.waitForDone();
+    }
+    static LuTrackReader::Decoders gatedTable(const std::shared_ptr<Gate> &gate)
+    {
+        LuTrackReader::Decoders table{gate};
+        for (const auto &decoder : LuTrackReader::layouts())
+            table.push_back(decoder);
+        return table;
+    }
 };
 
 // The threads a model's trackLoadFinished() arrived on.
@@ -64,7 +125,13 @@ class tst_TrackCache : public QObject
     Q_OBJECT
 
     QTemporaryDir m_videos;
-    Extractions m_extractions;
+    LuTrackCache m_tracks;
+    QThreadPool m_pool; // before m_tracks goes
+    // Whether a load read the recording or found its track in the cache:
+    // m_tracks's extractions since the test began, or since the mark.
+    int m_extractionMark = 0;
+    void markExtractions() { m_extractionMark = m_tracks.extractions(); }
+    int extractedSince() const { return m_tracks.extractions() - m_extractionMark; }
 
     // A video of `size` bytes in `folder`, with `track` already in the cache.
     QString video(const QString &folder, const QString &name, int size, const QByteArray &content = QByteArray())
@@ -82,7 +149,7 @@ private slots:
     }
     void init()
     {
-        m_extractions.restart();
+        markExtractions();
         QDir(gpsDir()).removeRecursively();
     }
 
@@ -127,9 +194,9 @@ private slots:
         const QString copy = video(QStringLiteral("backup"), name, 1000);
         QVERIFY(first != copy);
         LuFileInfoModel m(name, copy);
-        m.loadTrack();
+        m.loadTrack(m_tracks);
         QVERIFY(m.trackLoaded());
-        QVERIFY(!m_extractions.any());
+        QVERIFY(extractedSince() == 0);
         QCOMPARE(m.samples().size(), 3);
         QVERIFY(!m.gsensorResolution());
         QCOMPARE(m.gsensorZValues().first(), 4.0f);
@@ -158,7 +225,7 @@ private slots:
         const QString path = video(QStringLiteral("r"), QStringLiteral("route.mp4"), 10);
         writeFile(gpsDir() + QStringLiteral("/route_10.txt"), track);
         LuFileInfoModel m(QStringLiteral("route.mp4"), path);
-        m.loadTrack();
+        m.loadTrack(m_tracks);
         QStringList baidu;
         QStringList wgs;
         for (int i : points) {
@@ -176,7 +243,7 @@ private slots:
         const QString path = video(QStringLiteral("s"), QStringLiteral("stats.mov"), 10);
         writeFile(gpsDir() + QStringLiteral("/stats_10.txt"), QByteArray(kLineA1) + kLineV + kLineA3);
         LuFileInfoModel m(QStringLiteral("stats.mov"), path);
-        m.loadTrack();
+        m.loadTrack(m_tracks);
         const QVector<LuGPSModel> &s = m.samples();
         QCOMPARE(s.size(), 3);
         QCOMPARE(m.startTimeText(), QStringLiteral("20210611123456"));
@@ -200,7 +267,7 @@ private slots:
         const QString path = video(QStringLiteral("o"), QStringLiteral("one.mp4"), 10);
         writeFile(gpsDir() + QStringLiteral("/one_10.txt"), kLineA1);
         LuFileInfoModel m(QStringLiteral("one.mp4"), path);
-        m.loadTrack();
+        m.loadTrack(m_tracks);
         QVERIFY(m.trackLoaded());
         QCOMPARE(m.samples().size(), 1);
         QCOMPARE(m.baiduRouteText(), QString());
@@ -219,7 +286,7 @@ private slots:
         const QByteArray line("V20210611123456,0.000000,\0,0.000000,\0,0.00,0.00,512,-256,1024\n", 62);
         writeFile(gpsDir() + QStringLiteral("/nul_10.txt"), line + QByteArray(line).replace("123456", "123457"));
         LuFileInfoModel m(QStringLiteral("nul.mp4"), path);
-        m.loadTrack();
+        m.loadTrack(m_tracks);
         QCOMPARE(m.samples().size(), 2);
         QVERIFY(m.hasGsensorData());
         QCOMPARE(m.samples().at(1).gsensorX(), 2.0f);
@@ -240,7 +307,7 @@ private slots:
         const QByteArray wide = "A20210611123459,3958.123456,N," + QByteArray(310, '9') + ".000000,W,1.00,0.00,0,0,0\n";
         writeFile(gpsDir() + QStringLiteral("/odd_10.txt"), QByteArray(kLineA1) + infinite + fast + wide + kLineA2);
         LuFileInfoModel m(QStringLiteral("odd.mp4"), path);
-        m.loadTrack();
+        m.loadTrack(m_tracks);
         QCOMPARE(m.samples().size(), 5);
         const QStringList times = {QStringLiteral("20210611123456"), QStringLiteral("20210611123457"),
                                    QStringLiteral("20210611123458"), QStringLiteral("20210611123459"),
@@ -293,7 +360,7 @@ private slots:
         const QString path = video(QStringLiteral("g"), QStringLiteral("grammar.mp4"), 10);
         writeFile(gpsDir() + QStringLiteral("/grammar_10.txt"), track);
         LuFileInfoModel m(QStringLiteral("grammar.mp4"), path);
-        m.loadTrack();
+        m.loadTrack(m_tracks);
         QCOMPARE(m.samples().size(), track.count('\n'));
         for (const LuGPSModel &s : m.samples())
             QVERIFY(s.status() == 'A' || s.status() == 'V');
@@ -323,10 +390,10 @@ private slots:
                                  "A20210611123457,3958.123291,N,11623.457031,E,0.00,0.00,2,2,2\n";
         writeFile(plain, older);
 
-        const unsigned before = extractionCount();
+        const int before = m_tracks.extractions();
         LuFileInfoModel m(name, path);
-        m.loadTrack();
-        QCOMPARE(extractionCount(), before + 1);
+        m.loadTrack(m_tracks);
+        QCOMPARE(m_tracks.extractions(), before + 1);
         QCOMPARE(m.trackPath(), LuTrackCache::textTrailerPath(plain));
         QCOMPARE(m.samples().size(), 2);
         QVERIFY(!m.gsensorResolution());
@@ -338,8 +405,8 @@ private slots:
         // Found from then on, in this run or the next, without reading the
         // recording again.
         LuFileInfoModel later(name, path);
-        later.loadTrack();
-        QCOMPARE(extractionCount(), before + 1);
+        later.loadTrack(m_tracks);
+        QCOMPARE(m_tracks.extractions(), before + 1);
         QCOMPARE(later.trackPath(), m.trackPath());
         QCOMPARE(later.gsensorXValues(), m.gsensorXValues());
 
@@ -347,11 +414,11 @@ private slots:
         // track stays valid and is read as it is.
         const QString other = freshRecording(QStringLiteral("trailer-other"));
         LuFileInfoModel first(QFileInfo(other).fileName(), other);
-        first.loadTrack();
-        const unsigned afterFirst = extractionCount();
+        first.loadTrack(m_tracks);
+        const int afterFirst = m_tracks.extractions();
         LuFileInfoModel again(QFileInfo(other).fileName(), other);
-        again.loadTrack();
-        QCOMPARE(extractionCount(), afterFirst);
+        again.loadTrack(m_tracks);
+        QCOMPARE(m_tracks.extractions(), afterFirst);
         QCOMPARE(again.trackPath(), first.trackPath());
         QVERIFY(!again.trackPath().contains(QLatin1String("_trailer")));
     }
@@ -362,13 +429,13 @@ private slots:
         const QString track = gpsDir() + QStringLiteral("/twice_10.txt");
         writeFile(track, QByteArray(kLineA1) + kLineA2);
         LuFileInfoModel m(QStringLiteral("twice.mp4"), path);
-        m.loadTrack();
+        m.loadTrack(m_tracks);
         QCOMPARE(m.samples().size(), 2);
         writeFile(track, QByteArray(kLineA1) + kLineA2 + kLineA3);
-        m_extractions.restart();
-        m.loadTrack();
+        markExtractions();
+        m.loadTrack(m_tracks);
         QCOMPARE(m.samples().size(), 2);
-        QVERIFY(!m_extractions.any());
+        QVERIFY(extractedSince() == 0);
     }
 
     void longLinesStayOneSample()
@@ -378,7 +445,7 @@ private slots:
             + QByteArray(400, '9') + ".000000\n";
         writeFile(gpsDir() + QStringLiteral("/long_10.txt"), longLine + kLineA2 + "\r\n");
         LuFileInfoModel m(QStringLiteral("long.ts"), path);
-        m.loadTrack();
+        m.loadTrack(m_tracks);
         QCOMPARE(m.samples().size(), 3);
         QCOMPARE(m.samples().at(0).status(), 'A');
         QCOMPARE(m.samples().at(1).status(), 'A');
@@ -390,8 +457,8 @@ private slots:
         const QString path = video(QStringLiteral("h"), QStringLiteral("haisi.MP4"), 10);
         writeFile(gpsDir() + QStringLiteral("/haisi_10_haisi.txt"), QByteArray(kLineA1) + kLineA2);
         LuFileInfoModel m(QStringLiteral("haisi.MP4"), path);
-        m.loadTrack();
-        QVERIFY(!m_extractions.any());
+        m.loadTrack(m_tracks);
+        QVERIFY(extractedSince() == 0);
         QCOMPARE(m.trackPath(), gpsDir() + QStringLiteral("/haisi_10_haisi.txt"));
         QVERIFY(m.gsensorResolution());
         QCOMPARE(m.gsensorZValues().first(), 0.25f);
@@ -402,16 +469,16 @@ private slots:
     {
         const QString path = video(QStringLiteral("f"), QStringLiteral("notes.mp4"), 0, "this is not a video\n");
         LuFileInfoModel m(QStringLiteral("notes.mp4"), path);
-        m.loadTrack();
-        QVERIFY(m_extractions.any());
+        m.loadTrack(m_tracks);
+        QVERIFY(extractedSince() > 0);
         QVERIFY(!m.trackLoaded());
         QVERIFY(m.samples().isEmpty());
         QCOMPARE(leftovers(), QStringList());
         QVERIFY(!QFile::exists(m.trackPath()));
         // Nothing was loaded, so the next play tries again.
-        m_extractions.restart();
-        m.loadTrack();
-        QVERIFY(m_extractions.any());
+        markExtractions();
+        m.loadTrack(m_tracks);
+        QVERIFY(extractedSince() > 0);
         QCOMPARE(leftovers(), QStringList());
     }
 
@@ -469,8 +536,8 @@ private slots:
         const QString path = video(QStringLiteral("e"), QStringLiteral("empty.mp4"), 0, "still not a video\n");
         LuFileInfoModel m(QStringLiteral("empty.mp4"), path);
         writeFile(m.trackPath(), QByteArray());
-        m.loadTrack();
-        QVERIFY(m_extractions.any());
+        m.loadTrack(m_tracks);
+        QVERIFY(extractedSince() > 0);
         QCOMPARE(leftovers(), QStringList());
         QVERIFY(m.samples().isEmpty());
     }
@@ -485,8 +552,8 @@ private slots:
 
         LuFileInfoModel m(name, path);
         QCOMPARE(m.trackPath(), gpsDir() + QStringLiteral("/2021_0611_123456_001A_%1.txt").arg(size));
-        m.loadTrack();
-        QVERIFY(m_extractions.any());
+        m.loadTrack(m_tracks);
+        QVERIFY(extractedSince() > 0);
         QVERIFY(m.trackLoaded());
         QCOMPARE(m.samples().size(), 5);
         QVERIFY(QFileInfo(m.trackPath()).size() > 0);
@@ -498,10 +565,10 @@ private slots:
         const QString copy = m_videos.filePath(QStringLiteral("y/") + name);
         QDir().mkpath(QFileInfo(copy).path());
         QVERIFY(QFile::copy(path, copy));
-        m_extractions.restart();
+        markExtractions();
         LuFileInfoModel again(name, copy);
-        again.loadTrack();
-        QVERIFY(!m_extractions.any());
+        again.loadTrack(m_tracks);
+        QVERIFY(extractedSince() == 0);
         QCOMPARE(again.samples().size(), 5);
         QCOMPARE(again.baiduRouteText(), m.baiduRouteText());
     }
@@ -518,18 +585,18 @@ private slots:
 
         LuFileInfoModel m(name, path);
         const QString plain = m.trackPath();
-        m.loadTrack();
-        QVERIFY(m_extractions.any());
+        m.loadTrack(m_tracks);
+        QVERIFY(extractedSince() > 0);
         QCOMPARE(m.trackPath(), QString(plain).replace(QStringLiteral(".txt"), QStringLiteral("_haisi.txt")));
         QVERIFY(m.gsensorResolution());
         QCOMPARE(m.samples().size(), 3);
         QVERIFY(!QFile::exists(plain));
 
         // A later run finds it without extracting again, with the same scale.
-        m_extractions.restart();
+        markExtractions();
         LuFileInfoModel later(name, path);
-        later.loadTrack();
-        QVERIFY(!m_extractions.any());
+        later.loadTrack(m_tracks);
+        QVERIFY(extractedSince() == 0);
         QVERIFY(later.gsensorResolution());
         QCOMPARE(later.trackPath(), m.trackPath());
         QCOMPARE(later.samples().size(), 3);
@@ -571,7 +638,7 @@ private slots:
         }
         LuFileInfoModel m(QFileInfo(path).fileName(), path);
         Arrivals arrivals(&m);
-        m.loadTrackAsync();
+        m.loadTrackAsync(m_tracks, m_pool);
         QVERIFY(m.trackLoadPending());
         QVERIFY(!m.trackLoaded());
         QVERIFY(m.samples().isEmpty());
@@ -580,18 +647,18 @@ private slots:
         QVERIFY(!m.trackLoadPending());
         QCOMPARE(m.trackLoaded(), loaded);
         QCOMPARE(m.samples().size(), samples);
-        QCOMPARE(m_extractions.any(), source != QLatin1String("cached"));
+        QCOMPARE(extractedSince() > 0, source != QLatin1String("cached"));
         QCOMPARE(m.trackLayout().isEmpty(), source != QLatin1String("extracted"));
         if (samples > 1)
             QVERIFY(m.googleRouteText().size() > 2 && m.distance() > 0);
         QCOMPARE(leftovers(), QStringList());
 
         // Asked again: answered at once when loaded, tried again when not.
-        m_extractions.restart();
-        m.loadTrackAsync();
+        markExtractions();
+        m.loadTrackAsync(m_tracks, m_pool);
         QCOMPARE(arrivals.threads.size(), 1);
         QTRY_COMPARE(arrivals.threads.size(), 2);
-        QCOMPARE(m_extractions.any(), !loaded);
+        QCOMPARE(extractedSince() > 0, !loaded);
         QCOMPARE(m.samples().size(), samples);
     }
 
@@ -602,16 +669,13 @@ private slots:
         const QString path = freshRecording(QStringLiteral("w"));
         LuFileInfoModel m(QFileInfo(path).fileName(), path);
         Arrivals arrivals(&m);
-        {
-            QMutexLocker other(&LuTrackCache::extractionLock());
-            m.loadTrackAsync();
-            // A worker has the request and waits for the extractor; what it
-            // could have posted meanwhile has been delivered.
-            QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 1);
-            QCoreApplication::processEvents();
-            QVERIFY(arrivals.threads.isEmpty());
-            QVERIFY(!m.trackLoaded() && m.trackLoadPending());
-        }
+        GatedCache gated;
+        m.loadTrackAsync(gated.cache, gated.pool);
+        QVERIFY(gated.gate->entered(1));
+        QCoreApplication::processEvents();
+        QVERIFY(arrivals.threads.isEmpty());
+        QVERIFY(!m.trackLoaded() && m.trackLoadPending());
+        gated.gate->open();
         QTRY_COMPARE(arrivals.threads.size(), 1);
         QCOMPARE(m.samples().size(), 5);
     }
@@ -626,39 +690,130 @@ private slots:
         LuFileInfoModel second(name, path);
         Arrivals firstArrivals(&first);
         Arrivals secondArrivals(&second);
-        {
-            // Both wait for the extractor, having found no track cached.
-            QMutexLocker other(&LuTrackCache::extractionLock());
-            first.loadTrackAsync();
-            first.loadTrackAsync();
-            second.loadTrackAsync();
-            // One worker per model (the second ask of the first is the same
-            // request), both taken up before the extractor is free where
-            // the pool has two threads.
-            QThreadPool *pool = QThreadPool::globalInstance();
-            QTRY_COMPARE(pool->activeThreadCount(), qMin(2, pool->maxThreadCount()));
-        }
+        GatedCache gated;
+        // The first extraction is held; the other request meets it.
+        first.loadTrackAsync(gated.cache, gated.pool);
+        first.loadTrackAsync(gated.cache, gated.pool);
+        second.loadTrackAsync(gated.cache, gated.pool);
+        QVERIFY(gated.gate->entered(1));
+        gated.gate->open();
         QTRY_COMPARE(firstArrivals.threads.size(), 1);
         QTRY_COMPARE(secondArrivals.threads.size(), 1);
-        // Every worker done and what it posted delivered: nothing more comes.
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QVERIFY(gated.pool.waitForDone(30000));
         QCoreApplication::processEvents();
         QCOMPARE(firstArrivals.threads.size(), 1);
-        QCOMPARE(int(m_extractions.since()), 1);
+        QCOMPARE(gated.cache.extractions(), 1);
+        QCOMPARE(gated.gate->count(), 1);
         QCOMPARE(first.samples().size(), 5);
         QCOMPARE(second.samples().size(), 5);
         QCOMPARE(second.baiduRouteText(), first.baiduRouteText());
 
         // And a load on a worker meeting one on the caller's thread.
-        m_extractions.restart();
+        markExtractions();
         QDir(gpsDir()).removeRecursively();
         LuFileInfoModel worker(name, path);
         LuFileInfoModel caller(name, path);
-        worker.loadTrackAsync();
-        caller.loadTrack();
+        worker.loadTrackAsync(m_tracks, m_pool);
+        caller.loadTrack(m_tracks);
         QTRY_VERIFY(worker.trackLoaded());
-        QCOMPARE(int(m_extractions.since()), 1);
+        QCOMPARE(extractedSince(), 1);
         QCOMPARE(worker.samples().size(), caller.samples().size());
+    }
+
+    // Two requests for one video at once, the second while the first
+    // extracts: one extraction, whose result, a track or none, both get.
+    void oneVideoAskedTwiceIsExtractedOnce_data()
+    {
+        QTest::addColumn<bool>("withTrack");
+        QTest::newRow("a track") << true;
+        QTest::newRow("no track") << false;
+    }
+    void oneVideoAskedTwiceIsExtractedOnce()
+    {
+        QFETCH(bool, withTrack);
+        const QString path = withTrack ? freshRecording(QStringLiteral("twice"))
+                                       : video(QStringLiteral("twice"), QStringLiteral("notes.mp4"), 0, "no video\n");
+        const QString name = QFileInfo(path).fileName();
+        const QString trackPath = LuTrackCache::trackPathFor(name, QFileInfo(path).size());
+        GatedCache gated;
+        LuTrackCache::Track first, second;
+        std::unique_ptr<QThread> a(QThread::create([&] { first = gated.cache.load(path, name, trackPath); }));
+        a->start();
+        QVERIFY(gated.gate->entered(1));
+        std::unique_ptr<QThread> b(QThread::create([&] { second = gated.cache.load(path, name, trackPath); }));
+        b->start();
+        QTRY_COMPARE(gated.cache.waiting(), 1);
+        gated.gate->open();
+        QVERIFY(a->wait(30000) && b->wait(30000));
+        QCOMPARE(gated.cache.extractions(), 1);
+        QCOMPARE(gated.gate->count(), 1);
+        QCOMPARE(first.loaded, withTrack);
+        QCOMPARE(second.loaded, withTrack);
+        QCOMPARE(first.summary.samples().size(), withTrack ? 5 : 0);
+        QCOMPARE(second.summary.samples().size(), first.summary.samples().size());
+        QCOMPARE(second.path, first.path);
+        QCOMPARE(first.layout.isEmpty(), !withTrack);
+        QVERIFY(second.layout.isEmpty()); // it extracted nothing itself
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    // Videos of different names are extracted at the same time: both are
+    // inside an extraction before either may go on.
+    void differentVideosAreExtractedSideBySide()
+    {
+        const QString a = freshRecording(QStringLiteral("side"), QStringLiteral("2021_0611_120000_001A.MP4"));
+        const QString b = freshRecording(QStringLiteral("side"), QStringLiteral("2021_0611_120100_002A.MP4"));
+        GatedCache gated;
+        LuTrackCache::Track first, second;
+        const auto load = [&gated](const QString &path, LuTrackCache::Track &track) {
+            const QString name = QFileInfo(path).fileName();
+            track = gated.cache.load(path, name, LuTrackCache::trackPathFor(name, QFileInfo(path).size()));
+        };
+        std::unique_ptr<QThread> one(QThread::create([&] { load(a, first); }));
+        std::unique_ptr<QThread> two(QThread::create([&] { load(b, second); }));
+        one->start();
+        two->start();
+        QVERIFY(gated.gate->entered(2));
+        gated.gate->open();
+        QVERIFY(one->wait(30000) && two->wait(30000));
+        QCOMPARE(gated.cache.extractions(), 2);
+        QCOMPARE(first.summary.samples().size(), 5);
+        QCOMPARE(second.summary.samples().size(), 5);
+        QVERIFY(first.path != second.path);
+    }
+
+    // The list's background reads share the pool with the window's requests
+    // but queue behind them: while the only thread reads for the list, a
+    // request of the window comes in and is read next, before the list's
+    // other recordings.
+    void windowRequestGoesBeforeTheListsReads()
+    {
+        QStringList listed;
+        for (int i = 0; i < 3; ++i)
+            listed << freshRecording(QStringLiteral("list"), QStringLiteral("2021_0611_13000%1_00%1A.MP4").arg(i));
+        const QString asked = freshRecording(QStringLiteral("list"), QStringLiteral("2021_0611_140000_009A.MP4"));
+        GatedCache gated;
+        gated.pool.setMaxThreadCount(1);
+        {
+            LuTrackStatusBoard board;
+            board.setTrackReading(gated.cache, gated.pool);
+            QSignalSpy read(&board, &LuTrackStatusBoard::statusChanged);
+            for (const QString &path : listed)
+                QCOMPARE(board.status(path).state, LuTrackStatus::Pending);
+            QVERIFY(gated.gate->entered(1));
+            LuFileInfoModel m(QFileInfo(asked).fileName(), asked);
+            Arrivals arrivals(&m);
+            m.loadTrackAsync(gated.cache, gated.pool);
+            gated.gate->open();
+            QTRY_COMPARE(arrivals.threads.size(), 1);
+            QCOMPARE(m.samples().size(), 5);
+            QTRY_COMPARE(read.count(), 3);
+            QCOMPARE(board.status(listed.last()).state, LuTrackStatus::Track);
+        }
+        QStringList expected;
+        for (const QString &path : {listed[0], asked, listed[1], listed[2]})
+            expected << QFileInfo(path).fileName();
+        QCOMPARE(gated.gate->order(), expected);
     }
 
     // A model deleted while its track loads: the load ends, its result goes
@@ -668,12 +823,12 @@ private slots:
         const QString path = freshRecording(QStringLiteral("g"));
         auto m = std::make_unique<LuFileInfoModel>(QFileInfo(path).fileName(), path);
         const QString trackPath = m->trackPath();
-        {
-            QMutexLocker other(&LuTrackCache::extractionLock());
-            m->loadTrackAsync();
-            m.reset();
-        }
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        GatedCache gated;
+        m->loadTrackAsync(gated.cache, gated.pool);
+        QVERIFY(gated.gate->entered(1));
+        m.reset();
+        gated.gate->open();
+        QVERIFY(gated.pool.waitForDone(30000));
         QCoreApplication::processEvents();
         QVERIFY(QFileInfo(trackPath).size() > 0);
         QCOMPARE(leftovers(), QStringList());

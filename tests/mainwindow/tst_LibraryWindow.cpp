@@ -27,6 +27,7 @@
 #include "QuietLog.h"
 #include "RovixMainWidgetForm.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QHeaderView>
@@ -54,6 +55,7 @@ private slots:
     void importedCardIsListed();
     void damagedRecordingIsMarkedAndAskedAbout();
     void oldDrivesGoByTheRuleAfterAnImport();
+    void cameraRenamedFromItsDrive();
     void cleanup() { window.reset(); }
 
 private:
@@ -380,8 +382,60 @@ void tst_LibraryWindow::damagedRecordingIsMarkedAndAskedAbout()
     window->exportDialog()->close();
 }
 
-QTEST_MAIN(tst_LibraryWindow)
-#include "tst_LibraryWindow.moc"
+// A drive's camera folder renamed from the list's context menu: the work
+// off the window's thread, then the list, the archive and the library all
+// tell the new name, and the drive plays from the folder it is in now.
+void tst_LibraryWindow::cameraRenamedFromItsDrive()
+{
+    // A copy of the archive of its own: the other tests keep theirs.
+    const QString archive = m_dir.filePath(QStringLiteral("archive to rename"));
+    QDirIterator it(m_archive, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = archive + QLatin1Char('/') + QDir(m_archive).relativeFilePath(from);
+        QVERIFY(QDir().mkpath(QFileInfo(to).path()));
+        QVERIFY(QFile::copy(from, to));
+    }
+    open(archive);
+    QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), 2, kWait);
+    auto *rename = drives()->findChild<QAction *>(QStringLiteral("action_renameCamera"));
+    QVERIFY(rename);
+    QVERIFY(drives()->actions().contains(rename));
+    drives()->setCurrentItem(drives()->topLevelItem(0));
+    QVERIFY(!rename->isEnabled()); // a day is no camera
+    QTreeWidgetItem *van = nullptr;
+    for (int i = 0; i < drives()->topLevelItem(0)->childCount(); ++i)
+        if (drives()->topLevelItem(0)->child(i)->text(LuLibraryView::CameraColumn).contains(QStringLiteral("Van")))
+            van = drives()->topLevelItem(0)->child(i);
+    QVERIFY(van);
+    drives()->setCurrentItem(van);
+    QVERIFY(rename->isEnabled());
+    QString asked;
+    window->library()->setNameAsker([&asked](const QString &folder, const QString &) {
+        asked = folder;
+        return QStringLiteral("Family van");
+    });
+    rename->trigger();
+    QCOMPARE(asked, QStringLiteral("Van"));
+    const auto cameras = [this] {
+        QStringList names;
+        for (int i = 0; i < drives()->topLevelItem(0)->childCount(); ++i)
+            names << drives()->topLevelItem(0)->child(i)->text(LuLibraryView::CameraColumn);
+        names.sort();
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(cameras(), (QStringList{QStringLiteral("Family van"), QStringLiteral("Taxi")}), kWait);
+    QVERIFY(QFileInfo(archive + QStringLiteral("/Family van")).isDir());
+    QVERIFY(!QFileInfo::exists(archive + QStringLiteral("/Van")));
+
+    for (int i = 0; i < drives()->topLevelItem(0)->childCount(); ++i)
+        if (drives()->topLevelItem(0)->child(i)->text(LuLibraryView::CameraColumn) == QLatin1String("Family van"))
+            emit drives()->itemActivated(drives()->topLevelItem(0)->child(i), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window->leadFile() != nullptr, kWait);
+    QVERIFY2(window->leadFile()->filePath().startsWith(archive + QStringLiteral("/Family van/")),
+             qPrintable(window->leadFile()->filePath()));
+}
+
 
 // The rule of the settings, after an import: the drives it lets go leave the
 // archive for the desktop's trash and the library shown, and the window
@@ -418,3 +472,6 @@ void tst_LibraryWindow::oldDrivesGoByTheRuleAfterAnImport()
     QTRY_VERIFY2(window->notice()->history().contains(said), qPrintable(window->notice()->history().join('|')));
     HWDefaultSettings::instance()->setPruneRule(0, 0);
 }
+
+QTEST_MAIN(tst_LibraryWindow)
+#include "tst_LibraryWindow.moc"

@@ -5,6 +5,7 @@
 // embedded as they lie beside the executable.
 #include "DraveloMapKeys.h"
 #include "DraveloMaps.h"
+#include "MapConsolePage.h"
 
 #include <QApplication>
 #include <QFile>
@@ -62,22 +63,7 @@ private:
     QList<Request> m_remote;
 };
 
-class ConsolePage : public QWebEnginePage
-{
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-    QStringList errors;
-
-protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
-                                  const QString &source) override
-    {
-        qInfo().noquote() << "page console" << level << source << line << message;
-        if (level == ErrorMessageLevel)
-            errors.append(QStringLiteral("%1:%2: %3").arg(source).arg(line).arg(message));
-    }
-};
+using ConsolePage = MapConsolePage;
 
 // Stand-ins for the providers' map classes, with just what the pages use;
 // state() reads back the overlays on the map in one shape for both.
@@ -151,6 +137,7 @@ const char kLeafletState[] = R"JS(
 (function () {
     var lines = [], markers = [];
     quilanMap.eachLayer(function (l) {
+        if (l.options.pane === 'quilanWorld') return; // the world beneath
         if (l instanceof L.Polyline) lines.push(l);
         else if (l instanceof L.Marker) markers.push(l);
     });
@@ -364,10 +351,10 @@ void tst_MapPages::openStreetMapDrawsMovesAndClears()
                            " return i.length === 3 && Array.prototype.every.call(i,"
                            " function (e) { return e.complete && e.naturalWidth > 0; }); })()")).toBool(),
         10000);
-    // Offline, a scale and a plain ground stay, not Leaflet's grey.
+    // Offline, a scale and the sea under the world's land stay, not Leaflet's grey.
     QVERIFY(run(QStringLiteral("!!document.querySelector('.leaflet-control-scale')")).toBool());
     QCOMPARE(run(QStringLiteral("getComputedStyle(document.getElementById('map_canvas')).backgroundColor")).toString(),
-             QStringLiteral("rgb(238, 240, 233)"));
+             QStringLiteral("rgb(170, 211, 223)"));
 
     run(QStringLiteral("moveGPS({lng:11.578900,lat:48.139100})"));
     QVariantMap s = state(kLeafletState);
@@ -418,7 +405,7 @@ void tst_MapPages::openStreetMapDrivesTellTheWindow()
     openPage(QStringLiteral("quilanos.html"), &channel);
     QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("quilanRouteState().bridge")).toBool(), 10000);
     const char *lines = "(function () { var n = 0; quilanMap.eachLayer(function (l) {"
-                        " if (l instanceof L.Polyline) ++n; }); return n; })()";
+                        " if (l instanceof L.Polyline && l.options.pane !== 'quilanWorld') ++n; }); return n; })()";
 
     // Two drives, one of two parts; a drive without an id or with a single
     // point in a part is left out, not thrown at.
@@ -437,10 +424,10 @@ void tst_MapPages::openStreetMapDrivesTellTheWindow()
                        " if (!hit && l instanceof L.Polyline && l.options.color === '#ffb84d'"
                        " && l.getLatLngs()[0].lat > 48.5) hit = l; }); hit.fire('click'); })()"));
     QTRY_COMPARE(listener.heard, QStringList{QStringLiteral("drive 9")});
-    run(QStringLiteral("quilanMap.fire('contextmenu', {latlng: L.latLng(48.137, 11.575)})"));
+    run(QStringLiteral("quilanMap.fire('contextmenu', {latlng: L.latLng(48.137, 11.575)}); true"));
     QTRY_COMPARE(listener.heard.size(), 2);
     QCOMPARE(listener.heard.last(), QStringLiteral("near {\"lat\":48.137,\"lng\":11.575}"));
-    run(QStringLiteral("quilanMap.setView([48.14, 11.58], 12)"));
+    run(QStringLiteral("quilanMap.setView([48.14, 11.58], 12); true"));
     QTRY_VERIFY(listener.heard.last().startsWith(QStringLiteral("view {\"south\":")));
 
     run(QStringLiteral("clearDrives()"));

@@ -132,6 +132,8 @@ private slots:
                                  "/usr/lib/dravelo-player/dravelo-track-commands",
                                  "/usr/share/dravelo-player/quilanos.html", "/usr/share/dravelo-player/leaflet.js",
                                  "/usr/share/dravelo-player/images/layers.png", "/usr/share/dravelo-player/map_tab_s.png",
+                                 "/usr/share/dravelo-player/quilanworld.js", "/usr/share/dravelo-player/protomaps-leaflet.js",
+                                 "/usr/share/dravelo-player/topojson-client.min.js",
                                  "/usr/share/applications/dravelo-player.desktop",
                                  "/usr/share/metainfo/com.zepu.DraveloPlayer.metainfo.xml",
                                  "/usr/share/icons/hicolor/scalable/apps/dravelo-player.svg",
@@ -205,7 +207,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(routePixels() > 150, kWait);
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray text = log.readAll();
-        QVERIFY2(text.contains("LuMapView::reload \"file:///usr/share/dravelo-player/quilan"), text.right(2000).constData());
+        // The Leaflet page comes through the program's scheme, its files
+        // from the installed folder.
+        QVERIFY2(text.contains("LuMapView::reload \"dravelo-map://app/quilanos.html\" from \"/usr/share/dravelo-player\""),
+                 text.right(2000).constData());
         WindowSystem::CloseRequest closeWindow(kTitle);
         QTRY_VERIFY_WITH_TIMEOUT(closeWindow(), kWait);
         QVERIFY(player.waitForFinished(kWait));

@@ -186,6 +186,8 @@ public:
         i.insert(QLatin1String(Block), {{QStringLiteral("Device"), QFile::encodeName(device) + '\0'},
                                         {QStringLiteral("PreferredDevice"), QFile::encodeName(device) + '\0'},
                                         {QStringLiteral("IdLabel"), label},
+                                        // FAT's form of a file system's UUID.
+                                        {QStringLiteral("IdUUID"), QStringLiteral("1234-ABCD")},
                                         {QStringLiteral("IdType"), QStringLiteral("vfat")},
                                         {QStringLiteral("Size"), size},
                                         {QStringLiteral("ReadOnly"), false},

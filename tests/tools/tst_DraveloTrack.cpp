@@ -1,10 +1,10 @@
 // The dravelo-track command-line tool, run as a user runs it: exit codes,
 // messages, the files it writes, and GPX that gpsbabel reads back.
 #include "CommaLocale.h"
-#include "GPSExtraction.h"
 #include "LuGPSModel.h"
 #include "LuPrintSink.h"
 #include "LuTrackLayouts.h"
+#include "LuTrackReader.h"
 #include "RecordingFixture.h"
 #include "../track/TsStreamFixture.h"
 
@@ -36,8 +36,10 @@ QByteArray libraryTrack(const QString &video, const QString &scratch)
 {
     const QString track = scratch + QStringLiteral("/library.txt");
     QFile::remove(track);
-    extractGPSInfo(QFile::encodeName(video).constData(), QFile::encodeName(track).constData(),
-                   trackKindForFileName(video));
+    const LuTrackReader::Result read =
+        LuTrackReader().read(QFile::encodeName(video).constData(), LuTrackReader::kindForFileName(video));
+    if (read.found())
+        read.save(QFile::encodeName(track).constData());
     return readAll(track);
 }
 
@@ -431,7 +433,7 @@ private slots:
     void helpAndManualAgree_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *command : {"extract", "gpx", "info", "layouts", "trips", "export", "verify", "import", "index", "check", "prune", "find"})
+        for (const char *command : {"extract", "gpx", "info", "layouts", "trips", "export", "verify", "import", "index", "check", "prune", "rename-camera", "find"})
             QTest::newRow(command) << QString::fromLatin1(command);
     }
     void helpAndManualAgree()

@@ -1,6 +1,5 @@
 // `dravelo-track info`: the trip summary a user asks for, checked against
 // what the player's own file models say about the same files.
-#include "GPSExtraction.h"
 #include "HWFileManager.h"
 #include "LuFileInfoModel.h"
 #include "LuPrintSink.h"
@@ -82,13 +81,14 @@ private slots:
             files << owned.back().get();
         }
         LuFileInfoModel::groupRecordings(files);
+        LuTrackCache tracks;
         for (int i = 0; i < 4; ++i) {
             LuFileInfoModel *f = files[i];
-            const unsigned extractions = extractionCount();
-            f->loadTrack();
+            const int extractions = tracks.extractions();
+            f->loadTrack(tracks);
             // A track the tool extracted is found in the cache; only the
             // video without any track is tried again.
-            QCOMPARE(extractionCount() != extractions, f->samples().isEmpty());
+            QCOMPARE(tracks.extractions() != extractions, f->samples().isEmpty());
             const QJsonObject o = objects[i];
             QCOMPARE(o.value("fileName").toString(), f->fileName());
             QCOMPARE(o.value("filePath").toString(), f->filePath());

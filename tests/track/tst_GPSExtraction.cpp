@@ -1,9 +1,9 @@
 // Track extraction from every recorder layout: each decoder's main paths and
 // its edge cases, on recordings built with the fixture writer.
 #include "CommaLocale.h"
-#include "GPSExtraction.h"
 #include "LuGPSModel.h"
 #include "LuPrintSink.h"
+#include "LuTrackReader.h"
 #include "RecordingFixture.h"
 
 #include <QtTest>
@@ -17,6 +17,7 @@ struct Result {
     QByteArray track;
     bool trackExists = false;
     int haisi = 0;
+    QByteArray layout;
 };
 
 QString g_dir;
@@ -34,10 +35,14 @@ Result extract(const Image &image, const QString &name, int kind = -1)
     if (!image.write(video))
         qFatal("cannot write %s", qPrintable(video));
     if (kind < 0)
-        kind = trackKindForFileName(name);
+        kind = LuTrackReader::kindForFileName(name);
     Result r;
-    r.code = extractGPSInfo(QFile::encodeName(video).constData(), QFile::encodeName(track).constData(), kind);
-    r.haisi = haisiFlag();
+    const LuTrackReader::Result read = LuTrackReader().read(QFile::encodeName(video).constData(), kind);
+    r.code = read.found() ? 0 : -1;
+    r.haisi = read.fineScale ? 1 : 0;
+    r.layout = read.layoutName();
+    if (read.found() && !read.save(QFile::encodeName(track).constData()))
+        qFatal("cannot write %s", qPrintable(track));
     QFile f(track);
     r.trackExists = f.exists();
     if (f.open(QIODevice::ReadOnly))
@@ -94,6 +99,73 @@ private slots:
         g_dir = m_dir.path();
     }
 
+    // ---- the order the layouts are tried in -------------------------------
+    // One decoder per layout, in the order the layouts are listed (the
+    // chunk-record layout comes out of the "gps " index decoder).
+    void tableFollowsTheLayoutsOrder()
+    {
+        QStringList tried, listed;
+        for (const auto &decoder : LuTrackReader::layouts())
+            tried << QString::fromLatin1(LuTrackLayouts::name(decoder->layout()));
+        for (const LuTrackLayouts::Info &info : LuTrackLayouts::all())
+            if (info.layout != LuTrackLayouts::Haisi)
+                listed << QString::fromLatin1(info.name);
+        QCOMPARE(tried, listed);
+    }
+
+    // A recording that two decoders would both read gives the track of the
+    // one tried first, as the fixed chain gave it: each row's file holds the
+    // first layout's records and, from another drive, the second's.
+    void twoLayoutsInOneFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("winnerAlone");
+        QTest::addColumn<QByteArray>("layout");
+        const QVector<Fix> first = drive(3);
+        QVector<Fix> second = drive(4, 50.0);
+        for (Fix &f : second)
+            f.minute += 5;
+        const QByteArray trailerBlock = trailerRecording({trailerText(first[0], 30, 0, 0, 1)}, 0).bytes().mid(
+            ftyp().size());
+        Image gps0ThenTrailer = gps0Recording(second);
+        gps0ThenTrailer.append(trailerBlock);
+        QTest::newRow("text trailer before gps0") << gps0ThenTrailer.bytes() << "a.mov"
+                                                  << trailerRecording({trailerText(first[0], 30, 0, 0, 1)}).bytes()
+                                                  << QByteArray("trailer");
+        Image freeGpsAndGps0 = freeGpsRecording(second);
+        freeGpsAndGps0.append(box("gps0", gps0Records(first)));
+        Image gps0Alone;
+        gps0Alone.append(ftyp());
+        gps0Alone.append(box("gps0", gps0Records(first)));
+        QTest::newRow("gps0 before freeGPS") << freeGpsAndGps0.bytes() << "b.mov" << gps0Alone.bytes()
+                                             << QByteArray("gps0");
+        QByteArray nmea;
+        for (const Fix &f : second)
+            nmea += nmeaSentences(f, -1);
+        Image freeGpsAndUdat = freeGpsRecording(first);
+        freeGpsAndUdat.append(box("udat", nmea + QByteArray(64, '\0')));
+        QTest::newRow("the player's own before a further layout")
+            << freeGpsAndUdat.bytes() << "c.mov" << freeGpsRecording(first).bytes() << QByteArray("freegps-audio");
+        Image nmeaFreeAndUdat = nmeaFreeRecording(first);
+        nmeaFreeAndUdat.append(box("udat", nmea + QByteArray(64, '\0')));
+        QTest::newRow("further layouts in their order") << nmeaFreeAndUdat.bytes() << "d.mp4"
+                                                        << nmeaFreeRecording(first).bytes() << QByteArray("nmea-free");
+    }
+    void twoLayoutsInOneFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, winnerAlone);
+        QFETCH(QByteArray, layout);
+        const Result alone = extractBytes(winnerAlone, name);
+        QCOMPARE(alone.layout, layout);
+        QVERIFY(!alone.track.isEmpty());
+        const Result both = extractBytes(bytes, name);
+        QCOMPARE(both.layout, layout);
+        QCOMPARE(both.track, alone.track);
+    }
+
     // ---- the caller's kind ------------------------------------------------
     void kindFromFileName_data()
     {
@@ -112,7 +184,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(int, kind);
-        QCOMPARE(trackKindForFileName(name), kind);
+        QCOMPARE(LuTrackReader::kindForFileName(name), kind);
     }
 
     // ---- "gps0" --------------------------------------------------------------
@@ -153,7 +225,7 @@ private slots:
         const Result r = extract(gps0Recording({bad, badDay, badYear}), QStringLiteral("empty.mov"));
         QCOMPARE(r.code, -1);
         QCOMPARE(r.track, QByteArray());
-        QCOMPARE(QByteArray(lastTrackLayout()), QByteArray("none"));
+        QCOMPARE(r.layout, QByteArray("none"));
     }
 
     void decoderWithoutLinesLeavesTheTrackToTheNext()
@@ -168,7 +240,7 @@ private slots:
         Result r = extract(img, QStringLiteral("both.mov"));
         QCOMPARE(r.code, 0);
         QCOMPARE(r.track, linesOf(fixes));
-        QCOMPARE(QByteArray(lastTrackLayout()), QByteArray("freegps-audio"));
+        QCOMPARE(r.layout, QByteArray("freegps-audio"));
 
         // An MP4 whose 716-byte chunk track is empty: the freeGPS track is
         // taken, and it is no "_haisi" track (its G values keep their scale).
@@ -455,7 +527,7 @@ private slots:
         const Result r = extract(haisiRecording({HaisiFix(), bad, HaisiFix()}), QStringLiteral("bad.mp4"));
         QCOMPARE(r.code, -1);
         QCOMPARE(r.haisi, 0);
-        QCOMPARE(lines(r.track).size(), 1); // the lines already written stay
+        QCOMPARE(r.track, QByteArray()); // no track: not even the lines before the bad one
     }
 
     // ---- freeGPS -------------------------------------------------------------------
@@ -480,7 +552,7 @@ private slots:
         o.fullYear = fullYear;
         const Result r = extract(freeGpsRecording(fixes, o), name);
         QCOMPARE(r.code, 0);
-        QCOMPARE(QByteArray(lastTrackLayout()), QByteArray("freegps-audio"));
+        QCOMPARE(r.layout, QByteArray("freegps-audio"));
         QCOMPARE(r.track, linesOf(fixes));
         QCOMPARE(r.haisi, 0);
     }
@@ -678,7 +750,7 @@ private slots:
     {
         const Result r = extract(tsRecording({}, 5), QStringLiteral("none.ts"));
         QCOMPARE(r.code, -1);
-        QVERIFY(r.trackExists);
+        QVERIFY(!r.trackExists);
         QCOMPARE(r.track, QByteArray());
     }
 
@@ -730,10 +802,10 @@ private slots:
         QFETCH(QByteArray, layout);
         const Result right = extractBytes(bytes, rightName);
         QCOMPARE(right.code, 0);
-        QCOMPARE(QByteArray(lastTrackLayout()), layout);
+        QCOMPARE(right.layout, layout);
         const Result wrong = extractBytes(bytes, wrongName);
         QCOMPARE(wrong.code, 0);
-        QCOMPARE(QByteArray(lastTrackLayout()), layout);
+        QCOMPARE(wrong.layout, layout);
         QCOMPARE(wrong.track, right.track);
         QCOMPARE(wrong.haisi, right.haisi);
     }
@@ -870,13 +942,15 @@ private slots:
 
     void videoThatCannotBeOpened()
     {
-        const QByteArray track = QFile::encodeName(pathFor(QStringLiteral("t.txt")));
-        for (int kind : {0, 1, 2})
-            QCOMPARE(extractGPSInfo(QFile::encodeName(pathFor(QStringLiteral("missing.mp4"))).constData(),
-                                    track.constData(), kind),
-                     -1);
-        QCOMPARE(extractGPSInfo(QFile::encodeName(g_dir).constData(), track.constData(), 1), -1);
-        QCOMPARE(extractGPSInfo(nullptr, track.constData(), 1), -1);
+        const LuTrackReader reader;
+        for (int kind : {0, 1, 2}) {
+            const LuTrackReader::Result missing =
+                reader.read(QFile::encodeName(pathFor(QStringLiteral("missing.mp4"))).constData(), kind);
+            QVERIFY(!missing.found());
+            QCOMPARE(missing.reason, LuTrackReader::Result::CannotOpen);
+        }
+        QVERIFY(!reader.read(QFile::encodeName(g_dir).constData(), 1).found());
+        QCOMPARE(reader.read(nullptr, 1).reason, LuTrackReader::Result::CannotOpen);
     }
 
     void trackThatCannotBeCreated()
@@ -884,7 +958,9 @@ private slots:
         const QString video = pathFor(QStringLiteral("ok.mov"));
         QVERIFY(gps0Recording(drive(2)).write(video));
         const QByteArray track = QFile::encodeName(pathFor(QStringLiteral("no/such/dir/t.txt")));
-        QCOMPARE(extractGPSInfo(QFile::encodeName(video).constData(), track.constData(), 0), -1);
+        const LuTrackReader::Result read = LuTrackReader().read(QFile::encodeName(video).constData(), 0);
+        QVERIFY(read.found());
+        QVERIFY(!read.save(track.constData()));
     }
 };
 

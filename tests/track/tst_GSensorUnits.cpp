@@ -7,9 +7,9 @@
 // in another unit would show 256 times too small on the dashboard and find
 // no impact.
 #include "ExiftoolPeer.h"
-#include "GPSExtraction.h"
 #include "LuGPSModel.h"
 #include "LuPrintSink.h"
+#include "LuTrackReader.h"
 #include "QuietLog.h"
 #include "RecordingFixture.h"
 #include "ScanBlockFixture.h"
@@ -201,10 +201,11 @@ private slots:
         QVERIFY(v.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(v.write(bytes), bytes.size());
         v.close();
-        QCOMPARE(extractGPSInfo(QFile::encodeName(video).constData(), QFile::encodeName(trackPath).constData(),
-                                trackKindForFileName(name)),
-                 0);
-        QCOMPARE(QByteArray(lastTrackLayout()), layout);
+        const LuTrackReader::Result read =
+            LuTrackReader().read(QFile::encodeName(video).constData(), LuTrackReader::kindForFileName(name));
+        QVERIFY(read.found());
+        QVERIFY(read.save(QFile::encodeName(trackPath).constData()));
+        QCOMPARE(QByteArray(read.layoutName()), layout);
         QFile t(trackPath);
         QVERIFY(t.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = t.readAll().split('\n');

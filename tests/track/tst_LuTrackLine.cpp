@@ -1,10 +1,10 @@
 #include "CommaLocale.h"
-#include "LuExtractionState.h"
 #include "LuGPSModel.h"
 #include "LuNumberText.h"
 #include "LuPrintSink.h"
 #include "LuTrackGrammar.h"
 #include "LuTrackLine.h"
+#include "LuTrackOutput.h"
 #include "LuTrackWriter.h"
 
 #include <QtTest>
@@ -238,7 +238,8 @@ private slots:
     // Only a position (minutes of 60 or more too) or a time off the line
     // refuses the fix; a speed or a course no vehicle has is written as 0, a
     // speed below 0 as 0, any other as it is, a course's sign and all.
-    // The fix goes through the track writer into a file, as a decoder's does.
+    // The fix goes through the track writer into an extraction's output, as a
+    // decoder's does.
     void writerRefusesWhatLiesOutOfRange_data()
     {
         QTest::addColumn<int>("style");
@@ -313,17 +314,14 @@ private slots:
             f.second = int(value);
         const auto s = LuTrackLine::Style(style);
         QCOMPARE(LuTrackLine::inRange(s, f), written);
-        QTemporaryDir dir;
-        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("track.txt")));
-        LuExtractionState::setTrackPath(path.constData());
-        LuTrackWriter writer;
+        LuTrackOutput out;
+        LuTrackWriter writer(out);
         QVERIFY(writer.open());
         writer.write(s, f);
         QVERIFY(writer.close());
         QCOMPARE(writer.lines(), written ? 1 : 0);
-        QFile file(QFile::decodeName(path));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QByteArray line = file.readAll();
+        QCOMPARE(out.lines(), writer.lines());
+        QByteArray line = QByteArray::fromStdString(out.text());
         if (!written) {
             QCOMPARE(line, QByteArray());
             // The refused fix is off the grammar.
@@ -427,16 +425,12 @@ private slots:
         f.status = status;
         f.ns = ns;
         f.ew = ew;
-        QTemporaryDir dir;
-        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("track.txt")));
-        LuExtractionState::setTrackPath(path.constData());
-        LuTrackWriter writer;
+        LuTrackOutput out;
+        LuTrackWriter writer(out);
         QVERIFY(writer.open());
         writer.write(LuTrackLine::TwoDigitYear, f);
         QVERIFY(writer.close());
-        QFile file(QFile::decodeName(path));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray written = file.readAll();
+        const QByteArray written = QByteArray::fromStdString(out.text());
         QCOMPARE(written, line);
         QVERIFY(LuTrackGrammar::matches(written.constData(), size_t(written.size() - 1)));
         const LuGPSModel s(written.constData(), written.size());

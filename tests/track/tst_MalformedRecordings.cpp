@@ -1,9 +1,9 @@
 // Malformed recordings, one table row per defect: every extraction must end,
 // without reading outside the file, with the result the row gives.
-#include "GPSExtraction.h"
 #include "LuGPSModel.h"
 #include "LuPrintSink.h"
 #include "LuTrackGrammar.h"
+#include "LuTrackReader.h"
 #include "RecordingFixture.h"
 
 #include <QtTest>
@@ -31,10 +31,9 @@ Outcome run(const QByteArray &bytes, int kind)
         qFatal("cannot write the video");
     f.close();
     Outcome o;
-    o.code = extractGPSInfo(QFile::encodeName(video).constData(), QFile::encodeName(track).constData(), kind);
-    QFile t(track);
-    if (t.open(QIODevice::ReadOnly))
-        o.track = t.readAll();
+    const LuTrackReader::Result read = LuTrackReader().read(QFile::encodeName(video).constData(), kind);
+    o.code = read.found() ? 0 : -1;
+    o.track = QByteArray::fromStdString(read.text);
     return o;
 }
 

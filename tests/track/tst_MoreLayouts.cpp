@@ -2,9 +2,9 @@
 // decoded by us and by exiftool on the same recording, with the same fixes;
 // their malformed forms; and the player's own layouts keeping first place.
 #include "ExiftoolPeer.h"
-#include "GPSExtraction.h"
 #include "LuGPSModel.h"
 #include "LuPrintSink.h"
+#include "LuTrackReader.h"
 #include "QuietLog.h"
 #include "RecordingFixture.h"
 #include "ScanBlockFixture.h"
@@ -37,12 +37,11 @@ Result extract(const Image &image, const QString &name)
     QFile::remove(track);
     if (!image.write(r.video))
         qFatal("cannot write %s", qPrintable(r.video));
-    r.code = extractGPSInfo(QFile::encodeName(r.video).constData(), QFile::encodeName(track).constData(),
-                            trackKindForFileName(name));
-    r.layout = lastTrackLayout();
-    QFile f(track);
-    if (f.open(QIODevice::ReadOnly))
-        r.track = f.readAll();
+    const LuTrackReader::Result read =
+        LuTrackReader().read(QFile::encodeName(r.video).constData(), LuTrackReader::kindForFileName(name));
+    r.code = read.found() ? 0 : -1;
+    r.layout = read.layoutName();
+    r.track = QByteArray::fromStdString(read.text);
     return r;
 }
 

@@ -1,7 +1,7 @@
 // Harsh braking, harsh acceleration and impacts: thresholds, one event per
 // manoeuvre, fixes that jump and gaps in the fix.
-#include "GPSExtraction.h"
 #include "LuGPSModel.h"
+#include "LuTrackReader.h"
 #include "LuTripEvents.h"
 #include "LuTripTimeline.h"
 #include "RecordingFixture.h"
@@ -161,7 +161,9 @@ private slots:
         const QString video = dir.filePath(QStringLiteral("2021_0611_123456_001A.MP4"));
         const QString trackPath = video + QStringLiteral(".txt");
         QVERIFY(Fixture::trailerRecording(texts).write(video));
-        QCOMPARE(extractGPSInfo(QFile::encodeName(video).constData(), QFile::encodeName(trackPath).constData(), 1), 0);
+        const LuTrackReader::Result read = LuTrackReader().read(QFile::encodeName(video).constData(), 1);
+        QVERIFY(read.found());
+        QVERIFY(read.save(QFile::encodeName(trackPath).constData()));
         QFile file(trackPath);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVector<LuGPSModel> samples;

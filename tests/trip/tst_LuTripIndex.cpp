@@ -153,8 +153,9 @@ void tst_LuTripIndex::overviewLeavesGapsAndReadsNearestFirst()
     QCOMPARE(LuTripOverview::routeParts(index, 0, loaded, [](const LuFileInfoModel &m) { return m.osmRouteText(); }),
              QStringLiteral("[[],[],[]]"));
 
+    LuTrackCache tracks;
     for (const auto &m : models)
-        m->loadTrack();
+        m->loadTrack(tracks);
     s = LuTripOverview::series(index, 0, loaded, [](const QString &) { return true; });
     QCOMPARE(s.knownRecordings, 3);
     QCOMPARE(s.gaps.size(), 1);
@@ -201,10 +202,11 @@ void tst_LuTripIndex::clockFromTheFirstFixAndTheCameraCorrection()
     };
 
     LuTripClocks clocks;
+    LuTrackCache tracks;
     // No fix known yet: no zone.
     QVERIFY(!clocks.clock(index, 0, loaded, 0, false).utcOffset());
-    a.loadTrack();
-    b.loadTrack();
+    a.loadTrack(tracks);
+    b.loadTrack(tracks);
     const LuTripClocks::Sources sources = clocks.sources(index, 0, loaded, true);
     QCOMPARE(sources.file, second);
     QCOMPARE(sources.gpsUtc, QDateTime(QDate(2021, 6, 11), QTime(12, 0, 0), Qt::UTC));

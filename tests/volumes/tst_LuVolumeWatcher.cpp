@@ -168,6 +168,9 @@ private slots:
         const LuRemovableVolumes::Volume v = volumeAt(inserted, 0);
         QCOMPARE(v.rootPath, QStringLiteral("/media/user/DASHCAM"));
         QCOMPARE(v.name, QStringLiteral("DASHCAM"));
+        // The label and the UUID that name the card's camera folder.
+        QCOMPARE(v.label, QStringLiteral("DASHCAM"));
+        QCOMPARE(v.uuid, QStringLiteral("1234-ABCD"));
         QCOMPARE(v.device, QStringLiteral("/dev/mmcblk0p1"));
         QCOMPARE(v.fileSystem, QStringLiteral("vfat"));
         QCOMPARE(v.bytesTotal, 64000000000LL);

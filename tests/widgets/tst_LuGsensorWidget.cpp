@@ -141,7 +141,8 @@ class tst_LuGsensorWidget : public QObject
                             .toLatin1());
         track.close();
         auto model = std::make_unique<LuFileInfoModel>(name, video);
-        model->loadTrack();
+        LuTrackCache tracks;
+        model->loadTrack(tracks);
         return model;
     }
 

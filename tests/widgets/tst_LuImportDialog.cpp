@@ -221,6 +221,51 @@ private slots:
         QVERIFY(!label("label_noVolume")->isVisible());
     }
 
+    // The camera's folder named for a person: by the card's label, or by
+    // the name typed in, which is remembered for the card; a name that can
+    // name no folder is refused before anything is copied.
+    void namesTheCameraFolder()
+    {
+        Volume card = volume(m_card, QStringLiteral("DASHCAM"), 32000000000LL);
+        card.label = QStringLiteral("DASHCAM");
+        card.uuid = QStringLiteral("1234-ABCD");
+        m_dialog->setVolumeLister([card] { return QVector<Volume>{card}; });
+        QCOMPARE(m_dialog->source(), m_card);
+        button("pushButton_changeArchive")->click();
+        runToTheEnd();
+        QCOMPARE(QDir(m_archive).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("DASHCAM")});
+        QVERIFY2(m_dialog->summaryText().split(QLatin1Char('\n')).contains(english("相机文件夹：%1").arg(QStringLiteral("DASHCAM"))),
+                 qPrintable(m_dialog->summaryText()));
+
+        // Another card, no label: named by hand, once.
+        const QString other = m_dir->filePath(QStringLiteral("other"));
+        QVERIFY(Card::write(other, QStringLiteral("DCIM/2026_0302_090000_001A.MP4"), Card::randomBytes(5000, 9)));
+        Volume unnamed = volume(other, QStringLiteral("5F3A-09BC"), 8000000000LL);
+        unnamed.uuid = QStringLiteral("5F3A-09BC");
+        m_dialog->setVolumeLister([card, unnamed] { return QVector<Volume>{unnamed, card}; });
+        QCOMPARE(m_dialog->source(), m_card);
+        QComboBox *source = box<QComboBox>("comboBox_source");
+        source->setCurrentIndex(source->findData(other));
+        emit source->activated(source->currentIndex());
+        QLineEdit *name = m_dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_camera"));
+        QVERIFY(name && name->isEnabled());
+        name->setText(QStringLiteral(" ... "));
+        button("pushButton_start")->click();
+        QVERIFY(!m_dialog->isRunning());
+        QCOMPARE(label("label_status")->text(),
+                 english("“%1”不能用作文件夹的名称，请换一个相机名称。").arg(QStringLiteral("...")));
+        name->setText(QStringLiteral("Family car"));
+        runToTheEnd();
+        QVERIFY(QFileInfo::exists(m_archive + QStringLiteral("/Family car/2026/03/02/2026_0302_090000_001A.MP4")));
+        // Remembered: the next import of that card, named by nobody, goes there.
+        QVERIFY(Card::write(other, QStringLiteral("DCIM/2026_0302_090100_002A.MP4"), Card::randomBytes(5000, 10)));
+        name->clear();
+        runToTheEnd();
+        QVERIFY(QFileInfo::exists(m_archive + QStringLiteral("/Family car/2026/03/02/2026_0302_090100_002A.MP4")));
+        QCOMPARE(QDir(m_archive).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("DASHCAM"), QStringLiteral("Family car")}));
+    }
+
     // Sizes in decimal megabytes and gigabytes, as the command line and the
     // rates count them.
     void sizesInDecimalUnits_data()

@@ -3,6 +3,7 @@
 #include "LuArchiveCheck.h"
 #include "LuIndexCommand.h"
 #include "LuPrintSink.h"
+#include "LuRenameCameraCommand.h"
 #include "LuToolArguments.h"
 #include "LuToolOutput.h"
 #include "LuToolProgress.h"
@@ -296,5 +297,7 @@ int LuCheckCommand::run(const QStringList &arguments)
     LuToolOutput::quietUnlessVerbose(args.verbose());
     request.archive = args.inputs().first();
     request.restart = args.has(kRestart);
+    if (!LuRenameCameraCommand::finishEarlierRename(request.archive))
+        return 2;
     return runCheck(request, args.has(kJson), args.verbose());
 }

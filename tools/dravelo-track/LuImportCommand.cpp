@@ -1,10 +1,12 @@
 #include "LuImportCommand.h"
 
 #include "LuArchiveImport.h"
+#include "LuArchiveLayout.h"
 #include "LuCatalogDatabase.h"
 #include "LuCatalogIndexer.h"
 #include "LuIndexCommand.h"
 #include "LuPrintSink.h"
+#include "LuRenameCameraCommand.h"
 #include "LuToolArguments.h"
 #include "LuToolOutput.h"
 
@@ -199,6 +201,41 @@ const char *statusName(LuArchiveImport::Status status)
     return "failed";
 }
 
+const char *reasonName(LuCameraNames::Reason reason)
+{
+    switch (reason) {
+    case LuCameraNames::Given:
+        return "given";
+    case LuCameraNames::Remembered:
+        return "remembered";
+    case LuCameraNames::ImportedBefore:
+        return "imported-before";
+    case LuCameraNames::Label:
+        return "label";
+    case LuCameraNames::MountFolder:
+        return "mount-folder";
+    case LuCameraNames::None:
+        break;
+    }
+    return "none";
+}
+
+// " Camera folder "Family car" (the name remembered for the card)."
+QString camerasText(const QVector<LuArchiveImport::Camera> &cameras)
+{
+    QString text;
+    for (const LuArchiveImport::Camera &c : cameras) {
+        const char *why = c.reason == LuCameraNames::Given            ? "the name given"
+                          : c.reason == LuCameraNames::Remembered     ? "the name remembered for the card"
+                          : c.reason == LuCameraNames::ImportedBefore ? "where the card's files went before"
+                          : c.reason == LuCameraNames::Label          ? "the card's label"
+                                                                      : "the folder the card is mounted at";
+        text += QStringLiteral(" Camera folder \"%1\" (%2)%3.")
+                    .arg(c.camera, QLatin1String(why), cameras.size() > 1 ? QStringLiteral(" for ") + c.source : QString());
+    }
+    return text;
+}
+
 void printJson(const QJsonObject &object)
 {
     std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
@@ -211,6 +248,11 @@ void printSummary(const QString &status, const QString &message, const LuArchive
     QJsonArray left;
     for (const LuCardScan::LeftBehind &l : s.leftBehind)
         left.append(QJsonObject{{QStringLiteral("path"), l.path}, {QStringLiteral("reason"), l.reason}});
+    QJsonArray cameras;
+    for (const LuArchiveImport::Camera &c : s.cameras)
+        cameras.append(QJsonObject{{QStringLiteral("source"), c.source},
+                                   {QStringLiteral("camera"), c.camera},
+                                   {QStringLiteral("reason"), QLatin1String(reasonName(c.reason))}});
     printJson({{QStringLiteral("type"), QStringLiteral("summary")},
                {QStringLiteral("status"), status},
                {QStringLiteral("message"), message},
@@ -229,6 +271,7 @@ void printSummary(const QString &status, const QString &message, const LuArchive
                {QStringLiteral("notDeleted"), s.notDeleted},
                {QStringLiteral("exportsLeftOut"), QJsonArray::fromStringList(s.exportsLeftOut)},
                {QStringLiteral("leftBehind"), left},
+               {QStringLiteral("cameras"), cameras},
                {QStringLiteral("bytesCopied"), double(s.bytesCopied)},
                {QStringLiteral("seconds"), s.seconds}});
 }
@@ -323,7 +366,7 @@ QString summaryText(const LuArchiveImport &job, const QString &archive)
                     .arg(s.recordings)
                     .arg(s.photos)
                     .arg(s.cameraFiles);
-    return text + QLatin1Char('.') + exports;
+    return text + QLatin1Char('.') + camerasText(s.cameras) + exports;
 }
 }
 
@@ -344,13 +387,20 @@ QString LuImportCommand::help()
                           "  ARCHIVE/<camera>/<yyyy>/<MM>/<dd>/<the file's own name>\n"
                           "The date is the one in the file's name (the recorder's clock); a name\n"
                           "without one is placed by the file's modification time. The camera folder\n"
-                          "is the form of the recordings' names (\"yyyy_MMdd_HHmmss_MP4\"), or NAME\n"
-                          "when given; photos and other files go to the camera of the recordings\n"
-                          "beside them. A file whose channel only its card folder tells (the same\n"
-                          "name in Movie/Front and Movie/Rear) goes into a Front, Rear or Interior\n"
-                          "folder of its day. What desktops leave on a card (.Trashes, System Volume\n"
-                          "Information, ._*, .DS_Store, .Spotlight-*, .fseventsd and the like) stays\n"
-                          "there, named in the summary with the reason.\n"
+                          "is, for each source: NAME when given; else, for a card (a mounted\n"
+                          "volume), the name remembered for it by its file system's UUID\n"
+                          "(ARCHIVE/.dravelo-cameras.json, so every machine importing there knows\n"
+                          "it), the folder its files went to before, its volume label (not \"NO\n"
+                          "NAME\"), or the folder it is mounted at (not its UUID); else the form of\n"
+                          "the recordings' names (\"yyyy_MMdd_HHmmss_MP4\"). A name becomes a folder\n"
+                          "name any disk takes (/ \\ : * ? \" < > | and control characters as _), and\n"
+                          "is remembered for the card; rename-camera renames a folder. Photos and\n"
+                          "other files go to the camera of the recordings beside them. A file whose\n"
+                          "channel only its card folder tells (the same name in Movie/Front and\n"
+                          "Movie/Rear) goes into a Front, Rear or Interior folder of its day. What\n"
+                          "desktops leave on a card (.Trashes, System Volume Information, ._*,\n"
+                          ".DS_Store, .Spotlight-*, .fseventsd and the like) stays there, named in\n"
+                          "the summary with the reason.\n"
                           "\n"
                           "Each file is written under a hidden temporary name, flushed to the disk,\n"
                           "read back from it and compared by SHA-256 with the bytes read from the\n"
@@ -394,11 +444,14 @@ QString LuImportCommand::help()
                           "   \"recordings\", \"photos\", \"cameraFiles\", \"copied\", \"copiedBeside\",\n"
                           "   \"replaced\", \"restored\", \"alreadyThere\", \"failed\", \"protected\",\n"
                           "   \"deleted\", \"notDeleted\", \"exportsLeftOut\" (folders), \"leftBehind\"\n"
-                          "   ({\"path\", \"reason\"} each), \"bytesCopied\", \"seconds\"}   last.\n"
+                          "   ({\"path\", \"reason\"} each), \"cameras\" ({\"source\", \"camera\",\n"
+                          "   \"reason\": given, remembered, imported-before, label, mount-folder}\n"
+                          "   each source named so), \"bytesCopied\", \"seconds\"}   last.\n"
                           "\n"
                           "Options:\n"
                           "  --to ARCHIVE        the archive folder (made when missing; required)\n"
-                          "  --camera NAME       the camera folder to use for every file\n"
+                          "  --camera NAME       the camera folder to use for every file, remembered\n"
+                          "                      for the card\n"
                           "  --db LIBRARY        then index the cameras imported into this library\n"
                           "                      (a file, or an office's PostgreSQL server as\n"
                           "                      postgresql://HOST/DB or service=NAME; see index)\n"
@@ -440,6 +493,8 @@ int LuImportCommand::run(const QStringList &arguments)
         usage = QStringLiteral("import needs at least one source folder or file");
     if (usage.isEmpty() && options.archive.isEmpty())
         usage = QStringLiteral("import needs the archive: --to ARCHIVE");
+    if (usage.isEmpty() && !options.camera.isEmpty() && LuArchiveLayout::nameAsFolder(options.camera).isEmpty())
+        usage = QStringLiteral("--camera needs a name that can name a folder");
     if (!usage.isEmpty()) {
         LuToolOutput::message(usage + QStringLiteral(" (see dravelo-track import --help)"));
         return 2;
@@ -449,6 +504,8 @@ int LuImportCommand::run(const QStringList &arguments)
     const bool asJson = args.has(json);
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
 
+    if (!LuRenameCameraCommand::finishEarlierRename(options.archive))
+        return 3;
     if (!options.db.isEmpty()) {
         LuIndexCommand::ensureApplication(args.verbose());
         const QString refusal = libraryRefusal(options.db);

@@ -4,6 +4,7 @@
 #include "LuCatalogServer.h"
 #include "LuCatalogIndexer.h"
 #include "LuPrintSink.h"
+#include "LuRenameCameraCommand.h"
 #include "LuToolArguments.h"
 #include "LuToolOutput.h"
 
@@ -11,9 +12,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QThread>
 
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -55,7 +58,7 @@ QString LuIndexCommand::help()
 {
     return QStringLiteral(
                "Usage: dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild]\n"
-               "                           [--prune-missing] [-v]\n"
+               "                           [--prune-missing] [--jobs N] [-v]\n"
                "\n"
                "Brings the library up to date with the recordings under ARCHIVE (at any\n"
                "depth; an archive made by import keeps them as CAMERA/yyyy/MM/dd/NAME).\n"
@@ -90,6 +93,8 @@ QString LuIndexCommand::help()
                "  --prune-missing  mark the library's recordings missing even when none\n"
                "                 of them is under ARCHIVE (the archive really was\n"
                "                 emptied), and drop those missing before\n"
+               "  --jobs N       tracks extracted at once (default: one per processor\n"
+               "                 core, %2 here)\n"
                "  -v, --verbose  print diagnostics on standard error\n"
                "  -h, --help     show this help\n"
                "\n"
@@ -103,7 +108,8 @@ QString LuIndexCommand::help()
                "  dravelo-track index ~/Archive\n"
                "  dravelo-track index /mnt/archive --db /mnt/archive/library.sqlite\n"
                "  dravelo-track index /mnt/fleet --db postgresql://office/dravelo --camera Van-12\n")
-        .arg(QDir::toNativeSeparators(LuCatalogDatabase::defaultPath()));
+        .arg(QDir::toNativeSeparators(LuCatalogDatabase::defaultPath()))
+        .arg(std::max(1, QThread::idealThreadCount()));
 }
 
 QHash<QString, QString> LuIndexCommand::takeValues(QStringList &arguments, const QStringList &names, QString *error)
@@ -219,7 +225,8 @@ int LuIndexCommand::run(const QStringList &arguments)
     QStringList rest = arguments;
     QString usage;
     const QString camera = QStringLiteral("--camera");
-    const QHash<QString, QString> values = takeValues(rest, {kDb, camera}, &usage);
+    const QString jobs = QStringLiteral("--jobs");
+    const QHash<QString, QString> values = takeValues(rest, {kDb, camera, jobs}, &usage);
     const LuToolArguments args(rest, {kRebuild, kPruneMissing});
     if (args.help()) {
         LuToolOutput::help(help());
@@ -231,6 +238,10 @@ int LuIndexCommand::run(const QStringList &arguments)
         usage = QStringLiteral("index takes no -o; name the library with --db");
     if (usage.isEmpty() && args.inputs().size() != 1)
         usage = QStringLiteral("index needs one archive folder");
+    bool jobsOk = true;
+    const int jobCount = values.contains(jobs) ? values.value(jobs).toInt(&jobsOk) : 0;
+    if (usage.isEmpty() && (!jobsOk || (values.contains(jobs) && jobCount < 1) || jobCount > 256))
+        usage = QStringLiteral("--jobs needs a number of 1 to 256");
     if (!usage.isEmpty()) {
         LuToolOutput::message(usage + QStringLiteral(" (see dravelo-track index --help)"));
         return 2;
@@ -245,6 +256,8 @@ int LuIndexCommand::run(const QStringList &arguments)
         LuToolOutput::message(notFolder);
         return 2;
     }
+    if (!LuRenameCameraCommand::finishEarlierRename(archive))
+        return 2;
     const QString database = databasePath(values);
     if (args.has(kRebuild) && LuCatalogServer::isServer(database)) {
         LuToolOutput::message(QStringLiteral("a library on a server is never moved aside: it keeps its own pages whole"));
@@ -256,6 +269,7 @@ int LuIndexCommand::run(const QStringList &arguments)
     LuCatalogIndexer indexer(database, archive);
     indexer.setCamera(values.value(camera));
     indexer.setPruneMissing(args.has(kPruneMissing));
+    indexer.setJobs(jobCount);
     const bool terminal = isatty(STDERR_FILENO);
     if (terminal)
         indexer.setProgressCallback([](const LuCatalogIndexer::Progress &p) {

@@ -1,6 +1,5 @@
 #include "LuInfoCommand.h"
 
-#include "GPSExtraction.h"
 #include "LuFileInfoModel.h"
 #include "LuToolExtraction.h"
 #include "LuPrintSink.h"
@@ -39,12 +38,12 @@ QJsonValue pathOf(const LuFileInfoModel *file)
 
 // The layout of the file's track: known when loading it extracted it, else
 // (a track from the cache) found by extracting it again into a scratch file.
-QString layoutOf(LuFileInfoModel *file, bool extracted, const QString &scratch)
+QString layoutOf(LuFileInfoModel *file, const QString &scratch)
 {
     if (file->samples().isEmpty())
         return QStringLiteral("none");
-    if (extracted)
-        return QString::fromLatin1(lastTrackLayout());
+    if (!file->trackLayout().isEmpty())
+        return file->trackLayout();
     if (scratch.isEmpty())
         return QStringLiteral("none");
     LuToolExtraction extraction;
@@ -165,10 +164,10 @@ int LuInfoCommand::run(const QStringList &arguments)
     LuFileInfoModel::groupRecordings(files);
     QTemporaryDir scratchDir;
     const QString scratch = scratchDir.isValid() ? scratchDir.filePath(QStringLiteral("track.txt")) : QString();
+    LuTrackCache tracks;
     for (LuFileInfoModel *file : files) {
-        const unsigned before = extractionCount();
-        file->loadTrack();
-        const QString layout = layoutOf(file, extractionCount() != before, scratch);
+        file->loadTrack(tracks);
+        const QString layout = layoutOf(file, scratch);
         const QByteArray line = QJsonDocument(tripSummary(file, layout)).toJson(QJsonDocument::Compact);
         std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
         std::fputc('\n', stdout);

@@ -4,6 +4,7 @@
 #include "LuCatalogPrune.h"
 #include "LuIndexCommand.h"
 #include "LuPrintSink.h"
+#include "LuRenameCameraCommand.h"
 #include "LuToolArguments.h"
 #include "LuToolOutput.h"
 #include "LuToolProgress.h"
@@ -216,6 +217,8 @@ int LuPruneCommand::run(const QStringList &arguments)
         LuToolOutput::message(notFolder);
         return 2;
     }
+    if (!LuRenameCameraCommand::finishEarlierRename(archive))
+        return 2;
     rule.dryRun = args.has(kDryRun);
     rule.deleteFiles = args.has(kDelete);
     if (values.contains(kExports))

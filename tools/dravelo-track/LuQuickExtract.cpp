@@ -1,6 +1,6 @@
 #include "LuQuickExtract.h"
 
-#include "GPSExtraction.h"
+#include "LuTrackReader.h"
 #include "LuPrintSink.h"
 
 #include <cerrno>
@@ -81,12 +81,13 @@ int LuQuickExtract::run(int argc, char **argv)
     ::close(fd);
 
     LuPrintSink::setTarget(LuPrintSink::Drop);
-    if (extractGPSInfo(video, temporary.c_str(), trackKindForFileName(baseName(video))) != 0) {
+    const LuTrackReader::Result read = LuTrackReader().read(video, LuTrackReader::kindForFileName(baseName(video)));
+    if (!read.found()) {
         ::unlink(temporary.c_str());
         std::fprintf(stderr, "dravelo-track: %s: no GPS track found\n", video);
         return 1;
     }
-    if (std::rename(temporary.c_str(), output) != 0) {
+    if (!read.save(temporary.c_str()) || std::rename(temporary.c_str(), output) != 0) {
         ::unlink(temporary.c_str());
         std::fprintf(stderr, "dravelo-track: cannot write %s\n", output);
         return 2;

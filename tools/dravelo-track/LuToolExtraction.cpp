@@ -1,6 +1,6 @@
 #include "LuToolExtraction.h"
 
-#include "GPSExtraction.h"
+#include "LuTrackReader.h"
 #include "LuRecordingFolder.h"
 #include "LuToolOutput.h"
 
@@ -99,11 +99,16 @@ LuToolExtraction::Outcome LuToolExtraction::extract(const QString &video, const 
     temporary.close();
     const QByteArray temporaryPath = QFile::encodeName(temporary.fileName());
 
-    const int kind = trackKindForFileName(QFileInfo(video).fileName());
-    if (extractGPSInfo(QFile::encodeName(video).constData(), temporaryPath.constData(), kind) != 0)
+    const int kind = LuTrackReader::kindForFileName(QFileInfo(video).fileName());
+    const LuTrackReader::Result read = LuTrackReader().read(QFile::encodeName(video).constData(), kind);
+    if (!read.found())
         return NoTrack; // the temporary file goes with `temporary`
-    m_haisi = haisiFlag() == 1;
-    m_layout = QString::fromLatin1(lastTrackLayout());
+    if (!read.save(temporaryPath.constData())) {
+        m_error = QStringLiteral("cannot write in %1").arg(target.absolutePath());
+        return Failed;
+    }
+    m_haisi = read.fineScale;
+    m_layout = QString::fromLatin1(read.layoutName());
 
     if (special) {
         QFile out(trackPath);

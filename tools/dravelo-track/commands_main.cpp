@@ -11,6 +11,7 @@
 #include "LuInfoCommand.h"
 #include "LuLayoutsCommand.h"
 #include "LuPruneCommand.h"
+#include "LuRenameCameraCommand.h"
 #include "LuToolOutput.h"
 #include "LuTripsCommand.h"
 #include "LuVerifyCommand.h"
@@ -39,6 +40,7 @@ const Command Commands[] = {
     {"find", &LuFindCommand::summary, &LuFindCommand::help, &LuFindCommand::run},
     {"check", &LuCheckCommand::summary, &LuCheckCommand::help, &LuCheckCommand::run},
     {"prune", &LuPruneCommand::summary, &LuPruneCommand::help, &LuPruneCommand::run},
+    {"rename-camera", &LuRenameCameraCommand::summary, &LuRenameCameraCommand::help, &LuRenameCameraCommand::run},
 };
 
 const Command *find(const QString &name)
@@ -66,10 +68,11 @@ QString generalHelp()
         "  dravelo-track import SOURCE... --to ARCHIVE [--camera NAME] [--json]\n"
         "                       [--delete-verified] [--db LIBRARY] [-v]\n"
         "  dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild]\n"
-        "                      [--prune-missing] [-v]\n"
+        "                      [--prune-missing] [--jobs N] [-v]\n"
         "  dravelo-track check ARCHIVE [--since DATE] [--restart] [--json] [-v]\n"
         "  dravelo-track prune ARCHIVE (--keep-days N | --keep-size SIZE) [--dry-run]\n"
         "                      [--delete] [--exports FOLDER] [--db LIBRARY] [--json] [-v]\n"
+        "  dravelo-track rename-camera ARCHIVE OLD NEW [--db LIBRARY] [-v]\n"
         "  dravelo-track find [--db LIBRARY] [--near LAT,LON [--radius M]] [--from DATE]\n"
         "                     [--to DATE] [--event KIND] [--camera NAME] [--protected]\n"
         "                     [--limit N] [--json] [-v]\n"
@@ -78,7 +81,7 @@ QString generalHelp()
         "\n"
         "Commands:\n");
     for (const Command &c : Commands)
-        text += QStringLiteral("  %1  %2\n").arg(QLatin1String(c.name), -8).arg(QLatin1String(c.summary()));
+        text += QStringLiteral("  %1  %2\n").arg(QLatin1String(c.name), -13).arg(QLatin1String(c.summary()));
     text += QStringLiteral(
         "\n"
         "Recordings read: MP4 and MOV files with a \"gps0\" box, a \"gps \" index, an\n"
@@ -100,7 +103,7 @@ QString generalHelp()
         "\"dravelo-track COMMAND --help\" tells more about a command.\n"
         "Exit status: 0 done, 1 no GPS track found, 2 wrong usage or a file that\n"
         "cannot be read or written, 3 an import that failed or stopped, a check\n"
-        "stopped. Some commands give 1 a meaning of their own: an export that\n"
+        "stopped, a rename the library could not follow yet. Some commands give 1 a meaning of their own: an export that\n"
         "skipped damaged videos, a verify that found a difference, an import that\n"
         "could not delete from the source, an index stopped or refused, a check\n"
         "that found a file damaged or missing, a prune that left the archive over\n"

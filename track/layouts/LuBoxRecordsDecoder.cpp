@@ -119,7 +119,7 @@ bool udtaRecord(const char *p, const char *end, LuTrackFix &f)
 }
 }
 
-int LuBoxRecordsDecoder::procUuidRecords(const char *path)
+int LuBoxRecordsDecoder::procUuidRecords(const char *path, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
@@ -133,7 +133,7 @@ int LuBoxRecordsDecoder::procUuidRecords(const char *path)
     if (!found)
         return -1;
     LuPrintSink::print("uuid box of fix records at %lld\n", static_cast<long long>(uuid.offset));
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     writer.openOnFirstLine();
     const qint64 end = qMin(uuid.end(), file.size());
     LuTableReader records(file, uuid.payload() + 33, end, 0xffffffffu, 20);
@@ -150,7 +150,7 @@ int LuBoxRecordsDecoder::procUuidRecords(const char *path)
     return writer.close() && writer.lines() > 0 ? 0 : -1;
 }
 
-int LuBoxRecordsDecoder::procGpsBoxRecords(const char *path)
+int LuBoxRecordsDecoder::procGpsBoxRecords(const char *path, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
@@ -162,7 +162,7 @@ int LuBoxRecordsDecoder::procGpsBoxRecords(const char *path)
     if (!LuMediaTrack::creationTime(file, created))
         return -1; // the records carry no date
     LuPrintSink::print("GPS box of 36-byte records at %lld\n", static_cast<long long>(gps.offset));
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     writer.openOnFirstLine();
     const qint64 end = qMin(gps.end(), file.size());
     static const uchar Zero[36] = {};
@@ -185,7 +185,7 @@ int LuBoxRecordsDecoder::procGpsBoxRecords(const char *path)
     return writer.close() && writer.lines() > 0 ? 0 : -1;
 }
 
-int LuBoxRecordsDecoder::procUdtaText(const char *path)
+int LuBoxRecordsDecoder::procUdtaText(const char *path, LuTrackOutput &out)
 {
     static const char Mark[] = "VIDEOUUUUUUUUUUUUUUUUUUUUUU";
     const int markLength = int(sizeof Mark - 1);
@@ -205,7 +205,7 @@ int LuBoxRecordsDecoder::procUdtaText(const char *path)
     std::vector<char> text(static_cast<size_t>(length));
     if (!file.readExact(udta.payload(), text.data(), length))
         return -1;
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     writer.openOnFirstLine();
     const char *end = text.data() + text.size();
     for (const char *p = text.data(); end - p >= 2; ++p) {

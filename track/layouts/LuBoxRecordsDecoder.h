@@ -15,11 +15,13 @@
 //    after 0xFE 0xFE: a date and time, a second one, N/S and digits, E/W and
 //    digits (ten-thousandths of ddmm.mm), altitude and km/h, accelerations
 //    in thousandths of g.
+class LuTrackOutput;
+
 class LuBoxRecordsDecoder
 {
 public:
     // 0 when a line was written, else -1.
-    static int procUuidRecords(const char *path);
-    static int procGpsBoxRecords(const char *path);
-    static int procUdtaText(const char *path);
+    static int procUuidRecords(const char *path, LuTrackOutput &out);
+    static int procGpsBoxRecords(const char *path, LuTrackOutput &out);
+    static int procUdtaText(const char *path, LuTrackOutput &out);
 };

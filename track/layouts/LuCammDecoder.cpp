@@ -93,7 +93,7 @@ bool LuCammDecoder::decodeSample(const uchar *data, qint64 size, qint64 created,
     return position && timed;
 }
 
-int LuCammDecoder::procCammTrack(const char *path)
+int LuCammDecoder::procCammTrack(const char *path, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
@@ -108,7 +108,7 @@ int LuCammDecoder::procCammTrack(const char *path)
         if (!camm || !track.hasSamples())
             continue;
         LuPrintSink::print("camm track\n");
-        LuTrackWriter writer;
+        LuTrackWriter writer(out);
         writer.openOnFirstLine();
         LuSampleReader samples(file, track);
         std::vector<char> sample;

@@ -17,11 +17,13 @@ struct LuTrackFix;
 //    clock (no zone applied).
 // A type 3 record (acceleration in m/s2) in the same sample gives the G
 // values.
+class LuTrackOutput;
+
 class LuCammDecoder
 {
 public:
     // 0 when a line was written, else -1.
-    static int procCammTrack(const char *path);
+    static int procCammTrack(const char *path, LuTrackOutput &out);
 
     // `created`: the creation date in seconds since 1970 (or -1); `clock`:
     // it plus the sample's start (or -1).

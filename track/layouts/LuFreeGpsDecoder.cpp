@@ -20,7 +20,7 @@ const qint64 LowestUsefulOffset = -(qint64(1) << 32);
 
 // One "trak" slot: the audio sample description gives the GPS offset, the
 // chunk offsets give the records.
-void walkTrack(const LuVideoFile &file, const LuBox &trak, int &gpsOffset, int &result)
+void walkTrack(const LuVideoFile &file, const LuBox &trak, int &gpsOffset, int &result, LuTrackOutput &out)
 {
     LuBoxWalker walker(file, trak.payload(), trak.end());
     LuBox box;
@@ -37,7 +37,7 @@ void walkTrack(const LuVideoFile &file, const LuBox &trak, int &gpsOffset, int &
             gpsOffset = LuTrackProbes::probeAudioGpsOffset(file, box);
             walker.skip(box);
         } else if (box.is("stco")) {
-            result = LuFreeGpsDecoder::readFreeGpsChunks(file, box, gpsOffset);
+            result = LuFreeGpsDecoder::readFreeGpsChunks(file, box, gpsOffset, out);
             return;
         } else {
             return;
@@ -46,9 +46,9 @@ void walkTrack(const LuVideoFile &file, const LuBox &trak, int &gpsOffset, int &
 }
 }
 
-int LuFreeGpsDecoder::readFreeGpsChunks(const LuVideoFile &file, const LuBox &stco, int gpsOffset)
+int LuFreeGpsDecoder::readFreeGpsChunks(const LuVideoFile &file, const LuBox &stco, int gpsOffset, LuTrackOutput &out)
 {
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     if (!writer.open())
         return -1;
     LuTableReader chunks = LuTableReader::chunkOffsets(file, stco);
@@ -102,7 +102,7 @@ int LuFreeGpsDecoder::readFreeGpsChunks(const LuVideoFile &file, const LuBox &st
     return written ? 0 : -1;
 }
 
-int LuFreeGpsDecoder::procFreeGpsVideoFile(const char *path)
+int LuFreeGpsDecoder::procFreeGpsVideoFile(const char *path, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
@@ -132,6 +132,6 @@ int LuFreeGpsDecoder::procFreeGpsVideoFile(const char *path)
 
     int gpsOffset = 0;
     for (int i = 0; i < filled; ++i)
-        walkTrack(file, slots[i], gpsOffset, result);
+        walkTrack(file, slots[i], gpsOffset, result, out);
     return result;
 }

@@ -16,12 +16,12 @@ namespace {
 // (every form lies in the first 0x101 + 18 bytes).
 const qint64 MaxBlockBytes = 4096;
 
-int decodeIndex(const LuVideoFile &file, const LuBox &gps)
+int decodeIndex(const LuVideoFile &file, const LuBox &gps, LuTrackOutput &out)
 {
     uchar head[8];
     if (gps.end() - gps.payload() < 8 || !file.readExact(gps.payload(), head, sizeof head))
         return -1;
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     writer.openOnFirstLine();
     LuTableReader entries(file, gps.payload() + 8, gps.end(), LuBytes::be32(head + 4), 8);
     entries.setLookahead([](const uchar *entry, qint64 &offset, qint64 &length) {
@@ -44,7 +44,7 @@ int decodeIndex(const LuVideoFile &file, const LuBox &gps)
 }
 }
 
-int LuFreeGpsIndexDecoder::procFreeGpsIndex(const char *path)
+int LuFreeGpsIndexDecoder::procFreeGpsIndex(const char *path, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
@@ -60,7 +60,7 @@ int LuFreeGpsIndexDecoder::procFreeGpsIndex(const char *path)
         }
         if (inMoov && box.is("gps ")) {
             LuPrintSink::print("gps index of freeGPS blocks at %lld\n", static_cast<long long>(box.offset));
-            return decodeIndex(file, box);
+            return decodeIndex(file, box, out);
         }
         walker.skip(box);
     }

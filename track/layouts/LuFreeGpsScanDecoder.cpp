@@ -173,7 +173,7 @@ private:
 };
 }
 
-int LuFreeGpsScanDecoder::procFreeGpsScan(const char *path)
+int LuFreeGpsScanDecoder::procFreeGpsScan(const char *path, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
@@ -185,7 +185,7 @@ int LuFreeGpsScanDecoder::procFreeGpsScan(const char *path)
     Scan scan(file, base, gaps(file, base, dataLength));
     const qint64 inFile = file.size() - base;
 
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     writer.openOnFirstLine();
     // [pos, end): what exiftool holds of the media data and has not yet
     // searched or skipped; `end` is where its next read starts.

@@ -15,9 +15,11 @@
 // searched: the blocks lie between them, and reading every byte of an
 // hour of video would cost seconds; a signature inside a video or sound
 // sample, which exiftool would take for a block, is not looked for.
+class LuTrackOutput;
+
 class LuFreeGpsScanDecoder
 {
 public:
     // 0 when a line was written, else -1.
-    static int procFreeGpsScan(const char *path);
+    static int procFreeGpsScan(const char *path, LuTrackOutput &out);
 };

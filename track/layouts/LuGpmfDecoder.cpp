@@ -200,7 +200,7 @@ bool LuGpmfDecoder::decodeSample(const uchar *data, qint64 size, LuTrackFix &fix
     return decodeGpmf(data, size, fix);
 }
 
-int LuGpmfDecoder::procGpmdTrack(const char *path)
+int LuGpmfDecoder::procGpmdTrack(const char *path, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
@@ -209,7 +209,7 @@ int LuGpmfDecoder::procGpmdTrack(const char *path)
         if (std::memcmp(track.format, "gpmd", 4) != 0 || !track.hasSamples())
             continue;
         LuPrintSink::print("gpmd track, handler '%s'\n", track.handler);
-        LuTrackWriter writer;
+        LuTrackWriter writer(out);
         writer.openOnFirstLine();
         LuSampleReader samples(file, track);
         std::vector<char> sample;

@@ -16,11 +16,13 @@ struct LuTrackFix;
 //    little-endian floats of acceleration in g;
 //  - 282-byte text records masked with 0xAA (led by 00 00 f2 e1 f0 ee "TT"),
 //    read by LuTextTrackDecoder as exiftool reads them there.
+class LuTrackOutput;
+
 class LuGpmfDecoder
 {
 public:
     // 0 when a line was written, else -1.
-    static int procGpmdTrack(const char *path);
+    static int procGpmdTrack(const char *path, LuTrackOutput &out);
 
     // One sample; false when it gives no line.
     static bool decodeSample(const uchar *data, qint64 size, LuTrackFix &fix);

@@ -14,9 +14,9 @@ bool plausibleDate(const LuRmcInfo &r)
     return quint32(r.year) <= 3000 && r.month >= 1 && r.month <= 12 && r.day >= 1 && r.day <= 31;
 }
 
-int decodeGps0(const LuVideoFile &file, const LuBox &box)
+int decodeGps0(const LuVideoFile &file, const LuBox &box, LuTrackOutput &out)
 {
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     if (!writer.open())
         return -1;
     // Only records lying whole inside the box (itself inside the file) are read.
@@ -42,7 +42,7 @@ int decodeGps0(const LuVideoFile &file, const LuBox &box)
 }
 }
 
-int LuGps0Decoder::procGps0VideoFile(const char *path)
+int LuGps0Decoder::procGps0VideoFile(const char *path, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
@@ -58,7 +58,7 @@ int LuGps0Decoder::procGps0VideoFile(const char *path)
             LuPrintSink::print("moov size is %lld", static_cast<long long>(box.size));
             walker.enter(box);
         } else if (box.is("gps0")) {
-            return decodeGps0(file, box);
+            return decodeGps0(file, box, out);
         } else {
             return -1;
         }

@@ -32,9 +32,9 @@ struct GsenBox {
     qint64 count = 0;
 };
 
-int decodeRecords32(const LuVideoFile &file, const LuBox &gps0, const GsenBox &gsen)
+int decodeRecords32(const LuVideoFile &file, const LuBox &gps0, const GsenBox &gsen, LuTrackOutput &out)
 {
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     writer.openOnFirstLine();
     const qint64 count = (gps0.end() - gps0.payload()) / Record32;
     LuTableReader records(file, gps0.payload(), gps0.end(), quint32(qMin<qint64>(count, 0xffffffff)), Record32);
@@ -135,7 +135,7 @@ private:
     bool m_end = false;
 };
 
-int decodeTrailer(const LuVideoFile &file, qint64 start)
+int decodeTrailer(const LuVideoFile &file, qint64 start, LuTrackOutput &out)
 {
     Chunk gps, gsen;
     for (qint64 at = start;;) {
@@ -153,7 +153,7 @@ int decodeTrailer(const LuVideoFile &file, qint64 start)
     }
     if (gps.length == 0)
         return -1;
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     writer.openOnFirstLine();
     TrailerAccelerations g(file, gsen);
     uchar r[AitgBytes];
@@ -185,7 +185,7 @@ int decodeTrailer(const LuVideoFile &file, qint64 start)
 }
 }
 
-int LuGps0VariantDecoder::procGps0Records32(const char *path)
+int LuGps0VariantDecoder::procGps0Records32(const char *path, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
@@ -207,10 +207,10 @@ int LuGps0VariantDecoder::procGps0Records32(const char *path)
     if (!found)
         return -1;
     LuPrintSink::print("gps0 box of 32-byte records at %lld\n", static_cast<long long>(gps0.offset));
-    return decodeRecords32(file, gps0, gsen);
+    return decodeRecords32(file, gps0, gsen, out);
 }
 
-int LuGps0VariantDecoder::procRiffTrailer(const char *path)
+int LuGps0VariantDecoder::procRiffTrailer(const char *path, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
@@ -221,7 +221,7 @@ int LuGps0VariantDecoder::procRiffTrailer(const char *path)
         uchar h[8];
         if (box.truncated && file.readExact(box.offset, h, 8) && isTrailerStart(h)) {
             LuPrintSink::print("RIFF trailer at %lld\n", static_cast<long long>(box.offset));
-            return decodeTrailer(file, box.offset);
+            return decodeTrailer(file, box.offset, out);
         }
         walker.skip(box);
     }

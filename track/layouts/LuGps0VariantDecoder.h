@@ -15,10 +15,12 @@
 //    "gsen" of 12-byte "AITS" records (signed 24ths of g at 4, ms at 8).
 //    As exiftool reads them, a chunk's last record is read only when bytes
 //    follow it.
+class LuTrackOutput;
+
 class LuGps0VariantDecoder
 {
 public:
     // 0 when a line was written, else -1.
-    static int procGps0Records32(const char *path);
-    static int procRiffTrailer(const char *path);
+    static int procGps0Records32(const char *path, LuTrackOutput &out);
+    static int procRiffTrailer(const char *path, LuTrackOutput &out);
 };

@@ -23,7 +23,7 @@ bool isStatus(uchar c)
 
 // The track walk of one "trak" slot: ends at its "stco" (decoded as 716-byte
 // chunks), at a video track's "tkhd", or at the first unknown box.
-int walkTrackForHaisi(const LuVideoFile &file, const LuBox &trak)
+int walkTrackForHaisi(const LuVideoFile &file, const LuBox &trak, LuTrackOutput &out)
 {
     int result = -1;
     LuBoxWalker walker(file, trak.payload(), trak.end());
@@ -39,7 +39,7 @@ int walkTrackForHaisi(const LuVideoFile &file, const LuBox &trak)
         } else if (box.isOneOf({"mdia", "minf", "stbl"})) {
             walker.enter(box);
         } else if (box.is("stco")) {
-            result = LuHaisiDecoder::readHaisiChunks(file, box);
+            result = LuHaisiDecoder::readHaisiChunks(file, box, out);
             break;
         } else {
             break;
@@ -49,9 +49,9 @@ int walkTrackForHaisi(const LuVideoFile &file, const LuBox &trak)
 }
 }
 
-int LuGpsBoxDecoder::readGpsIndexBox(const LuVideoFile &file, const LuBox &gpsBox)
+int LuGpsBoxDecoder::readGpsIndexBox(const LuVideoFile &file, const LuBox &gpsBox, LuTrackOutput &out)
 {
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     if (!writer.open())
         return -1;
     const qint64 payload = gpsBox.payload();
@@ -115,7 +115,7 @@ int LuGpsBoxDecoder::readGpsIndexBox(const LuVideoFile &file, const LuBox &gpsBo
     return written ? 0 : -1;
 }
 
-int LuGpsBoxDecoder::procGpsBoxVideoFile(const char *path)
+int LuGpsBoxDecoder::procGpsBoxVideoFile(const char *path, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
@@ -143,7 +143,7 @@ int LuGpsBoxDecoder::procGpsBoxVideoFile(const char *path)
             walker.enter(box);
         } else if (box.is("gps ")) {
             LuPrintSink::print("gps buffer size is %lld\n", static_cast<long long>(box.size));
-            result = readGpsIndexBox(file, box);
+            result = readGpsIndexBox(file, box, out);
             if (result >= 0)
                 return result;
             last = true;
@@ -157,6 +157,6 @@ int LuGpsBoxDecoder::procGpsBoxVideoFile(const char *path)
     }
 
     for (int i = 0; i < filled && result < 0; ++i)
-        result = walkTrackForHaisi(file, slots[i]);
+        result = walkTrackForHaisi(file, slots[i], out);
     return result;
 }

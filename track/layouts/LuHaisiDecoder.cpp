@@ -2,8 +2,8 @@
 
 #include "LuBox.h"
 #include "LuBytes.h"
-#include "LuExtractionState.h"
 #include "LuTableReader.h"
+#include "LuTrackOutput.h"
 #include "LuTrackWriter.h"
 #include "LuVideoFile.h"
 
@@ -23,9 +23,9 @@ float ratio(qint32 numerator, qint32 denominator)
 }
 }
 
-int LuHaisiDecoder::readHaisiChunks(const LuVideoFile &file, const LuBox &stco)
+int LuHaisiDecoder::readHaisiChunks(const LuVideoFile &file, const LuBox &stco, LuTrackOutput &out)
 {
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     if (!writer.open())
         return -1;
     int result = 0;
@@ -72,6 +72,6 @@ int LuHaisiDecoder::readHaisiChunks(const LuVideoFile &file, const LuBox &stco)
     if (!writer.close())
         result = -1;
     if (result == 0)
-        LuExtractionState::setHaisiFlag(true);
+        out.setFineScale(true);
     return result;
 }

@@ -109,9 +109,9 @@ bool isLogFreeBox(const LuVideoFile &file, const LuBox &box)
     return false;
 }
 
-int writeLog(const LuVideoFile &file, const LuBox &text, const LuBox *accelerations, qint64 startTime)
+int writeLog(const LuVideoFile &file, const LuBox &text, const LuBox *accelerations, qint64 startTime, LuTrackOutput &out)
 {
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     writer.openOnFirstLine();
     Accelerations g(file, accelerations);
     LuNmeaLog log([&](const LuNmeaLog::Fix &n) {
@@ -128,7 +128,7 @@ int writeLog(const LuVideoFile &file, const LuBox &text, const LuBox *accelerati
 namespace {
 // Hands each top-level box to `decode` until it gives a track (0).
 template <typename Decode>
-int eachTopLevelBox(const char *path, Decode decode)
+int eachTopLevelBox(const char *path, Decode decode, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
@@ -136,14 +136,14 @@ int eachTopLevelBox(const char *path, Decode decode)
     LuBoxWalker top(file, 0, file.size(), LuBoxWalker::HonourLargeSize);
     LuBox box;
     while (top.next(box)) {
-        if (decode(file, box) == 0)
+        if (decode(file, box, out) == 0)
             return 0;
         top.skip(box);
     }
     return -1;
 }
 
-int decodeFreeBox(const LuVideoFile &file, const LuBox &box)
+int decodeFreeBox(const LuVideoFile &file, const LuBox &box, LuTrackOutput &out)
 {
     if (!box.is("free") || !isLogFreeBox(file, box))
         return -1;
@@ -167,24 +167,24 @@ int decodeFreeBox(const LuVideoFile &file, const LuBox &box)
         }
         children.skip(child);
     }
-    return hasText ? writeLog(file, text, hasAccelerations ? &accelerations : nullptr, startTime) : -1;
+    return hasText ? writeLog(file, text, hasAccelerations ? &accelerations : nullptr, startTime, out) : -1;
 }
 
-int decodeUdat(const LuVideoFile &file, const LuBox &box)
+int decodeUdat(const LuVideoFile &file, const LuBox &box, LuTrackOutput &out)
 {
     if (!box.is("udat"))
         return -1;
     LuPrintSink::print("udat box at %lld\n", static_cast<long long>(box.offset));
-    return writeLog(file, box, nullptr, -1);
+    return writeLog(file, box, nullptr, -1, out);
 }
 }
 
-int LuNmeaLogDecoder::procFreeBoxLog(const char *path)
+int LuNmeaLogDecoder::procFreeBoxLog(const char *path, LuTrackOutput &out)
 {
-    return eachTopLevelBox(path, decodeFreeBox);
+    return eachTopLevelBox(path, decodeFreeBox, out);
 }
 
-int LuNmeaLogDecoder::procUdatLog(const char *path)
+int LuNmeaLogDecoder::procUdatLog(const char *path, LuTrackOutput &out)
 {
-    return eachTopLevelBox(path, decodeUdat);
+    return eachTopLevelBox(path, decodeUdat, out);
 }

@@ -9,10 +9,12 @@
 //    time in ms, the clock of the "[time code]" before each sentence) give
 //    each fix the G values of the last record at or before it;
 //  - a top-level "udat" box.
+class LuTrackOutput;
+
 class LuNmeaLogDecoder
 {
 public:
     // 0 when a line was written, else -1.
-    static int procFreeBoxLog(const char *path);
-    static int procUdatLog(const char *path);
+    static int procFreeBoxLog(const char *path, LuTrackOutput &out);
+    static int procUdatLog(const char *path, LuTrackOutput &out);
 };

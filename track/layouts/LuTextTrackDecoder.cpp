@@ -363,7 +363,7 @@ bool LuTextTrackDecoder::decodeSample(const char *bytes, int size, qint64 clock,
     return rmc(data, f);
 }
 
-int LuTextTrackDecoder::procTextTrack(const char *path)
+int LuTextTrackDecoder::procTextTrack(const char *path, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
@@ -376,7 +376,7 @@ int LuTextTrackDecoder::procTextTrack(const char *path)
         if (!(text || subtitles) || !track.hasSamples())
             continue;
         LuPrintSink::print("text track '%s' of format '%s'\n", track.handler, track.format);
-        LuTrackWriter writer;
+        LuTrackWriter writer(out);
         writer.openOnFirstLine();
         LuSampleReader samples(file, track);
         std::vector<char> sample;

@@ -20,11 +20,13 @@ struct LuTrackFix;
 //    whose time is the movie's creation date plus the sample's time: the
 //    creation date is taken as the recorder's clock, with no zone applied.
 // Length-prefixed samples and a trailing "encd" box are unwrapped first.
+class LuTrackOutput;
+
 class LuTextTrackDecoder
 {
 public:
     // 0 when a line was written, else -1.
-    static int procTextTrack(const char *path);
+    static int procTextTrack(const char *path, LuTrackOutput &out);
 
     // One sample. `clock`: the creation date plus the sample's start, in
     // seconds since 1970, or -1 when unknown. False when it gives no line.

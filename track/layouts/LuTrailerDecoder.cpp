@@ -49,7 +49,7 @@ bool LuTrailerDecoder::holdsTrailer(const char *path)
     return file.isOpen() && locate(file, block);
 }
 
-int LuTrailerDecoder::procJLVideoFile(const char *path)
+int LuTrailerDecoder::procJLVideoFile(const char *path, LuTrackOutput &out)
 {
     LuPrintSink::print("%s begin...\n", "procJLVideoFile");
     LuVideoFile file(path);
@@ -70,7 +70,7 @@ int LuTrailerDecoder::procJLVideoFile(const char *path)
     LuPrintSink::print("packet size %x, real gps pos = %llx\n", LuBytes::be32(header),
                        static_cast<long long>(start + HeaderBytes));
 
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     if (!writer.open())
         return -1;
     int result = -1;

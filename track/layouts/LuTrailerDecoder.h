@@ -6,12 +6,14 @@ class LuVideoFile;
 
 // 132-byte text records appended to the end of the file, found through the
 // "&&&&" trailer and its size.
+class LuTrackOutput;
+
 class LuTrailerDecoder
 {
 public:
     // 0 when a line was written, else -1 (the track file untouched when the
     // file has no valid trailer).
-    static int procJLVideoFile(const char *path);
+    static int procJLVideoFile(const char *path, LuTrackOutput &out);
     // Whether the file ends in such a trailer, its block beginning with
     // "skip": a few bytes read from its end.
     static bool holdsTrailer(const char *path);

@@ -1,8 +1,8 @@
 #include "LuTsDecoder.h"
 
-#include "LuExtractionState.h"
 #include "LuPrintSink.h"
 #include "LuRmcInfo.h"
+#include "LuTrackOutput.h"
 #include "LuTrackWriter.h"
 #include "LuVideoFile.h"
 
@@ -14,13 +14,13 @@ const int RecordAt = 10;
 const qint64 BlockBytes = PacketBytes * 512; // packets are read in blocks
 }
 
-int LuTsDecoder::procTsVideoFile(const char *path)
+int LuTsDecoder::procTsVideoFile(const char *path, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
         return -1;
     file.adviseSequential();
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     if (!writer.open())
         return -1;
     int result = -1;
@@ -36,7 +36,7 @@ int LuTsDecoder::procTsVideoFile(const char *path)
             const qint64 length = qMin<qint64>(PacketBytes, wanted - at);
             if (length < 3 || packet[0] != 0x47 || packet[1] != 0x43 || packet[2] != 0x00)
                 continue;
-            LuPrintSink::print("(%d)----%x-%x-%x\n", LuExtractionState::nextTsPacketCount(), packet[0], packet[1],
+            LuPrintSink::print("(%d)----%x-%x-%x\n", out.nextTsPacket(), packet[0], packet[1],
                                packet[2]);
             if (length < RecordAt + LuRmcInfo::Size)
                 continue; // the file ends inside the record

@@ -356,7 +356,7 @@ private:
 };
 }
 
-int LuTsStreamDecoder::procTsStreams(const char *path)
+int LuTsStreamDecoder::procTsStreams(const char *path, LuTrackOutput &out)
 {
     LuVideoFile file(path);
     if (!file.isOpen())
@@ -379,7 +379,7 @@ int LuTsStreamDecoder::procTsStreams(const char *path)
             return -1;
     file.adviseSequential();
     LuPrintSink::print("transport stream of %d-byte packets: GPS streams without a program map\n", packetBytes);
-    LuTrackWriter writer;
+    LuTrackWriter writer(out);
     writer.openOnFirstLine();
     Reader reader(writer);
     bool going = true;

@@ -20,10 +20,12 @@
 // without a time, enciphered positions) give no line, but they end the
 // stream where exiftool ends it. A program map that lists one of the PIDs
 // turns it into an ordinary stream from then on: no more fixes from it.
+class LuTrackOutput;
+
 class LuTsStreamDecoder
 {
 public:
     // 0 when a line was written, else -1. The packet size (188, or 192 with
     // a time code first) is found as exiftool finds it; any file name.
-    static int procTsStreams(const char *path);
+    static int procTsStreams(const char *path, LuTrackOutput &out);
 };

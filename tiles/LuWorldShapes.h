@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QRectF>
+#include <QVector>
+
+// The world's countries from Natural Earth TopoJSON (world-atlas's
+// countries-*.json): each country's rings in degrees (x longitude, y
+// latitude), for drawing the world where no tiles are.
+namespace LuWorldShapes {
+
+using Ring = QVector<QPointF>;
+struct Country
+{
+    QVector<Ring> rings; // outer and inner rings, filled with the even-odd rule
+    QVector<QRectF> bounds; // each ring's, in degrees
+};
+
+// The countries of a TopoJSON document (or of the map page's quilanworld.js,
+// which wraps one); empty if it is none.
+QVector<Country> countries(const QByteArray &topojson);
+
+} // namespace LuWorldShapes
