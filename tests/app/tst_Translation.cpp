@@ -339,7 +339,6 @@ private slots:
         int russian = 3;
         ::loadTranslation(russian);
 
-        QTest::ignoreMessage(QtDebugMsg, loaded ? "load translate true" : "load translate false");
         QCOMPARE(::loadTranslation(index), path);
         QCOMPARE(index, indexAfter);
         QCOMPARE(appTranslator()->isEmpty(), !loaded);

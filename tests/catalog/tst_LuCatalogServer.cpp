@@ -356,6 +356,7 @@ void tst_LuCatalogServer::serverDownAtTheStartIsWaitedFor()
     LuCatalogIndexer::Result r;
     std::unique_ptr<QThread> worker(QThread::create([&] { r = indexer.run(); }));
     worker->start();
+    // Still there after a while of tries, not given up at the first.
     QTest::qWait(2000);
     QVERIFY(!worker->isFinished());
     QVERIFY(server().startServer());
@@ -369,6 +370,7 @@ void tst_LuCatalogServer::serverDownAtTheStartIsWaitedFor()
     LuCatalogIndexer::Result stopped;
     worker.reset(QThread::create([&] { stopped = waiting.run(); }));
     worker->start();
+    // Well into its wait for the server (nothing tells when it is in it).
     QTest::qWait(1500);
     QVERIFY(!worker->isFinished());
     QElapsedTimer sinceStop;

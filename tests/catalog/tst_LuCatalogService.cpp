@@ -377,6 +377,7 @@ void tst_LuCatalogService::fileChangedByAnotherProcess()
     QSignalSpy changed(&service, &LuCatalogService::changed);
     QVERIFY(indexed(service, archive.root()).ok);
     QCOMPARE(askedDrives(service), 1);
+    // Its own index is not news: several looks at the file go by untold.
     QTest::qWait(500);
     QCOMPARE(changed.count(), 0);
 
@@ -384,6 +385,7 @@ void tst_LuCatalogService::fileChangedByAnotherProcess()
     QVERIFY(LuCatalogIndexer(path, archive.root()).run().ok);
     QVERIFY(changed.wait(kWait));
     QCOMPARE(askedDrives(service), 2);
+    // Told once: several more looks go by without another.
     QTest::qWait(500);
     QCOMPARE(changed.count(), 1);
 }
@@ -455,6 +457,8 @@ void tst_LuCatalogService::anotherWritersIndexIsTold()
     QVERIFY(ok);
     QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), kWait);
     QCOMPARE(askedDrives(service), 7);
+    // The notifications of the later batches, held back to one a second,
+    // come over the next while.
     QTest::qWait(1500);
     for (int i = 1; i < told.size(); ++i)
         QVERIFY2(told[i] - told[i - 1] >= 900, qPrintable(QStringLiteral("told %1 ms apart").arg(told[i] - told[i - 1])));
@@ -493,6 +497,7 @@ void tst_LuCatalogService::lostServerFoundAgain()
     QVERIFY(!offline.first().first().toString().isEmpty());
     if (serverDown) {
         QCOMPARE(askedDrives(service), -1);
+        // Several tries go by while the server is down, none said to work.
         QTest::qWait(1000);
         QCOMPARE(back.count(), 0);
         QVERIFY2(office.server.startServer(), qPrintable(office.server.lastError()));
@@ -567,6 +572,7 @@ void tst_LuCatalogService::refusalToldOnce()
     QSignalSpy failed(&service, &LuCatalogService::questionFailed);
     QCOMPARE(askedDrives(service), -1);
     QCOMPARE(failed.first().at(1).toString(), message);
+    // A while of several retry intervals goes by without a try.
     QTest::qWait(800);
     QCOMPARE(offline.count(), 0);
     QCOMPARE(opened.count(), 1);

@@ -73,12 +73,10 @@ private slots:
         const LuChinaLocation *china = LuChinaLocation::instance();
         double outLon = 1;
         double outLat = 1;
-        QTest::ignoreMessage(QtDebugMsg, "convert_wgs84_to_gcj02 is out of china");
         china->convert_wgs84_to_gcj02(lon, lat, outLon, outLat);
         QCOMPARE(outLon, lon);
         QCOMPARE(outLat, lat);
         outLon = outLat = 1;
-        QTest::ignoreMessage(QtDebugMsg, "convert_gcj02_to_bd09 is out of china");
         china->convert_gcj02_to_bd09(lon, lat, outLon, outLat);
         QCOMPARE(outLon, lon);
         QCOMPARE(outLat, lat);

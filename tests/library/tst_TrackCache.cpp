@@ -38,8 +38,6 @@ QStringList leftovers()
     return QDir(gpsDir()).entryList({QStringLiteral("*.tmp")}, QDir::Files);
 }
 
-const QString kExtracting = QStringLiteral("need paras gps info...");
-
 // First in a reader's table: holds every extraction of its cache until
 // opened, and counts those that reached it.
 class Gate : public LuTrackDecoder
@@ -129,6 +127,11 @@ class tst_TrackCache : public QObject
     QTemporaryDir m_videos;
     LuTrackCache m_tracks;
     QThreadPool m_pool; // before m_tracks goes
+    // Whether a load read the recording or found its track in the cache:
+    // m_tracks's extractions since the test began, or since the mark.
+    int m_extractionMark = 0;
+    void markExtractions() { m_extractionMark = m_tracks.extractions(); }
+    int extractedSince() const { return m_tracks.extractions() - m_extractionMark; }
 
     // A video of `size` bytes in `folder`, with `track` already in the cache.
     QString video(const QString &folder, const QString &name, int size, const QByteArray &content = QByteArray())
@@ -146,7 +149,7 @@ private slots:
     }
     void init()
     {
-        QuietLog::clear();
+        markExtractions();
         QDir(gpsDir()).removeRecursively();
     }
 
@@ -193,7 +196,7 @@ private slots:
         LuFileInfoModel m(name, copy);
         m.loadTrack(m_tracks);
         QVERIFY(m.trackLoaded());
-        QVERIFY(!QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(extractedSince() == 0);
         QCOMPARE(m.samples().size(), 3);
         QVERIFY(!m.gsensorResolution());
         QCOMPARE(m.gsensorZValues().first(), 4.0f);
@@ -429,10 +432,10 @@ private slots:
         m.loadTrack(m_tracks);
         QCOMPARE(m.samples().size(), 2);
         writeFile(track, QByteArray(kLineA1) + kLineA2 + kLineA3);
-        QuietLog::clear();
+        markExtractions();
         m.loadTrack(m_tracks);
         QCOMPARE(m.samples().size(), 2);
-        QVERIFY(QuietLog::messages().isEmpty());
+        QVERIFY(extractedSince() == 0);
     }
 
     void longLinesStayOneSample()
@@ -455,7 +458,7 @@ private slots:
         writeFile(gpsDir() + QStringLiteral("/haisi_10_haisi.txt"), QByteArray(kLineA1) + kLineA2);
         LuFileInfoModel m(QStringLiteral("haisi.MP4"), path);
         m.loadTrack(m_tracks);
-        QVERIFY(!QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(extractedSince() == 0);
         QCOMPARE(m.trackPath(), gpsDir() + QStringLiteral("/haisi_10_haisi.txt"));
         QVERIFY(m.gsensorResolution());
         QCOMPARE(m.gsensorZValues().first(), 0.25f);
@@ -467,15 +470,15 @@ private slots:
         const QString path = video(QStringLiteral("f"), QStringLiteral("notes.mp4"), 0, "this is not a video\n");
         LuFileInfoModel m(QStringLiteral("notes.mp4"), path);
         m.loadTrack(m_tracks);
-        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(extractedSince() > 0);
         QVERIFY(!m.trackLoaded());
         QVERIFY(m.samples().isEmpty());
         QCOMPARE(leftovers(), QStringList());
         QVERIFY(!QFile::exists(m.trackPath()));
         // Nothing was loaded, so the next play tries again.
-        QuietLog::clear();
+        markExtractions();
         m.loadTrack(m_tracks);
-        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(extractedSince() > 0);
         QCOMPARE(leftovers(), QStringList());
     }
 
@@ -534,7 +537,7 @@ private slots:
         LuFileInfoModel m(QStringLiteral("empty.mp4"), path);
         writeFile(m.trackPath(), QByteArray());
         m.loadTrack(m_tracks);
-        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(extractedSince() > 0);
         QCOMPARE(leftovers(), QStringList());
         QVERIFY(m.samples().isEmpty());
     }
@@ -550,7 +553,7 @@ private slots:
         LuFileInfoModel m(name, path);
         QCOMPARE(m.trackPath(), gpsDir() + QStringLiteral("/2021_0611_123456_001A_%1.txt").arg(size));
         m.loadTrack(m_tracks);
-        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(extractedSince() > 0);
         QVERIFY(m.trackLoaded());
         QCOMPARE(m.samples().size(), 5);
         QVERIFY(QFileInfo(m.trackPath()).size() > 0);
@@ -562,10 +565,10 @@ private slots:
         const QString copy = m_videos.filePath(QStringLiteral("y/") + name);
         QDir().mkpath(QFileInfo(copy).path());
         QVERIFY(QFile::copy(path, copy));
-        QuietLog::clear();
+        markExtractions();
         LuFileInfoModel again(name, copy);
         again.loadTrack(m_tracks);
-        QVERIFY(!QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(extractedSince() == 0);
         QCOMPARE(again.samples().size(), 5);
         QCOMPARE(again.baiduRouteText(), m.baiduRouteText());
     }
@@ -583,17 +586,17 @@ private slots:
         LuFileInfoModel m(name, path);
         const QString plain = m.trackPath();
         m.loadTrack(m_tracks);
-        QVERIFY(QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(extractedSince() > 0);
         QCOMPARE(m.trackPath(), QString(plain).replace(QStringLiteral(".txt"), QStringLiteral("_haisi.txt")));
         QVERIFY(m.gsensorResolution());
         QCOMPARE(m.samples().size(), 3);
         QVERIFY(!QFile::exists(plain));
 
         // A later run finds it without extracting again, with the same scale.
-        QuietLog::clear();
+        markExtractions();
         LuFileInfoModel later(name, path);
         later.loadTrack(m_tracks);
-        QVERIFY(!QuietLog::contains(QStringLiteral("need paras gps info...")));
+        QVERIFY(extractedSince() == 0);
         QVERIFY(later.gsensorResolution());
         QCOMPARE(later.trackPath(), m.trackPath());
         QCOMPARE(later.samples().size(), 3);
@@ -644,18 +647,18 @@ private slots:
         QVERIFY(!m.trackLoadPending());
         QCOMPARE(m.trackLoaded(), loaded);
         QCOMPARE(m.samples().size(), samples);
-        QCOMPARE(QuietLog::contains(kExtracting), source != QLatin1String("cached"));
+        QCOMPARE(extractedSince() > 0, source != QLatin1String("cached"));
         QCOMPARE(m.trackLayout().isEmpty(), source != QLatin1String("extracted"));
         if (samples > 1)
             QVERIFY(m.googleRouteText().size() > 2 && m.distance() > 0);
         QCOMPARE(leftovers(), QStringList());
 
         // Asked again: answered at once when loaded, tried again when not.
-        QuietLog::clear();
+        markExtractions();
         m.loadTrackAsync(m_tracks, m_pool);
         QCOMPARE(arrivals.threads.size(), 1);
         QTRY_COMPARE(arrivals.threads.size(), 2);
-        QCOMPARE(QuietLog::contains(kExtracting), !loaded);
+        QCOMPARE(extractedSince() > 0, !loaded);
         QCOMPARE(m.samples().size(), samples);
     }
 
@@ -706,14 +709,14 @@ private slots:
         QCOMPARE(second.baiduRouteText(), first.baiduRouteText());
 
         // And a load on a worker meeting one on the caller's thread.
-        QuietLog::clear();
+        markExtractions();
         QDir(gpsDir()).removeRecursively();
         LuFileInfoModel worker(name, path);
         LuFileInfoModel caller(name, path);
         worker.loadTrackAsync(m_tracks, m_pool);
         caller.loadTrack(m_tracks);
         QTRY_VERIFY(worker.trackLoaded());
-        QCOMPARE(QuietLog::count(kExtracting), 1);
+        QCOMPARE(extractedSince(), 1);
         QCOMPARE(worker.samples().size(), caller.samples().size());
     }
 

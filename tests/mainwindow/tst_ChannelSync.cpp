@@ -13,6 +13,8 @@
 #include "LuFileInfoModel.h"
 #include "LuPrintSink.h"
 #include "NumberedFrames.h"
+#include "PlayLabel.h"
+#include "PlayerTestKit.h"
 #include "QuietLog.h"
 #include "RovixMainWidgetForm.h"
 
@@ -58,6 +60,10 @@ private:
     // offsets of the side panes from the lead, in frames, less `expected`.
     Offsets measure(int count, int expected = 0);
     int leadFrame() const;
+    // Waits until the lead plays at `speed` (the side panes within their
+    // trim of it), every pane that can has settled, and a grab finds the
+    // side panes within `worstFrames` of the lead (less `expected`).
+    void settle(double speed, int worstFrames, int expected = 0);
     // Paused panes are put on the lead's frame by the clock: waits until a
     // grab shows them there, then checks that they stay.
     void expectTogetherWhilePaused(int readings);
@@ -121,11 +127,30 @@ int tst_ChannelSync::leadFrame() const
     return NumberedFrames::read(NumberedFrames::grabScreen(), pane(0));
 }
 
+void tst_ChannelSync::settle(double speed, int worstFrames, int expected)
+{
+    const auto atSpeed = [&] {
+        for (int i = 0; i < 3; ++i) {
+            if (pane(i)->failed())
+                continue;
+            const double now = PlayerTestKit::mpvDouble(pane(i)->surface()->mpvHandle(), "speed");
+            if (!pane(i)->settled() || std::abs(now - speed) > speed * (i == 0 ? 1e-6 : LuChannelClock::kMaxTrim))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(atSpeed(), qPrintable(QString::number(speed)), kWait);
+    Offsets seen;
+    QTRY_VERIFY2_WITH_TIMEOUT((seen = measure(1, expected)).readings > 0 && seen.worst <= worstFrames,
+                              qPrintable(seen.text), kWait);
+}
+
 Offsets tst_ChannelSync::measure(int count, int expected)
 {
     Offsets result;
     QVector<int> all;
     for (int i = 0; i < count; ++i) {
+        // The readings are spread over a while of playing, not taken at once.
         QTest::qWait(120);
         const QImage screen = NumberedFrames::grabScreen();
         const int lead = NumberedFrames::read(screen, pane(0));
@@ -161,8 +186,7 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
         QPushButton *button;
         int worstFrames;
         int medianFrames;
-        // A 40 s clip lasts under 3 s at 15x.
-        int settleMs;
+        double speed;
         int readings;
     };
     // Up to 3x every picture is decoded: within a couple of frames (at 3x
@@ -171,14 +195,14 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
     // only, a second (30 frames) apart in these clips: a grab may catch
     // one pane a moment before the others change picture, but no pane is
     // ever further off, and the speed is the one chosen.
-    const Phase phases[] = {{"1x", ui->pushBtn_speed_normal, 3, 1, 1500, 8},
-                            {"0.25x", ui->pushBtn_speed_slow_2, 3, 1, 1500, 8},
-                            {"3x", ui->pushBtn_speed_fast_1, 4, 2, 1500, 8},
-                            {"15x", ui->pushBtn_speed_fast_2, 30, 15, 900, 8}};
+    const Phase phases[] = {{"1x", ui->pushBtn_speed_normal, 3, 1, 1.0, 8},
+                            {"0.25x", ui->pushBtn_speed_slow_2, 3, 1, 0.25, 8},
+                            {"3x", ui->pushBtn_speed_fast_1, 4, 2, 3.0, 8},
+                            {"15x", ui->pushBtn_speed_fast_2, 30, 15, 15.0, 8}};
     for (const Phase &phase : phases) {
         window->posChangedSlot(0.1);
         phase.button->click();
-        QTest::qWait(phase.settleMs);
+        settle(phase.speed, phase.worstFrames);
         const double from = pane(0)->observedPosition();
         QElapsedTimer played;
         played.start();
@@ -195,7 +219,7 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
     // After a seek, at 1x.
     ui->pushBtn_speed_normal->click();
     window->posChangedSlot(0.5);
-    QTest::qWait(1500);
+    settle(1.0, 3);
     Offsets o = measure(8);
     QVERIFY2(o.readings >= 8 && o.worst <= 3, qPrintable(o.text));
 
@@ -207,23 +231,23 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
     // Frame steps forward and back, every pane with the lead.
     const int before = leadFrame();
     QVERIFY(before > 0);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 1; i <= 3; ++i) {
         QTest::keyClick(window.get(), Qt::Key_Period);
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(leadFrame(), before + i, kWait);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(leadFrame(), before + 3, kWait);
     expectTogetherWhilePaused(6);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 1; i <= 2; ++i) {
         QTest::keyClick(window.get(), Qt::Key_Comma);
-        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(leadFrame(), before + 3 - i, kWait);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(leadFrame(), before + 1, kWait);
     expectTogetherWhilePaused(6);
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
 
     // Resumed.
     QTest::keyClick(window.get(), Qt::Key_Space);
-    QTest::qWait(1500);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
+    QTRY_VERIFY_WITH_TIMEOUT(leadFrame() > before + 1, kWait);
+    settle(1.0, 3);
     o = measure(8);
     QVERIFY2(o.readings >= 8 && o.worst <= 3, qPrintable(o.text));
 }
@@ -242,7 +266,16 @@ void tst_ChannelSync::aRearFileStampedLateIsShownAtItsOwnTime()
     const int lead = NumberedFrames::read(early, pane(0));
     if (lead >= 0 && lead < 20)
         QCOMPARE(NumberedFrames::read(early, pane(1)), 0);
-    QTest::qWait(2000);
+    // The rear file's second has come: it plays, 30 frames behind the lead.
+    QString seen;
+    const auto rearPlays = [&] {
+        const QImage screen = NumberedFrames::grabScreen();
+        const int l = NumberedFrames::read(screen, pane(0));
+        const int r = NumberedFrames::read(screen, pane(1));
+        seen = QStringLiteral("%1 %2").arg(l).arg(r);
+        return l >= 30 && r > 0 && std::abs(r - (l - 30)) <= 3;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(rearPlays(), qPrintable(seen), kWait);
     // The rear file started a second later: it shows 30 frames less.
     const Offsets o = measure(8, -30);
     QVERIFY2(o.readings >= 8, qPrintable(o.text));
@@ -271,7 +304,7 @@ void tst_ChannelSync::aSideFileThatCannotBeDecodedShowsANoteAndTheOthersPlayOn()
     QTRY_VERIFY_WITH_TIMEOUT(pane(1)->failed() && pane(1)->showsFailure(), kWait);
     QCOMPARE(window->leadFile()->fileName(), files[0]);
     QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
-    QTest::qWait(1500);
+    settle(1.0, 3);
     // Only the interior pane is read: the rear one shows the note.
     const Offsets o = measure(8);
     QVERIFY2(o.readings >= 8 && o.worst <= 3, qPrintable(o.text));

@@ -17,6 +17,8 @@
 #include "LuGsensorWidget.h"
 #include "LuProgressSlider.h"
 #include "LuPrintSink.h"
+#include "PlayLabel.h"
+#include "PlayerTestKit.h"
 #include "QuietLog.h"
 #include "RovixMainWidgetForm.h"
 #include "TestClips.h"
@@ -117,8 +119,20 @@ void tst_Dashboard::playPaused(const QString &name)
     window->playSelectFile(dir.filePath(name));
     QTRY_COMPARE_WITH_TIMEOUT(ui()->label_duration->text(), QStringLiteral("00:06"), kWait);
     window->on_pushBtn_play_clicked();
-    // Let the last position reports of the paused players arrive first.
-    QTest::qWait(500);
+    // The last position reports of the paused players have arrived: each
+    // player that holds a file is paused where its pane last said it was.
+    const auto settled = [this] {
+        for (HWPlayWidget *pane : {ui()->widget_display_1, ui()->widget_display_2, ui()->widget_display_3}) {
+            mpv_handle *mpv = pane->surface()->mpvHandle();
+            if (!mpv || PlayerTestKit::mpvText(mpv, "idle-active") == QLatin1String("yes"))
+                continue;
+            if (PlayerTestKit::mpvText(mpv, "pause") != QLatin1String("yes")
+                || qAbs(pane->surface()->position() - PlayerTestKit::mpvDouble(mpv, "time-pos")) > 1e-6)
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), kWait);
 }
 
 void tst_Dashboard::positionsChooseSamplesAndFillTheLabels()
@@ -298,9 +312,10 @@ void tst_Dashboard::mapFollowsTheLeadFile()
     const QVariantMap moving = mapState().value(QStringLiteral("moving")).toMap();
     QVERIFY(qAbs(moving.value(QStringLiteral("lng")).toDouble() - 116.394280) < 1e-5);
 
-    // A second without a fix leaves the marker where it was.
+    // A second without a fix leaves the marker where it was. The page runs
+    // scripts in the order they come: the state asked for now shows any
+    // move the position made.
     window->updateVideoProgressSlot(3.0f);
-    QTest::qWait(300);
     QVERIFY(qAbs(mapState().value(QStringLiteral("moving")).toMap().value(QStringLiteral("lat")).toDouble()
                  - 39.972058) < 1e-5);
 

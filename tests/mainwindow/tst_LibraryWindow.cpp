@@ -12,6 +12,7 @@
 #include "LuArchiveImport.h"
 #include "LuCatalogDatabase.h"
 #include "LuCatalogQuery.h"
+#include "LuCatalogService.h"
 #include "LuFileInfoModel.h"
 #include "HWPlayWidget.h"
 #include "LuCoverWidget.h"
@@ -269,7 +270,22 @@ void tst_LibraryWindow::importedCardIsListed()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->form()->tabs_list->setCurrentWidget(window->form()->libraryPage);
-    QTest::qWait(500);
+    // The library's questions are answered in the order asked: once one
+    // asked after the view's is answered, the view has its answer.
+    LuCatalogService *service = window->library()->service();
+    QVERIFY(service);
+    QTRY_VERIFY_WITH_TIMEOUT(!service->indexing(), kWait);
+    QSignalSpy answered(service, &LuCatalogService::drivesAnswered);
+    QSignalSpy failed(service, &LuCatalogService::questionFailed);
+    const int asked = service->askDrives({});
+    const auto answeredAsked = [&] {
+        for (const QSignalSpy *spy : {&answered, &failed})
+            for (const QList<QVariant> &call : *spy)
+                if (call.at(0).toInt() == asked)
+                    return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(answeredAsked(), kWait);
     QCOMPARE(listedDrives(), 0);
 
     LuArchiveImport::Request request;

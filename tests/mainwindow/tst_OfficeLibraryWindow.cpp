@@ -161,6 +161,7 @@ void tst_OfficeLibraryWindow::reviewerSeesTheOfficeLibrary()
     QVERIFY(!window->library()->writable());
     QVERIFY(!importOffered());
     QVERIFY(!window->library()->service()->indexing());
+    // Nor later: a while goes by and the server holds what it held.
     QTest::qWait(1000);
     QCOMPARE(drivesOnTheServer(), onServer);
     QCOMPARE(listedDrives(), onServer);
@@ -193,9 +194,11 @@ void tst_OfficeLibraryWindow::offlineAndBack()
     QTRY_VERIFY(ran);
     auto *protectedOnly = window->form()->libraryView->findChild<QCheckBox *>();
     QVERIFY(protectedOnly);
+    QSignalSpy failed(window->library()->service(), &LuCatalogService::questionFailed);
     protectedOnly->setChecked(true);
     protectedOnly->setChecked(false);
-    QTest::qWait(200);
+    // The filter's question fails while offline, and the list shown stays.
+    QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), kWait);
     QCOMPARE(listedDrives(), onServer);
     anotherMachineAddsADrive();
 

@@ -40,6 +40,8 @@ private slots:
         QVERIFY(dir.isValid());
         const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
         QVERIFY(TestClips::makeVideo(clip, 2, 320, 180, false));
+        const QString clip2 = dir.filePath(QStringLiteral("clip2.mp4"));
+        QVERIFY(QFile::copy(clip, clip2));
         HWDefaultSettings::instance()->resetPreferences();
         HWDefaultSettings::instance()->setLastFileList({});
         RovixMainWidget window;
@@ -51,11 +53,15 @@ private slots:
         const QString said = window.notice()->text();
         QVERIFY2(said.contains(QLatin1String("libmpv")) && said.contains(QLatin1String("libmpv-that-is-not-installed")),
                  qPrintable(said));
-        // Said once, not for every pane or file.
-        window.openFiles({clip});
-        QTest::qWait(300);
+        QVERIFY(!LuMpvLibrary::instance());
+        QVERIFY2(QString::fromLocal8Bit(LuMpvLibrary::loadError()).contains(QLatin1String("libmpv-that-is-not-installed")),
+                 LuMpvLibrary::loadError());
+        // Said once, not for every pane or file: a second file is taken and
+        // given to the panes at once, and no pane tries the library again.
+        window.openFiles({clip, clip2});
+        QCOMPARE(window.recordings().size(), 2);
+        QCoreApplication::processEvents();
         QCOMPARE(window.notice()->history().size(), 1);
-        QVERIFY(QuietLog::contains(QStringLiteral("cannot open")));
     }
 };
 

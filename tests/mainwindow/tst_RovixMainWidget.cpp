@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTime>
@@ -44,11 +45,68 @@
 
 #include <clocale>
 #include <memory>
+#include <vector>
 
 using namespace PlayerTestKit;
 
 namespace {
 constexpr int kWait = 20000;
+
+// Whether `slot`, named on_NAME_SIGNAL, has its sender among `owner` and
+// the objects in it. The owner's form names it after its class.
+bool wiredByName(QObject *owner, const QMetaMethod &slot)
+{
+    QList<QObject *> senders = owner->findChildren<QObject *>();
+    senders.prepend(owner);
+    const QByteArray name = slot.name();
+    for (QObject *sender : senders) {
+        QList<QByteArray> names{sender->objectName().toLatin1()};
+        if (sender == owner)
+            names << QByteArray(owner->metaObject()->className());
+        for (const QByteArray &senderName : names) {
+            const QByteArray prefix = "on_" + senderName + '_';
+            if (senderName.isEmpty() || !name.startsWith(prefix))
+                continue;
+            const QMetaObject *meta = sender->metaObject();
+            for (int s = 0; s < meta->methodCount(); ++s) {
+                const QMetaMethod signal = meta->method(s);
+                if (signal.methodType() == QMetaMethod::Signal && signal.name() == name.mid(prefix.size())
+                    && QMetaObject::checkConnectArgs(signal, slot))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The methods named on_NAME_SIGNAL that a form wires by name, of `root` and
+// of every object in it wired that way, for which no object of that name in
+// it has that signal: each would be a control that does nothing, and a
+// warning at every start.
+QStringList unwiredAutoSlots(QObject *root)
+{
+    QStringList unwired;
+    QList<QObject *> objects = root->findChildren<QObject *>();
+    objects.prepend(root);
+    for (QObject *owner : objects) {
+        const QMetaObject *meta = owner->metaObject();
+        QStringList missing;
+        bool usesNames = owner == root;
+        for (int m = 0; m < meta->methodCount(); ++m) {
+            const QMetaMethod slot = meta->method(m);
+            if (!slot.name().startsWith("on_"))
+                continue;
+            if (wiredByName(owner, slot))
+                usesNames = true;
+            else
+                missing << QString::fromLatin1(meta->className()) + QStringLiteral("::")
+                               + QString::fromLatin1(slot.methodSignature());
+        }
+        if (usesNames)
+            unwired << missing;
+    }
+    return unwired;
+}
 const QStringList kTrip{"T1_A.MP4", "T1_B.MP4", "T1_C.MP4", "T2_A.MP4", "T2_B.MP4", "T2_C.MP4"};
 }
 
@@ -90,6 +148,8 @@ private:
     LuFileInfoModel *model(const QString &name) const;
     QString leadName() const { return window->leadFile() ? window->leadFile()->fileName() : QString(); }
     bool paneDraws(HWPlayWidget *pane) const;
+    // The lead pane's libmpv holds no file: nothing plays or is loading.
+    bool leadPlayerIdle() const { return mpvText(pane(0)->surface()->mpvHandle(), "idle-active") == QLatin1String("yes"); }
     HWPlayWidget *pane(int i) const;
 
     QTemporaryDir dir;
@@ -132,7 +192,6 @@ void tst_RovixMainWidget::init()
     window->move(0, 0);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QuietLog::clear();
 }
 
 void tst_RovixMainWidget::cleanup()
@@ -314,7 +373,11 @@ void tst_RovixMainWidget::nextPreviousWrapAndAutoAdvanceDoesNot()
     // Played through: the end of the last recording pauses on its last
     // picture and stays there, the dashboard as it was.
     QTRY_VERIFY_WITH_TIMEOUT(window->atListEnd(), kWait);
-    QTest::qWait(1500);
+    // The lead has reached its end and holds its last picture, every channel
+    // paused with it: no end is still to come that could move on.
+    QTRY_COMPARE_WITH_TIMEOUT(mpvText(pane(0)->surface()->mpvHandle(), "eof-reached"), QStringLiteral("yes"), kWait);
+    for (int i = 0; i < 3; ++i)
+        QTRY_COMPARE_WITH_TIMEOUT(mpvText(pane(i)->surface()->mpvHandle(), "pause"), QStringLiteral("yes"), kWait);
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
     QCOMPARE(leadName(), QStringLiteral("T2_A.MP4"));
     QVERIFY(!window->form()->widget_display_cover->isVisible());
@@ -332,13 +395,18 @@ void tst_RovixMainWidget::stopThenEndReportStartsNothing()
 {
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    QSignalSpy ended(pane(0), &HWPlayWidget::playEndSignal);
     window->on_pushBtn_stop_clicked();
     QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
-    QTRY_VERIFY_WITH_TIMEOUT(QuietLog::contains(QStringLiteral("RovixMainWidget::onStopPlay")), kWait);
-    QTest::qWait(4000);
+    // libmpv reports the stopped file's end; the session has heard it by the
+    // time the spy does, and nothing started in its place.
+    QVERIFY(ended.wait(kWait));
     QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
     QVERIFY(!window->leadFile());
     QCOMPARE(window->channelCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(leadPlayerIdle(), kWait);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QVERIFY(!pane(0)->playing());
 }
 
 void tst_RovixMainWidget::captureWritesOnePicturePerChannel()
@@ -372,22 +440,44 @@ void tst_RovixMainWidget::captureWritesOnePicturePerChannel()
     // user's language, and no picture is asked for.
     const QString blocked = path(QStringLiteral("clip.mp4")) + QStringLiteral("/shots");
     HWDefaultSettings::instance()->setSnapDir(blocked);
-    QuietLog::clear();
+    // What each pane's libmpv answers to the pictures asked of it.
+    std::vector<std::unique_ptr<QSignalSpy>> answers;
+    for (int i = 0; i < 3; ++i)
+        answers.push_back(std::make_unique<QSignalSpy>(pane(i), &HWPlayWidget::captureFinishedSignal));
     window->on_pushBtn_capture_clicked();
-    QVERIFY(QuietLog::contains(QStringLiteral("cannot create")));
     QVERIFY(window->notice()->isVisible());
     QCOMPARE(int(window->notice()->kind()), int(LuNoticeBar::Problem));
     QCOMPARE(window->notice()->text(),
              QCoreApplication::translate("RovixMainWidget", "拍照失败：无法创建文件夹 %1").arg(blocked));
-    QTest::qWait(500);
-    QCOMPARE(QuietLog::count(QStringLiteral("picture not written")), 0);
     QCOMPARE(HWDefaultSettings::instance()->lastCaptureIndex(), 7);
+    QVERIFY(!QFileInfo::exists(blocked));
+    // No picture was asked for: libmpv answers in order, so the first answer
+    // each pane gives is to the next capture, into the folder that exists.
     HWDefaultSettings::instance()->setSnapDir(shots);
-
-    window->on_pushBtn_stop_clicked();
     window->on_pushBtn_capture_clicked();
-    QTest::qWait(500);
-    QCOMPARE(QDir(shots).entryList(QDir::Files).size(), 7);
+    const QStringList third{"T1_A_008.jpg", "T1_B_009.jpg", "T1_C_010.jpg"};
+    for (int i = 0; i < 3; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(!answers[i]->isEmpty(), kWait);
+        QCOMPARE(answers[i]->first().at(0).toString(), shots + QLatin1Char('/') + third[i]);
+        QVERIFY(answers[i]->first().at(1).toBool());
+    }
+    QCOMPARE(HWDefaultSettings::instance()->lastCaptureIndex(), 10);
+    QCOMPARE(QDir(shots).entryList(QDir::Files).size(), 10);
+
+    // Stopped, a capture has nothing to take: no pane is asked, the number
+    // stays, and the window says nothing new.
+    window->on_pushBtn_stop_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(leadPlayerIdle(), kWait);
+    for (auto &spy : answers)
+        spy->clear();
+    const QStringList said = window->notice()->history();
+    window->on_pushBtn_capture_clicked();
+    QCOMPARE(HWDefaultSettings::instance()->lastCaptureIndex(), 10);
+    QCOMPARE(window->notice()->history(), said);
+    QCoreApplication::processEvents();
+    for (auto &spy : answers)
+        QVERIFY(spy->isEmpty());
+    QCOMPARE(QDir(shots).entryList(QDir::Files).size(), 10);
 }
 
 namespace {
@@ -413,14 +503,19 @@ void tst_RovixMainWidget::finishedCommandRepaintsTheList()
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing() && pane(1)->playing() && pane(2)->playing(), kWait);
     window->on_pushBtn_stop_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(leadPlayerIdle(), kWait);
     QWidget *list = window->form()->treeView_filelist->viewport();
     PaintCounter counter;
     list->installEventFilter(&counter);
-    for (int i = 0; i < 3; ++i) {
-        QTest::qWait(300);
+    // A turn of the loop that draws nothing: what the stop asked for is
+    // drawn, and nothing else asks for the list.
+    const auto quietTurn = [&] {
         counter.paints = 0;
-        QTest::qWait(300);
-        QCOMPARE(counter.paints, 0);
+        QCoreApplication::processEvents();
+        return counter.paints == 0;
+    };
+    for (int i = 0; i < 3; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(quietTurn(), kWait);
         emit pane(i)->commandFinishedSignal();
         QTRY_VERIFY(counter.paints > 0);
     }
@@ -430,6 +525,7 @@ void tst_RovixMainWidget::deletingThePlayingFileStops()
 {
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    QSignalSpy ended(pane(0), &HWPlayWidget::playEndSignal);
     window->willDeleteFileSlot(indexOf(QStringLiteral("T1_B.MP4")));
     QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
     QVERIFY(!window->leadFile() && !window->secondFile() && !window->thirdFile());
@@ -440,7 +536,9 @@ void tst_RovixMainWidget::deletingThePlayingFileStops()
     // The remaining files of that recording no longer point at it.
     QVERIFY(model(QStringLiteral("T1_A.MP4"))->nextFile() != model(QStringLiteral("T1_C.MP4"))
             || model(QStringLiteral("T1_A.MP4"))->nextFile() == nullptr);
-    QTest::qWait(1500);
+    // The stopped file's end, when libmpv reports it, starts nothing.
+    QVERIFY(ended.wait(kWait));
+    QTRY_VERIFY_WITH_TIMEOUT(leadPlayerIdle(), kWait);
     QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
     // A file that does not play can be removed without touching playback.
     window->playSelectFile(path(QStringLiteral("T2_A.MP4")));
@@ -453,13 +551,14 @@ void tst_RovixMainWidget::switchTargetDeletedAtOnceStops()
 {
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
+    QSignalSpy ended(pane(0), &HWPlayWidget::playEndSignal);
     window->on_pushBtn_nextFrame_clicked();
     // The target plays at once; removed before its first picture, it stops
     // playback, and the end libmpv reports for the replaced file starts
     // nothing.
     window->willDeleteFileSlot(indexOf(QStringLiteral("T2_A.MP4")));
-    QTRY_VERIFY_WITH_TIMEOUT(QuietLog::contains(QStringLiteral("RovixMainWidget::onStopPlay")), kWait);
-    QTest::qWait(1500);
+    QVERIFY(ended.wait(kWait));
+    QTRY_VERIFY_WITH_TIMEOUT(leadPlayerIdle(), kWait);
     QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
     QVERIFY(!window->leadFile());
     QCOMPARE(window->recordings().size(), 5);
@@ -480,7 +579,10 @@ void tst_RovixMainWidget::brokenFilesArePassedOver()
     QTRY_VERIFY_WITH_TIMEOUT(paneDraws(pane(0)), kWait);
     // After s3: s4 and s6 fail, the list ends, playback stops.
     QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Stopped), kWait);
-    QVERIFY(QuietLog::contains(QStringLiteral("playback failed")));
+    QVERIFY(pane(0)->lastEndWasError());
+    // s2 was passed over on the way to s3, and the window said so.
+    QVERIFY2(!window->notice()->history().filter(QStringLiteral("s2.MP4")).isEmpty(),
+             qPrintable(window->notice()->history().join(QLatin1Char('\n'))));
 
     // Asked for directly, a broken file also moves on.
     window->playSelectFile(path(QStringLiteral("s2.MP4")));
@@ -493,7 +595,8 @@ void tst_RovixMainWidget::brokenFilesArePassedOver()
     QVERIFY(window->notice()->isVisible());
     QCOMPARE(int(window->notice()->kind()), int(LuNoticeBar::Problem));
     QVERIFY2(window->notice()->text().contains(QLatin1String("s2.MP4")), qPrintable(window->notice()->text()));
-    QTest::qWait(1500);
+    // libmpv holds nothing more that could end and start another file.
+    QTRY_VERIFY_WITH_TIMEOUT(leadPlayerIdle(), kWait);
     QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
     QVERIFY(!window->leadFile());
 }
@@ -733,11 +836,6 @@ void tst_RovixMainWidget::aCardOfUnplayableFilesIsReadAsideAndSaidOnce()
     QVERIFY(window->notice()->history().first().contains(QLatin1String("Thumbs.db")));
     QVERIFY(window->form()->widget_display_cover->isVisible());
 
-    // It stays stopped: the files are not walked through one by one.
-    QTest::qWait(2000);
-    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
-    QCOMPARE(window->notice()->history().size(), 2);
-
     // The list says the files cannot be read, once the background reader has
     // looked at them, rather than a length made up for them.
     QStandardItemModel *rows = window->form()->treeView_filelist->itemModel();
@@ -753,6 +851,12 @@ void tst_RovixMainWidget::aCardOfUnplayableFilesIsReadAsideAndSaidOnce()
         return recordings == kCardFiles;
     };
     QTRY_VERIFY_WITH_TIMEOUT(everyTripUnreadable(), kCardWait);
+    QTRY_VERIFY_WITH_TIMEOUT(leadPlayerIdle(), kWait);
+
+    // All that while it stayed stopped: the files are not walked through
+    // one by one.
+    QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
+    QCOMPARE(window->notice()->history().size(), 2);
 }
 
 // Place, size and the maximised state come back at the next start; a place
@@ -898,16 +1002,15 @@ void tst_RovixMainWidget::foldersAreTakenWholeAndOfferedAgain()
 }
 
 // With an empty list the window says how recordings come in, and shows no
-// made-up numbers; the words go once there is something to play. A start
-// says nothing of the window's wiring on the terminal.
+// made-up numbers; the words go once there is something to play. The
+// controls wired by name are all wired.
 void tst_RovixMainWidget::firstStartSaysHowToAddRecordings()
 {
-    // Nothing about the window's own wiring on the terminal at a start.
-    QuietLog::clear();
+    // Every control the form wires by name has the signal it is wired to.
     {
         RovixMainWidget another;
-        QVERIFY2(!QuietLog::contains(QStringLiteral("connectSlotsByName")),
-                 qPrintable(QuietLog::messages().filter(QStringLiteral("connectSlotsByName")).join(QLatin1Char('\n'))));
+        const QStringList unwired = unwiredAutoSlots(&another);
+        QVERIFY2(unwired.isEmpty(), qPrintable(unwired.join(QLatin1Char('\n'))));
     }
 
     RovixMainWidgetForm *ui = window->form();
@@ -1017,8 +1120,9 @@ void tst_RovixMainWidget::aDialogFromTheOpenMenuComesOverTheWindow()
     const QPoint middle = dialog->mapToGlobal(dialog->rect().center());
     QVERIFY(window->frameGeometry().contains(middle));
     QTRY_COMPARE(QApplication::topLevelAt(middle), static_cast<QWidget *>(dialog));
-    // Some time later it is still there.
-    QTest::qWait(300);
+    // Once the dialog has the keys, the menu's end has been dealt with to the
+    // last event, and the window was not raised over it.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(dialog));
     QCOMPARE(QApplication::topLevelAt(middle), static_cast<QWidget *>(dialog));
     dialog->close();
 }

@@ -531,7 +531,8 @@ void tst_MapPages::providerPagesWithoutProviderScript()
     QCOMPARE(s.value("points").toInt(), 5);
     QVERIFY(samePoint(s.value("current"), lngLat(11.5789, 48.1391)));
 
-    // Let a provider load that was asked for fail before looking for errors.
+    // Let a provider load that was asked for fail, and what the calls
+    // started run, before looking for errors (nothing tells when they have).
     QTest::qWait(500);
     QVERIFY2(m_page->errors.isEmpty(), qPrintable(m_page->errors.join('\n')));
     // Without a key the provider is never asked; with one, its loader is,

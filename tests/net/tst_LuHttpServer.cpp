@@ -104,7 +104,6 @@ private slots:
     void init()
     {
         forgetIdentity();
-        QuietLog::clear();
     }
 
     void recordUrl_data()
@@ -183,7 +182,9 @@ private slots:
         QVERIFY(outcome->ok);
         QCOMPARE(outcome->remark, QString::fromLatin1(remark));
         QCOMPARE(client.remark(), QString::fromLatin1(remark));
-        QVERIFY(QuietLog::contains(QStringLiteral("did convert post array")));
+        // One record, one answer.
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(outcome->calls, 1);
     }
 
     void keysAreNeverEncoded()
@@ -313,9 +314,10 @@ private slots:
         QCOMPARE(outcome->remark, client.remark());
         QCOMPARE(outcome->remark.size(), 32);
         QCOMPARE(LuUpdateNotice::needsUpdate(outcome->ok, outcome->answer), update);
-        QVERIFY(QuietLog::contains(QStringLiteral("LuHttpServer::serviceRequestFinished")));
         if (!refused)
             QCOMPARE(server.requests.size(), 1);
+        // The answer was taken once: the callback ran for it and only then.
+        QCOMPARE(outcome->calls, 1);
     }
 
     // Without a usable address nothing leaves the machine: no connection,
@@ -344,7 +346,8 @@ private slots:
             silent = std::make_unique<LuHttpServer>(address.contains(QLatin1String("%1")) ? address.arg(server.port())
                                                                                           : address);
         const auto nothing = upload(*silent);
-        QCOMPARE(QuietLog::count(QStringLiteral("nothing sent")), 1);
+        // No record was made: none has a digest.
+        QCOMPARE(silent->remark(), QString());
         QVERIFY(!identityStored());
 
         // A request made after it is the first the server sees, and the

@@ -123,7 +123,6 @@ private slots:
         QFETCH(int, language);
         QFETCH(QString, title);
         QFETCH(QString, message);
-        QuietLog::clear();
         ::loadTranslation(language);
         QCOMPARE(LuUpdateNotice::title(), title);
         QCOMPARE(LuUpdateNotice::message(), message);
@@ -137,8 +136,8 @@ private slots:
         QVERIFY(!watcher.hadParent);
     }
 
-    // Only an answer that asks for it calls for the notice; the answer is
-    // logged either way, and net itself opens no window.
+    // Only an answer that asks for it calls for the notice; net itself
+    // opens no window, now or on a later turn of the loop.
     void answerCallsForTheNoticeOnlyWhenAsked_data()
     {
         QTest::addColumn<bool>("ok");
@@ -154,13 +153,15 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(QByteArray, answer);
         QFETCH(bool, due);
-        QuietLog::clear();
         const QString remark = QStringLiteral("4742362f5ec91fef27ace0027187620a");
         NoticeWatcher watcher;
         QCOMPARE(LuUpdateNotice::onAnswer(ok, QJsonDocument::fromJson(answer).object(), remark), due);
-        QTest::qWait(60);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(watcher.shown, 0);
-        QVERIFY(QuietLog::contains(QStringLiteral("LuUpdateNotice::onAnswer")));
+        QVERIFY(!QApplication::activeModalWidget());
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY2(!window->isVisible(), window->metaObject()->className());
     }
 
     // From the service's answer to the verdict the window acts on.

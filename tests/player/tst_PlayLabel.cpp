@@ -92,7 +92,6 @@ void tst_PlayLabel::init()
     layout->addWidget(label);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QuietLog::clear();
 }
 
 void tst_PlayLabel::cleanup()
@@ -154,7 +153,9 @@ void tst_PlayLabel::reportsWhatItPlays()
     }
     QVERIFY2(last > 4.5f, qPrintable(QString::number(last)));
     // A missing sound device is no failure of the file.
-    QCOMPARE(QuietLog::count("playback failed"), 0);
+    QVERIFY(label->lastEndNatural());
+    QVERIFY(!label->lastEndWasError());
+    QVERIFY(!label->failed());
 }
 
 void tst_PlayLabel::drawsInsideItsOwnWindow()
@@ -271,10 +272,13 @@ void tst_PlayLabel::decoderLoadChangesWhilePlaying()
         QVERIFY2(litShare(screenPixels(label), 0, label->height()) > 0.5, qPrintable(QString::number(switching.elapsed())));
         QTest::qWait(10);
     }
-    QTest::qWait(2000);
-    const QVector<double> keys = lastPositions(2);
-    QCOMPARE(keys.size(), 2);
-    QVERIFY2(whole(keys[0]) && whole(keys[1]) && keys[1] > keys[0], qPrintable(QStringLiteral("%1 %2").arg(keys[0]).arg(keys[1])));
+    // Two pictures in a row a second apart, both on a whole second: decoding
+    // every frame, two reports that far apart never come one after the other.
+    const auto onKeys = [&] {
+        const QVector<double> keys = lastPositions(2);
+        return keys.size() == 2 && whole(keys[0]) && whole(keys[1]) && keys[1] > keys[0];
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(onKeys(), qPrintable(QStringLiteral("%1").arg(lastPositions(2).last())), kLoadWait);
     // A seek then goes straight to a key frame, going back the one at or
     // before the target, where an exact seek would decode that one only to
     // show the next.
@@ -294,11 +298,15 @@ void tst_PlayLabel::decoderLoadChangesWhilePlaying()
     label->setDecoderLoad(false, false);
     QTRY_COMPARE(mpvText(mpv(), MpvNames::kSkipFrame), QStringLiteral("default"));
     QTRY_COMPARE(mpvText(mpv(), MpvNames::kSkipLoopFilter), QStringLiteral("default"));
-    QTest::qWait(600);
-    const QVector<double> every = lastPositions(3);
-    QCOMPARE(every.size(), 3);
-    QVERIFY(!whole(every[0]) || !whole(every[1]) || !whole(every[2]));
-    QVERIFY(every[2] > landed);
+    // Three reports since then, not all on whole seconds: pictures between
+    // the key frames again.
+    const int sinceFull = progress.count();
+    const auto everyFrame = [&] {
+        const QVector<double> every = lastPositions(3);
+        return progress.count() >= sinceFull + 3 && (!whole(every[0]) || !whole(every[1]) || !whole(every[2]));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(everyFrame(), kLoadWait);
+    QVERIFY(lastPositions(1).at(0) > landed);
     QVERIFY(!label->failed());
 }
 
@@ -359,19 +367,29 @@ void tst_PlayLabel::zoomOutStepsDownToKeepAspect()
 
 void tst_PlayLabel::volumeIsSentOnlyOnChange()
 {
+    // libmpv takes the label's settings in the order they are sent: once a
+    // speed sent after it shows, a volume that was sent would show too.
+    double marker = 1.0;
+    const auto sentSoFarApplied = [&] {
+        marker += 0.25;
+        label->on_file_Speed(float(marker));
+        QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kSpeed), marker);
+    };
+    // Set behind the label's back: only a volume the label sends changes it.
     setMpvDouble(mpv(), MpvNames::kVolume, 50);
     label->on_file_volume(100);
-    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVolume), 50.0);
+    sentSoFarApplied();
+    QCOMPARE(mpvDouble(mpv(), MpvNames::kVolume), 50.0);
 
     label->on_file_volume(0);
     QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVolume), 0.0);
     setMpvDouble(mpv(), MpvNames::kVolume, 50);
     label->on_file_volume(0);
-    QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVolume), 50.0);
+    sentSoFarApplied();
+    QCOMPARE(mpvDouble(mpv(), MpvNames::kVolume), 50.0);
 
     label->on_file_volume(70);
     QTRY_COMPARE(mpvDouble(mpv(), MpvNames::kVolume), 70.0);
-    QCOMPARE(QuietLog::count("set volume to"), 2);
 }
 
 void tst_PlayLabel::closeAfterZoomResetsZoom()
@@ -413,7 +431,9 @@ void tst_PlayLabel::unplayableFileEndsAndNextPlays()
     QVERIFY(finish.wait(kLoadWait));
     QCOMPARE(range.count(), 0);
     QCOMPARE(restart.count(), 0);
-    QCOMPARE(QuietLog::count("playback failed"), 1);
+    QCOMPARE(finish.count(), 1);
+    QVERIFY(label->lastEndWasError());
+    QVERIFY(label->failed());
 
     label->on_file_open(silent);
     QVERIFY(restart.wait(kLoadWait));
@@ -434,7 +454,11 @@ void tst_PlayLabel::heldLastPictureReportsTheEndAndKeepsDrawing()
     QVERIFY(finish.wait(kLoadWait));
     QVERIFY(label->lastEndNatural());
     QVERIFY(!label->lastEndWasError());
-    QTest::qWait(500);
+    // Once: libmpv's events come in order, so by the answer to a picture
+    // asked after the end, a second report of it would have come.
+    QSignalSpy reply(label, &PlayLabel::sigCommandReplay);
+    label->shotImage(dir.filePath("after the end.jpg"));
+    QVERIFY(reply.wait(kLoadWait));
     QCOMPARE(finish.count(), 1);
     QVERIFY(label->position() > 4.8);
     QVERIFY(litShare(screenPixels(label), 0, label->height()) > 0.2);

@@ -208,12 +208,11 @@ void tst_PgTestServer::exec()
     Connection c(server, db);
     QCOMPARE(c.value(QStringLiteral("SELECT sum(a) FROM t")).toInt(), 6);
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("PgTestServer: .* failed: .*no_such_table")));
     QVERIFY(!server.exec(QStringLiteral("SELECT * FROM no_such_table"), db));
     QVERIFY2(server.lastError().contains(QLatin1String("no_such_table")), qPrintable(server.lastError()));
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("PgTestServer: .*no_such_database")));
     QVERIFY(!server.exec(QStringLiteral("SELECT 1"), QStringLiteral("no_such_database")));
+    QVERIFY2(server.lastError().contains(QLatin1String("no_such_database")), qPrintable(server.lastError()));
 }
 
 void tst_PgTestServer::restartBreaksOpenConnections()

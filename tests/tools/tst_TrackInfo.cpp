@@ -84,11 +84,11 @@ private slots:
         LuTrackCache tracks;
         for (int i = 0; i < 4; ++i) {
             LuFileInfoModel *f = files[i];
-            QuietLog::clear();
+            const int extractions = tracks.extractions();
             f->loadTrack(tracks);
             // A track the tool extracted is found in the cache; only the
             // video without any track is tried again.
-            QCOMPARE(QuietLog::contains(QStringLiteral("need paras gps info...")), f->samples().isEmpty());
+            QCOMPARE(tracks.extractions() != extractions, f->samples().isEmpty());
             const QJsonObject o = objects[i];
             QCOMPARE(o.value("fileName").toString(), f->fileName());
             QCOMPARE(o.value("filePath").toString(), f->filePath());

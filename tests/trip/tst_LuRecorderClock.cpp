@@ -90,10 +90,12 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(double, drift);
         QFETCH(LuRecorderClock::CreationForm, creationForm);
-        if (!gps.isEmpty() && !shown.contains(QLatin1String("UTC")))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("more than any zone")));
         const LuRecorderClock clock =
             LuRecorderClock::derive({at(stamp), at(creation), at(gps), fixSecond}, correction);
+        // A fix that puts the recorder further from UTC than any zone gives
+        // it no zone: its times are shown as they are, without one.
+        if (!gps.isEmpty())
+            QCOMPARE(bool(clock.utcOffset()), shown.contains(QLatin1String("UTC")));
         QCOMPARE(clock.format(at(stamp), QStringLiteral("yyyy-MM-dd HH:mm:ss")), shown);
         QCOMPARE(clock.drift(), drift);
         QCOMPARE(clock.creationForm(), creationForm);

@@ -159,8 +159,10 @@ private slots:
         const QString card = root + QStringLiteral("mmcblk0p1");
         service.add(card, FakeDiskService::partition(QStringLiteral("/dev/mmcblk0p1"), QStringLiteral("DASHCAM"), {},
                                                      false, 64000000000ULL));
-        QTest::qWait(300);
         QCOMPARE(inserted.count(), 0);
+        // The service's signals come in order: the first card told is the
+        // one mounted after them, neither the system's disk nor the card
+        // before its mount.
         service.setMountPoints(card, {QStringLiteral("/media/user/DASHCAM")});
         QTRY_COMPARE(inserted.count(), 1);
         const LuRemovableVolumes::Volume v = volumeAt(inserted, 0);

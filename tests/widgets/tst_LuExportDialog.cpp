@@ -174,18 +174,24 @@ private slots:
 
     void init()
     {
-        QuietLog::clear();
         m_film.reset(new SteeredFilm);
         setLanguage(1);
     }
 
     void cleanup()
     {
+        // A text whose place for a path or a number was left empty, as
+        // the dialog last showed it.
+        if (m_dialog) {
+            static const QRegularExpression place(QStringLiteral("%L?\\d"));
+            for (const QLabel *label : m_dialog->findChildren<QLabel *>())
+                QVERIFY2(!label->text().contains(place), qPrintable(label->text()));
+            for (const QPushButton *button : m_dialog->findChildren<QPushButton *>())
+                QVERIFY2(!button->text().contains(place), qPrintable(button->text()));
+        }
         m_dialog.reset();
         m_film.reset();
         m_change = nullptr;
-        // A text filled in with a path it has no place for.
-        QVERIFY(!QuietLog::contains(QStringLiteral("QString::arg")));
     }
 
     // Made in every language: the film's step and a cancel, word for word
@@ -251,7 +257,11 @@ private slots:
         QVERIFY2(atStart > 0 && atStart < 700, qPrintable(QString::number(atStart)));
         m_film->percent = 50;
         QTRY_VERIFY_WITH_TIMEOUT(bar->value() > atStart + 100, 10000);
-        QTest::qWait(100);
+        // Half the film is no end: by the time the film tells of more, the
+        // export still goes on.
+        const int atHalf = bar->value();
+        m_film->percent = 75;
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > atHalf, 10000);
         QVERIFY(m_dialog->outcome().isEmpty());
         QVERIFY2(bar->value() < 900, qPrintable(QString::number(bar->value())));
 
@@ -345,7 +355,6 @@ private slots:
         };
         const QString folder = m_dir.filePath(QStringLiteral("failed"));
         QVERIFY(open(folder));
-        QuietLog::clear();
         m_dialog->start();
         QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->outcome().isEmpty(), 60000);
         QVERIFY(!m_dialog->succeeded());
@@ -357,7 +366,6 @@ private slots:
         QVERIFY2(plain(details).contains(detail), qPrintable(plain(details)));
         if (failure == QLatin1String("gone"))
             QVERIFY2(plain(details).contains(missing), qPrintable(plain(details)));
-        QVERIFY(QuietLog::contains(detail));
         QVERIFY(!child<QPushButton>("pushButton_openFolder")->isVisible());
         QVERIFY(child<QPushButton>("pushButton_start")->isEnabled());
         QString why;

@@ -43,7 +43,6 @@ private slots:
         initDraveloResources();
         QuietLog::install();
     }
-    void init() { QuietLog::clear(); }
 
     void startsAsTheFormDoes()
     {
@@ -85,7 +84,6 @@ private slots:
         QCOMPARE(bar.slider.value(), value);
         QCOMPARE(bar.clicks.count(), 1);
         QCOMPARE(bar.clicks.first().first().toDouble(), fraction);
-        QVERIFY(QuietLog::contains(QStringLiteral("clicked pos")));
     }
 
     // The base slider sees the press first: on the handle it starts an
@@ -139,7 +137,7 @@ private slots:
         bar.slider.setStyleSheet(LuProgressSlider::styleSheetText());
         bar.slider.setValue(60);
         const QImage image = bar.slider.grab().toImage();
-        QVERIFY(!QuietLog::contains(QStringLiteral("Could not parse")));
+        // A sheet that did not parse would paint neither colour.
         const int row = image.height() / 2;
         QCOMPARE(QColor(image.pixel(150, row)), QColor(QStringLiteral("#2FB3FF")));
         QCOMPARE(QColor(image.pixel(450, row)), QColor(QStringLiteral("#444444")));
