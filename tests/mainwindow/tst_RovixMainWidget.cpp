@@ -417,12 +417,25 @@ void tst_RovixMainWidget::captureWritesOnePicturePerChannel()
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing() && pane(1)->playing() && pane(2)->playing(), kWait);
     window->form()->pushBtn_speed_slow_2->click();
+    // What each pane's libmpv answers to the pictures asked of it. A file
+    // can be on disk before its answer arrives, so each step waits for the
+    // answers too: a late one must not be taken for the next step's.
+    std::vector<std::unique_ptr<QSignalSpy>> answers;
+    for (int i = 0; i < 3; ++i)
+        answers.push_back(std::make_unique<QSignalSpy>(pane(i), &HWPlayWidget::captureFinishedSignal));
+    const auto answered = [&](int count) {
+        return QTest::qWaitFor([&] {
+            return std::all_of(answers.begin(), answers.end(),
+                               [count](const auto &spy) { return spy->count() == count; });
+        }, kWait);
+    };
     // The folder did not exist: created, and numbering starts at 1.
     window->on_pushBtn_capture_clicked();
     const QStringList first{"T1_A_001.jpg", "T1_B_002.jpg", "T1_C_003.jpg"};
     for (const QString &name : first)
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(shots + "/" + name).size() > 0, kWait);
     QCOMPARE(HWDefaultSettings::instance()->lastCaptureIndex(), 3);
+    QVERIFY(answered(1));
     // The window says where they went.
     QTRY_VERIFY_WITH_TIMEOUT(window->notice()->isVisible() && window->notice()->text().contains(shots), kWait);
     QCOMPARE(int(window->notice()->kind()), int(LuNoticeBar::Note));
@@ -435,15 +448,14 @@ void tst_RovixMainWidget::captureWritesOnePicturePerChannel()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("keep me"));
     QCOMPARE(HWDefaultSettings::instance()->lastCaptureIndex(), 7);
+    QVERIFY(answered(2));
 
     // A folder that cannot exist: the window says so at once, in the
     // user's language, and no picture is asked for.
     const QString blocked = path(QStringLiteral("clip.mp4")) + QStringLiteral("/shots");
     HWDefaultSettings::instance()->setSnapDir(blocked);
-    // What each pane's libmpv answers to the pictures asked of it.
-    std::vector<std::unique_ptr<QSignalSpy>> answers;
-    for (int i = 0; i < 3; ++i)
-        answers.push_back(std::make_unique<QSignalSpy>(pane(i), &HWPlayWidget::captureFinishedSignal));
+    for (auto &spy : answers)
+        spy->clear();
     window->on_pushBtn_capture_clicked();
     QVERIFY(window->notice()->isVisible());
     QCOMPARE(int(window->notice()->kind()), int(LuNoticeBar::Problem));
@@ -508,14 +520,16 @@ void tst_RovixMainWidget::finishedCommandRepaintsTheList()
     PaintCounter counter;
     list->installEventFilter(&counter);
     // A turn of the loop that draws nothing: what the stop asked for is
-    // drawn, and nothing else asks for the list.
+    // drawn, and nothing else asks for the list. It has a side effect, so it
+    // is waited for with qWaitFor, which stops at the first quiet turn; the
+    // QTRY macros evaluate their condition again after it held.
     const auto quietTurn = [&] {
         counter.paints = 0;
         QCoreApplication::processEvents();
         return counter.paints == 0;
     };
     for (int i = 0; i < 3; ++i) {
-        QTRY_VERIFY_WITH_TIMEOUT(quietTurn(), kWait);
+        QVERIFY(QTest::qWaitFor(quietTurn, kWait));
         emit pane(i)->commandFinishedSignal();
         QTRY_VERIFY(counter.paints > 0);
     }
