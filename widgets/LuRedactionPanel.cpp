@@ -1,0 +1,257 @@
+#include "LuRedactionPanel.h"
+
+#include "LuRedactionEditor.h"
+#include "LuRegionTimeline.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+LuRedactionPanel::LuRedactionPanel(LuRedactionEditor *editor, QWidget *parent)
+    : QWidget(parent)
+    , m_editor(editor)
+    , m_canvas(new LuRedactionCanvas(this))
+    , m_timeline(new LuRegionTimeline(this))
+    , m_tools(new QWidget(this))
+    , m_frameLabel(new QLabel(this))
+    , m_progress(new QProgressBar(this))
+    , m_workLabel(new QLabel(this))
+    , m_cancel(new QToolButton(this))
+{
+    setObjectName(QStringLiteral("redactionPanel"));
+    // libmpv draws the pane's picture in a native window of its own: the
+    // panel needs one too to be seen above it.
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#redactionPanel { background: black; } QLabel { color: rgb(200, 200, 200); }"
+                                 " QToolButton { color: white; background: rgb(50, 50, 50); border: 1px solid rgb(80, 80, 80);"
+                                 " padding: 2px 5px; } QToolButton:checked { background: rgb(47, 120, 180); }"
+                                 " QToolButton:disabled { color: rgb(110, 110, 110); }"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto *tools = new QHBoxLayout(m_tools);
+    tools->setContentsMargins(4, 4, 4, 0);
+    tools->setSpacing(3);
+    for (const char *name : {"draw", "delete", "split", "end", "accept", "reject", "confirm", "previousCheck",
+                             "nextCheck", "preview", "undo", "redo", "follow", "suggest"})
+        tools->addWidget(addButton(QLatin1String(name), !qstrcmp(name, "draw") || !qstrcmp(name, "preview")));
+    tools->addStretch(1);
+    tools->addWidget(m_frameLabel);
+    tools->addWidget(addButton(QStringLiteral("leave")));
+
+    auto *work = new QHBoxLayout;
+    work->setContentsMargins(4, 0, 4, 4);
+    m_progress->setMaximumHeight(12);
+    m_progress->setTextVisible(false);
+    m_cancel->setObjectName(QStringLiteral("cancelWork"));
+    work->addWidget(m_workLabel);
+    work->addWidget(m_progress, 1);
+    work->addWidget(m_cancel);
+    m_progress->hide();
+    m_cancel->hide();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(m_tools);
+    column->addWidget(m_canvas, 1);
+    column->addWidget(m_timeline);
+    column->addLayout(work);
+
+    QUndoStack *undo = m_editor->undoStack();
+    connect(button(QStringLiteral("draw")), &QToolButton::toggled, m_editor, &LuRedactionEditor::setDrawing);
+    connect(button(QStringLiteral("preview")), &QToolButton::toggled, m_editor, &LuRedactionEditor::setPreviewing);
+    connect(button(QStringLiteral("delete")), &QToolButton::clicked, m_editor, &LuRedactionEditor::removeSelected);
+    connect(button(QStringLiteral("split")), &QToolButton::clicked, m_editor, &LuRedactionEditor::splitSelected);
+    connect(button(QStringLiteral("end")), &QToolButton::clicked, m_editor, &LuRedactionEditor::endSelected);
+    connect(button(QStringLiteral("accept")), &QToolButton::clicked, m_editor, &LuRedactionEditor::acceptSelected);
+    connect(button(QStringLiteral("reject")), &QToolButton::clicked, m_editor, &LuRedactionEditor::rejectSelected);
+    connect(button(QStringLiteral("confirm")), &QToolButton::clicked, m_editor, &LuRedactionEditor::confirmCheck);
+    connect(button(QStringLiteral("previousCheck")), &QToolButton::clicked, this,
+            [this] { takeKey(Qt::Key_PageUp, {}); });
+    connect(button(QStringLiteral("nextCheck")), &QToolButton::clicked, this,
+            [this] { takeKey(Qt::Key_PageDown, {}); });
+    connect(button(QStringLiteral("undo")), &QToolButton::clicked, undo, &QUndoStack::undo);
+    connect(button(QStringLiteral("redo")), &QToolButton::clicked, undo, &QUndoStack::redo);
+    connect(undo, &QUndoStack::canUndoChanged, button(QStringLiteral("undo")), &QToolButton::setEnabled);
+    connect(undo, &QUndoStack::canRedoChanged, button(QStringLiteral("redo")), &QToolButton::setEnabled);
+    connect(button(QStringLiteral("follow")), &QToolButton::clicked, this, &LuRedactionPanel::followRequested);
+    connect(button(QStringLiteral("suggest")), &QToolButton::clicked, this, &LuRedactionPanel::suggestRequested);
+    connect(button(QStringLiteral("leave")), &QToolButton::clicked, this, &LuRedactionPanel::leaveRequested);
+    connect(m_cancel, &QToolButton::clicked, this, &LuRedactionPanel::cancelWorkRequested);
+
+    connect(m_editor, &LuRedactionEditor::changed, this, &LuRedactionPanel::refresh);
+    connect(m_editor, &LuRedactionEditor::seekRequested, this, &LuRedactionPanel::frameRequested);
+    connect(m_editor, &LuRedactionEditor::drawingChanged, this, [this](bool on) {
+        button(QStringLiteral("draw"))->setChecked(on);
+        m_canvas->setDrawing(on);
+    });
+    connect(m_editor, &LuRedactionEditor::previewingChanged, this, [this](bool on) {
+        button(QStringLiteral("preview"))->setChecked(on);
+        m_canvas->setPreview(on ? m_style : LuRedactionCanvas::Preview::Outline);
+    });
+    connect(m_canvas, &LuRedactionCanvas::boxDrawn, m_editor, &LuRedactionEditor::draw);
+    connect(m_canvas, &LuRedactionCanvas::boxChanged, m_editor, &LuRedactionEditor::setBox);
+    connect(m_canvas, &LuRedactionCanvas::boxSelected, m_editor, &LuRedactionEditor::select);
+    connect(m_canvas, &LuRedactionCanvas::keyPressed, this, &LuRedactionPanel::takeKey);
+    connect(m_timeline, &LuRegionTimeline::frameClicked, this,
+            [this](int frame) { emit frameRequested(m_editor->firstFrame() + frame); });
+    connect(m_timeline, &LuRegionTimeline::barClicked, this, [this](int id, int frame) {
+        m_editor->select(id);
+        emit frameRequested(m_editor->firstFrame() + frame);
+    });
+    retranslate();
+    refresh();
+}
+
+QToolButton *LuRedactionPanel::addButton(const QString &name, bool checkable)
+{
+    auto *b = new QToolButton(m_tools);
+    b->setObjectName(name);
+    b->setCheckable(checkable);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QToolButton *LuRedactionPanel::button(const QString &name) const
+{
+    return findChild<QToolButton *>(name);
+}
+
+void LuRedactionPanel::retranslate()
+{
+    struct Text {
+        const char *name;
+        const char *text;
+        const char *key;
+    };
+    static const Text kTexts[] = {
+        {"draw", QT_TR_NOOP("画框"), "D"},
+        {"delete", QT_TR_NOOP("删除"), "Delete"},
+        {"split", QT_TR_NOOP("分割"), "S"},
+        {"end", QT_TR_NOOP("在此帧结束"), "E"},
+        {"accept", QT_TR_NOOP("接受"), "A"},
+        {"reject", QT_TR_NOOP("拒绝"), "R"},
+        {"confirm", QT_TR_NOOP("确认"), "Enter"},
+        {"previousCheck", QT_TR_NOOP("上一处待查"), "PgUp"},
+        {"nextCheck", QT_TR_NOOP("下一处待查"), "PgDn"},
+        {"preview", QT_TR_NOOP("预览遮挡"), "V"},
+        {"undo", QT_TR_NOOP("撤销"), "Ctrl+Z"},
+        {"redo", QT_TR_NOOP("重做"), "Ctrl+Shift+Z"},
+        {"follow", QT_TR_NOOP("跟踪"), ""},
+        {"suggest", QT_TR_NOOP("查找人脸和车牌"), ""},
+        {"leave", QT_TR_NOOP("完成"), "Esc"},
+    };
+    for (const Text &t : kTexts) {
+        QToolButton *b = button(QLatin1String(t.name));
+        b->setText(tr(t.text));
+        b->setToolTip(*t.key ? QStringLiteral("%1 (%2)").arg(tr(t.text), QLatin1String(t.key)) : tr(t.text));
+    }
+    m_cancel->setText(tr("取消"));
+    refresh();
+}
+
+void LuRedactionPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void LuRedactionPanel::refresh()
+{
+    const LuRedactionEditor &e = *m_editor;
+    if (m_canvas->picture().isNull())
+        m_canvas->setSourceSize(e.list().pictureSize(e.channel()));
+    m_canvas->setBoxes(e.boxesAt(e.currentFrame()));
+    m_canvas->setSelected(e.selected());
+    m_timeline->setFrameCount(e.lastFrame() - e.firstFrame() + 1);
+    m_timeline->setBars(e.bars());
+    m_timeline->setCurrentFrame(e.currentFrame() - e.firstFrame());
+    m_timeline->setSelected(e.selected());
+    m_frameLabel->setText(tr("第 %1 帧").arg(e.currentFrame()));
+    const bool any = e.selected() >= 0;
+    const bool offered = any && !e.list().regions().at(e.selected()).accepted();
+    for (const char *name : {"delete", "split", "end", "follow"})
+        button(QLatin1String(name))->setEnabled(any);
+    button(QStringLiteral("accept"))->setEnabled(offered);
+    button(QStringLiteral("reject"))->setEnabled(offered);
+    button(QStringLiteral("confirm"))->setEnabled(any
+                                                  && e.list().regions().at(e.selected()).needsCheck(e.currentFrame()));
+    button(QStringLiteral("undo"))->setEnabled(e.undoStack()->canUndo());
+    button(QStringLiteral("redo"))->setEnabled(e.undoStack()->canRedo());
+}
+
+void LuRedactionPanel::setPicture(const QImage &picture)
+{
+    m_canvas->setPicture(picture);
+}
+
+void LuRedactionPanel::setPreviewStyle(LuRedactionCanvas::Preview style)
+{
+    m_style = style;
+    if (m_editor->previewing())
+        m_canvas->setPreview(style);
+}
+
+void LuRedactionPanel::setWork(const QString &what, int done, int total)
+{
+    m_workLabel->setText(what);
+    m_progress->setRange(0, qMax(0, total));
+    m_progress->setValue(qBound(0, done, qMax(0, total)));
+    m_progress->show();
+    m_cancel->show();
+    button(QStringLiteral("follow"))->setEnabled(false);
+    button(QStringLiteral("suggest"))->setEnabled(false);
+}
+
+void LuRedactionPanel::endWork(const QString &outcome)
+{
+    m_workLabel->setText(outcome);
+    m_progress->hide();
+    m_cancel->hide();
+    button(QStringLiteral("suggest"))->setEnabled(true);
+    refresh();
+}
+
+bool LuRedactionPanel::working() const
+{
+    return !m_progress->isHidden();
+}
+
+QString LuRedactionPanel::workText() const
+{
+    return m_workLabel->text();
+}
+
+void LuRedactionPanel::takeKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (m_editor->runKey(key, modifiers))
+        return;
+    if (key == Qt::Key_Escape) {
+        emit leaveRequested();
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+        return;
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers kept =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    emit keyUnhandled(key | int(kept));
+}
+
+void LuRedactionPanel::keyPressEvent(QKeyEvent *event)
+{
+    takeKey(event->key(), event->modifiers());
+}
