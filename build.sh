@@ -18,6 +18,9 @@ packages=(
   cmake g++ ninja-build pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools
   qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev libqt5svg5 libmpv-dev libbenchmark-dev libx11-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libssl-dev
+  # hiding bystanders in the video to send: following (the contributed
+  # tracking module), detectors and their cascades
+  libopencv-dev libopencv-contrib-dev opencv-data
   # the library over the archive: Qt SQL's SQLite driver; for an office,
   # its PostgreSQL driver and libpq (connection strings, service files)
   libqt5sql5-sqlite libqt5sql5-psql libpq-dev

@@ -447,8 +447,26 @@ bool LuEvidenceExport::exportFilm(const QVector<Planned> &channels)
     return (!m_request.sideBySide
             || makeFilm(channels, m_request.sideBySide, weight, QStringLiteral("side-by-side.mp4"), QStringLiteral("film"), {}))
            && (!m_request.shareVideo
-               || makeFilm(channels, m_request.shareVideo, weight, QStringLiteral("shared.mp4"),
-                           QStringLiteral("shared video"), m_request.shareDetails));
+               || (makeFilm(channels, m_request.shareVideo, weight, QStringLiteral("shared.mp4"),
+                            QStringLiteral("shared video"), m_request.shareDetails)
+                   && exportShareRegions()));
+}
+
+// The regions hidden in the video to send, beside it: what was hidden is
+// part of what anyone re-checks.
+bool LuEvidenceExport::exportShareRegions()
+{
+    if (m_request.shareRegions.isEmpty() || !QFileInfo::exists(QDir(m_request.destination).filePath(QStringLiteral("shared.mp4"))))
+        return true;
+    const QString path = QDir(m_request.destination).filePath(QStringLiteral("regions.json"));
+    advance(0, Writing, QFileInfo(path).fileName());
+    m_written << LuPartialFile::temporaryFor(path) << path;
+    const LuPartialFile::Outcome written = LuPartialFile::writeWhole(path, m_request.shareRegions);
+    if (!written.ok())
+        return failWithErrno(written.error, written.message);
+    QJsonObject derived = m_request.shareRegionsDetails;
+    derived.insert(QStringLiteral("for"), QStringLiteral("shared.mp4"));
+    return record(path, QStringLiteral("regions"), QString(), derived);
 }
 
 // One film of the cut channels, published and recorded with its digest.

@@ -110,6 +110,11 @@ public:
         // these details (its range, overlay elements, layout).
         FilmMaker shareVideo;
         QJsonObject shareDetails;
+        // The regions hidden in the video to send (a region file's JSON),
+        // written beside it as regions.json and listed as derived with
+        // these details (how they were hidden), so that verify covers them.
+        QByteArray shareRegions;
+        QJsonObject shareRegionsDetails;
         QString programName = QStringLiteral("Dravelo Player");
         QString programVersion;
     };
@@ -152,6 +157,7 @@ private:
     bool exportTrack();
     bool exportSnapshots();
     bool exportFilm(const QVector<Planned> &channels);
+    bool exportShareRegions();
     bool makeFilm(const QVector<Planned> &channels, const FilmMaker &maker, qint64 weight, const QString &name,
                   const QString &kind, const QJsonObject &derived);
     bool recordOriginals(const QVector<Planned> &channels, const QVector<LuSha256::Result> &hashes);

@@ -29,9 +29,10 @@
 //                  "note" (why a damaged file was not exported)}]
 //   "exported": [{"name" (relative to the manifest's folder), "size",
 //                 "sha256", "kind": "video" | "track" | "snapshot" | "film" |
-//                 "shared video", "channel" (videos), "derived" (a file
-//                 made from the others, not evidence itself: how, such as
-//                 the shared video's range, overlay elements and layout)}]
+//                 "shared video" | "regions", "channel" (videos), "derived"
+//                 (a file made from the others, not evidence itself: how,
+//                 such as the shared video's range, overlay elements and
+//                 layout, or the regions hidden in it and how)}]
 //   "contentSha256": SHA-256 of the compact JSON of all the other members
 //                    (keys sorted), which shows an edit made by hand
 class LuExportManifest

@@ -115,6 +115,10 @@ private:
         return local <= 0.5 || m_decoder->seek(local, error);
     }
 
+public:
+    QSize sourceSize() const { return QSize(m_sourceWidth, m_sourceHeight); }
+
+private:
     const LuShareEncoder::Channel &m_channel;
     std::unique_ptr<LuPaneDecoder> m_decoder;
     int m_file = -1;
@@ -284,12 +288,20 @@ struct Sources {
     std::vector<std::unique_ptr<ChannelSource>> open;
     Placement placement;
     AVRational rate{30, 1};
+    const LuPictureFilter *filter = nullptr;
 
     bool drawInto(double t, AVFrame *picture, QString *error)
     {
-        for (size_t c = 0; c < open.size(); ++c)
+        for (size_t c = 0; c < open.size(); ++c) {
             if (!open[c]->drawInto(t, picture, placement.panes[int(c)], error))
                 return false;
+            if (filter)
+                filter->apply(channels[int(c)].name, t,
+                              {{picture->data[0], picture->data[1], picture->data[2]},
+                               {picture->linesize[0], picture->linesize[1], picture->linesize[2]},
+                               picture->width, picture->height},
+                              placement.panes[int(c)], open[c]->sourceSize());
+        }
         return true;
     }
 };
@@ -315,6 +327,7 @@ QString openSources(const LuShareEncoder::Request &request, Sources *s)
     if (rate.num > 0 && rate.den > 0)
         s->rate = rate;
     s->placement = place(request, sizes);
+    s->filter = request.filter.get();
     return QString();
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LuEvidenceExport.h"
+#include "LuPictureFilter.h"
 #include "LuRouteBackground.h"
 #include "LuShareLayout.h"
 #include "LuShareTrack.h"
@@ -46,6 +47,8 @@ public:
         int height = 1080; // lines of the output; 0: the lead channel's own
         bool mute = false;
         QString output;
+        // Applied to each channel's picture before the overlay (regions hidden).
+        std::shared_ptr<const LuPictureFilter> filter;
     };
     struct Result {
         bool ok = false;

@@ -3,6 +3,7 @@
 #include "HWDefaultSettings.h"
 #include "LuChannelStart.h"
 #include "LuPrintSink.h"
+#include "LuRedactFilter.h"
 #include "LuRecorderClock.h"
 #include "LuShareEncoder.h"
 #include "LuToolArguments.h"
@@ -13,9 +14,11 @@
 #include "Translation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <atomic>
@@ -42,6 +45,8 @@ struct Options {
     QString elements;
     QString units;
     QString language;
+    QString regions;
+    QString redact;
     bool mute = false;
     QStringList rest;
     QString error;
@@ -64,7 +69,9 @@ Options takeOptions(const QStringList &arguments)
                   {"--layout", &Options::layout, nullptr},
                   {"--elements", &Options::elements, nullptr},
                   {"--units", &Options::units, nullptr},
-                  {"--lang", &Options::language, nullptr}};
+                  {"--lang", &Options::language, nullptr},
+                  {"--regions", &Options::regions, nullptr},
+                  {"--redact", &Options::redact, nullptr}};
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
         if (a == QLatin1String("--")) {
@@ -211,6 +218,51 @@ LuShareTrack readTrack(const LuShareEncoder::Channel &lead)
     return track;
 }
 
+// The regions to hide, read whole and checked against the pictures they
+// were drawn on; null with `error` when the file is refused.
+std::shared_ptr<const LuRedactFilter> readRegions(const Options &o, const LuShareEncoder::Request &request,
+                                                  QByteArray *file, QString *error)
+{
+    LuRedactRegionList regions;
+    QString reason;
+    if (!LuRedactRegionList::load(o.regions, &regions, &reason)) {
+        *error = QStringLiteral("region file refused: %1").arg(reason);
+        return nullptr;
+    }
+    for (const LuShareEncoder::Channel &c : request.channels) {
+        const QString misfit = LuRedactFilter::misfit(regions, c.name, c.files.first().path);
+        if (!misfit.isEmpty()) {
+            *error = QStringLiteral("region file refused: %1").arg(misfit);
+            return nullptr;
+        }
+    }
+    QFile in(o.regions);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(o.regions, in.errorString());
+        return nullptr;
+    }
+    *file = in.readAll();
+    int open = 0;
+    for (const LuRedactRegion &r : regions.regions())
+        for (const LuRedactCheck &c : r.checks())
+            open += r.accepted() && !r.deleted() && !c.confirmed;
+    if (open > 0)
+        LuToolOutput::message(QStringLiteral("%1 check span(s) not confirmed: covered by the last sure box, grown").arg(open));
+    const int style = o.redact.isEmpty() ? LuRedactFilter::Blur : LuRedactFilter::styleOf(o.redact);
+    return std::make_shared<LuRedactFilter>(regions, LuRedactFilter::Style(style));
+}
+
+// The region file beside the video, as it was applied: "incident.mp4"
+// gets "incident.regions.json".
+QString keepRegions(const QString &video, const QByteArray &file)
+{
+    const QFileInfo info(video);
+    QSaveFile out(info.dir().filePath(info.completeBaseName() + QStringLiteral(".regions.json")));
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit())
+        return QStringLiteral("%1: %2").arg(out.fileName(), out.errorString());
+    return QString();
+}
+
 class ProgressLine
 {
 public:
@@ -260,7 +312,8 @@ QString LuShareCommand::help()
         "Usage: dravelo-track share VIDEO... --from S --to S -o FILE.mp4 [--channel NAME]\n"
         "                          [--arrange insets|side-by-side] [--size 1080|720|source]\n"
         "                          [--layout corner|bar|FILE.json] [--elements LIST]\n"
-        "                          [--units kmh|mph] [--lang zh|en|ja|ru|vi] [--mute] [-v]\n"
+        "                          [--units kmh|mph] [--lang zh|en|ja|ru|vi] [--mute]\n"
+        "                          [--regions FILE [--redact blur|pixelate|box]] [-v]\n"
         "\n"
         "Makes one ordinary video of the range that any phone plays: H.264 in MP4\n"
         "with its index at the front, yuv420p, the recording's frame rate and the\n"
@@ -295,11 +348,18 @@ QString LuShareCommand::help()
         "  --units U             kmh or mph (default: the player's setting)\n"
         "  --lang L              the overlay's language (default: the player's)\n"
         "  --mute                leave the sound out\n"
+        "  --regions FILE        hide the accepted regions of this region file (made\n"
+        "                        by \"dravelo-track regions\" or the player) on every\n"
+        "                        frame of their spans, on the channel each was drawn\n"
+        "                        on; the file is kept beside the video as\n"
+        "                        NAME.regions.json. A damaged file is refused\n"
+        "  --redact HOW          blur (the default), pixelate or box (solid black),\n"
+        "                        the box grown by a margin\n"
         "  -v, --verbose         print progress and the decoders' diagnostics\n"
         "  -h, --help            show this help\n"
         "\n"
         "Exit status: 0 made, 2 wrong usage, a video that cannot be read, a layout\n"
-        "file refused, or a video that could not be made (disk full, folder not\n"
+        "or region file refused, or a video that could not be made (disk full, folder not\n"
         "writable, cancelled).\n"
         "\n"
         "Example:\n"
@@ -330,6 +390,9 @@ int LuShareCommand::run(const QStringList &arguments)
     LuShareLayout layout;
     if (usage.isEmpty())
         usage = buildLayout(options, &layout);
+    if (usage.isEmpty() && !options.redact.isEmpty()
+        && (options.regions.isEmpty() || LuRedactFilter::styleOf(options.redact) < 0))
+        usage = QStringLiteral("--redact takes blur, pixelate or box, with --regions FILE");
     if (!usage.isEmpty()) {
         LuToolOutput::message(usage + QStringLiteral(" (see dravelo-track share --help)"));
         return 2;
@@ -391,6 +454,15 @@ int LuShareCommand::run(const QStringList &arguments)
     request.height = height;
     request.mute = options.mute;
     request.output = destination.absoluteFilePath();
+    QByteArray regionFile;
+    if (!options.regions.isEmpty()) {
+        QString refused;
+        request.filter = readRegions(options, request, &regionFile, &refused);
+        if (!request.filter) {
+            LuToolOutput::message(refused);
+            return 2;
+        }
+    }
     const LuShareTrack track = readTrack(request.channels.first());
     if (!layout.items.isEmpty() && !track.hasFix(options.from, options.to))
         LuToolOutput::message(QStringLiteral("no track in the range: the overlay's speed, place, heading and map say so"));
@@ -411,6 +483,13 @@ int LuShareCommand::run(const QStringList &arguments)
         return 2;
     }
     std::printf("%s\n", QFile::encodeName(request.output).constData());
+    if (request.filter) {
+        const QString kept = keepRegions(request.output, regionFile);
+        if (!kept.isEmpty()) {
+            LuToolOutput::message(QStringLiteral("the video is made, but its region file could not be kept beside it: ") + kept);
+            return 2;
+        }
+    }
     if (args.verbose())
         LuToolOutput::message(QStringLiteral("%1 frames, %2x%3 at %4 fps, %5")
                                   .arg(result.frames)

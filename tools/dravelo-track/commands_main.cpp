@@ -13,6 +13,7 @@
 #include "LuPruneCommand.h"
 #include "LuRenameCameraCommand.h"
 #ifdef DRAVELO_SHARE_COMMAND
+#include "LuRegionsCommand.h"
 #include "LuShareCommand.h"
 #endif
 #include "LuToolOutput.h"
@@ -40,6 +41,7 @@ const Command Commands[] = {
     {"verify", &LuVerifyCommand::summary, &LuVerifyCommand::help, &LuVerifyCommand::run},
 #ifdef DRAVELO_SHARE_COMMAND
     {"share", &LuShareCommand::summary, &LuShareCommand::help, &LuShareCommand::run},
+    {"regions", &LuRegionsCommand::summary, &LuRegionsCommand::help, &LuRegionsCommand::run},
 #endif
     {"import", &LuImportCommand::summary, &LuImportCommand::help, &LuImportCommand::run},
     {"index", &LuIndexCommand::summary, &LuIndexCommand::help, &LuIndexCommand::run},
@@ -72,7 +74,9 @@ QString generalHelp()
         "  dravelo-track export VIDEO... --from S --to S -o FOLDER [--no-track] [-v]\n"
         "  dravelo-track verify FOLDER [--originals DIR] [-v]\n"
         "  dravelo-track share VIDEO... --from S --to S -o FILE.mp4 [--channel NAME]\n"
-        "                      [--arrange HOW] [--size LINES] [--layout L] [--mute] [-v]\n"
+        "                      [--arrange HOW] [--size LINES] [--layout L] [--mute]\n"
+        "                      [--regions FILE [--redact blur|pixelate|box]] [-v]\n"
+        "  dravelo-track regions suggest|follow|accept|confirm|show ... (see its --help)\n"
         "  dravelo-track import SOURCE... --to ARCHIVE [--camera NAME] [--json]\n"
         "                       [--delete-verified] [--with-pruned] [--db LIBRARY] [-v]\n"
         "  dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild]\n"

@@ -1,0 +1,147 @@
+#include "LuFollowTrail.h"
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/tracking.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// How sure a match of the last look must be to take the target up again.
+constexpr double kFoundAgain = 0.8;
+// The look is taken again after this many sure frames, so that a target
+// that turns or grows is still recognised.
+constexpr int kLookEvery = 10;
+}
+
+LuFollowTrail::LuFollowTrail(Kind kind, double scale, const cv::Size &picture, const QSize &source, double maxJump)
+    : m_kind(kind)
+    , m_scale(scale)
+    , m_picture(0, 0, picture.width, picture.height)
+    , m_source(QPoint(0, 0), source)
+    , m_maxJump(maxJump)
+{
+}
+
+QRect LuFollowTrail::toSource(const cv::Rect &box) const
+{
+    const int left = int(std::floor(box.x / m_scale));
+    const int top = int(std::floor(box.y / m_scale));
+    const int right = int(std::ceil((box.x + box.width) / m_scale));
+    const int bottom = int(std::ceil((box.y + box.height) / m_scale));
+    const QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & m_source;
+    return r.isEmpty() ? QRect(std::clamp(left, 0, m_source.width() - 1), std::clamp(top, 0, m_source.height() - 1), 1, 1) : r;
+}
+
+void LuFollowTrail::takeLook(const cv::Mat &gray, const cv::Rect &box)
+{
+    const cv::Rect inside = box & m_picture;
+    if (inside.width >= 6 && inside.height >= 6)
+        m_look = gray(inside).clone();
+}
+
+void LuFollowTrail::start(int frame, const QRect &sourceBox, const cv::Mat &bgr, const cv::Mat &gray)
+{
+    close();
+    cv::Rect box(int(std::floor(sourceBox.x() * m_scale)), int(std::floor(sourceBox.y() * m_scale)),
+                 std::max(2, int(std::ceil(sourceBox.width() * m_scale))),
+                 std::max(2, int(std::ceil(sourceBox.height() * m_scale))));
+    box &= m_picture;
+    if (box.width < 2 || box.height < 2)
+        box = cv::Rect(std::min(box.x, m_picture.width - 2), std::min(box.y, m_picture.height - 2), 2, 2);
+    if (m_kind == Kcf)
+        m_tracker = cv::TrackerKCF::create();
+    else
+        m_tracker = cv::TrackerCSRT::create();
+    m_tracker->init(bgr, box);
+    m_good = box;
+    m_lost = false;
+    m_lostFor = 0;
+    m_sureFor = 0;
+    takeLook(gray, box);
+    Q_UNUSED(frame);
+}
+
+bool LuFollowTrail::sane(const cv::Rect &box) const
+{
+    const cv::Rect inside = box & m_picture;
+    if (box.area() <= 0 || inside.area() < 0.3 * box.area())
+        return false; // it has left the picture
+    const double size = std::max(m_good.width, m_good.height);
+    const double moved = std::hypot(box.x + box.width / 2.0 - (m_good.x + m_good.width / 2.0),
+                                    box.y + box.height / 2.0 - (m_good.y + m_good.height / 2.0));
+    const double growth = double(box.area()) / std::max(1, m_good.area());
+    return moved <= m_maxJump * size && growth < 2.5 && growth > 0.4;
+}
+
+cv::Rect LuFollowTrail::grownBox() const
+{
+    // The target may have gone anywhere near: the box grows with the time lost.
+    const int dx = std::min(m_good.width, int(std::ceil(std::max(2.0, 0.06 * m_good.width) * m_lostFor)));
+    const int dy = std::min(m_good.height, int(std::ceil(std::max(2.0, 0.06 * m_good.height) * m_lostFor)));
+    const cv::Rect grown(m_good.x - dx, m_good.y - dy, m_good.width + 2 * dx, m_good.height + 2 * dy);
+    const cv::Rect inside = grown & m_picture;
+    return inside.area() > 0 ? inside : m_good;
+}
+
+bool LuFollowTrail::findAgain(const cv::Mat &bgr, const cv::Mat &gray, cv::Rect *found)
+{
+    if (m_look.empty())
+        return false;
+    const cv::Rect search = grownBox();
+    if (search.width <= m_look.cols || search.height <= m_look.rows)
+        return false;
+    cv::Mat score;
+    cv::matchTemplate(gray(search), m_look, score, cv::TM_CCOEFF_NORMED);
+    double best = 0;
+    cv::Point at;
+    cv::minMaxLoc(score, nullptr, &best, nullptr, &at);
+    if (best < kFoundAgain)
+        return false;
+    *found = cv::Rect(search.x + at.x, search.y + at.y, m_look.cols, m_look.rows);
+    m_tracker->init(bgr, *found);
+    return true;
+}
+
+void LuFollowTrail::mark(int frame)
+{
+    if (!m_lost) {
+        m_lost = true;
+        m_lostFor = 0;
+        m_checkFrom = m_checkTo = frame;
+    }
+    m_checkFrom = std::min(m_checkFrom, frame);
+    m_checkTo = std::max(m_checkTo, frame);
+    ++m_lostFor;
+}
+
+void LuFollowTrail::close()
+{
+    if (m_lost)
+        checks.append({m_checkFrom, m_checkTo, false});
+    m_lost = false;
+}
+
+QRect LuFollowTrail::step(int frame, const cv::Mat &bgr, const cv::Mat &gray)
+{
+    if (!m_tracker)
+        return QRect();
+    if (!m_lost) {
+        cv::Rect box;
+        if (m_tracker->update(bgr, box) && sane(box)) {
+            m_good = box & m_picture;
+            if (++m_sureFor % kLookEvery == 0)
+                takeLook(gray, m_good);
+            return toSource(m_good);
+        }
+    }
+    cv::Rect found;
+    if (m_lost && findAgain(bgr, gray, &found)) {
+        close();
+        m_good = found;
+        m_sureFor = 0;
+        return toSource(found);
+    }
+    mark(frame);
+    return toSource(grownBox());
+}

@@ -1,0 +1,134 @@
+#include "LuRedactSuggester.h"
+
+#include "LuRedactDetectors.h"
+#include "LuRedactFrames.h"
+#include "LuRegionFollower.h"
+
+#include <cmath>
+
+namespace {
+// A find that overlaps a region's last key this much (of the smaller box)
+// on the previous frame looked at continues that region.
+constexpr double kSameTarget = 0.3;
+
+double overlap(const QRect &a, const QRect &b)
+{
+    const QRect both = a & b;
+    const double common = both.isEmpty() ? 0 : double(both.width()) * both.height();
+    const double smaller = std::min(double(a.width()) * a.height(), double(b.width()) * b.height());
+    return smaller > 0 ? common / smaller : 0;
+}
+
+QRect toSource(const QRect &box, double scale, const QSize &source)
+{
+    const QRect r(QPoint(int(std::floor(box.x() / scale)), int(std::floor(box.y() / scale))),
+                  QPoint(int(std::ceil((box.x() + box.width()) / scale)) - 1,
+                         int(std::ceil((box.y() + box.height()) / scale)) - 1));
+    return r & QRect(QPoint(0, 0), source);
+}
+
+LuRedactDetectors::Options detectorOptions(const LuRedactSuggester::Options &options)
+{
+    LuRedactDetectors::Options o;
+    o.faceCascades = options.faces;
+    o.plateCascades = options.plates;
+    o.yunetModel = options.yunetModel;
+    o.textModel = options.textModel;
+    return o;
+}
+
+struct Open {
+    int index; // in the list
+    int lastFrame;
+    QRect lastBox;
+    bool face;
+};
+}
+
+LuRedactSuggester::LuRedactSuggester(const QVector<LuEvidenceExport::FilmChannel> &files, double frameRate,
+                                     const Options &options)
+    : m_files(files)
+    , m_rate(frameRate)
+    , m_options(options)
+{
+}
+
+bool LuRedactSuggester::load(QString *error)
+{
+    LuRedactDetectors detectors;
+    return detectors.load(detectorOptions(m_options), error);
+}
+
+bool LuRedactSuggester::suggest(LuRedactRegionList *list, const QString &channel, int from, int to, QString *error)
+{
+    m_tally = Tally();
+    LuRedactDetectors detectors;
+    LuRedactFrames frames(m_files, list->frameRate(), m_options.workHeight);
+    if (!detectors.load(detectorOptions(m_options), error) || !frames.open(error))
+        return false;
+    const QSize source = frames.sourceSize();
+    if (list->pictureSize(channel).isValid() && list->pictureSize(channel) != source) {
+        *error = QStringLiteral("the %1 pictures are %2x%3, the region file's %4x%5")
+                     .arg(channel).arg(source.width()).arg(source.height())
+                     .arg(list->pictureSize(channel).width()).arg(list->pictureSize(channel).height());
+        return false;
+    }
+    LuRedactRegionList found = *list;
+    found.setPictureSize(channel, source);
+    const int every = std::max(1, m_options.every);
+    to = std::min(to, std::max(from, frames.frameCount() - 1));
+    const int looks = (to - from) / every + 1;
+    QVector<Open> open;
+    QStringList made;
+    cv::Mat bgr;
+    for (int f = from, n = 0; f <= to; f += every, ++n) {
+        if (m_cancel && m_cancel->load()) {
+            *error = QStringLiteral("cancelled");
+            return false;
+        }
+        if (!frames.read(f, &bgr, error))
+            return false;
+        ++m_tally.framesLooked;
+        QVector<Open> still;
+        for (const LuRedactDetectors::Find &find : detectors.detect(bgr)) {
+            const QRect box = toSource(find.box, frames.scale(), source);
+            if (box.isEmpty())
+                continue;
+            ++m_tally.finds;
+            int match = -1;
+            for (int i = 0; i < open.size(); ++i)
+                if (open[i].face == find.face && open[i].lastFrame == f - every && overlap(open[i].lastBox, box) >= kSameTarget)
+                    match = i;
+            if (match >= 0) {
+                found.regions()[open[match].index].setKey(f, box);
+                still.append({open[match].index, f, box, find.face});
+                open.remove(match);
+                continue;
+            }
+            const QString id = found.newId();
+            found.add(LuRedactRegion::suggested(id, channel, find.detector, f, box));
+            made << id;
+            ++m_tally.byDetector[find.detector];
+            still.append({found.regions().size() - 1, f, box, find.face});
+        }
+        open = still;
+        if (m_progress)
+            m_progress(n + 1, looks * 2);
+    }
+    // Each region reaches a little past its first and last finds: the
+    // frames in between two looks where the target may already be seen.
+    for (const QString &id : qAsConst(made)) {
+        LuRedactRegion *r = found.find(id);
+        r->extendTo(std::max(from, r->first() - (every - 1)));
+        r->extendTo(std::min(to, r->last() + (every - 1)));
+    }
+    LuRegionFollower follower(m_files, found.frameRate());
+    follower.setCancelFlag(m_cancel);
+    if (m_progress)
+        follower.setProgress([this, looks](int done, int total) { m_progress(looks + looks * done / std::max(1, total), looks * 2); });
+    if (!made.isEmpty() && !follower.follow(&found, channel, made, error))
+        return false;
+    m_tally.regions = made.size();
+    *list = found;
+    return true;
+}

@@ -1,0 +1,156 @@
+#include "LuRegionFollower.h"
+
+#include "LuFollowTrail.h"
+#include "LuPaneDecoder.h"
+#include "LuRedactFrames.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace {
+// Frames read at once when following backwards: each stretch is decoded
+// forwards from its key frame, then followed in reverse.
+constexpr int kStretch = 32;
+
+struct Job {
+    LuRedactRegion *region;
+    int firstKey;
+    std::unique_ptr<LuFollowTrail> forwards;
+    std::unique_ptr<LuFollowTrail> backwards;
+};
+
+// The tally of the work done, for the caller's progress.
+struct Tally {
+    int done = 0;
+    int total = 0;
+    const std::function<void(int, int)> *report;
+    void add()
+    {
+        if (++done % 15 == 0 && *report)
+            (*report)(done, total);
+    }
+};
+}
+
+LuRegionFollower::LuRegionFollower(const QVector<LuEvidenceExport::FilmChannel> &files, double frameRate)
+    : LuRegionFollower(files, frameRate, Options())
+{
+}
+
+LuRegionFollower::LuRegionFollower(const QVector<LuEvidenceExport::FilmChannel> &files, double frameRate,
+                                   const Options &options)
+    : m_files(files)
+    , m_rate(frameRate)
+    , m_options(options)
+{
+}
+
+LuRegionFollower::~LuRegionFollower() = default;
+
+bool LuRegionFollower::follow(LuRedactRegionList *list, const QString &channel, const QStringList &ids, QString *error)
+{
+    m_cancelled = false;
+    LuRedactFrames frames(m_files, list->frameRate(), m_options.workHeight);
+    if (!frames.open(error))
+        return false;
+    const QSize picture = list->pictureSize(channel);
+    if (picture.isValid() && picture != frames.sourceSize()) {
+        *error = QStringLiteral("the %1 pictures are %2x%3, the regions were drawn on %4x%5")
+                     .arg(channel).arg(frames.sourceSize().width()).arg(frames.sourceSize().height())
+                     .arg(picture.width()).arg(picture.height());
+        return false;
+    }
+    const auto kind = m_options.tracker == Kcf ? LuFollowTrail::Kcf : LuFollowTrail::Csrt;
+    const cv::Size work(frames.workSize().width(), frames.workSize().height());
+    std::vector<Job> jobs;
+    int from = INT_MAX, to = -1, backFrom = INT_MAX, backTo = -1;
+    for (LuRedactRegion &r : list->regions()) {
+        if (r.channel() != channel || r.deleted() || (!ids.isEmpty() && !ids.contains(r.id())))
+            continue;
+        const auto trail = [&] {
+            return std::make_unique<LuFollowTrail>(kind, frames.scale(), work, frames.sourceSize(), m_options.maxJump);
+        };
+        jobs.push_back({&r, r.keys().firstKey(), trail(), trail()});
+        from = std::min(from, r.keys().firstKey());
+        to = std::max(to, r.last());
+        if (r.first() < r.keys().firstKey()) {
+            backFrom = std::min(backFrom, r.first());
+            backTo = std::max(backTo, r.keys().firstKey());
+        }
+    }
+    Tally tally{0, std::max(0, to - from + 1) + std::max(0, backTo - backFrom + 1), &m_progress};
+    const auto stop = [this] { return m_cancel && m_cancel->load() && (m_cancelled = true); };
+    cv::Mat bgr, gray;
+    // Forwards: from each region's first key to its end, started again at each key.
+    for (int f = from; f <= to && !jobs.empty(); ++f, tally.add()) {
+        if (stop())
+            break;
+        if (!frames.read(f, &bgr, error))
+            return false;
+        cv::cvtColor(bgr, gray, cv::COLOR_BGR2GRAY);
+        for (Job &j : jobs) {
+            if (f < j.firstKey || f > j.region->last())
+                continue;
+            const auto key = j.region->keys().constFind(f);
+            if (key != j.region->keys().constEnd())
+                j.forwards->start(f, key.value(), bgr, gray);
+            else
+                j.forwards->boxes.insert(f, j.forwards->step(f, bgr, gray));
+        }
+    }
+    // Backwards: from each first key to its region's start, a stretch at a time.
+    std::vector<cv::Mat> stretch;
+    for (int top = backTo; top >= backFrom && !m_cancelled; top -= kStretch) {
+        const int bottom = std::max(backFrom, top - kStretch + 1);
+        stretch.assign(size_t(top - bottom + 1), cv::Mat());
+        for (int f = bottom; f <= top; ++f)
+            if (!frames.read(f, &stretch[size_t(f - bottom)], error))
+                return false;
+        for (int f = top; f >= bottom; --f, tally.add()) {
+            if (stop())
+                break;
+            const cv::Mat &picture = stretch[size_t(f - bottom)];
+            cv::cvtColor(picture, gray, cv::COLOR_BGR2GRAY);
+            for (Job &j : jobs) {
+                if (f == j.firstKey && f > j.region->first())
+                    j.backwards->start(f, j.region->keys().first(), picture, gray);
+                else if (f < j.firstKey && f >= j.region->first())
+                    j.backwards->boxes.insert(f, j.backwards->step(f, picture, gray));
+            }
+        }
+    }
+    if (m_cancelled) {
+        *error = QStringLiteral("cancelled");
+        return false;
+    }
+    if (!picture.isValid())
+        list->setPictureSize(channel, frames.sourceSize());
+    for (Job &j : jobs) {
+        j.forwards->close();
+        j.backwards->close();
+        QMap<int, QRect> boxes = j.forwards->boxes;
+        for (auto it = j.backwards->boxes.constBegin(); it != j.backwards->boxes.constEnd(); ++it)
+            boxes.insert(it.key(), it.value());
+        QVector<LuRedactCheck> checks = j.backwards->checks;
+        std::reverse(checks.begin(), checks.end());
+        checks += j.forwards->checks;
+        j.region->setFollowed(boxes, checks);
+    }
+    if (m_progress)
+        m_progress(tally.total, tally.total);
+    return true;
+}
+
+double LuRegionFollower::frameRateOf(const QString &video)
+{
+    LuPaneDecoder decoder;
+    QString error;
+    if (!decoder.open(video, &error))
+        return 30;
+    const AVRational rate = decoder.frameRate();
+    return rate.num > 0 && rate.den > 0 ? double(rate.num) / rate.den : 30;
+}
