@@ -208,6 +208,12 @@ LuShareJob::Input LuEvidenceActions::shareInputOf(int trip, const LuTripEvidence
     return base;
 }
 
+LuTripEvidence::Prepared LuEvidenceActions::prepareMarked(const char *failure)
+{
+    const int trip = m_session.playingTrip();
+    return prepareRange(trip, m_clockOf(trip), failure);
+}
+
 LuShareDialog *LuEvidenceActions::shareDialog() const
 {
     return m_shareDialog;

@@ -60,6 +60,9 @@ public:
     // "Share video…" of the marked range: the same marks, the same range.
     void openShareDialog();
     LuShareDialog *shareDialog() const;
+    // The marked range of the trip playing as the video to send takes it;
+    // its error said to the user with `failure` ("...: %1").
+    LuTripEvidence::Prepared prepareMarked(const char *failure);
     LuExportDialog *dialog() const;
 
 signals:

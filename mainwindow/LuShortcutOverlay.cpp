@@ -27,6 +27,7 @@ const Shortcut kShortcuts[] = {
     {"Escape", QT_TRANSLATE_NOOP("LuShortcutOverlay", "退出全屏")},
     {"P", QT_TRANSLATE_NOOP("LuShortcutOverlay", "下一个画面布局")},
     {"I / O", QT_TRANSLATE_NOOP("LuShortcutOverlay", "导出的入点/出点")},
+    {"H", QT_TRANSLATE_NOOP("LuShortcutOverlay", "遮挡路人（标记的范围）")},
     {"Ctrl+N", QT_TRANSLATE_NOOP("LuShortcutOverlay", "打开录像文件")},
     {"Ctrl+Shift+N", QT_TRANSLATE_NOOP("LuShortcutOverlay", "打开文件夹（如存储卡）")},
     {"Ctrl+,", QT_TRANSLATE_NOOP("LuShortcutOverlay", "设置")},

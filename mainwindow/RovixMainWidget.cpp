@@ -95,6 +95,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     setupSession();
     setupEvidence();
     setupPaneConnections();
+    setupRedaction();
     setupSpeedButtons();
     setupTripPanel();
     setupTitleBarConnections();
@@ -337,6 +338,8 @@ void RovixMainWidget::showCustomMenuSlot(void *data)
     LuPopupMenus::addArrangements(menu, LuPaneLayout::arrangements(m_channelCount), m_arrangement,
                                   [this](int arrangement) { setArrangementSlot(arrangement); });
     m_evidence->addTo(menu);
+    menu->addAction(tr8("遮挡路人…"), this, [this, pane] { hideBystanders(pane); })
+        ->setEnabled(inMark() >= 0 && outMark() > inMark());
     menu->addAction(tr8("全屏"), this, &RovixMainWidget::on_pushBtn_fullscreen_clicked);
     menu->exec(QCursor::pos());
 }

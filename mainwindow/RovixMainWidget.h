@@ -54,6 +54,7 @@ class LuNoticeBar;
 class LuOpenMenu;
 class RovixMainWidgetForm;
 class LuShortcutOverlay;
+class LuRedactionMode;
 
 // The player's single top-level window: the recording list and the files
 // entering it, the three video panes and their arrangement, playback across
@@ -109,6 +110,9 @@ public:
     // Cards coming in, and old drives let go by the settings' rule.
     LuCardOffers *cardOffers() const { return m_cardOffers; }
     LuPruneActions *prune() const { return m_prune; }
+    // Hiding bystanders on a pane's paused picture, over the marked range.
+    LuRedactionMode *redaction() const;
+    void hideBystanders(HWPlayWidget *pane);
     // Whether the library is browsed in the picture area.
     LuLibraryMode *libraryMode() const { return m_libraryMode; }
     // Lets go of the library shown and opens the one the settings name,
@@ -210,6 +214,7 @@ private:
     // The playback session and what the window draws of it.
     void setupSession();
     void setupEvidence();
+    void setupRedaction();
     const LuPlaybackSession::Playing &playing() const { return m_session->playing(); }
     void showRecording(bool sameTrip);
     void showStopped();
@@ -286,4 +291,5 @@ private:
     bool m_playerProblemShown = false;
     // The export marks and this session's snapshots.
     LuEvidenceActions *m_evidence = nullptr;
+    LuRedactionMode *m_redaction = nullptr;
 };

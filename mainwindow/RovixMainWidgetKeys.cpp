@@ -44,6 +44,7 @@ bool RovixMainWidget::runKey(int combination)
         {Qt::Key_F, [this] { on_pushBtn_fullscreen_clicked(); }},
         {Qt::Key_Question, [this] { showShortcuts(); }},
         {Qt::Key_F1, [this] { showShortcuts(); }},
+        {Qt::Key_H, [this] { hideBystanders(panes()[0]); }},
     };
     const auto action = actions.constFind(key);
     if (action == actions.constEnd())

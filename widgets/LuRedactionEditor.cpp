@@ -215,19 +215,16 @@ bool LuRedactionEditor::addSuggestions(const QVector<LuRedactRegion> &regions)
     return true;
 }
 
-bool LuRedactionEditor::setFollowed(const QString &id, const QMap<int, QRect> &boxes,
-                                    const QVector<LuRedactCheck> &checks)
+bool LuRedactionEditor::takeFollowed(const LuRedactRegion &followed)
 {
     LuRedactRegionList after = m_list;
-    LuRedactRegion *r = after.find(id);
+    LuRedactRegion *r = after.find(followed.id());
     if (!r || r->deleted())
         return false;
-    // The follower goes on before and after the boxes it started from.
-    if (!boxes.isEmpty()) {
-        r->extendTo(qMax(m_first, boxes.firstKey()));
-        r->extendTo(qMin(m_last, boxes.lastKey()));
-    }
-    r->setFollowed(boxes, checks);
+    // The follower may carry the box before and after the span it was given.
+    r->extendTo(followed.first());
+    r->extendTo(followed.last());
+    r->setFollowed(followed.followed(), followed.checks());
     keep(after, m_selected);
     return true;
 }

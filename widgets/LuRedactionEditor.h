@@ -55,8 +55,9 @@ public:
     bool confirmCheck();
     // Offered by a detector: each a region, not applied until accepted.
     bool addSuggestions(const QVector<LuRedactRegion> &regions);
-    // The follower's boxes and spans to check for a region.
-    bool setFollowed(const QString &id, const QMap<int, QRect> &boxes, const QVector<LuRedactCheck> &checks);
+    // The follower's boxes and spans to check, from its copy of a region
+    // (the region of that name here takes its span, boxes and checks).
+    bool takeFollowed(const LuRedactRegion &followed);
 
     // The first frame of the next (previous) span still to check on this
     // channel after (before) `frame`; -1 when there is none.

@@ -1,0 +1,94 @@
+// Hiding bystanders in RovixMainWidget: the marked range measured off the
+// window's thread, then the editing panel over the pane asked for, kept in
+// step with the session's position; its seeks and the keys it has no use
+// for come back to the window.
+#include "RovixMainWidget.h"
+
+#include "HWPlayWidget.h"
+#include "LuEvidenceActions.h"
+#include "LuFileInfoModel.h"
+#include "LuLog.h"
+#include "LuRedactionMode.h"
+#include "LuTripIndex.h"
+#include "LuTripSession.h"
+
+#include <QPointer>
+#include <QThreadPool>
+
+void RovixMainWidget::setupRedaction()
+{
+    m_redaction = new LuRedactionMode(this);
+    connect(m_session, &LuPlaybackSession::positionChanged, m_redaction,
+            [this](double tripSecond) { m_redaction->showPosition(tripSecond); });
+    connect(m_redaction, &LuRedactionMode::seekRequested, this, [this](double tripSecond) {
+        m_session->pause();
+        m_session->seekTrip(tripSecond);
+    });
+    connect(m_redaction, &LuRedactionMode::keyUnhandled, this, [this](int key) { runKey(key); });
+    for (HWPlayWidget *pane : panes())
+        connect(pane, &HWPlayWidget::captureFinishedSignal, m_redaction,
+                [this](const QString &path, bool written) { m_redaction->pictureWritten(path, written); });
+}
+
+LuRedactionMode *RovixMainWidget::redaction() const
+{
+    return m_redaction;
+}
+
+void RovixMainWidget::hideBystanders(HWPlayWidget *pane)
+{
+    if (!pane || playState() == Stopped || m_redaction->active())
+        return;
+    m_session->pause();
+    const LuTripEvidence::Prepared prepared =
+        m_evidence->prepareMarked(QT_TRANSLATE_NOOP("RovixMainWidget", "无法遮挡路人：%1"));
+    if (!prepared.error.isEmpty())
+        return;
+    // The pane's channel is the one among the range's whose files hold the
+    // file it plays.
+    const auto all = panes();
+    const int index = int(std::find(all.begin(), all.end(), pane) - all.begin());
+    const LuFileInfoModel *shown = index < 3 ? playing()[index] : nullptr;
+    QString channel;
+    for (const LuEvidenceExport::Channel &c : prepared.plan.channels)
+        if (shown && c.files.contains(shown->filePath()))
+            channel = c.name;
+    if (channel.isEmpty())
+        return;
+    const int trip = playingTrip();
+    const LuTrip &t = m_tripSession->index().trip(trip);
+    const LuTripTimeline &timeline = m_tripSession->index().timeline(trip);
+    QVector<LuRedactionMode::Recording> recordings;
+    for (int r = prepared.plan.firstRecording; r <= prepared.plan.lastRecording; ++r)
+        recordings.append({t.recordings.at(r).leadPath(), timeline.startOf(r)});
+    const double interval = panes()[0]->frameInterval();
+    const double rate = interval > 0 ? 1.0 / interval : 30.0;
+    const QString key = m_evidence->tripKeyOf(trip) + QStringLiteral("|%1|%2").arg(inMark()).arg(outMark());
+    const QVector<LuEvidenceExport::Channel> channels = prepared.plan.channels;
+    const double from = prepared.plan.from;
+    const double to = prepared.plan.to;
+    QPointer<RovixMainWidget> self(this);
+    QPointer<HWPlayWidget> target(pane);
+    QThreadPool::globalInstance()->start([=] {
+        LuRedactionMode::Setup setup = LuRedactionMode::measure(channels, recordings, from, to, rate);
+        setup.key = key;
+        setup.channel = channel;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, target, setup] {
+                if (!self || !target || self->playState() == Stopped)
+                    return;
+                if (!setup.error.isEmpty()) {
+                    qCWarning(lcUi) << "RovixMainWidget::hideBystanders" << setup.error;
+                    self->notify(tr("无法遮挡路人：%1").arg(tr("无法读取所选范围的录像")), true);
+                    return;
+                }
+                self->m_redaction->enter(target, setup, [target](const QString &path) {
+                    if (target)
+                        target->captureImage(path);
+                });
+                self->m_redaction->showPosition(self->playingTripSecond());
+            },
+            Qt::QueuedConnection);
+    });
+}
