@@ -8,6 +8,7 @@
 #include "LuNoticeTexts.h"
 #include "LuPlaybackSession.h"
 #include "LuRecorderClock.h"
+#include "LuRedactFilter.h"
 #include "LuShareDialog.h"
 #include "LuSideBySideEncoder.h"
 #include "LuTripEvidence.h"
@@ -109,7 +110,8 @@ void LuEvidenceActions::addTo(QMenu *menu)
 
 LuEvidenceExport::Request LuEvidenceActions::requestFor(const LuTripEvidence::Prepared &prepared,
                                                       const LuExportDialog::Choices &c, const QString &mapPicture,
-                                                      std::optional<int> zone, const LuShareJob::Input &share)
+                                                      std::optional<int> zone, const LuShareJob::Input &share,
+                                                      const LuRedactRegionList &regions)
 {
     LuEvidenceExport::Request request = prepared.request;
     request.destination = c.destination;
@@ -122,7 +124,17 @@ LuEvidenceExport::Request LuEvidenceActions::requestFor(const LuTripEvidence::Pr
     if (c.shareVideo) {
         // As "Share video…" was set up last, the sound and size included.
         const LuShareDialog::Choices choices = LuShareDialog::remembered();
-        const LuShareJob::Input input = LuShareDialog::inputOf(share, prepared.plan.channels, choices);
+        LuShareJob::Input input = LuShareDialog::inputOf(share, prepared.plan.channels, choices);
+        if (regions.appliedCount() > 0) {
+            // Hidden as "Share video…" hides them, and listed beside it.
+            const int style = LuRedactFilter::styleOf(choices.hide);
+            input.request.filter = std::make_shared<LuRedactFilter>(
+                regions, style < 0 ? LuRedactFilter::Blur : LuRedactFilter::Style(style));
+            request.shareRegions = regions.toJson();
+            request.shareRegionsDetails = QJsonObject{{QStringLiteral("hidden"), LuRedactFilter::nameOf(
+                                                                                      LuRedactFilter::Style(qMax(0, style)))},
+                                                      {QStringLiteral("regions"), regions.appliedCount()}};
+        }
         request.shareVideo = LuShareJob::forExport(input);
         request.shareDetails = LuShareEncoder::details(input.request, input.layout, choices.layout);
     }
@@ -180,8 +192,10 @@ void LuEvidenceActions::openExportDialog()
 
     auto *dialog = new LuExportDialog(
         rangeText, destination,
-        [prepared, mapPicture, zone = clock.utcOffset(), share = shareInputOf(trip, prepared, clock)](
-            const LuExportDialog::Choices &c) { return requestFor(prepared, c, mapPicture, zone, share); },
+        [prepared, mapPicture, zone = clock.utcOffset(), share = shareInputOf(trip, prepared, clock),
+         regions = m_regionsOf ? m_regionsOf(rangeKey()) : LuRedactRegionList()](const LuExportDialog::Choices &c) {
+            return requestFor(prepared, c, mapPicture, zone, share, regions);
+        },
         m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
@@ -206,6 +220,11 @@ LuShareJob::Input LuEvidenceActions::shareInputOf(int trip, const LuTripEvidence
     base.request.to = prepared.plan.to;
     base.miles = HWDefaultSettings::instance()->speedUnit() == 1;
     return base;
+}
+
+QString LuEvidenceActions::rangeKey() const
+{
+    return tripKeyOf(m_session.playingTrip()) + QStringLiteral("|%1|%2").arg(in()).arg(out());
 }
 
 LuTripEvidence::Prepared LuEvidenceActions::prepareMarked(const char *failure)
@@ -246,6 +265,8 @@ void LuEvidenceActions::openShareDialog()
         [base, channels](const LuShareDialog::Choices &c) { return LuShareDialog::inputOf(base, channels, c); },
         m_window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_regionsOf)
+        dialog->setRegions(m_regionsOf(rangeKey()));
     m_shareDialog = dialog;
     dialog->show();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LuExportDialog.h"
+#include "LuRedactRegionList.h"
 #include "LuShareJob.h"
 #include "LuTripEvidence.h"
 
@@ -44,6 +45,11 @@ public:
     // false: no export.
     using BeforeExport = std::function<bool(const QStringList &files)>;
     void setBeforeExport(BeforeExport confirm) { m_beforeExport = std::move(confirm); }
+    // The regions to hide in the video to send of the range keyed so (the
+    // trip's key, then its marks); an empty list for none.
+    using RegionsOf = std::function<LuRedactRegionList(const QString &rangeKey)>;
+    void setRegionsOf(RegionsOf regionsOf) { m_regionsOf = std::move(regionsOf); }
+    QString rangeKey() const;
 
     // Stays the same across rebuilds of the list: the trip's first file.
     QString tripKeyOf(int trip) const;
@@ -77,7 +83,8 @@ private:
     // What the export is asked to do with the user's choices.
     static LuEvidenceExport::Request requestFor(const LuTripEvidence::Prepared &prepared,
                                                 const LuExportDialog::Choices &choices, const QString &mapPicture,
-                                                std::optional<int> zone, const LuShareJob::Input &share);
+                                                std::optional<int> zone, const LuShareJob::Input &share,
+                                                const LuRedactRegionList &regions);
     // What a video to send of the marked range starts from: its range, the
     // track of its recordings as the dashboard has it, the clock, the unit.
     LuShareJob::Input shareInputOf(int trip, const LuTripEvidence::Prepared &prepared, const LuRecorderClock &clock) const;
@@ -92,4 +99,5 @@ private:
     MapPicture m_mapPicture;
     ClockOf m_clockOf;
     BeforeExport m_beforeExport;
+    RegionsOf m_regionsOf;
 };

@@ -100,6 +100,12 @@ LuRedactRegionList LuRedactionMode::regions() const
     return m_panel ? m_editor->list() : m_kept;
 }
 
+LuRedactRegionList LuRedactionMode::regionsFor(const QString &key) const
+{
+    const QString owner = m_panel ? m_setup.key : m_keptKey;
+    return owner == key && !key.isEmpty() ? regions() : LuRedactRegionList();
+}
+
 void LuRedactionMode::enter(QWidget *pane, const Setup &setup, Grab grab)
 {
     leave();

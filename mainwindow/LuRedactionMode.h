@@ -66,6 +66,8 @@ public:
     const Setup &setup() const { return m_setup; }
     // The regions of the range edited last (also after leaving).
     LuRedactRegionList regions() const;
+    // Those regions if they belong to the range keyed `key`, else none.
+    LuRedactRegionList regionsFor(const QString &key) const;
 
     // The trip's second the panes show now.
     void showPosition(double tripSecond);

@@ -25,6 +25,8 @@ void RovixMainWidget::setupRedaction()
         m_session->seekTrip(tripSecond);
     });
     connect(m_redaction, &LuRedactionMode::keyUnhandled, this, [this](int key) { runKey(key); });
+    // The video to send hides the regions of its own range only.
+    m_evidence->setRegionsOf([this](const QString &rangeKey) { return m_redaction->regionsFor(rangeKey); });
     for (HWPlayWidget *pane : panes())
         connect(pane, &HWPlayWidget::captureFinishedSignal, m_redaction,
                 [this](const QString &path, bool written) { m_redaction->pictureWritten(path, written); });
@@ -63,7 +65,7 @@ void RovixMainWidget::hideBystanders(HWPlayWidget *pane)
         recordings.append({t.recordings.at(r).leadPath(), timeline.startOf(r)});
     const double interval = panes()[0]->frameInterval();
     const double rate = interval > 0 ? 1.0 / interval : 30.0;
-    const QString key = m_evidence->tripKeyOf(trip) + QStringLiteral("|%1|%2").arg(inMark()).arg(outMark());
+    const QString key = m_evidence->rangeKey();
     const QVector<LuEvidenceExport::Channel> channels = prepared.plan.channels;
     const double from = prepared.plan.from;
     const double to = prepared.plan.to;

@@ -1,6 +1,7 @@
 #include "LuShareDialog.h"
 
 #include "LuExportDialog.h"
+#include "LuRedactFilter.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace {
 const char *const kViewTexts[] = {QT_TRANSLATE_NOOP("LuShareDialog", "前路"), QT_TRANSLATE_NOOP("LuShareDialog", "后路"),
@@ -29,6 +31,9 @@ const char *const kElementTexts[] = {
     QT_TRANSLATE_NOOP("LuShareDialog", "方向"), QT_TRANSLATE_NOOP("LuShareDialog", "G 值"),
     QT_TRANSLATE_NOOP("LuShareDialog", "路线图")};
 const int kHeights[] = {1080, 720, 0};
+// In the order of LuRedactFilter::Style.
+const char *const kHideTexts[] = {QT_TRANSLATE_NOOP("LuShareDialog", "模糊"), QT_TRANSLATE_NOOP("LuShareDialog", "马赛克"),
+                                  QT_TRANSLATE_NOOP("LuShareDialog", "色块")};
 const char kGroup[] = "share";
 
 QString tr8(const char *source)
@@ -95,6 +100,10 @@ LuShareDialog::LuShareDialog(const QString &rangeText, const QString &path, cons
         elements->addWidget(m_elements.last(), e / 4, e % 4);
     }
     m_mute = new QCheckBox(tr8("静音（不含车内对话）"), this);
+    m_hideLabel = new QLabel(this);
+    m_hide = new QComboBox(this);
+    for (int style = LuRedactFilter::Blur; style <= LuRedactFilter::Solid; ++style)
+        m_hide->addItem(tr8(kHideTexts[style]), LuRedactFilter::nameOf(LuRedactFilter::Style(style)));
     m_preview = new QLabel(this);
     m_preview->setMinimumSize(480, 270);
     m_preview->setAlignment(Qt::AlignCenter);
@@ -112,6 +121,9 @@ LuShareDialog::LuShareDialog(const QString &rangeText, const QString &path, cons
     form->addRow(tr8("画面："), m_view);
     form->addRow(tr8("尺寸："), m_size);
     form->addRow(tr8("布局："), m_layout);
+    form->addRow(m_hideLabel, m_hide);
+    m_hideLabel->hide();
+    m_hide->hide();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_start);
@@ -135,7 +147,7 @@ LuShareDialog::LuShareDialog(const QString &rangeText, const QString &path, cons
     m_stillLater->setSingleShot(true);
     m_stillLater->setInterval(300);
     connect(m_stillLater, &QTimer::timeout, this, &LuShareDialog::refreshStill);
-    for (QComboBox *box : {m_view, m_size, m_layout})
+    for (QComboBox *box : {m_view, m_size, m_layout, m_hide})
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), m_stillLater, QOverload<>::of(&QTimer::start));
     for (QCheckBox *box : qAsConst(m_elements))
         connect(box, &QCheckBox::toggled, m_stillLater, QOverload<>::of(&QTimer::start));
@@ -162,6 +174,7 @@ LuShareDialog::Choices LuShareDialog::choices() const
     else if (c.elements.isEmpty())
         c.elements << QStringLiteral("none");
     c.mute = m_mute->isChecked();
+    c.hide = m_hide->currentData().toString();
     return c;
 }
 
@@ -186,6 +199,36 @@ void LuShareDialog::setChoices(const Choices &c)
         m_elements[e]->setChecked(c.elements.isEmpty()
                                   || c.elements.contains(LuShareLayout::elementName(LuShareLayout::Element(e))));
     m_mute->setChecked(c.mute);
+    const int hide = m_hide->findData(c.hide);
+    if (hide >= 0)
+        m_hide->setCurrentIndex(hide);
+}
+
+void LuShareDialog::setRegions(const LuRedactRegionList &regions)
+{
+    m_regions = regions;
+    const int applied = regions.appliedCount();
+    m_hideLabel->setText(tr8("遮挡 %1 个区域：").arg(applied));
+    m_hideLabel->setVisible(applied > 0);
+    m_hide->setVisible(applied > 0);
+    m_stillLater->start();
+}
+
+QString LuShareDialog::regionsPathOf(const QString &video)
+{
+    const QFileInfo info(video);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".regions.json"));
+}
+
+LuShareJob::Input LuShareDialog::inputFor(const Choices &c) const
+{
+    LuShareJob::Input input = m_inputFor(c);
+    if (m_regions.appliedCount() > 0) {
+        const int style = LuRedactFilter::styleOf(c.hide);
+        input.request.filter = std::make_shared<LuRedactFilter>(
+            m_regions, style < 0 ? LuRedactFilter::Blur : LuRedactFilter::Style(style));
+    }
+    return input;
 }
 
 LuShareLayout LuShareDialog::layoutOf(const Choices &c, QString *error)
@@ -217,6 +260,7 @@ void LuShareDialog::remember() const
     settings.setValue(QStringLiteral("layout"), c.layout);
     settings.setValue(QStringLiteral("elements"), c.elements);
     settings.setValue(QStringLiteral("mute"), c.mute);
+    settings.setValue(QStringLiteral("hide"), c.hide);
 }
 
 LuShareDialog::Choices LuShareDialog::remembered()
@@ -229,6 +273,7 @@ LuShareDialog::Choices LuShareDialog::remembered()
     c.layout = settings.value(QStringLiteral("layout"), c.layout).toString();
     c.elements = settings.value(QStringLiteral("elements")).toStringList();
     c.mute = settings.value(QStringLiteral("mute")).toBool();
+    c.hide = settings.value(QStringLiteral("hide"), c.hide).toString();
     return c;
 }
 
@@ -289,7 +334,7 @@ void LuShareDialog::refreshStill()
         return;
     }
     m_status->setText(tr8("正在生成预览…"));
-    auto *job = new LuShareJob(m_inputFor(c));
+    auto *job = new LuShareJob(inputFor(c));
     QThread *thread = startJob(job);
     connect(job, &LuShareJob::stillMade, this, [this, thread](const QImage &still, const QString &problem) {
         thread->quit();
@@ -329,7 +374,9 @@ void LuShareDialog::start()
     m_progress->setVisible(true);
     m_progress->setValue(0);
     m_clock.start();
-    auto *job = new LuShareJob(m_inputFor(c));
+    const LuShareJob::Input input = inputFor(c);
+    m_regionsToSave = input.request.filter ? m_regions.toJson() : QByteArray();
+    auto *job = new LuShareJob(input);
     m_job = job;
     QThread *thread = startJob(job);
     connect(job, &LuShareJob::progress, this, &LuShareDialog::onProgress);
@@ -354,6 +401,36 @@ void LuShareDialog::onProgress(int done, int total)
 }
 
 void LuShareDialog::onEnded(bool ok, bool cancelled, const QString &message)
+{
+    if (!ok || m_regionsToSave.isEmpty()) {
+        finish(ok, cancelled, message);
+        return;
+    }
+    // Beside the video, written off the window's thread: which boxes were
+    // hidden, who made each, and every change made to them.
+    const QString path = regionsPathOf(m_path->text());
+    LuRedactRegionList regions;
+    QString reason;
+    if (!LuRedactRegionList::fromJson(m_regionsToSave, &regions, &reason)) {
+        finish(false, false, reason);
+        return;
+    }
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, path] {
+        watcher->deleteLater();
+        const QString error = watcher->result();
+        if (error.isEmpty())
+            finish(true, false, QString());
+        else
+            finish(false, false, tr8("视频已保存，但无法写入区域文件 %1：%2").arg(path, error));
+    });
+    watcher->setFuture(QtConcurrent::run([regions, path] {
+        QString error;
+        return regions.save(path, &error) ? QString() : error;
+    }));
+}
+
+void LuShareDialog::finish(bool ok, bool cancelled, const QString &message)
 {
     m_running = false;
     m_succeeded = ok;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LuRedactRegionList.h"
 #include "LuShareJob.h"
 
 #include <QDialog>
@@ -34,6 +35,8 @@ public:
         QString layout = QStringLiteral("corner"); // "corner", "bar" or a layout file
         QStringList elements; // empty: every element of the layout
         bool mute = false;
+        // How the regions are hidden: "blur", "pixelate" or "box".
+        QString hide = QStringLiteral("blur");
     };
     using InputFor = std::function<LuShareJob::Input(const Choices &)>;
 
@@ -42,6 +45,13 @@ public:
     ~LuShareDialog() override;
 
     Choices choices() const;
+    // Bystanders to hide: the regions of the range, offered when any is
+    // applied; saved as JSON beside the video once it is made.
+    void setRegions(const LuRedactRegionList &regions);
+    // Where the regions of a video at `video` are saved.
+    static QString regionsPathOf(const QString &video);
+    // The job's input for `choices`, the regions' filter set.
+    LuShareJob::Input inputFor(const Choices &choices) const;
     void setChoices(const Choices &choices);
     bool isRunning() const { return m_running; }
     // What the last run came to; empty while none has ended.
@@ -76,6 +86,7 @@ private:
     void refreshStill();
     void onProgress(int done, int total);
     void onEnded(bool ok, bool cancelled, const QString &message);
+    void finish(bool ok, bool cancelled, const QString &message);
     QThread *startJob(LuShareJob *job);
     void stopJobs();
 
@@ -87,6 +98,11 @@ private:
     QComboBox *m_layout;
     QVector<QCheckBox *> m_elements;
     QCheckBox *m_mute;
+    QLabel *m_hideLabel;
+    QComboBox *m_hide;
+    LuRedactRegionList m_regions;
+    // The regions of the video under way, saved when it is made.
+    QByteArray m_regionsToSave;
     QLabel *m_preview;
     QProgressBar *m_progress;
     QLabel *m_status;

@@ -5,6 +5,7 @@
 #include "LuShareDialog.h"
 
 #include "ExportTestKit.h"
+#include "NumberedFrames.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -78,6 +79,56 @@ private slots:
         QCOMPARE(c.layout, QStringLiteral("bar"));
         QCOMPARE(c.elements, (QStringList{QStringLiteral("speed"), QStringLiteral("time")}));
         QVERIFY(c.mute);
+    }
+
+    // Regions drawn in the window go to the job: the still and every frame
+    // of the video hide them as chosen, and the list is saved beside it.
+    void hidesTheRegionsAndSavesThemBeside()
+    {
+        QTemporaryDir dir;
+        const QString output = dir.filePath(QStringLiteral("shared.mp4"));
+        LuShareDialog dialog(QStringLiteral("range"), output, {QStringLiteral("front")}, inputFor(2, 3));
+        dialog.show();
+        QSignalSpy still(&dialog, &LuShareDialog::stillShown);
+        LuShareDialog::Choices c = dialog.choices();
+        c.height = 720;
+        c.hide = QStringLiteral("box");
+        c.elements = QStringList{QStringLiteral("none")};
+        dialog.setChoices(c);
+        QVERIFY(still.wait(30000));
+        // Frame 60's number: its third block (bit 2) is white.
+        const QPoint thirdBlock(4 * (2 * NumberedFrames::kBlock + NumberedFrames::kBlock / 2), 4 * 12);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.still().size(), QSize(1280, 720), 30000);
+        QVERIFY(qGray(dialog.still().pixel(thirdBlock)) > 200);
+
+        // The frame numbers' strip of frames 60 to 89 (the range), covered.
+        LuRedactRegionList regions;
+        regions.setFrameRate(30);
+        regions.setPictureSize(QStringLiteral("front"), QSize(NumberedFrames::kWidth, NumberedFrames::kHeight));
+        LuRedactRegion strip = LuRedactRegion::drawn(QStringLiteral("r1"), QStringLiteral("front"), 60,
+                                                     QRect(0, 0, NumberedFrames::kWidth, NumberedFrames::kRows));
+        strip.extendTo(89);
+        regions.add(strip);
+        // A suggestion nobody accepted is not hidden, nor is a deleted region.
+        regions.add(LuRedactRegion::suggested(QStringLiteral("r2"), QStringLiteral("front"), QStringLiteral("face"), 60,
+                                              QRect(100, 100, 40, 40)));
+        still.clear();
+        dialog.setRegions(regions);
+        QVERIFY(still.wait(30000));
+        QVERIFY(qGray(dialog.still().pixel(thirdBlock)) < 40);
+
+        QSignalSpy finished(&dialog, &LuShareDialog::shareFinished);
+        dialog.start();
+        QVERIFY(finished.wait(60000));
+        QVERIFY2(dialog.succeeded(), qPrintable(dialog.outcome()));
+        // Every frame's number hidden, the first and the last included.
+        QCOMPARE(frameNumbers(output, 0, 4).numbers, QVector<int>(30, 0));
+        LuRedactRegionList saved;
+        QString reason;
+        QVERIFY2(LuRedactRegionList::load(dir.filePath(QStringLiteral("shared.regions.json")), &saved, &reason),
+                 qPrintable(reason));
+        QVERIFY(saved == regions);
+        QCOMPARE(LuShareDialog::remembered().hide, QStringLiteral("box"));
     }
 
     void cancelLeavesNothing()
