@@ -8,6 +8,7 @@
 LuRedactionWork::LuRedactionWork(QObject *parent)
     : QObject(parent)
 {
+    qRegisterMetaType<LuRedactRegionList>();
 }
 
 LuRedactionWork::~LuRedactionWork()

@@ -4,6 +4,7 @@
 #include "LuRedactRegionList.h"
 #include "LuRedactSuggester.h"
 
+#include <QMetaType>
 #include <QObject>
 #include <QStringList>
 
@@ -51,3 +52,6 @@ private:
     QThread *m_thread = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancel;
 };
+
+// Carried by finished(), also through queued connections and signal spies.
+Q_DECLARE_METATYPE(LuRedactRegionList)
