@@ -1,0 +1,167 @@
+// Hiding bystanders in the real window with real libmpv, on a drive of
+// three recordings: H over the paused picture opens the panel on the marked
+// range with a grab of the frame shown; the window's frame step moves the
+// panel's frame with the picture; a box drawn with the mouse is a region of
+// the right source pixels at that frame; the regions stay for the video to
+// send of that range after the panel is left.
+#include "RovixMainWidget.h"
+
+#include "DraveloMaps.h"
+#include "DraveloResources.h"
+#include "HWDefaultSettings.h"
+#include "HWPlayWidget.h"
+#include "LuFileInfoModel.h"
+#include "LuPrintSink.h"
+#include "LuProgressSlider.h"
+#include "LuRedactionEditor.h"
+#include "LuRedactionMode.h"
+#include "LuRegionTimeline.h"
+#include "LuTripIndex.h"
+#include "QuietLog.h"
+#include "RovixMainWidgetForm.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <clocale>
+#include <memory>
+
+namespace {
+constexpr int kWait = 30000;
+constexpr int kRecordings = 3;
+constexpr int kSeconds = 2;
+}
+
+class tst_RedactionWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup() { window.reset(); }
+    void drawsOnThePausedPictureOfTheMarkedRange();
+
+private:
+    int leadRecording() const
+    {
+        const LuFileInfoModel *lead = window->leadFile();
+        return lead ? window->trips().placeOf(lead->filePath()).recording : -1;
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_files;
+    std::unique_ptr<RovixMainWidget> window;
+};
+
+void tst_RedactionWindow::initTestCase()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    QuietLog::install();
+    LuPrintSink::setTarget(LuPrintSink::Drop);
+    initDraveloResources();
+    initDraveloMaps();
+    QVERIFY(m_dir.isValid());
+    QProcess maker;
+    maker.start(QStringLiteral(DRAVELO_BINARY_DIR "/dravelo-demo-trip"),
+                {m_dir.path(), QString::number(kRecordings), QString::number(kSeconds)});
+    QVERIFY(maker.waitForFinished(180000));
+    QCOMPARE(maker.exitCode(), 0);
+    m_files = QDir(m_dir.path()).entryList({QStringLiteral("*.MP4")}, QDir::Files, QDir::Name);
+    QCOMPARE(m_files.size(), kRecordings * 3);
+    for (QString &name : m_files)
+        name = m_dir.filePath(name);
+}
+
+void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
+{
+    HWDefaultSettings::instance()->resetPreferences();
+    HWDefaultSettings::instance()->setLastFileList({});
+    window.reset(new RovixMainWidget);
+    window->move(0, 0);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->openFiles(m_files);
+    QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->maximum(), kRecordings * kSeconds, kWait);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    HWPlayWidget *lead = window->form()->widget_display_1;
+
+    // Without marks there is no range to hide bystanders in.
+    QTest::keyClick(lead, Qt::Key_H);
+    QVERIFY(!window->redaction()->active());
+
+    const auto markAt = [&](double fraction, Qt::Key key, int recording, double inFile) {
+        window->posChangedSlot(fraction);
+        QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), recording, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(lead->settled() && std::abs(lead->observedPosition() - inFile) < 0.1, kWait);
+        window->updateVideoProgressSlot(float(lead->observedPosition()));
+        QTest::keyClick(lead, key);
+    };
+    // In at the trip's first second, out at its fifth; the picture left in
+    // the second recording.
+    markAt(1.0 / 6, Qt::Key_I, 0, 1.0);
+    markAt(5.0 / 6, Qt::Key_O, 2, 1.0);
+    markAt(0.5, Qt::Key_Comma, 1, 1.0);
+    QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
+
+    QTest::keyClick(lead, Qt::Key_H);
+    LuRedactionMode *mode = window->redaction();
+    QTRY_VERIFY_WITH_TIMEOUT(mode->active(), kWait);
+    LuRedactionPanel *panel = mode->panel();
+    LuRedactionEditor *editor = mode->editor();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->geometry(), lead->rect());
+    QCOMPARE(mode->setup().channel, QStringLiteral("front"));
+    // The range in frames of the video to send: seconds 1 to 5 of the trip.
+    const double rate = mode->setup().map.rate();
+    QVERIFY(rate > 1);
+    QCOMPARE(mode->setup().firstFrame, qRound(1.0 * rate));
+    QVERIFY(std::abs(mode->setup().lastFrame - (5.0 * rate - 1)) <= 1);
+    QCOMPARE(panel->timeline()->frameCount(), mode->setup().lastFrame - mode->setup().firstFrame + 1);
+
+    // The frame shown, and its grab at the source's size.
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->canvas()->picture().isNull(), kWait);
+    QCOMPARE(panel->canvas()->picture().size(), mode->setup().pictures.value(QStringLiteral("front")));
+    QTRY_COMPARE_WITH_TIMEOUT(editor->currentFrame(), mode->setup().map.frameAt(window->playingTripSecond()), kWait);
+    const int frame = editor->currentFrame();
+    QVERIFY(frame > mode->setup().firstFrame && frame < mode->setup().lastFrame);
+
+    // The window's frame step, from the panel's keys.
+    QTest::keyClick(panel->canvas(), Qt::Key_Period);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->currentFrame(), frame + 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->timeline()->currentFrame(), frame + 1 - mode->setup().firstFrame, kWait);
+
+    // A box drawn on the picture: a region of its source pixels at that frame.
+    const LuPictureMapping map = panel->canvas()->mapping();
+    const QSize source = map.sourceSize();
+    const QPoint a = map.toWidget(QPointF(source.width() * 0.25, source.height() * 0.5)).toPoint();
+    const QPoint b = map.toWidget(QPointF(source.width() * 0.5, source.height() * 0.75)).toPoint();
+    QTest::mousePress(panel->canvas(), Qt::LeftButton, {}, a);
+    QTest::mouseMove(panel->canvas(), b);
+    QTest::mouseRelease(panel->canvas(), Qt::LeftButton, {}, b);
+    QCOMPARE(editor->list().regions().size(), 1);
+    const LuRedactRegion region = editor->list().regions().at(0);
+    QCOMPARE(region.first(), frame + 1);
+    QCOMPARE(region.boxAt(frame + 1), map.toSource(QRectF(a, b)));
+    QCOMPARE(panel->timeline()->bars().size(), 1);
+
+    // A click on the bars goes there: the picture follows.
+    const int back = frame - 5 - mode->setup().firstFrame;
+    QTest::mouseClick(panel->timeline(), Qt::LeftButton, {},
+                      QPoint(int(panel->timeline()->xOfFrame(back) + 1), panel->timeline()->height() - 2));
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(editor->currentFrame() - (frame - 5)) <= 1, kWait);
+
+    // Left with Escape: the panel goes, the regions stay for this range.
+    QTest::keyClick(panel->canvas(), Qt::Key_Escape);
+    QVERIFY(!mode->active());
+    QCOMPARE(mode->regionsFor(mode->setup().key).regions().size(), 1);
+    QVERIFY(mode->regionsFor(QStringLiteral("another range")).regions().isEmpty());
+    // And come back as they were.
+    QTest::keyClick(lead, Qt::Key_H);
+    QTRY_VERIFY_WITH_TIMEOUT(mode->active(), kWait);
+    QCOMPARE(mode->editor()->list().regions().size(), 1);
+}
+
+QTEST_MAIN(tst_RedactionWindow)
+#include "tst_RedactionWindow.moc"
