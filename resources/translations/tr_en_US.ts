@@ -380,6 +380,18 @@
         <source>%1 – %2，时长 %3</source>
         <translation>%1 – %2, %3 long</translation>
     </message>
+    <message>
+        <source>遮挡路人…</source>
+        <translation>Hide bystanders…</translation>
+    </message>
+    <message>
+        <source>无法遮挡路人：%1</source>
+        <translation>Cannot hide bystanders: %1</translation>
+    </message>
+    <message>
+        <source>无法读取所选范围的录像</source>
+        <translation>the recordings of the marked range cannot be read</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -992,6 +1004,10 @@ or drop files or folders on the window.</translation>
     <message>
         <source>设置</source>
         <translation>Settings</translation>
+    </message>
+    <message>
+        <source>遮挡路人（标记的范围）</source>
+        <translation>Hide bystanders (marked range)</translation>
     </message>
 </context>
 <context>
@@ -1998,6 +2014,128 @@ Export them anyway?</translation>
     <message>
         <source>磁盘已满</source>
         <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>模糊</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>马赛克</source>
+        <translation>Pixelate</translation>
+    </message>
+    <message>
+        <source>色块</source>
+        <translation>Solid box</translation>
+    </message>
+    <message>
+        <source>遮挡 %1 个区域：</source>
+        <translation>Hide %1 regions:</translation>
+    </message>
+    <message>
+        <source>视频已保存，但无法写入区域文件 %1：%2</source>
+        <translation>The video was saved, but the region file %1 cannot be written: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LuRedactionPanel</name>
+    <message>
+        <source>画框</source>
+        <translation>Draw box</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>分割</source>
+        <translation>Split</translation>
+    </message>
+    <message>
+        <source>在此帧结束</source>
+        <translation>End here</translation>
+    </message>
+    <message>
+        <source>接受</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>拒绝</source>
+        <translation>Reject</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>上一处待查</source>
+        <translation>Previous to check</translation>
+    </message>
+    <message>
+        <source>下一处待查</source>
+        <translation>Next to check</translation>
+    </message>
+    <message>
+        <source>预览遮挡</source>
+        <translation>Preview hiding</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>跟踪</source>
+        <translation>Follow</translation>
+    </message>
+    <message>
+        <source>查找人脸和车牌</source>
+        <translation>Find faces and plates</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>第 %1 帧</source>
+        <translation>Frame %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuRedactionMode</name>
+    <message>
+        <source>正在跟踪…</source>
+        <translation>Following…</translation>
+    </message>
+    <message>
+        <source>正在查找人脸和车牌…</source>
+        <translation>Finding faces and plates…</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>失败：%1</source>
+        <translation>Failed: %1</translation>
+    </message>
+    <message>
+        <source>已跟踪；%1 处需要检查</source>
+        <translation>Followed; %1 to check</translation>
+    </message>
+    <message>
+        <source>已跟踪</source>
+        <translation>Followed</translation>
+    </message>
+    <message>
+        <source>找到 %1 个建议区域：请逐个接受或拒绝</source>
+        <translation>%1 suggested regions found: accept or reject each</translation>
     </message>
 </context>
 </TS>

@@ -377,6 +377,18 @@
         <source>%1 – %2，时长 %3</source>
         <translation>%1 – %2、長さ %3</translation>
     </message>
+    <message>
+        <source>遮挡路人…</source>
+        <translation>通行人を隠す…</translation>
+    </message>
+    <message>
+        <source>无法遮挡路人：%1</source>
+        <translation>通行人を隠せません：%1</translation>
+    </message>
+    <message>
+        <source>无法读取所选范围的录像</source>
+        <translation>マークした範囲の録画を読み込めません</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -979,6 +991,10 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>设置</source>
         <translation>設定</translation>
+    </message>
+    <message>
+        <source>遮挡路人（标记的范围）</source>
+        <translation>通行人を隠す（マークした範囲）</translation>
     </message>
 </context>
 <context>
@@ -1975,6 +1991,128 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>磁盘已满</source>
         <translation>ディスクがいっぱいです</translation>
+    </message>
+    <message>
+        <source>模糊</source>
+        <translation>ぼかし</translation>
+    </message>
+    <message>
+        <source>马赛克</source>
+        <translation>モザイク</translation>
+    </message>
+    <message>
+        <source>色块</source>
+        <translation>塗りつぶし</translation>
+    </message>
+    <message>
+        <source>遮挡 %1 个区域：</source>
+        <translation>%1 個の領域を隠す：</translation>
+    </message>
+    <message>
+        <source>视频已保存，但无法写入区域文件 %1：%2</source>
+        <translation>動画は保存されましたが、領域ファイル %1 を書き込めません：%2</translation>
+    </message>
+</context>
+<context>
+    <name>LuRedactionPanel</name>
+    <message>
+        <source>画框</source>
+        <translation>枠を描く</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>分割</source>
+        <translation>分割</translation>
+    </message>
+    <message>
+        <source>在此帧结束</source>
+        <translation>このフレームで終了</translation>
+    </message>
+    <message>
+        <source>接受</source>
+        <translation>採用</translation>
+    </message>
+    <message>
+        <source>拒绝</source>
+        <translation>却下</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>上一处待查</source>
+        <translation>前の要確認箇所</translation>
+    </message>
+    <message>
+        <source>下一处待查</source>
+        <translation>次の要確認箇所</translation>
+    </message>
+    <message>
+        <source>预览遮挡</source>
+        <translation>隠し方をプレビュー</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>やり直す</translation>
+    </message>
+    <message>
+        <source>跟踪</source>
+        <translation>追跡</translation>
+    </message>
+    <message>
+        <source>查找人脸和车牌</source>
+        <translation>顔とナンバープレートを探す</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完了</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>第 %1 帧</source>
+        <translation>フレーム %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuRedactionMode</name>
+    <message>
+        <source>正在跟踪…</source>
+        <translation>追跡中…</translation>
+    </message>
+    <message>
+        <source>正在查找人脸和车牌…</source>
+        <translation>顔とナンバープレートを検索中…</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>キャンセルしました</translation>
+    </message>
+    <message>
+        <source>失败：%1</source>
+        <translation>失敗：%1</translation>
+    </message>
+    <message>
+        <source>已跟踪；%1 处需要检查</source>
+        <translation>追跡済み。要確認 %1 箇所</translation>
+    </message>
+    <message>
+        <source>已跟踪</source>
+        <translation>追跡済み</translation>
+    </message>
+    <message>
+        <source>找到 %1 个建议区域：请逐个接受或拒绝</source>
+        <translation>候補領域を %1 個検出：一つずつ採用か却下してください</translation>
     </message>
 </context>
 </TS>

@@ -387,6 +387,18 @@
         <source>%1 – %2，时长 %3</source>
         <translation>%1 – %2, длительность %3</translation>
     </message>
+    <message>
+        <source>遮挡路人…</source>
+        <translation>Скрыть посторонних…</translation>
+    </message>
+    <message>
+        <source>无法遮挡路人：%1</source>
+        <translation>Не удаётся скрыть посторонних: %1</translation>
+    </message>
+    <message>
+        <source>无法读取所选范围的录像</source>
+        <translation>записи отмеченного диапазона не читаются</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -1017,6 +1029,10 @@
     <message>
         <source>设置</source>
         <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>遮挡路人（标记的范围）</source>
+        <translation>Скрыть посторонних (отмеченный диапазон)</translation>
     </message>
 </context>
 <context>
@@ -2033,6 +2049,128 @@
     <message>
         <source>磁盘已满</source>
         <translation>диск заполнен</translation>
+    </message>
+    <message>
+        <source>模糊</source>
+        <translation>Размытие</translation>
+    </message>
+    <message>
+        <source>马赛克</source>
+        <translation>Пикселизация</translation>
+    </message>
+    <message>
+        <source>色块</source>
+        <translation>Сплошной прямоугольник</translation>
+    </message>
+    <message>
+        <source>遮挡 %1 个区域：</source>
+        <translation>Скрыть области (%1):</translation>
+    </message>
+    <message>
+        <source>视频已保存，但无法写入区域文件 %1：%2</source>
+        <translation>Видео сохранено, но файл областей %1 не записан: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LuRedactionPanel</name>
+    <message>
+        <source>画框</source>
+        <translation>Нарисовать рамку</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>分割</source>
+        <translation>Разделить</translation>
+    </message>
+    <message>
+        <source>在此帧结束</source>
+        <translation>Закончить на этом кадре</translation>
+    </message>
+    <message>
+        <source>接受</source>
+        <translation>Принять</translation>
+    </message>
+    <message>
+        <source>拒绝</source>
+        <translation>Отклонить</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Подтвердить</translation>
+    </message>
+    <message>
+        <source>上一处待查</source>
+        <translation>Предыдущее для проверки</translation>
+    </message>
+    <message>
+        <source>下一处待查</source>
+        <translation>Следующее для проверки</translation>
+    </message>
+    <message>
+        <source>预览遮挡</source>
+        <translation>Просмотр скрытия</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Отменить действие</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>跟踪</source>
+        <translation>Отслеживать</translation>
+    </message>
+    <message>
+        <source>查找人脸和车牌</source>
+        <translation>Найти лица и номера</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Готово</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>第 %1 帧</source>
+        <translation>Кадр %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuRedactionMode</name>
+    <message>
+        <source>正在跟踪…</source>
+        <translation>Отслеживание…</translation>
+    </message>
+    <message>
+        <source>正在查找人脸和车牌…</source>
+        <translation>Поиск лиц и номеров…</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Отменено</translation>
+    </message>
+    <message>
+        <source>失败：%1</source>
+        <translation>Ошибка: %1</translation>
+    </message>
+    <message>
+        <source>已跟踪；%1 处需要检查</source>
+        <translation>Отслежено; проверить: %1</translation>
+    </message>
+    <message>
+        <source>已跟踪</source>
+        <translation>Отслежено</translation>
+    </message>
+    <message>
+        <source>找到 %1 个建议区域：请逐个接受或拒绝</source>
+        <translation>Найдено предложенных областей: %1. Примите или отклоните каждую</translation>
     </message>
 </context>
 </TS>

@@ -381,6 +381,18 @@
         <source>%1 – %2，时长 %3</source>
         <translation>%1 – %2, dài %3</translation>
     </message>
+    <message>
+        <source>遮挡路人…</source>
+        <translation>Che người qua đường…</translation>
+    </message>
+    <message>
+        <source>无法遮挡路人：%1</source>
+        <translation>Không thể che người qua đường: %1</translation>
+    </message>
+    <message>
+        <source>无法读取所选范围的录像</source>
+        <translation>không đọc được các bản ghi của đoạn đã đánh dấu</translation>
+    </message>
 </context>
 <context>
     <name>RovixMainWidget_mac</name>
@@ -999,6 +1011,10 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>设置</source>
         <translation>Cài đặt</translation>
+    </message>
+    <message>
+        <source>遮挡路人（标记的范围）</source>
+        <translation>Che người qua đường (đoạn đã đánh dấu)</translation>
     </message>
 </context>
 <context>
@@ -1995,6 +2011,128 @@ Vẫn xuất?</translation>
     <message>
         <source>磁盘已满</source>
         <translation>ổ đĩa đã đầy</translation>
+    </message>
+    <message>
+        <source>模糊</source>
+        <translation>Làm mờ</translation>
+    </message>
+    <message>
+        <source>马赛克</source>
+        <translation>Khảm điểm ảnh</translation>
+    </message>
+    <message>
+        <source>色块</source>
+        <translation>Khối đặc</translation>
+    </message>
+    <message>
+        <source>遮挡 %1 个区域：</source>
+        <translation>Che %1 vùng:</translation>
+    </message>
+    <message>
+        <source>视频已保存，但无法写入区域文件 %1：%2</source>
+        <translation>Đã lưu video, nhưng không ghi được tệp vùng %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LuRedactionPanel</name>
+    <message>
+        <source>画框</source>
+        <translation>Vẽ khung</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Xóa</translation>
+    </message>
+    <message>
+        <source>分割</source>
+        <translation>Tách</translation>
+    </message>
+    <message>
+        <source>在此帧结束</source>
+        <translation>Kết thúc tại khung này</translation>
+    </message>
+    <message>
+        <source>接受</source>
+        <translation>Chấp nhận</translation>
+    </message>
+    <message>
+        <source>拒绝</source>
+        <translation>Từ chối</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Xác nhận</translation>
+    </message>
+    <message>
+        <source>上一处待查</source>
+        <translation>Chỗ cần kiểm tra trước</translation>
+    </message>
+    <message>
+        <source>下一处待查</source>
+        <translation>Chỗ cần kiểm tra sau</translation>
+    </message>
+    <message>
+        <source>预览遮挡</source>
+        <translation>Xem trước phần che</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Hoàn tác</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Làm lại</translation>
+    </message>
+    <message>
+        <source>跟踪</source>
+        <translation>Theo dõi</translation>
+    </message>
+    <message>
+        <source>查找人脸和车牌</source>
+        <translation>Tìm khuôn mặt và biển số</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Xong</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>第 %1 帧</source>
+        <translation>Khung %1</translation>
+    </message>
+</context>
+<context>
+    <name>LuRedactionMode</name>
+    <message>
+        <source>正在跟踪…</source>
+        <translation>Đang theo dõi…</translation>
+    </message>
+    <message>
+        <source>正在查找人脸和车牌…</source>
+        <translation>Đang tìm khuôn mặt và biển số…</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Đã hủy</translation>
+    </message>
+    <message>
+        <source>失败：%1</source>
+        <translation>Thất bại: %1</translation>
+    </message>
+    <message>
+        <source>已跟踪；%1 处需要检查</source>
+        <translation>Đã theo dõi; %1 chỗ cần kiểm tra</translation>
+    </message>
+    <message>
+        <source>已跟踪</source>
+        <translation>Đã theo dõi</translation>
+    </message>
+    <message>
+        <source>找到 %1 个建议区域：请逐个接受或拒绝</source>
+        <translation>Tìm thấy %1 vùng gợi ý: hãy chấp nhận hoặc từ chối từng vùng</translation>
     </message>
 </context>
 </TS>

@@ -274,6 +274,39 @@ const Message kMessages[] = {
     {"RovixMainWidget", "分享视频…", "Share video…", true, true},
     {"RovixMainWidget", "无法分享视频：%1", "The video cannot be shared: %1", true, true},
     {"RovixMainWidget", "%1 – %2，时长 %3", "%1 – %2, %3 long", true, true},
+    {"LuRedactionPanel", "画框", "Draw box", true, true},
+    {"LuRedactionPanel", "删除", "Delete", true, true},
+    {"LuRedactionPanel", "分割", "Split", true, true},
+    {"LuRedactionPanel", "在此帧结束", "End here", true, true},
+    {"LuRedactionPanel", "接受", "Accept", true, true},
+    {"LuRedactionPanel", "拒绝", "Reject", true, true},
+    {"LuRedactionPanel", "确认", "Confirm", true, true},
+    {"LuRedactionPanel", "上一处待查", "Previous to check", true, true},
+    {"LuRedactionPanel", "下一处待查", "Next to check", true, true},
+    {"LuRedactionPanel", "预览遮挡", "Preview hiding", true, true},
+    {"LuRedactionPanel", "撤销", "Undo", true, true},
+    {"LuRedactionPanel", "重做", "Redo", true, true},
+    {"LuRedactionPanel", "跟踪", "Follow", true, true},
+    {"LuRedactionPanel", "查找人脸和车牌", "Find faces and plates", true, true},
+    {"LuRedactionPanel", "完成", "Done", true, true},
+    {"LuRedactionPanel", "取消", "Cancel", true, true},
+    {"LuRedactionPanel", "第 %1 帧", "Frame %1", true, true},
+    {"LuRedactionMode", "正在跟踪…", "Following…", true, true},
+    {"LuRedactionMode", "正在查找人脸和车牌…", "Finding faces and plates…", true, true},
+    {"LuRedactionMode", "已取消", "Cancelled", true, true},
+    {"LuRedactionMode", "失败：%1", "Failed: %1", true, true},
+    {"LuRedactionMode", "已跟踪；%1 处需要检查", "Followed; %1 to check", true, true},
+    {"LuRedactionMode", "已跟踪", "Followed", true, true},
+    {"LuRedactionMode", "找到 %1 个建议区域：请逐个接受或拒绝", "%1 suggested regions found: accept or reject each", true, true},
+    {"RovixMainWidget", "遮挡路人…", "Hide bystanders…", true, true},
+    {"RovixMainWidget", "无法遮挡路人：%1", "Cannot hide bystanders: %1", true, true},
+    {"RovixMainWidget", "无法读取所选范围的录像", "the recordings of the marked range cannot be read", true, true},
+    {"LuShortcutOverlay", "遮挡路人（标记的范围）", "Hide bystanders (marked range)", true, true},
+    {"LuShareDialog", "模糊", "Blur", true, true},
+    {"LuShareDialog", "马赛克", "Pixelate", true, true},
+    {"LuShareDialog", "色块", "Solid box", true, true},
+    {"LuShareDialog", "遮挡 %1 个区域：", "Hide %1 regions:", true, true},
+    {"LuShareDialog", "视频已保存，但无法写入区域文件 %1：%2", "The video was saved, but the region file %1 cannot be written: %2", true, true},
 };
 
 QString translated(const Message &m)
@@ -308,7 +341,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 241);
+        QCOMPARE(int(std::size(kMessages)), 274);
     }
 
     void loadTranslation_data()

@@ -490,7 +490,7 @@ void tst_TripPlayback::soundFullScreenAndKeyListKeys()
     QVERIFY(list && list->isVisible());
     for (const char *keys : {"Shift+Left", "Home / End", "9 / 0", "? / F1", "M", "F"})
         QVERIFY2(list->text().contains(QLatin1String(keys)), keys);
-    QCOMPARE(LuShortcutOverlay::rows().size(), 17);
+    QCOMPARE(LuShortcutOverlay::rows().size(), 18);
     QTest::keyClick(list, Qt::Key_Escape);
     QVERIFY(!list->isVisible());
     QVERIFY(!window->isFullScreenMode());
