@@ -25,6 +25,12 @@ void RovixMainWidget::setupRedaction()
         m_session->seekTrip(tripSecond);
     });
     connect(m_redaction, &LuRedactionMode::keyUnhandled, this, [this](int key) { runKey(key); });
+    // Another trip, or nothing, under the panel: its frames mean nothing there.
+    connect(m_session, &LuPlaybackSession::stopped, m_redaction, &LuRedactionMode::leave);
+    connect(m_session, &LuPlaybackSession::recordingChanged, m_redaction, [this](bool sameTrip) {
+        if (!sameTrip)
+            m_redaction->leave();
+    });
     // The video to send hides the regions of its own range only.
     m_evidence->setRegionsOf([this](const QString &rangeKey) { return m_redaction->regionsFor(rangeKey); });
     for (HWPlayWidget *pane : panes())

@@ -156,6 +156,22 @@ void LuRedactionPanel::retranslate()
     refresh();
 }
 
+bool LuRedactionPanel::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        // Kept from the pane below: a double click while drawing is no
+        // full screen, the wheel no zoom of a picture not shown, and the
+        // pane's menu has nothing to do with the boxes.
+        event->accept();
+        return true;
+    default:
+        return QWidget::event(event);
+    }
+}
+
 void LuRedactionPanel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)

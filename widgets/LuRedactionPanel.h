@@ -48,6 +48,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QToolButton *addButton(const QString &name, bool checkable = false);

@@ -17,6 +17,8 @@
 #include "LuRedactionMode.h"
 #include "LuRegionTimeline.h"
 #include "LuTripIndex.h"
+#include <QToolButton>
+#include <QUndoStack>
 #include "QuietLog.h"
 #include "RovixMainWidgetForm.h"
 
@@ -145,6 +147,19 @@ void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
     QCOMPARE(region.first(), frame + 1);
     QCOMPARE(region.boxAt(frame + 1), map.toSource(QRectF(a, b)));
     QCOMPARE(panel->timeline()->bars().size(), 1);
+
+    // Followed off the window's thread through the drive's files: every
+    // frame of the span gets its box, as one step to undo.
+    QVERIFY(panel->button(QStringLiteral("follow"))->isEnabled());
+    panel->button(QStringLiteral("follow"))->click();
+    QVERIFY(panel->working());
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->working(), 4 * kWait);
+    QVERIFY2(!editor->list().regions().at(0).followed().isEmpty(), qPrintable(panel->workText()));
+    QVERIFY(editor->undoStack()->canUndo());
+
+    // A double click or the wheel on the panel is not the pane's.
+    QTest::mouseDClick(panel->canvas(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!window->isFullScreenMode());
 
     // A click on the bars goes there: the picture follows.
     const int back = frame - 5 - mode->setup().firstFrame;
