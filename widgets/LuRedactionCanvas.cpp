@@ -4,11 +4,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 // A press that moves less than this is a click, not a box.
 constexpr double kMinimumDraw = 4.0;
-// The video hides a box grown by a margin; the preview shows it so.
-constexpr double kPreviewMargin = 0.1;
+// The video hides a box grown by a margin; the preview shows it so (this
+// share of the larger side unless the editor says otherwise).
+constexpr double kPreviewMargin = 0.15;
 }
 
 LuRedactionCanvas::LuRedactionCanvas(QWidget *parent)
@@ -87,30 +90,41 @@ QVector<LuBoxHitTest::Box> LuRedactionCanvas::shownBoxes() const
     return shown;
 }
 
-QImage LuRedactionCanvas::hidden(const QRect &source) const
+void LuRedactionCanvas::setGrow(Grow grow)
 {
-    // As the video hides it: the box grown by the margin, cut from the grab.
-    const int dx = int(source.width() * kPreviewMargin);
-    const int dy = int(source.height() * kPreviewMargin);
-    const QRect grown = source.adjusted(-dx, -dy, dx, dy).intersected(m_picture.rect());
-    if (grown.isEmpty() || m_picture.isNull())
+    m_grow = std::move(grow);
+    update();
+}
+
+QRect LuRedactionCanvas::grown(const QRect &box) const
+{
+    const QRect picture(QPoint(0, 0), m_source);
+    if (m_grow)
+        return m_grow(box, m_source);
+    const int margin = qMax(4, int(std::ceil(kPreviewMargin * qMax(box.width(), box.height()))));
+    return box.adjusted(-margin, -margin, margin, margin) & picture;
+}
+
+QImage LuRedactionCanvas::hidden(const QRect &grown) const
+{
+    const QRect area = grown & m_picture.rect();
+    if (area.isEmpty() || m_picture.isNull())
         return {};
-    const QImage part = m_picture.copy(grown);
+    const QImage part = m_picture.copy(area);
     if (m_preview == Preview::Pixelate) {
-        // Cells of a tenth of the box, never under 8 pixels: a face or a
-        // plate becomes a few blocks.
-        const int cell = qMax(8, qMax(source.width(), source.height()) / 10);
-        const QSize cells(qMax(1, grown.width() / cell), qMax(1, grown.height() / cell));
-        return part.scaled(cells, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-            .scaled(grown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        // About eight cells across the larger side, as the video makes them.
+        const int cell = qMax(3, (qMax(area.width(), area.height()) + 7) / 8);
+        const QSize cells(qMax(1, area.width() / cell), qMax(1, area.height() / cell));
+        return part.scaled(cells, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .scaled(area.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     }
     // Down and up again, smoothly, twice: a blur strong enough that the
     // preview never promises more hiding than the video gives.
     QImage blurred = part;
     for (int pass = 0; pass < 2; ++pass) {
-        const QSize small(qMax(1, grown.width() / 16), qMax(1, grown.height() / 16));
+        const QSize small(qMax(1, area.width() / 16), qMax(1, area.height() / 16));
         blurred = blurred.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                      .scaled(grown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                      .scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return blurred;
 }
@@ -119,14 +133,12 @@ void LuRedactionCanvas::paintBox(QPainter &p, const Box &box, const LuPictureMap
 {
     const QRectF shown = map.toWidget(QRectF(box.source));
     if (m_preview != Preview::Outline && !box.suggested) {
-        const int dx = int(box.source.width() * kPreviewMargin);
-        const int dy = int(box.source.height() * kPreviewMargin);
-        const QRect grown = box.source.adjusted(-dx, -dy, dx, dy).intersected(QRect(QPoint(0, 0), m_source));
-        const QImage cover = m_preview == Preview::Box ? QImage() : hidden(box.source);
+        const QRect area = grown(box.source);
+        const QImage cover = m_preview == Preview::Box ? QImage() : hidden(area);
         if (cover.isNull())
-            p.fillRect(map.toWidget(QRectF(grown)), Qt::black);
+            p.fillRect(map.toWidget(QRectF(area)), Qt::black);
         else
-            p.drawImage(map.toWidget(QRectF(grown.intersected(m_picture.rect()))), cover);
+            p.drawImage(map.toWidget(QRectF(area & m_picture.rect())), cover);
     }
     QColor colour = box.suggested ? QColor(200, 200, 200) : QColor(47, 179, 255);
     if (box.check)

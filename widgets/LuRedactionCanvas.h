@@ -8,6 +8,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 // Laid over a channel's pane while its regions are edited: the paused
 // picture (a grab of the frame) with every region of that frame on it, as
 // outlines or as the video will hide them (blurred, pixelated, a solid box),
@@ -39,6 +41,10 @@ public:
     QVector<Box> boxes() const { return m_boxes; }
     void setSelected(int id);
     int selected() const { return m_selected; }
+    // The area the video hides for a box: the box grown by its margin,
+    // cut to the picture. The preview hides exactly that.
+    using Grow = std::function<QRect(const QRect &box, const QSize &picture)>;
+    void setGrow(Grow grow);
     void setPreview(Preview preview);
     Preview preview() const { return m_preview; }
     // Armed, a drag draws a new box even over others.
@@ -65,7 +71,8 @@ protected:
 private:
     QVector<LuBoxHitTest::Box> shownBoxes() const;
     void paintBox(QPainter &p, const Box &box, const LuPictureMapping &map) const;
-    QImage hidden(const QRect &source) const;
+    QImage hidden(const QRect &grown) const;
+    QRect grown(const QRect &box) const;
 
     QImage m_picture;
     QSize m_source;
@@ -73,6 +80,7 @@ private:
     QVector<Box> m_boxes;
     int m_selected = -1;
     Preview m_preview = Preview::Outline;
+    Grow m_grow;
     bool m_drawing = false;
 
     // The drag under way: what was taken, where from, and the box now.

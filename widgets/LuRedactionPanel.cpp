@@ -1,5 +1,6 @@
 #include "LuRedactionPanel.h"
 
+#include "LuRedactFilter.h"
 #include "LuRedactionEditor.h"
 #include "LuRegionTimeline.h"
 
@@ -104,6 +105,11 @@ LuRedactionPanel::LuRedactionPanel(LuRedactionEditor *editor, QWidget *parent)
     connect(m_timeline, &LuRegionTimeline::barClicked, this, [this](int id, int frame) {
         m_editor->select(id);
         emit frameRequested(m_editor->firstFrame() + frame);
+    });
+    // The preview hides what the video to send hides: the same margin.
+    m_canvas->setGrow([](const QRect &box, const QSize &picture) {
+        static const LuRedactFilter filter{LuRedactRegionList()};
+        return filter.grown(box, picture);
     });
     retranslate();
     refresh();

@@ -751,7 +751,7 @@ void tst_RovixMainWidget::menuAndDropRefusal()
         QTest::keyClick(menu, Qt::Key_Return);
     });
     window->showCustomMenuSlot(pane(0));
-    QCOMPARE(texts.size(), 14);
+    QCOMPARE(texts.size(), 15);
     QCOMPARE(texts.at(2), QCoreApplication::translate("RovixMainWidget", "铺满屏幕"));
     // Frame steps, the nudge of the side channels of this recording, and
     // the marks of an export: nothing to clear or export before both are set.
@@ -766,7 +766,9 @@ void tst_RovixMainWidget::menuAndDropRefusal()
     QCOMPARE(texts.at(9), QCoreApplication::translate("RovixMainWidget", "设置出点 (O)"));
     QCOMPARE(texts.at(11), QCoreApplication::translate("RovixMainWidget", "导出证据…"));
     QCOMPARE(texts.at(12), QCoreApplication::translate("RovixMainWidget", "分享视频…"));
-    QCOMPARE(enabled.mid(8, 5), QList<bool>({true, true, false, false, false}));
+    // Hiding bystanders works on the marked range too.
+    QCOMPARE(texts.at(13), QCoreApplication::translate("RovixMainWidget", "遮挡路人…"));
+    QCOMPARE(enabled.mid(8, 6), QList<bool>({true, true, false, false, false, false}));
     QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
 }
 
