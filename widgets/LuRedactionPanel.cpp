@@ -35,15 +35,25 @@ LuRedactionPanel::LuRedactionPanel(LuRedactionEditor *editor, QWidget *parent)
                                  " QToolButton:disabled { color: rgb(110, 110, 110); }"));
     setFocusPolicy(Qt::StrongFocus);
 
-    auto *tools = new QHBoxLayout(m_tools);
+    // Two rows, so that a pane a third of the window wide still shows every
+    // tool whole: the edits, then the way along the range and the work.
+    auto *tools = new QVBoxLayout(m_tools);
     tools->setContentsMargins(4, 4, 4, 0);
     tools->setSpacing(3);
-    for (const char *name : {"draw", "delete", "split", "end", "accept", "reject", "confirm", "previousCheck",
-                             "nextCheck", "preview", "undo", "redo", "follow", "suggest"})
-        tools->addWidget(addButton(QLatin1String(name), !qstrcmp(name, "draw") || !qstrcmp(name, "preview")));
-    tools->addStretch(1);
-    tools->addWidget(m_frameLabel);
-    tools->addWidget(addButton(QStringLiteral("leave")));
+    auto *edits = new QHBoxLayout;
+    auto *along = new QHBoxLayout;
+    for (auto *row : {edits, along}) {
+        row->setSpacing(3);
+        tools->addLayout(row);
+    }
+    for (const char *name : {"draw", "delete", "split", "end", "accept", "reject", "confirm"})
+        edits->addWidget(addButton(QLatin1String(name), !qstrcmp(name, "draw")));
+    edits->addStretch(1);
+    edits->addWidget(m_frameLabel);
+    edits->addWidget(addButton(QStringLiteral("leave")));
+    for (const char *name : {"previousCheck", "nextCheck", "preview", "undo", "redo", "follow", "suggest"})
+        along->addWidget(addButton(QLatin1String(name), !qstrcmp(name, "preview")));
+    along->addStretch(1);
 
     auto *work = new QHBoxLayout;
     work->setContentsMargins(4, 0, 4, 4);
