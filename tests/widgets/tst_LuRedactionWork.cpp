@@ -5,6 +5,8 @@
 #include "LuRedactionWork.h"
 #include "NumberedFrames.h"
 
+#include <QFileInfo>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -79,6 +81,58 @@ private slots:
         // One step back is the region as drawn.
         editor.undoStack()->undo();
         QVERIFY(editor.list() == drawn);
+    }
+
+    // A still of people (from the packaged OpenCV examples) as a clip: the
+    // faces come back as suggestions, shown but not hidden until a person
+    // accepts them, and rejected ones stay out.
+    void suggestionsWaitForAPerson()
+    {
+        const QString photo = QStringLiteral("/usr/share/doc/opencv-doc/examples/data/messi5.jpg");
+        QVERIFY2(QFileInfo::exists(photo), "the opencv-doc package's pictures are missing");
+        const QString clip = m_dir.filePath(QStringLiteral("people.mp4"));
+        QVERIFY(TestClips::runFfmpeg({QStringLiteral("-loop"), QStringLiteral("1"), QStringLiteral("-i"), photo,
+                                      QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-r"),
+                                      QStringLiteral("30"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                                      QStringLiteral("-c:v"), QStringLiteral("libx264"), clip}));
+        LuRedactionEditor editor;
+        LuRedactRegionList list;
+        list.setFrameRate(30);
+        list.setPictureSize(kFront, QImage(photo).size());
+        editor.setList(list);
+        editor.setChannel(kFront);
+        editor.setRange(0, 29);
+
+        LuRedactionWork::Job job;
+        job.kind = LuRedactionWork::Suggest;
+        job.list = list;
+        job.channel = kFront;
+        job.from = 0;
+        job.to = 29;
+        job.files = {{clip, 0.0}};
+        LuRedactionWork work;
+        QSignalSpy finished(&work, &LuRedactionWork::finished);
+        QVERIFY(work.start(job));
+        QVERIFY(finished.wait(120000));
+        QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(finished.at(0).at(3).toString()));
+        const LuRedactRegionList result = finished.at(0).at(2).value<LuRedactRegionList>();
+        QVERIFY(!result.regions().isEmpty());
+        QVERIFY(editor.addSuggestions(result.regions()));
+        QCOMPARE(editor.boxesAt(0).size(), result.regions().size());
+        for (const LuRedactionCanvas::Box &box : editor.boxesAt(0))
+            QVERIFY(box.suggested);
+        QVERIFY(editor.list().boxesAt(kFront, 0).isEmpty());
+        QCOMPARE(editor.list().regions().at(0).origin(), LuRedactRegion::Detector);
+        QVERIFY(!editor.list().regions().at(0).detector().isEmpty());
+
+        editor.select(0);
+        QVERIFY(editor.acceptSelected());
+        QCOMPARE(editor.list().boxesAt(kFront, 0).size(), 1);
+        if (editor.list().regions().size() > 1) {
+            editor.select(1);
+            QVERIFY(editor.rejectSelected());
+            QCOMPARE(editor.list().boxesAt(kFront, 0).size(), 1);
+        }
     }
 
     void cancelLeavesTheRegionsAsTheyWere()
