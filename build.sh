@@ -32,6 +32,8 @@ packages=(
   dbus-daemon dosfstools
   # the layer check
   python3
+  # photographs the redaction's tests and measurements are made of
+  opencv-doc
   # peers the tests and benchmarks compare against
   gpsbabel libimage-exiftool-perl mpv strace
   # the offline map's tests: map files made from an OpenStreetMap extract

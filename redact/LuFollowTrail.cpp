@@ -8,10 +8,19 @@
 
 namespace {
 // How sure a match of the last look must be to take the target up again.
-constexpr double kFoundAgain = 0.8;
+constexpr double kFoundAgain = 0.75;
 // The look is taken again after this many sure frames, so that a target
 // that turns or grows is still recognised.
 constexpr int kLookEvery = 10;
+// A tracker's box that looks this little like the target's last sure look
+// has slid onto something else (what passes in front of it).
+constexpr double kStillAlike = 0.45;
+constexpr double kClearLook = 0.75;
+
+cv::Point2d centre(const cv::Rect &r)
+{
+    return cv::Point2d(r.x + r.width / 2.0, r.y + r.height / 2.0);
+}
 }
 
 LuFollowTrail::LuFollowTrail(Kind kind, double scale, const cv::Size &picture, const QSize &source, double maxJump)
@@ -58,15 +67,24 @@ void LuFollowTrail::start(int frame, const QRect &sourceBox, const cv::Mat &bgr,
     m_lost = false;
     m_lostFor = 0;
     m_sureFor = 0;
+    m_velocity = cv::Point2d();
     takeLook(gray, box);
     Q_UNUSED(frame);
 }
 
-bool LuFollowTrail::sane(const cv::Rect &box) const
+bool LuFollowTrail::sane(const cv::Rect &box, const cv::Mat &gray) const
 {
     const cv::Rect inside = box & m_picture;
     if (box.area() <= 0 || inside.area() < 0.3 * box.area())
         return false; // it has left the picture
+    if (!m_look.empty() && inside.width >= 6 && inside.height >= 6) {
+        cv::Mat now, score;
+        cv::resize(gray(inside), now, m_look.size(), 0, 0, cv::INTER_AREA);
+        cv::matchTemplate(now, m_look, score, cv::TM_CCOEFF_NORMED);
+        m_alike = score.at<float>(0, 0);
+        if (m_alike < kStillAlike)
+            return false;
+    }
     const double size = std::max(m_good.width, m_good.height);
     const double moved = std::hypot(box.x + box.width / 2.0 - (m_good.x + m_good.width / 2.0),
                                     box.y + box.height / 2.0 - (m_good.y + m_good.height / 2.0));
@@ -74,12 +92,21 @@ bool LuFollowTrail::sane(const cv::Rect &box) const
     return moved <= m_maxJump * size && growth < 2.5 && growth > 0.4;
 }
 
+void LuFollowTrail::moved(const cv::Rect &box)
+{
+    const cv::Point2d step = centre(box) - centre(m_good);
+    m_velocity = m_sureFor == 0 ? step : 0.7 * m_velocity + 0.3 * step;
+}
+
 cv::Rect LuFollowTrail::grownBox() const
 {
-    // The target may have gone anywhere near: the box grows with the time lost.
+    // Where the target would be had it kept going, and around it a margin
+    // that grows with the time lost: it may have turned or stopped.
+    const cv::Point2d ahead = m_velocity * double(m_lostFor);
     const int dx = std::min(m_good.width, int(std::ceil(std::max(2.0, 0.06 * m_good.width) * m_lostFor)));
     const int dy = std::min(m_good.height, int(std::ceil(std::max(2.0, 0.06 * m_good.height) * m_lostFor)));
-    const cv::Rect grown(m_good.x - dx, m_good.y - dy, m_good.width + 2 * dx, m_good.height + 2 * dy);
+    const cv::Rect grown(int(std::lround(m_good.x + ahead.x)) - dx, int(std::lround(m_good.y + ahead.y)) - dy,
+                         m_good.width + 2 * dx, m_good.height + 2 * dy);
     const cv::Rect inside = grown & m_picture;
     return inside.area() > 0 ? inside : m_good;
 }
@@ -89,17 +116,27 @@ bool LuFollowTrail::findAgain(const cv::Mat &bgr, const cv::Mat &gray, cv::Rect 
     if (m_look.empty())
         return false;
     const cv::Rect search = grownBox();
-    if (search.width <= m_look.cols || search.height <= m_look.rows)
+    double best = kFoundAgain;
+    // The target may have come nearer or gone further while lost.
+    for (const double size : {1.0, 1.15, 0.87, 1.3}) {
+        cv::Mat look;
+        cv::resize(m_look, look, cv::Size(), size, size, size < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+        if (search.width <= look.cols || search.height <= look.rows)
+            continue;
+        cv::Mat score;
+        cv::matchTemplate(gray(search), look, score, cv::TM_CCOEFF_NORMED);
+        double most = 0;
+        cv::Point at;
+        cv::minMaxLoc(score, nullptr, &most, nullptr, &at);
+        if (most > best) {
+            best = most;
+            *found = cv::Rect(search.x + at.x, search.y + at.y, look.cols, look.rows);
+        }
+    }
+    if (best <= kFoundAgain)
         return false;
-    cv::Mat score;
-    cv::matchTemplate(gray(search), m_look, score, cv::TM_CCOEFF_NORMED);
-    double best = 0;
-    cv::Point at;
-    cv::minMaxLoc(score, nullptr, &best, nullptr, &at);
-    if (best < kFoundAgain)
-        return false;
-    *found = cv::Rect(search.x + at.x, search.y + at.y, m_look.cols, m_look.rows);
     m_tracker->init(bgr, *found);
+    takeLook(gray, *found);
     return true;
 }
 
@@ -128,9 +165,11 @@ QRect LuFollowTrail::step(int frame, const cv::Mat &bgr, const cv::Mat &gray)
         return QRect();
     if (!m_lost) {
         cv::Rect box;
-        if (m_tracker->update(bgr, box) && sane(box)) {
+        if (m_tracker->update(bgr, box) && sane(box, gray)) {
+            moved(box);
             m_good = box & m_picture;
-            if (++m_sureFor % kLookEvery == 0)
+            // A look half hidden would be looked for as it was: only a clear one is kept.
+            if (++m_sureFor % kLookEvery == 0 && m_alike > kClearLook)
                 takeLook(gray, m_good);
             return toSource(m_good);
         }
@@ -139,7 +178,7 @@ QRect LuFollowTrail::step(int frame, const cv::Mat &bgr, const cv::Mat &gray)
     if (m_lost && findAgain(bgr, gray, &found)) {
         close();
         m_good = found;
-        m_sureFor = 0;
+        m_sureFor = 1;
         return toSource(found);
     }
     mark(frame);

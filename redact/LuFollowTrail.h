@@ -30,7 +30,8 @@ public:
     QVector<LuRedactCheck> checks;
 
 private:
-    bool sane(const cv::Rect &box) const;
+    bool sane(const cv::Rect &box, const cv::Mat &gray) const;
+    void moved(const cv::Rect &box);
     bool findAgain(const cv::Mat &bgr, const cv::Mat &gray, cv::Rect *found);
     void takeLook(const cv::Mat &gray, const cv::Rect &box);
     QRect toSource(const cv::Rect &box) const;
@@ -50,4 +51,6 @@ private:
     int m_checkFrom = 0;
     int m_checkTo = 0;
     int m_sureFor = 0;
+    cv::Point2d m_velocity; // working pixels a frame, in this trail's direction
+    mutable double m_alike = 1; // how much the last box looked like the target
 };

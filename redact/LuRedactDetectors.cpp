@@ -54,7 +54,7 @@ bool LuRedactDetectors::loadCascade(const QString &folder, const QString &file, 
     try {
         loaded = c->classifier->load(QFile::encodeName(path).toStdString());
     } catch (const cv::Exception &e) {
-        *error = QStringLiteral("%1: %2").arg(path, QString::fromStdString(e.msg));
+        *error = QStringLiteral("%1: %2").arg(path, QString::fromStdString(e.err));
         return false;
     }
     if (!loaded) {
@@ -81,7 +81,7 @@ bool LuRedactDetectors::loadYunet(const QString &path, QString *error)
             throw cv::Exception(0, "its output is not a list of faces", "", "", 0);
     } catch (const cv::Exception &e) {
         m_yunet.release();
-        *error = QStringLiteral("%1 is not a YuNet face model: %2").arg(path, QString::fromStdString(e.msg).trimmed());
+        *error = QStringLiteral("%1 is not a YuNet face model: %2").arg(path, QString::fromStdString(e.err).trimmed());
         return false;
     }
     return true;
@@ -102,7 +102,7 @@ bool LuRedactDetectors::loadText(const QString &path, QString *error)
     } catch (const cv::Exception &e) {
         m_text.reset();
         *error = QStringLiteral("%1 is not a DB text detection model OpenCV can run: %2")
-                     .arg(path, QString::fromStdString(e.msg).trimmed());
+                     .arg(path, QString::fromStdString(e.err).trimmed());
         return false;
     }
     return true;

@@ -12,11 +12,12 @@ namespace {
 const char *const kStyles[] = {"blur", "pixelate", "box"};
 
 // Blurs so strongly that no letter or feature of the box can be read back:
-// a Gaussian of about a quarter of the box's smaller side, made on a copy
-// shrunk by as much (the same look, at a small cost for large boxes).
+// a Gaussian of about a sixth of the box's larger side, made on a copy
+// shrunk by as much (the same look, at a small cost for large boxes). A
+// box cut thin by the picture's edge is blurred as strongly as a whole one.
 void blur(cv::Mat area)
 {
-    const int side = std::min(area.cols, area.rows);
+    const int side = std::max(area.cols, area.rows);
     const double shrink = std::max(1.0, side / 12.0);
     cv::Mat small;
     cv::resize(area, small, cv::Size(std::max(1, int(area.cols / shrink)), std::max(1, int(area.rows / shrink))), 0, 0,
