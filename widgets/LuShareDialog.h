@@ -48,6 +48,7 @@ public:
     // Bystanders to hide: the regions of the range, offered when any is
     // applied; saved as JSON beside the video once it is made.
     void setRegions(const LuRedactRegionList &regions);
+    LuRedactRegionList regions() const { return m_regions; }
     // Where the regions of a video at `video` are saved.
     static QString regionsPathOf(const QString &video);
     // The job's input for `choices`, the regions' filter set.

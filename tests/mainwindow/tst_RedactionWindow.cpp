@@ -15,6 +15,7 @@
 #include "LuProgressSlider.h"
 #include "LuRedactionEditor.h"
 #include "LuRedactionMode.h"
+#include "LuShareDialog.h"
 #include "LuRegionTimeline.h"
 #include "LuTripIndex.h"
 #include <QToolButton>
@@ -23,6 +24,8 @@
 #include "RovixMainWidgetForm.h"
 
 #include <QDir>
+#include <QMenu>
+#include <QTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -176,6 +179,39 @@ void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
     QTest::keyClick(lead, Qt::Key_H);
     QTRY_VERIFY_WITH_TIMEOUT(mode->active(), kWait);
     QCOMPARE(mode->editor()->list().regions().size(), 1);
+    QTest::keyClick(mode->panel()->canvas(), Qt::Key_Escape);
+
+    // "Share video…" of the same range offers them, hides them and keeps
+    // them beside the video.
+    QTimer::singleShot(300, [lead] {
+        auto *menu = lead->findChild<QMenu *>();
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions())
+            if (action->text() == QCoreApplication::translate("RovixMainWidget", "分享视频…"))
+                menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    window->showCustomMenuSlot(lead);
+    LuShareDialog *share = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((share = window->findChild<LuShareDialog *>()), kWait);
+    QCOMPARE(share->regions().regions().size(), 1);
+    QVERIFY(share->regions() == mode->regions());
+    LuShareDialog::Choices c = share->choices();
+    c.height = 0;
+    c.view = QStringLiteral("front");
+    c.path = m_dir.filePath(QStringLiteral("hidden.mp4"));
+    share->setChoices(c);
+    QSignalSpy finished(share, &LuShareDialog::shareFinished);
+    share->start();
+    QVERIFY(finished.wait(4 * kWait));
+    QVERIFY2(share->succeeded(), qPrintable(share->outcome()));
+    LuRedactRegionList saved;
+    QString reason;
+    QVERIFY2(LuRedactRegionList::load(m_dir.filePath(QStringLiteral("hidden.regions.json")), &saved, &reason),
+             qPrintable(reason));
+    QVERIFY(saved == mode->regions());
+    share->close();
 }
 
 QTEST_MAIN(tst_RedactionWindow)
