@@ -35,12 +35,13 @@ QStringList LuSnapshotTaker::take(const QVector<Shot> &shots)
     int number = LuCaptureNamer::firstNumber(settings->lastCaptureIndex(), folder);
     m_folder = folder;
     m_failures.clear();
-    m_pending = shots.size();
+    m_pending.clear();
     QStringList paths;
     for (const Shot &shot : shots) {
         const QString path = m_namer.takeFreePath(folder, shot.name, number);
         settings->setLastCaptureIndex(number);
         qCDebug(lcPlayback) << "LuSnapshotTaker::take" << path;
+        m_pending << path;
         shot.pane->captureImage(path);
         paths << path;
         ++number;
@@ -50,13 +51,13 @@ QStringList LuSnapshotTaker::take(const QVector<Shot> &shots)
 
 void LuSnapshotTaker::finished(const QString &path, bool written, const QString &error)
 {
-    if (m_pending <= 0)
+    if (!m_pending.removeOne(path))
         return;
     if (!written) {
         qCWarning(lcPlayback) << "LuSnapshotTaker::finished" << path << error;
         m_failures << QFileInfo(path).fileName();
     }
-    if (--m_pending > 0)
+    if (!m_pending.isEmpty())
         return;
     const QString folder = QDir::toNativeSeparators(m_folder);
     if (m_failures.isEmpty())

@@ -27,7 +27,9 @@ public:
     // The paths asked for, in the order of `shots`; none when the folder
     // cannot be made (said).
     QStringList take(const QVector<Shot> &shots);
-    // A pane's answer (HWPlayWidget::captureFinishedSignal).
+    // A pane's answer (HWPlayWidget::captureFinishedSignal); answers for
+    // pictures it did not ask for (a pane's preview, a grab of the frame
+    // to draw on) are not its own.
     void finished(const QString &path, bool written, const QString &error);
 
 signals:
@@ -35,9 +37,9 @@ signals:
 
 private:
     LuCaptureNamer m_namer;
-    // The pictures on their way: how many are still to come, the folder,
-    // and those that failed.
-    int m_pending = 0;
+    // The pictures on their way: those still to come, the folder, and
+    // those that failed.
+    QStringList m_pending;
     QString m_folder;
     QStringList m_failures;
 };
