@@ -35,6 +35,20 @@ LuRedactionPanel::LuRedactionPanel(LuRedactionEditor *editor, QWidget *parent)
                                  " QToolButton:disabled { color: rgb(110, 110, 110); }"));
     setFocusPolicy(Qt::StrongFocus);
 
+    layOut();
+    connectTools();
+    connectEditor();
+    // The preview hides what the video to send hides: the same margin.
+    m_canvas->setGrow([](const QRect &box, const QSize &picture) {
+        static const LuRedactFilter filter{LuRedactRegionList()};
+        return filter.grown(box, picture);
+    });
+    retranslate();
+    refresh();
+}
+
+void LuRedactionPanel::layOut()
+{
     // Two rows, so that a pane a third of the window wide still shows every
     // tool whole: the edits, then the way along the range and the work.
     auto *tools = new QVBoxLayout(m_tools);
@@ -73,7 +87,10 @@ LuRedactionPanel::LuRedactionPanel(LuRedactionEditor *editor, QWidget *parent)
     column->addWidget(m_canvas, 1);
     column->addWidget(m_timeline);
     column->addLayout(work);
+}
 
+void LuRedactionPanel::connectTools()
+{
     QUndoStack *undo = m_editor->undoStack();
     connect(button(QStringLiteral("draw")), &QToolButton::toggled, m_editor, &LuRedactionEditor::setDrawing);
     connect(button(QStringLiteral("preview")), &QToolButton::toggled, m_editor, &LuRedactionEditor::setPreviewing);
@@ -95,7 +112,10 @@ LuRedactionPanel::LuRedactionPanel(LuRedactionEditor *editor, QWidget *parent)
     connect(button(QStringLiteral("suggest")), &QToolButton::clicked, this, &LuRedactionPanel::suggestRequested);
     connect(button(QStringLiteral("leave")), &QToolButton::clicked, this, &LuRedactionPanel::leaveRequested);
     connect(m_cancel, &QToolButton::clicked, this, &LuRedactionPanel::cancelWorkRequested);
+}
 
+void LuRedactionPanel::connectEditor()
+{
     connect(m_editor, &LuRedactionEditor::changed, this, &LuRedactionPanel::refresh);
     connect(m_editor, &LuRedactionEditor::seekRequested, this, &LuRedactionPanel::frameRequested);
     connect(m_editor, &LuRedactionEditor::drawingChanged, this, [this](bool on) {
@@ -116,13 +136,6 @@ LuRedactionPanel::LuRedactionPanel(LuRedactionEditor *editor, QWidget *parent)
         m_editor->select(id);
         emit frameRequested(m_editor->firstFrame() + frame);
     });
-    // The preview hides what the video to send hides: the same margin.
-    m_canvas->setGrow([](const QRect &box, const QSize &picture) {
-        static const LuRedactFilter filter{LuRedactRegionList()};
-        return filter.grown(box, picture);
-    });
-    retranslate();
-    refresh();
 }
 
 QToolButton *LuRedactionPanel::addButton(const QString &name, bool checkable)

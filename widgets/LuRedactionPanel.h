@@ -51,6 +51,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void layOut();
+    void connectTools();
+    void connectEditor();
     QToolButton *addButton(const QString &name, bool checkable = false);
     void retranslate();
     void refresh();
