@@ -4,6 +4,7 @@
 #include "LuRedactionEditor.h"
 #include "LuRegionTimeline.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -65,6 +66,9 @@ void LuRedactionPanel::layOut()
     edits->addStretch(1);
     edits->addWidget(m_frameLabel);
     edits->addWidget(addButton(QStringLiteral("leave")));
+    // The player's own frame steps, as the keys , and . make them.
+    along->addWidget(addButton(QStringLiteral("previousFrame")));
+    along->addWidget(addButton(QStringLiteral("nextFrame")));
     for (const char *name : {"previousCheck", "nextCheck", "preview", "undo", "redo", "follow", "suggest"})
         along->addWidget(addButton(QLatin1String(name), !qstrcmp(name, "preview")));
     along->addStretch(1);
@@ -104,6 +108,10 @@ void LuRedactionPanel::connectTools()
             [this] { takeKey(Qt::Key_PageUp, {}); });
     connect(button(QStringLiteral("nextCheck")), &QToolButton::clicked, this,
             [this] { takeKey(Qt::Key_PageDown, {}); });
+    connect(button(QStringLiteral("previousFrame")), &QToolButton::clicked, this,
+            [this] { emit keyUnhandled(Qt::Key_Comma); });
+    connect(button(QStringLiteral("nextFrame")), &QToolButton::clicked, this,
+            [this] { emit keyUnhandled(Qt::Key_Period); });
     connect(button(QStringLiteral("undo")), &QToolButton::clicked, undo, &QUndoStack::undo);
     connect(button(QStringLiteral("redo")), &QToolButton::clicked, undo, &QUndoStack::redo);
     connect(undo, &QUndoStack::canUndoChanged, button(QStringLiteral("undo")), &QToolButton::setEnabled);
@@ -182,6 +190,13 @@ void LuRedactionPanel::retranslate()
         b->setToolTip(*t.key ? QStringLiteral("%1 (%2)").arg(tr(t.text), QLatin1String(t.key)) : tr(t.text));
     }
     m_cancel->setText(tr("取消"));
+    // The window's own words for its frame steps.
+    button(QStringLiteral("previousFrame"))->setText(QStringLiteral("◀"));
+    button(QStringLiteral("previousFrame"))
+        ->setToolTip(QCoreApplication::translate("RovixMainWidget", "上一帧") + QStringLiteral(" (,)"));
+    button(QStringLiteral("nextFrame"))->setText(QStringLiteral("▶"));
+    button(QStringLiteral("nextFrame"))
+        ->setToolTip(QCoreApplication::translate("RovixMainWidget", "下一帧") + QStringLiteral(" (.)"));
     refresh();
 }
 

@@ -136,6 +136,11 @@ void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
     QTest::keyClick(panel->canvas(), Qt::Key_Period);
     QTRY_COMPARE_WITH_TIMEOUT(editor->currentFrame(), frame + 1, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(panel->timeline()->currentFrame(), frame + 1 - mode->setup().firstFrame, kWait);
+    // And from its buttons, back and forth.
+    panel->button(QStringLiteral("previousFrame"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(editor->currentFrame(), frame, kWait);
+    panel->button(QStringLiteral("nextFrame"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(editor->currentFrame(), frame + 1, kWait);
 
     // A box drawn on the picture: a region of its source pixels at that frame.
     const LuPictureMapping map = panel->canvas()->mapping();
