@@ -152,7 +152,10 @@ void LuRedactionMode::leave()
     m_work->cancel();
     if (m_pane)
         m_pane->removeEventFilter(this);
-    delete m_panel;
+    // Left from inside its own key or click: it goes once that is over.
+    m_panel->hide();
+    m_panel->deleteLater();
+    m_panel = nullptr;
     m_pendingGrab.clear();
     emit left();
 }
