@@ -9,6 +9,8 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QSettings>
 #include <QFileInfo>
 #include <QTimer>
 #include <QPointer>
@@ -134,6 +136,17 @@ void LuRedactionMode::enter(QWidget *pane, const Setup &setup, Grab grab)
     connect(m_panel, &LuRedactionPanel::followRequested, this, &LuRedactionMode::follow);
     connect(m_panel, &LuRedactionPanel::suggestRequested, this, &LuRedactionMode::suggest);
     connect(m_panel, &LuRedactionPanel::cancelWorkRequested, m_work, &LuRedactionWork::cancel);
+    connect(m_panel, &LuRedactionPanel::modelRequested, this, [this](int kind, bool clear) {
+        if (clear) {
+            useModel(kind, QString());
+            return;
+        }
+        const QString chosen = QFileDialog::getOpenFileName(
+            m_panel, kind == 0 ? tr("YuNet 人脸模型…") : tr("文字检测模型…"), model(kind),
+            QStringLiteral("ONNX (*.onnx);;%1 (*)").arg(tr("所有文件")));
+        if (!chosen.isEmpty())
+            useModel(kind, chosen);
+    });
     m_panel->show();
     m_panel->raise();
     m_panel->canvas()->setFocus();
@@ -243,6 +256,8 @@ void LuRedactionMode::suggest()
     job.from = m_setup.firstFrame;
     job.to = m_setup.lastFrame;
     job.files = m_setup.films.value(m_setup.channel);
+    job.options.yunetModel = model(0);
+    job.options.textModel = model(1);
     m_workKind = job.kind;
     if (m_work->start(job))
         m_panel->setWork(tr("正在查找人脸和车牌…"), 0, 0);
@@ -279,4 +294,49 @@ void LuRedactionMode::workEnded(LuRedactionWork::Kind kind, bool ok, bool cancel
             offered.append(r);
     m_editor->addSuggestions(offered);
     m_panel->endWork(tr("找到 %1 个建议区域：请逐个接受或拒绝").arg(offered.size()));
+}
+
+QString LuRedactionMode::model(int kind)
+{
+    return QSettings().value(kind == 0 ? QStringLiteral("redact/faceModel") : QStringLiteral("redact/textModel"))
+        .toString();
+}
+
+void LuRedactionMode::useModel(int kind, const QString &path)
+{
+    const QString key = kind == 0 ? QStringLiteral("redact/faceModel") : QStringLiteral("redact/textModel");
+    if (path.isEmpty()) {
+        QSettings().remove(key);
+        if (m_panel && !m_work->running())
+            m_panel->endWork(tr("不使用模型文件"));
+        emit modelChecked(kind, false);
+        return;
+    }
+    // Loading a network takes a while: never on the window's thread.
+    QPointer<LuRedactionMode> self(this);
+    QThreadPool::globalInstance()->start([self, kind, key, path] {
+        LuRedactSuggester::Options options;
+        options.faces = false;
+        options.plates = false;
+        (kind == 0 ? options.yunetModel : options.textModel) = path;
+        QString error;
+        const bool ok = LuRedactSuggester({}, 30, options).load(&error);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, kind, key, path, ok, error] {
+                if (!self)
+                    return;
+                const QString name = QFileInfo(path).fileName();
+                if (ok) {
+                    QSettings().setValue(key, path);
+                } else {
+                    qCWarning(lcUi) << "LuRedactionMode: model refused:" << error;
+                }
+                if (self->m_panel && !self->m_work->running())
+                    self->m_panel->endWork(ok ? tr("已采用模型文件：%1").arg(name)
+                                              : tr("已拒绝模型文件 %1：它不是所需的模型（详情见日志）").arg(name));
+                emit self->modelChecked(kind, ok);
+            },
+            Qt::QueuedConnection);
+    });
 }

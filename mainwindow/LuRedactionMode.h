@@ -78,12 +78,19 @@ public:
     void follow();
     void suggest();
     LuRedactionWork *work() const { return m_work; }
+    // The model files the suggestions use besides the packaged detectors:
+    // a YuNet face model (kind 0) and a text detection model (kind 1).
+    // Checked off the window's thread before it is kept; a file that is not
+    // such a model is refused, said in the panel. Empty: none of that kind.
+    void useModel(int kind, const QString &path);
+    static QString model(int kind);
 
 signals:
     void seekRequested(double tripSecond);
     void keyUnhandled(int combination);
     void left();
     void pictureShown();
+    void modelChecked(int kind, bool kept);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -50,14 +51,15 @@ LuRedactionPanel::LuRedactionPanel(LuRedactionEditor *editor, QWidget *parent)
 
 void LuRedactionPanel::layOut()
 {
-    // Two rows, so that a pane a third of the window wide still shows every
-    // tool whole: the edits, then the way along the range and the work.
+    // Three rows, so that a pane a third of the window wide still shows
+    // every tool whole: the edits, the way along the range, the work.
     auto *tools = new QVBoxLayout(m_tools);
     tools->setContentsMargins(4, 4, 4, 0);
     tools->setSpacing(3);
     auto *edits = new QHBoxLayout;
     auto *along = new QHBoxLayout;
-    for (auto *row : {edits, along}) {
+    auto *work = new QHBoxLayout;
+    for (auto *row : {edits, along, work}) {
         row->setSpacing(3);
         tools->addLayout(row);
     }
@@ -67,30 +69,33 @@ void LuRedactionPanel::layOut()
     edits->addWidget(m_frameLabel);
     edits->addWidget(addButton(QStringLiteral("leave")));
     // The player's own frame steps, as the keys , and . make them.
-    along->addWidget(addButton(QStringLiteral("previousFrame")));
-    along->addWidget(addButton(QStringLiteral("nextFrame")));
-    for (const char *name : {"previousCheck", "nextCheck", "preview", "undo", "redo", "follow", "suggest"})
+    for (const char *name : {"previousFrame", "nextFrame", "previousCheck", "nextCheck", "preview", "undo", "redo"})
         along->addWidget(addButton(QLatin1String(name), !qstrcmp(name, "preview")));
     along->addStretch(1);
-
-    auto *work = new QHBoxLayout;
-    work->setContentsMargins(4, 0, 4, 4);
+    for (const char *name : {"follow", "suggest", "models"})
+        work->addWidget(addButton(QLatin1String(name)));
+    auto *models = new QMenu(this);
+    models->setObjectName(QStringLiteral("modelsMenu"));
+    button(QStringLiteral("models"))->setMenu(models);
+    button(QStringLiteral("models"))->setPopupMode(QToolButton::InstantPopup);
+    // The work's progress beside the tools that start it.
     m_progress->setMaximumHeight(12);
     m_progress->setTextVisible(false);
     m_cancel->setObjectName(QStringLiteral("cancelWork"));
-    work->addWidget(m_workLabel);
+    // A long outcome is cut, never widens the panel past its pane; its
+    // tooltip holds it whole.
+    m_workLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    work->addWidget(m_workLabel, 1);
     work->addWidget(m_progress, 1);
     work->addWidget(m_cancel);
     m_progress->hide();
     m_cancel->hide();
-
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(m_tools);
     column->addWidget(m_canvas, 1);
     column->addWidget(m_timeline);
-    column->addLayout(work);
 }
 
 void LuRedactionPanel::connectTools()
@@ -182,6 +187,7 @@ void LuRedactionPanel::retranslate()
         {"redo", QT_TR_NOOP("重做"), "Ctrl+Shift+Z"},
         {"follow", QT_TR_NOOP("跟踪"), ""},
         {"suggest", QT_TR_NOOP("查找人脸和车牌"), ""},
+        {"models", QT_TR_NOOP("模型…"), ""},
         {"leave", QT_TR_NOOP("完成"), "Esc"},
     };
     for (const Text &t : kTexts) {
@@ -190,6 +196,15 @@ void LuRedactionPanel::retranslate()
         b->setToolTip(*t.key ? QStringLiteral("%1 (%2)").arg(tr(t.text), QLatin1String(t.key)) : tr(t.text));
     }
     m_cancel->setText(tr("取消"));
+    // Model files the packaged detectors are joined by, named by the user.
+    QMenu *models = button(QStringLiteral("models"))->menu();
+    models->clear();
+    models->addAction(tr("YuNet 人脸模型…"), this, [this] { emit modelRequested(0, false); });
+    models->addAction(tr("文字检测模型…"), this, [this] { emit modelRequested(1, false); });
+    models->addAction(tr("不使用模型文件"), this, [this] {
+        emit modelRequested(0, true);
+        emit modelRequested(1, true);
+    });
     // The window's own words for its frame steps.
     button(QStringLiteral("previousFrame"))->setText(QStringLiteral("◀"));
     button(QStringLiteral("previousFrame"))
@@ -262,6 +277,7 @@ void LuRedactionPanel::setPreviewStyle(LuRedactionCanvas::Preview style)
 void LuRedactionPanel::setWork(const QString &what, int done, int total)
 {
     m_workLabel->setText(what);
+    m_workLabel->setToolTip(what);
     m_progress->setRange(0, qMax(0, total));
     m_progress->setValue(qBound(0, done, qMax(0, total)));
     m_progress->show();
@@ -273,6 +289,7 @@ void LuRedactionPanel::setWork(const QString &what, int done, int total)
 void LuRedactionPanel::endWork(const QString &outcome)
 {
     m_workLabel->setText(outcome);
+    m_workLabel->setToolTip(outcome);
     m_progress->hide();
     m_cancel->hide();
     button(QStringLiteral("suggest"))->setEnabled(true);

@@ -44,6 +44,9 @@ signals:
     void followRequested();
     void suggestRequested();
     void cancelWorkRequested();
+    // A model file for the suggestions: 0 faces (YuNet), 1 text (plates);
+    // `clear`: none of that kind any more.
+    void modelRequested(int kind, bool clear);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

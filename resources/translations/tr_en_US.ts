@@ -2106,6 +2106,22 @@ Export them anyway?</translation>
         <source>第 %1 帧</source>
         <translation>Frame %1</translation>
     </message>
+    <message>
+        <source>模型…</source>
+        <translation>Models…</translation>
+    </message>
+    <message>
+        <source>YuNet 人脸模型…</source>
+        <translation>YuNet face model…</translation>
+    </message>
+    <message>
+        <source>文字检测模型…</source>
+        <translation>Text detection model…</translation>
+    </message>
+    <message>
+        <source>不使用模型文件</source>
+        <translation>No model files</translation>
+    </message>
 </context>
 <context>
     <name>LuRedactionMode</name>
@@ -2136,6 +2152,30 @@ Export them anyway?</translation>
     <message>
         <source>找到 %1 个建议区域：请逐个接受或拒绝</source>
         <translation>%1 suggested regions found: accept or reject each</translation>
+    </message>
+    <message>
+        <source>YuNet 人脸模型…</source>
+        <translation>YuNet face model…</translation>
+    </message>
+    <message>
+        <source>文字检测模型…</source>
+        <translation>Text detection model…</translation>
+    </message>
+    <message>
+        <source>所有文件</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>不使用模型文件</source>
+        <translation>No model files</translation>
+    </message>
+    <message>
+        <source>已采用模型文件：%1</source>
+        <translation>Model file in use: %1</translation>
+    </message>
+    <message>
+        <source>已拒绝模型文件 %1：它不是所需的模型（详情见日志）</source>
+        <translation>Model file %1 refused: it is not the model needed (details in the log)</translation>
     </message>
 </context>
 </TS>

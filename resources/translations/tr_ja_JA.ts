@@ -2083,6 +2083,22 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <source>第 %1 帧</source>
         <translation>フレーム %1</translation>
     </message>
+    <message>
+        <source>模型…</source>
+        <translation>モデル…</translation>
+    </message>
+    <message>
+        <source>YuNet 人脸模型…</source>
+        <translation>YuNet 顔モデル…</translation>
+    </message>
+    <message>
+        <source>文字检测模型…</source>
+        <translation>文字検出モデル…</translation>
+    </message>
+    <message>
+        <source>不使用模型文件</source>
+        <translation>モデルファイルを使わない</translation>
+    </message>
 </context>
 <context>
     <name>LuRedactionMode</name>
@@ -2113,6 +2129,30 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>找到 %1 个建议区域：请逐个接受或拒绝</source>
         <translation>候補領域を %1 個検出：一つずつ採用か却下してください</translation>
+    </message>
+    <message>
+        <source>YuNet 人脸模型…</source>
+        <translation>YuNet 顔モデル…</translation>
+    </message>
+    <message>
+        <source>文字检测模型…</source>
+        <translation>文字検出モデル…</translation>
+    </message>
+    <message>
+        <source>所有文件</source>
+        <translation>すべてのファイル</translation>
+    </message>
+    <message>
+        <source>不使用模型文件</source>
+        <translation>モデルファイルを使わない</translation>
+    </message>
+    <message>
+        <source>已采用模型文件：%1</source>
+        <translation>モデルファイルを使用：%1</translation>
+    </message>
+    <message>
+        <source>已拒绝模型文件 %1：它不是所需的模型（详情见日志）</source>
+        <translation>モデルファイル %1 は使えません：必要なモデルではありません（詳細はログ）</translation>
     </message>
 </context>
 </TS>

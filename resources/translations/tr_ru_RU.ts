@@ -2141,6 +2141,22 @@
         <source>第 %1 帧</source>
         <translation>Кадр %1</translation>
     </message>
+    <message>
+        <source>模型…</source>
+        <translation>Модели…</translation>
+    </message>
+    <message>
+        <source>YuNet 人脸模型…</source>
+        <translation>Модель лиц YuNet…</translation>
+    </message>
+    <message>
+        <source>文字检测模型…</source>
+        <translation>Модель поиска текста…</translation>
+    </message>
+    <message>
+        <source>不使用模型文件</source>
+        <translation>Без файлов моделей</translation>
+    </message>
 </context>
 <context>
     <name>LuRedactionMode</name>
@@ -2171,6 +2187,30 @@
     <message>
         <source>找到 %1 个建议区域：请逐个接受或拒绝</source>
         <translation>Найдено предложенных областей: %1. Примите или отклоните каждую</translation>
+    </message>
+    <message>
+        <source>YuNet 人脸模型…</source>
+        <translation>Модель лиц YuNet…</translation>
+    </message>
+    <message>
+        <source>文字检测模型…</source>
+        <translation>Модель поиска текста…</translation>
+    </message>
+    <message>
+        <source>所有文件</source>
+        <translation>Все файлы</translation>
+    </message>
+    <message>
+        <source>不使用模型文件</source>
+        <translation>Без файлов моделей</translation>
+    </message>
+    <message>
+        <source>已采用模型文件：%1</source>
+        <translation>Используется файл модели: %1</translation>
+    </message>
+    <message>
+        <source>已拒绝模型文件 %1：它不是所需的模型（详情见日志）</source>
+        <translation>Файл модели %1 отклонён: это не нужная модель (подробности в журнале)</translation>
     </message>
 </context>
 </TS>

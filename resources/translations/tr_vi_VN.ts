@@ -2103,6 +2103,22 @@ Vẫn xuất?</translation>
         <source>第 %1 帧</source>
         <translation>Khung %1</translation>
     </message>
+    <message>
+        <source>模型…</source>
+        <translation>Mô hình…</translation>
+    </message>
+    <message>
+        <source>YuNet 人脸模型…</source>
+        <translation>Mô hình khuôn mặt YuNet…</translation>
+    </message>
+    <message>
+        <source>文字检测模型…</source>
+        <translation>Mô hình phát hiện chữ…</translation>
+    </message>
+    <message>
+        <source>不使用模型文件</source>
+        <translation>Không dùng tệp mô hình</translation>
+    </message>
 </context>
 <context>
     <name>LuRedactionMode</name>
@@ -2133,6 +2149,30 @@ Vẫn xuất?</translation>
     <message>
         <source>找到 %1 个建议区域：请逐个接受或拒绝</source>
         <translation>Tìm thấy %1 vùng gợi ý: hãy chấp nhận hoặc từ chối từng vùng</translation>
+    </message>
+    <message>
+        <source>YuNet 人脸模型…</source>
+        <translation>Mô hình khuôn mặt YuNet…</translation>
+    </message>
+    <message>
+        <source>文字检测模型…</source>
+        <translation>Mô hình phát hiện chữ…</translation>
+    </message>
+    <message>
+        <source>所有文件</source>
+        <translation>Tất cả tệp</translation>
+    </message>
+    <message>
+        <source>不使用模型文件</source>
+        <translation>Không dùng tệp mô hình</translation>
+    </message>
+    <message>
+        <source>已采用模型文件：%1</source>
+        <translation>Đang dùng tệp mô hình: %1</translation>
+    </message>
+    <message>
+        <source>已拒绝模型文件 %1：它不是所需的模型（详情见日志）</source>
+        <translation>Đã từ chối tệp mô hình %1: không phải mô hình cần dùng (chi tiết trong nhật ký)</translation>
     </message>
 </context>
 </TS>

@@ -307,6 +307,16 @@ const Message kMessages[] = {
     {"LuShareDialog", "色块", "Solid box", true, true},
     {"LuShareDialog", "遮挡 %1 个区域：", "Hide %1 regions:", true, true},
     {"LuShareDialog", "视频已保存，但无法写入区域文件 %1：%2", "The video was saved, but the region file %1 cannot be written: %2", true, true},
+    {"LuRedactionPanel", "模型…", "Models…", true, true},
+    {"LuRedactionPanel", "YuNet 人脸模型…", "YuNet face model…", true, true},
+    {"LuRedactionPanel", "文字检测模型…", "Text detection model…", true, true},
+    {"LuRedactionPanel", "不使用模型文件", "No model files", true, true},
+    {"LuRedactionMode", "YuNet 人脸模型…", "YuNet face model…", true, true},
+    {"LuRedactionMode", "文字检测模型…", "Text detection model…", true, true},
+    {"LuRedactionMode", "所有文件", "All files", true, true},
+    {"LuRedactionMode", "不使用模型文件", "No model files", true, true},
+    {"LuRedactionMode", "已采用模型文件：%1", "Model file in use: %1", true, true},
+    {"LuRedactionMode", "已拒绝模型文件 %1：它不是所需的模型（详情见日志）", "Model file %1 refused: it is not the model needed (details in the log)", true, true},
 };
 
 QString translated(const Message &m)
@@ -341,7 +351,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 274);
+        QCOMPARE(int(std::size(kMessages)), 284);
     }
 
     void loadTranslation_data()
