@@ -7,6 +7,7 @@
 #include "LuRedactionEditor.h"
 #include "LuRedactionPanel.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -142,7 +143,8 @@ void LuRedactionMode::enter(QWidget *pane, const Setup &setup, Grab grab)
             return;
         }
         const QString chosen = QFileDialog::getOpenFileName(
-            m_panel, kind == 0 ? tr("YuNet 人脸模型…") : tr("文字检测模型…"), model(kind),
+            m_panel, kind == 0 ? QCoreApplication::translate("LuRedactionPanel", "YuNet 人脸模型…")
+                      : QCoreApplication::translate("LuRedactionPanel", "文字检测模型…"), model(kind),
             QStringLiteral("ONNX (*.onnx);;%1 (*)").arg(tr("所有文件")));
         if (!chosen.isEmpty())
             useModel(kind, chosen);
@@ -308,7 +310,7 @@ void LuRedactionMode::useModel(int kind, const QString &path)
     if (path.isEmpty()) {
         QSettings().remove(key);
         if (m_panel && !m_work->running())
-            m_panel->endWork(tr("不使用模型文件"));
+            m_panel->endWork(QCoreApplication::translate("LuRedactionPanel", "不使用模型文件"));
         emit modelChecked(kind, false);
         return;
     }

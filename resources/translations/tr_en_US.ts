@@ -2154,20 +2154,8 @@ Export them anyway?</translation>
         <translation>%1 suggested regions found: accept or reject each</translation>
     </message>
     <message>
-        <source>YuNet 人脸模型…</source>
-        <translation>YuNet face model…</translation>
-    </message>
-    <message>
-        <source>文字检测模型…</source>
-        <translation>Text detection model…</translation>
-    </message>
-    <message>
         <source>所有文件</source>
         <translation>All files</translation>
-    </message>
-    <message>
-        <source>不使用模型文件</source>
-        <translation>No model files</translation>
     </message>
     <message>
         <source>已采用模型文件：%1</source>

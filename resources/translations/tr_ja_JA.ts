@@ -2131,20 +2131,8 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <translation>候補領域を %1 個検出：一つずつ採用か却下してください</translation>
     </message>
     <message>
-        <source>YuNet 人脸模型…</source>
-        <translation>YuNet 顔モデル…</translation>
-    </message>
-    <message>
-        <source>文字检测模型…</source>
-        <translation>文字検出モデル…</translation>
-    </message>
-    <message>
         <source>所有文件</source>
         <translation>すべてのファイル</translation>
-    </message>
-    <message>
-        <source>不使用模型文件</source>
-        <translation>モデルファイルを使わない</translation>
     </message>
     <message>
         <source>已采用模型文件：%1</source>

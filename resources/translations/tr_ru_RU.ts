@@ -2189,20 +2189,8 @@
         <translation>Найдено предложенных областей: %1. Примите или отклоните каждую</translation>
     </message>
     <message>
-        <source>YuNet 人脸模型…</source>
-        <translation>Модель лиц YuNet…</translation>
-    </message>
-    <message>
-        <source>文字检测模型…</source>
-        <translation>Модель поиска текста…</translation>
-    </message>
-    <message>
         <source>所有文件</source>
         <translation>Все файлы</translation>
-    </message>
-    <message>
-        <source>不使用模型文件</source>
-        <translation>Без файлов моделей</translation>
     </message>
     <message>
         <source>已采用模型文件：%1</source>

@@ -2151,20 +2151,8 @@ Vẫn xuất?</translation>
         <translation>Tìm thấy %1 vùng gợi ý: hãy chấp nhận hoặc từ chối từng vùng</translation>
     </message>
     <message>
-        <source>YuNet 人脸模型…</source>
-        <translation>Mô hình khuôn mặt YuNet…</translation>
-    </message>
-    <message>
-        <source>文字检测模型…</source>
-        <translation>Mô hình phát hiện chữ…</translation>
-    </message>
-    <message>
         <source>所有文件</source>
         <translation>Tất cả tệp</translation>
-    </message>
-    <message>
-        <source>不使用模型文件</source>
-        <translation>Không dùng tệp mô hình</translation>
     </message>
     <message>
         <source>已采用模型文件：%1</source>

@@ -311,10 +311,7 @@ const Message kMessages[] = {
     {"LuRedactionPanel", "YuNet 人脸模型…", "YuNet face model…", true, true},
     {"LuRedactionPanel", "文字检测模型…", "Text detection model…", true, true},
     {"LuRedactionPanel", "不使用模型文件", "No model files", true, true},
-    {"LuRedactionMode", "YuNet 人脸模型…", "YuNet face model…", true, true},
-    {"LuRedactionMode", "文字检测模型…", "Text detection model…", true, true},
     {"LuRedactionMode", "所有文件", "All files", true, true},
-    {"LuRedactionMode", "不使用模型文件", "No model files", true, true},
     {"LuRedactionMode", "已采用模型文件：%1", "Model file in use: %1", true, true},
     {"LuRedactionMode", "已拒绝模型文件 %1：它不是所需的模型（详情见日志）", "Model file %1 refused: it is not the model needed (details in the log)", true, true},
 };
@@ -351,7 +348,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 284);
+        QCOMPARE(int(std::size(kMessages)), 281);
     }
 
     void loadTranslation_data()
