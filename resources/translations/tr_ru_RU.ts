@@ -755,6 +755,21 @@
     </message>
 </context>
 <context>
+    <name>LuDialogJob</name>
+    <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Отмена…</translation>
+    </message>
+</context>
+<context>
     <name>LuExportDialog</name>
     <message>
         <source>每一路视频，原样剪切（不重新编码）</source>
@@ -781,10 +796,6 @@
         <translation>Экспорт</translation>
     </message>
     <message>
-        <source>关闭</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
         <source>导出证据</source>
         <translation>Экспорт доказательств</translation>
     </message>
@@ -805,16 +816,8 @@
         <translation>Выберите папку для экспорта.</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
         <source>正在导出…</source>
         <translation>Экспорт…</translation>
-    </message>
-    <message>
-        <source>正在取消…</source>
-        <translation>Отмена…</translation>
     </message>
     <message>
         <source>已导出到 %1</source>
@@ -1321,14 +1324,6 @@
         <translation>Начать импорт</translation>
     </message>
     <message>
-        <source>关闭</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
         <source>导入存储卡</source>
         <translation>Импорт карты</translation>
     </message>
@@ -1371,10 +1366,6 @@
     <message>
         <source>正在准备导入…</source>
         <translation>Подготовка импорта…</translation>
-    </message>
-    <message>
-        <source>正在取消…</source>
-        <translation>Отмена…</translation>
     </message>
     <message>
         <source>%1 / %2 个文件，%3 / %4</source>
