@@ -23,6 +23,8 @@ class QThread;
 // and says when it is back. It also tells when another process changed the
 // trips: on a server through its notifications, on a file (or a server
 // that takes no listeners) by a cheap look every few seconds.
+class LuCatalogConnection;
+
 class LuCatalogService : public QObject
 {
     Q_OBJECT
@@ -112,7 +114,8 @@ signals:
     void changed();
 
 private:
-    class Reader;
+    // What the questions' thread reports comes through its connection.
+    friend class LuCatalogConnection;
     template <typename Result, typename Question, typename Answer>
     int ask(Question question, Answer answer);
     void runIndex(const QString &archiveRoot, bool rebuild);
@@ -130,7 +133,7 @@ private:
     QString m_archiveFolder;
     QThread *m_questions;
     QThread *m_indexThread;
-    Reader *m_reader;
+    LuCatalogConnection *m_reader;
     int m_lastRequest = 0;
     bool m_writable = true;
     bool m_offline = false;
