@@ -10,17 +10,15 @@
 #include "LuRenameCameraCommand.h"
 #include "LuToolArguments.h"
 #include "LuToolOutput.h"
+#include "LuToolProgress.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
 #include <csignal>
-#include <cstdio>
 
-#include <unistd.h>
 
 namespace {
 LuArchiveImport *g_running = nullptr;
@@ -285,7 +283,6 @@ int LuImportCommand::run(const QStringList &arguments)
     LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
     LuToolOutput::quietUnlessVerbose(args.verbose());
     const bool asJson = args.has(json);
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
 
     if (!LuRenameCameraCommand::finishEarlierRename(options.archive))
         return 3;
@@ -308,25 +305,9 @@ int LuImportCommand::run(const QStringList &arguments)
     request.withPruned = args.has(withPruned);
     LuArchiveImport job(request);
 
-    QElapsedTimer sinceJson;
-    QElapsedTimer sinceBar;
-    bool barShown = false;
-    const auto clearBar = [&] {
-        if (barShown)
-            std::fputs("\r\033[K", stderr);
-        barShown = false;
-    };
+    LuToolProgress shown(asJson);
     QObject::connect(&job, &LuArchiveImport::progress, [&](const LuArchiveImport::Progress &p) {
-        if (asJson && (!sinceJson.isValid() || sinceJson.elapsed() >= 250)) {
-            sinceJson.start();
-            LuImportReport::printProgress(p);
-        }
-        if (terminal && (!sinceBar.isValid() || sinceBar.elapsed() >= 100)) {
-            sinceBar.start();
-            std::fprintf(stderr, "\r\033[K%s", LuImportReport::bar(p).toLocal8Bit().constData());
-            std::fflush(stderr);
-            barShown = true;
-        }
+        shown.show({p.filesDone, p.filesTotal, p.bytesDone, p.bytesTotal, p.bytesPerSecond, p.secondsLeft, p.current});
     });
     QSet<QString> cameras; // the archive's camera folders this import wrote to
     QObject::connect(&job, &LuArchiveImport::fileDone, [&](const LuArchiveImport::FileReport &f) {
@@ -337,7 +318,7 @@ int LuImportCommand::run(const QStringList &arguments)
         const bool plain = (f.result == LuArchiveImport::Copied || f.result == LuArchiveImport::AlreadyThere) &&
                            !f.restored && (f.deleted || !request.deleteVerified);
         if (!plain || args.verbose()) {
-            clearBar();
+            shown.clear();
             LuToolOutput::message(QStringLiteral("%1: %2%3")
                                       .arg(f.source, QLatin1String(LuImportReport::resultName(f.result)),
                                            f.message.isEmpty() ? QString() : QStringLiteral(". ") + f.message));
@@ -351,7 +332,7 @@ int LuImportCommand::run(const QStringList &arguments)
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     g_running = nullptr;
-    clearBar();
+    shown.clear();
 
     const LuArchiveImport::Summary &s = job.summary();
     if (asJson)

@@ -1,11 +1,10 @@
 #include "LuImportReport.h"
 
+#include "LuToolProgress.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
-
-#include <cstdio>
 
 namespace {
 const char *kindName(LuCardScan::Kind kind)
@@ -56,18 +55,6 @@ QString camerasText(const QVector<LuArchiveImport::Camera> &cameras)
                     .arg(c.camera, QLatin1String(why), cameras.size() > 1 ? QStringLiteral(" for ") + c.source : QString());
     }
     return text;
-}
-
-QString duration(double seconds)
-{
-    if (seconds < 0)
-        return QStringLiteral("--:--");
-    const qint64 s = qint64(seconds + 0.5);
-    return s >= 3600 ? QStringLiteral("%1:%2:%3")
-                           .arg(s / 3600)
-                           .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-                           .arg(s % 60, 2, 10, QLatin1Char('0'))
-                     : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
 // "Left on the source: a desktop's trash (.Trashes), a desktop's file
@@ -142,13 +129,6 @@ const char *LuImportReport::statusName(LuArchiveImport::Status status)
     return "failed";
 }
 
-void LuImportReport::printJson(const QJsonObject &object)
-{
-    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 void LuImportReport::printSummary(const QString &status, const QString &message, const LuArchiveImport::Summary &s)
 {
     QJsonArray left;
@@ -159,7 +139,7 @@ void LuImportReport::printSummary(const QString &status, const QString &message,
         cameras.append(QJsonObject{{QStringLiteral("source"), c.source},
                                    {QStringLiteral("camera"), c.camera},
                                    {QStringLiteral("reason"), QLatin1String(reasonName(c.reason))}});
-    printJson({{QStringLiteral("type"), QStringLiteral("summary")},
+    LuToolProgress::printJson({{QStringLiteral("type"), QStringLiteral("summary")},
                {QStringLiteral("status"), status},
                {QStringLiteral("message"), message},
                {QStringLiteral("filesTotal"), s.filesTotal},
@@ -183,21 +163,9 @@ void LuImportReport::printSummary(const QString &status, const QString &message,
                {QStringLiteral("seconds"), s.seconds}});
 }
 
-void LuImportReport::printProgress(const LuArchiveImport::Progress &p)
-{
-    printJson({{QStringLiteral("type"), QStringLiteral("progress")},
-               {QStringLiteral("filesDone"), p.filesDone},
-               {QStringLiteral("filesTotal"), p.filesTotal},
-               {QStringLiteral("bytesDone"), double(p.bytesDone)},
-               {QStringLiteral("bytesTotal"), double(p.bytesTotal)},
-               {QStringLiteral("bytesPerSecond"), qRound64(p.bytesPerSecond) * 1.0},
-               {QStringLiteral("secondsLeft"), p.secondsLeft < 0 ? -1.0 : qRound(p.secondsLeft * 10) / 10.0},
-               {QStringLiteral("current"), p.current}});
-}
-
 void LuImportReport::printFile(const LuArchiveImport::FileReport &f)
 {
-    printJson({{QStringLiteral("type"), QStringLiteral("file")},
+    LuToolProgress::printJson({{QStringLiteral("type"), QStringLiteral("file")},
                {QStringLiteral("source"), f.source},
                {QStringLiteral("archivePath"), f.archivePath},
                {QStringLiteral("size"), double(f.size)},
@@ -209,22 +177,6 @@ void LuImportReport::printFile(const LuArchiveImport::FileReport &f)
                {QStringLiteral("deleted"), f.deleted},
                {QStringLiteral("damagedCopy"), f.damagedCopy},
                {QStringLiteral("message"), f.message}});
-}
-
-// "[#########-----------]  12/40 files  340/1200 MB  85.3 MB/s  0:10 left"
-QString LuImportReport::bar(const LuArchiveImport::Progress &p)
-{
-    constexpr int width = 24;
-    const double fraction = p.bytesTotal > 0 ? double(p.bytesDone) / p.bytesTotal : 0;
-    const int filled = qBound(0, int(fraction * width), width);
-    return QStringLiteral("[%1%2] %3/%4 files  %5/%6 MB  %7 MB/s  %8 left")
-        .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char('-')))
-        .arg(p.filesDone)
-        .arg(p.filesTotal)
-        .arg(p.bytesDone / 1e6, 0, 'f', 0)
-        .arg(p.bytesTotal / 1e6, 0, 'f', 0)
-        .arg(p.bytesPerSecond / 1e6, 0, 'f', 1)
-        .arg(duration(p.secondsLeft));
 }
 
 QString LuImportReport::summaryText(const LuArchiveImport::Summary &s, const QString &archive)
