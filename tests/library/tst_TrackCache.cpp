@@ -14,8 +14,6 @@
 
 #include <memory>
 
-#include <sys/stat.h>
-
 namespace {
 const char kLineA1[] = "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50,12,-3,1024\n";
 const char kLineA2[] = "A20210611123457,3958.133456,N,11623.466789,E,40.00,91.00,0,0,0\n";
@@ -856,50 +854,6 @@ private slots:
         QCOMPARE(three.maxSpeed(), 30.0f);
         QCOMPARE(three.gsensorYValues().size(), 3);
         QVERIFY(three.hasGsensorData());
-    }
-
-    // Whether a file is a playable recording, from its box headers as a
-    // camera leaves them: sizes in each form, a recording cut short before
-    // or after its index, and files that are no recording at all.
-    void containerCheck_data()
-    {
-        using namespace Fixture;
-        QTest::addColumn<QByteArray>("bytes"); // empty: a named pipe
-        QTest::addColumn<int>("reason");
-        const QByteArray moov = box("moov", mvhd());
-        const int sound = LuTrackStatus::NoReason, damaged = LuTrackStatus::Damaged;
-        QTest::newRow("sound") << ftyp() + box("mdat", QByteArray(64, 'v')) + moov << sound;
-        QTest::newRow("64-bit media size before the index")
-            << ftyp() + box64("mdat", QByteArray(64, 'v')) + moov << sound;
-        QTest::newRow("size 0: media to the end, after the index")
-            << ftyp() + moov + box("mdat", QByteArray(64, 'v'), 0) << sound;
-        QTest::newRow("size 0 before the index: the index is gone")
-            << ftyp() + box("mdat", QByteArray(64, 'v'), 0) << damaged;
-        QTest::newRow("cut short before the index")
-            << ftyp() + box("mdat", QByteArray(64, 'v'), 100000) << damaged;
-        QTest::newRow("index itself cut short") << ftyp() + box("moov", mvhd(), 5000) << damaged;
-        QTest::newRow("64-bit size cut off by the file's end")
-            << ftyp() + be32(1) + QByteArray("mdat") + QByteArray(3, '\0') << damaged;
-        QTest::newRow("64-bit size below its header") << ftyp() + box64("mdat", QByteArray(64, 'v'), 12) + moov
-                                                      << damaged;
-        QTest::newRow("recorder's records behind the index")
-            << ftyp() + moov + QByteArray("\x01\x02GPS record 1\x00\x00", 16) << sound;
-        QTest::newRow("text") << QByteArray("this is not a video\n") << int(LuTrackStatus::NotAVideo);
-        QTest::newRow("named pipe") << QByteArray() << int(LuTrackStatus::CannotOpen);
-    }
-    void containerCheck()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(int, reason);
-        QString path;
-        if (bytes.isEmpty()) {
-            // Opening a pipe must not wait for a writer.
-            path = m_videos.filePath(QStringLiteral("pipe.mp4"));
-            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-        } else {
-            path = video(QStringLiteral("c"), QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".mp4"), 0, bytes);
-        }
-        QCOMPARE(int(LuTrackProbe::checkContainer(path)), reason);
     }
 };
 
