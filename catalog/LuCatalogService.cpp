@@ -62,11 +62,22 @@ void LuCatalogService::retire()
     connect(m_indexThread, &QThread::finished, this, [this] { m_questions->quit(); });
     connect(m_questions, &QThread::finished, this, &QObject::deleteLater);
     m_indexThread->quit();
+    // The cache and pool it borrowed may go right after this: the index,
+    // cancelled, stops at its next file.
+    if (m_tracks || m_trackPool)
+        m_indexThread->wait();
 }
 
 void LuCatalogService::setArchiveFolder(const QString &folder)
 {
     m_archiveFolder = folder;
+}
+
+void LuCatalogService::setTrackReading(LuTrackCache *cache, QThreadPool *pool, int priority)
+{
+    m_tracks = cache;
+    m_trackPool = pool;
+    m_trackPriority = priority;
 }
 
 void LuCatalogService::setRetryInterval(int ms)
@@ -278,6 +289,9 @@ void LuCatalogService::runIndex(const QString &archiveRoot, bool rebuild)
     m_indexing = true;
     m_indexer = std::make_shared<LuCatalogIndexer>(m_path, archiveRoot);
     const std::shared_ptr<LuCatalogIndexer> indexer = m_indexer;
+    indexer->setTrackCache(m_tracks);
+    if (m_trackPool)
+        indexer->setThreadPool(m_trackPool, m_trackPriority);
     // Ten reports a second are enough for a bar; the last one always goes.
     auto clock = std::make_shared<QElapsedTimer>();
     indexer->setProgressCallback([this, clock](const LuCatalogIndexer::Progress &p) {
