@@ -5,6 +5,7 @@
 #include "LuArchiveLock.h"
 #include "LuArchiveLog.h"
 #include "LuCardScan.h"
+#include "LuPendingCopies.h"
 #include "LuSha256.h"
 #include "LuVerifiedCopy.h"
 
@@ -20,10 +21,9 @@
 
 namespace {
 // Written files waiting for their check: enough for the disk to write while
-// the next are hashed, few enough that an interruption costs little.
+// the next are hashed, few enough that an interruption costs little (the
+// bytes of a batch are LuPendingCopies's).
 constexpr int kPendingFiles = 64;
-constexpr qint64 kPendingBytes = 64 << 20;
-
 
 QString megabytes(qint64 bytes)
 {
@@ -47,18 +47,6 @@ QString LuArchiveImport::besideName(const QString &path, int n)
     const QString rest = dot > 0 ? name.mid(dot) : QString();
     return info.path() + QLatin1Char('/') + stem + QStringLiteral("~%1").arg(n) + rest;
 }
-
-struct LuArchiveImport::Pending {
-    FileReport report;
-    LuCardScan::Item item;
-    LuVerifiedCopy::Outcome written;
-    QString ownPath; // the final path under the file's own name
-    bool beside = false;
-    bool replacing = false; // written.finalPath holds a damaged copy, to be kept aside first
-    bool restoring = false; // a verified file gone from the archive, copied again
-    QByteArray expected; // replacing: the digest verified there before, which the copy must have
-    QString verifiedWhen; // replacing: "on 2024-02-01", for the report
-};
 
 LuArchiveImport::LuArchiveImport(const Request &request, QObject *parent)
     : QObject(parent)
@@ -275,143 +263,59 @@ void LuArchiveImport::report(FileReport report, FileResult result)
     advance(0, true);
 }
 
-// The damaged copy under the written file's final name goes aside, beside
-// it, so that the verified copy can take its name; false (and said) when it
-// cannot be moved, or the card's file is no longer the one verified there.
-bool LuArchiveImport::putAside(Pending &p)
-{
-    const QString name = QFileInfo(p.written.finalPath).fileName();
-    QString why;
-    const QString aside = p.written.sha256 == p.expected
-        ? LuArchiveImportMatch::keepAside(p.written.finalPath, &why)
-        : (why = QStringLiteral("this file changed while it was imported."), QString());
-    if (aside.isEmpty()) {
-        p.report.message = QStringLiteral("The archived copy of %1 changed since it was verified %2, and it was left "
-                                          "as it is: %3")
-                               .arg(name, p.verifiedWhen, why);
-        return false;
-    }
-    p.report.damagedCopy = QDir(m_request.archive).relativeFilePath(aside);
-    const QString note = QStringLiteral("The archived copy of %1 changed since it was verified %2: it is kept as %3, "
-                                        "and this file's copy, verified, is in its place.")
-                             .arg(name, p.verifiedWhen, QFileInfo(aside).fileName());
-    p.report.message = p.report.message.isEmpty() ? note : p.report.message + QLatin1Char(' ') + note;
-    qCWarning(lcArchive).noquote() << "damaged copy" << p.written.finalPath << "kept aside as" << aside;
-    return true;
-}
-
 void LuArchiveImport::discardPending()
 {
-    for (const Pending &p : qAsConst(m_pending))
-        LuVerifiedCopy::discard(p.written);
-    m_pending.clear();
-    m_pendingBytes = 0;
+    if (m_pending)
+        m_pending->discard();
 }
 
-// False when the import must stop. Finishes the oldest written files until
-// at most `keep` wait; with a full queue, half of it at once, so that each
-// folder is flushed once for many files.
+void LuArchiveImport::stopOn(const LuVerifiedCopy::Outcome &outcome, const QString &relativePath)
+{
+    switch (outcome.result) {
+    case LuVerifiedCopy::Cancelled:
+        stop(Cancelled, QLatin1String(kCancelled));
+        break;
+    case LuVerifiedCopy::DiskFull:
+        stop(DiskFull, QStringLiteral("The archive's disk is full: %1 was not imported and its partial copy was "
+                                      "removed. The import stopped; the files verified so far stay in the archive.")
+                           .arg(relativePath));
+        break;
+    default:
+        stop(ArchiveNotWritable, QStringLiteral("The archive cannot be written: %1 The import stopped; the files "
+                                                "verified so far stay in the archive.")
+                                     .arg(outcome.message));
+        break;
+    }
+}
+
+// False when the import must stop. The written files checked and in place
+// are recorded and reported, in the order they were taken.
 bool LuArchiveImport::finishPending(int keep)
 {
-    int count = 0;
-    qint64 waiting = m_pendingBytes;
-    while (count < m_pending.size() && (m_pending.size() - count > keep || (keep > 0 && waiting > kPendingBytes))) {
-        waiting -= m_pending.at(count).written.size;
-        ++count;
-    }
-    if (count == 0)
-        return true;
-    if (keep > 0)
-        count = qMax(count, m_pending.size() / 2);
-    QVector<Pending> batch = m_pending.mid(0, count);
-    m_pending.remove(0, count);
-    QVector<LuVerifiedCopy::Outcome> written;
-    for (const Pending &p : qAsConst(batch))
-        written << p.written;
-    LuVerifiedCopy::flush(written);
-    for (int i = 0; i < batch.size(); ++i)
-        batch[i].written = written.at(i);
-    QVector<LuVerifiedCopy::Outcome> done;
-    QStringList folders;
-    Status stopWith = Ok;
-    QString stopMessage;
-    QVector<int> settled; // the batch's files that came to an end, in order
-    for (int i = 0; i < batch.size(); ++i) {
-        Pending &p = batch[i];
-        m_pendingBytes -= p.written.size;
-        if (stopWith != Ok) {
-            LuVerifiedCopy::discard(p.written);
-            continue;
-        }
-        if (p.replacing && !putAside(p)) {
-            LuVerifiedCopy::discard(p.written);
-            LuVerifiedCopy::Outcome kept = p.written;
-            kept.result = LuVerifiedCopy::TargetExists;
-            kept.message.clear();
-            done << kept;
-            settled << i;
-            continue;
-        }
-        const LuVerifiedCopy::Outcome outcome = LuVerifiedCopy::finish(p.written, &m_cancel, false);
-        // Not put in place after all: the damaged copy takes its name back,
-        // and the next import tries again.
-        if (p.replacing && outcome.result != LuVerifiedCopy::Copied &&
-            LuVerifiedCopy::renameNoReplace(QDir(m_request.archive).filePath(p.report.damagedCopy),
-                                            p.written.finalPath) == 0)
-            p.report.damagedCopy.clear();
-        done << outcome;
-        settled << i;
-        switch (outcome.result) {
-        case LuVerifiedCopy::Copied: {
-            const QString folder = QFileInfo(outcome.finalPath).path();
-            if (!folders.contains(folder))
-                folders << folder;
-            break;
-        }
-        case LuVerifiedCopy::Cancelled:
-            stopWith = Cancelled;
-            stopMessage = QLatin1String(kCancelled);
-            break;
-        case LuVerifiedCopy::DiskFull:
-            stopWith = DiskFull;
-            stopMessage = QStringLiteral("The archive's disk is full: %1 was not imported and its partial copy was "
-                                         "removed. The import stopped; the files verified so far stay in the archive.")
-                              .arg(p.item.relativePath);
-            break;
-        case LuVerifiedCopy::WriteFailed:
-            stopWith = ArchiveNotWritable;
-            stopMessage = QStringLiteral("The archive cannot be written: %1 The import stopped; the files verified "
-                                         "so far stay in the archive.")
-                              .arg(outcome.message);
-            break;
-        default:
-            break;
-        }
-    }
-    for (const QString &folder : qAsConst(folders))
-        LuVerifiedCopy::flushFolder(folder);
-    for (int i = 0; i < done.size(); ++i) {
-        Pending &p = batch[settled.at(i)];
-        const LuVerifiedCopy::Outcome &outcome = done.at(i);
+    const LuPendingCopies::Batch batch = m_pending->finish(keep, &m_cancel);
+    for (const LuPendingCopies::Settled &settled : batch.settled) {
+        const LuPendingCopies::File &p = settled.file;
+        const LuVerifiedCopy::Outcome &outcome = settled.outcome;
+        FileReport fileReport = p.report;
         if (outcome.result == LuVerifiedCopy::Copied) {
-            p.report.archivePath = QDir(m_request.archive).relativeFilePath(outcome.finalPath);
-            p.report.sha256 = outcome.sha256;
+            fileReport.archivePath = QDir(m_request.archive).relativeFilePath(outcome.finalPath);
+            fileReport.sha256 = outcome.sha256;
             m_summary.bytesCopied += outcome.size;
-            record(outcome.finalPath, outcome.sha256, p.item.isProtected, p.item.relativePath, p.report.damagedCopy);
-            p.report.restored = p.restoring;
+            record(outcome.finalPath, outcome.sha256, p.item.isProtected, p.item.relativePath, fileReport.damagedCopy);
+            fileReport.restored = p.restoring;
             if (p.restoring)
                 ++m_summary.restored;
-            report(p.report, p.replacing ? Replaced : p.beside ? CopiedBeside : Copied);
+            report(fileReport, p.replacing ? Replaced : p.beside ? CopiedBeside : Copied);
         } else if (outcome.result == LuVerifiedCopy::ReadBackDiffers ||
                    outcome.result == LuVerifiedCopy::TargetExists) {
-            p.report.message =
-                p.report.message.isEmpty() ? outcome.message : p.report.message + QLatin1Char(' ') + outcome.message;
-            report(p.report, Failed);
+            fileReport.message =
+                fileReport.message.isEmpty() ? outcome.message : fileReport.message + QLatin1Char(' ') + outcome.message;
+            report(fileReport, Failed);
         }
     }
-    if (stopWith != Ok) {
+    if (batch.stopped) {
         discardPending();
-        stop(stopWith, stopMessage);
+        stopOn(batch.stoppedBy, batch.stoppedAt);
         return false;
     }
     return true;
@@ -448,12 +352,8 @@ bool LuArchiveImport::importOne(const Planned &p)
     const QString finalPath = archive + QLatin1Char('/') + p.relativePath;
     // The same name twice in one run (two cards): the first must be in place
     // before the second looks.
-    for (const Pending &pending : qAsConst(m_pending))
-        if (pending.ownPath == finalPath) {
-            if (!finishPending(0))
-                return false;
-            break;
-        }
+    if (m_pending->holds(finalPath) && !finishPending(0))
+        return false;
     const QString folder = QFileInfo(finalPath).path();
     if (!QDir().mkpath(folder)) {
         finishPending(0);
@@ -530,20 +430,18 @@ bool LuArchiveImport::importOne(const Planned &p)
     switch (written.result) {
     case LuVerifiedCopy::Written:
         m_bytesRead += item.size;
-        m_pending.append({fileReport, item, written, finalPath, target != finalPath && !replacing, replacing,
-                          look.gone && !look.letGo, look.expected, look.verifiedWhen});
-        m_pendingBytes += written.size;
+        m_pending->append({fileReport, item, written, finalPath, target != finalPath && !replacing, replacing,
+                           look.gone && !look.letGo, look.expected, look.verifiedWhen});
         return finishPending(kPendingFiles - 1);
     case LuVerifiedCopy::Cancelled:
         discardPending();
-        stop(Cancelled, QLatin1String(kCancelled));
+        stopOn(written, item.relativePath);
         return false;
     case LuVerifiedCopy::DiskFull:
+    case LuVerifiedCopy::WriteFailed:
         // The files written before are whole: checked, they stay.
         finishPending(0);
-        stop(DiskFull, QStringLiteral("The archive's disk is full: %1 was not imported and its partial copy was "
-                                      "removed. The import stopped; the files verified so far stay in the archive.")
-                           .arg(item.relativePath));
+        stopOn(written, item.relativePath);
         return false;
     case LuVerifiedCopy::SourceUnreadable:
         if (stopIfGone(item, written.error, written.message))
@@ -553,12 +451,6 @@ bool LuArchiveImport::importOne(const Planned &p)
     case LuVerifiedCopy::SourceChanged:
         note(written.message);
         return reportNow(Changed);
-    case LuVerifiedCopy::WriteFailed:
-        finishPending(0);
-        stop(ArchiveNotWritable, QStringLiteral("The archive cannot be written: %1 The import stopped; the files "
-                                                "verified so far stay in the archive.")
-                                     .arg(written.message));
-        return false;
     default:
         note(written.message);
         return reportNow(Failed);
@@ -579,6 +471,7 @@ void LuArchiveImport::runSteps()
         return;
     }
     m_request.archive = QFileInfo(m_request.archive).absoluteFilePath();
+    m_pending = std::make_unique<LuPendingCopies>(m_request.archive);
     if (QFileInfo::exists(m_request.archive) && !QFileInfo(m_request.archive).isDir()) {
         stop(ArchiveNotWritable, QStringLiteral("%1 is a file, not a folder: the archive must be a folder. Nothing "
                                                 "was copied.")

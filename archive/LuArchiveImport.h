@@ -6,6 +6,7 @@
 #include "LuCameraNames.h"
 #include "LuCardScan.h"
 #include "LuImportLog.h"
+#include "LuVerifiedCopy.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -76,6 +77,8 @@
 // fileDone() and finished() reach other threads queued; cancel() may be
 // called from any thread and stops between blocks, removing the partial file
 // and the files written but not yet checked.
+class LuPendingCopies;
+
 class LuArchiveImport : public QObject
 {
     Q_OBJECT
@@ -223,16 +226,16 @@ signals:
     void finished(LuArchiveImport::Status status, const QString &message);
 
 private:
-    struct Pending;
     using Planned = LuArchiveImportPlan::Item;
     void runSteps();
     bool plan(QVector<Planned> *planned);
     QHash<QString, QString> chooseCameras(const QVector<LuCardScan::Item> &items);
     void rememberCameras();
     bool importOne(const Planned &item);
-    bool putAside(Pending &p);
     bool finishPending(int keep);
     void discardPending();
+    // Stops on what ended a copy: a cancel, a full disk, a failed write.
+    void stopOn(const LuVerifiedCopy::Outcome &outcome, const QString &relativePath);
     void report(FileReport report, FileResult result);
     void record(const QString &path, const QByteArray &digest, bool isProtected, const QString &source,
                 const QString &damagedCopy = QString());
@@ -260,8 +263,7 @@ private:
     std::unique_ptr<LuImportLog> m_log;
     // Written, not yet flushed, read back and renamed: the disk writes them
     // while the next files are read and hashed.
-    QVector<Pending> m_pending;
-    qint64 m_pendingBytes = 0;
+    std::unique_ptr<LuPendingCopies> m_pending;
 };
 
 Q_DECLARE_METATYPE(LuArchiveImport::Progress)

@@ -3,6 +3,7 @@
 #include "AppConstants.h"
 #include "LuCatalogLog.h"
 #include "LuCatalogServer.h"
+#include "LuCatalogSchemaSql.h"
 #include "LuCatalogSql.h"
 
 #include <QAtomicInt>
@@ -125,7 +126,7 @@ int LuCatalogDatabase::readVersion(bool *ok)
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     if (isServer()) {
         // No library tables yet: version 0, as a new file's.
-        if (!LuCatalogSql::exec(*this, query, LuCatalogSql::metaTablePresent()) || !query.next()) {
+        if (!LuCatalogSql::exec(*this, query, LuCatalogSchemaSql::metaTablePresent()) || !query.next()) {
             *ok = false;
             return 0;
         }
@@ -133,7 +134,7 @@ int LuCatalogDatabase::readVersion(bool *ok)
         if (query.value(0).toInt() == 0)
             return 0;
     }
-    *ok = LuCatalogSql::exec(*this, query, LuCatalogSql::readVersion(m_engine)) && query.next();
+    *ok = LuCatalogSql::exec(*this, query, LuCatalogSchemaSql::readVersion(m_engine)) && query.next();
     return *ok ? query.value(0).toInt() : 0;
 }
 
@@ -203,10 +204,10 @@ bool LuCatalogDatabase::openServer(bool create)
 bool LuCatalogDatabase::readServerState()
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    if (!LuCatalogSql::exec(*this, query, LuCatalogSql::placeColumnPresent()) || !query.next())
+    if (!LuCatalogSql::exec(*this, query, LuCatalogSchemaSql::placeColumnPresent()) || !query.next())
         return false;
     m_engine = query.value(0).toInt() > 0 ? PostGIS : PostgreSQL;
-    if (!LuCatalogSql::exec(*this, query, LuCatalogSql::mayWrite()) || !query.next())
+    if (!LuCatalogSql::exec(*this, query, LuCatalogSchemaSql::mayWrite()) || !query.next())
         return false;
     m_writable = query.value(0).toBool();
     return true;
@@ -293,7 +294,7 @@ bool LuCatalogDatabase::openFile(bool create)
                     m_error.isEmpty() ? QStringLiteral("Cannot read the library %1.").arg(shownName()) : m_error);
     // Turning a new file to WAL takes it for a moment alone: another
     // connection doing the same is waited for.
-    for (const QString &setting : LuCatalogSql::connectionSettings(m_engine)) {
+    for (const QString &setting : LuCatalogSchemaSql::connectionSettings(m_engine)) {
         if (!runWaiting(setting))
             return fail(m_status == Damaged ? Damaged : CannotOpen,
                         m_error.isEmpty() ? QStringLiteral("Cannot set up the library %1.")
@@ -317,10 +318,10 @@ bool LuCatalogDatabase::checkVersion(bool create)
     // tell, before any version is believed.
     if (!isServer() && m_version > 0) {
         QSqlQuery own(QSqlDatabase::database(m_connection, false));
-        if (!LuCatalogSql::exec(*this, own, LuCatalogSql::libraryTableCount()) || !own.next())
+        if (!LuCatalogSql::exec(*this, own, LuCatalogSchemaSql::libraryTableCount()) || !own.next())
             return fail(m_status == Damaged ? Damaged : CannotOpen,
                         m_error.isEmpty() ? QStringLiteral("Cannot read the library %1.").arg(shownName()) : m_error);
-        if (own.value(0).toInt() < LuCatalogSql::LibraryTables)
+        if (own.value(0).toInt() < LuCatalogSchemaSql::LibraryTables)
             return fail(NotALibrary, notALibraryText());
     }
     if (m_version > SchemaVersion)
@@ -332,7 +333,7 @@ bool LuCatalogDatabase::checkVersion(bool create)
                                .arg(SchemaVersion));
     if (m_version == 0) {
         QSqlQuery tables(QSqlDatabase::database(m_connection, false));
-        if (!LuCatalogSql::exec(*this, tables, LuCatalogSql::tableCount(m_engine)) || !tables.next())
+        if (!LuCatalogSql::exec(*this, tables, LuCatalogSchemaSql::tableCount(m_engine)) || !tables.next())
             return fail(m_status == Damaged ? Damaged : CannotOpen, m_error);
         // Another connection (a second thread or player opening the same
         // new library) may have made the library since the version was
@@ -369,7 +370,7 @@ bool LuCatalogDatabase::migrate(int targetVersion)
         if (!begin())
             return false;
         if (isServer()) {
-            for (const QString &statement : LuCatalogSql::migrationPrologue())
+            for (const QString &statement : LuCatalogSchemaSql::migrationPrologue())
                 if (!run(statement)) {
                     rollback();
                     return false;
@@ -377,7 +378,7 @@ bool LuCatalogDatabase::migrate(int targetVersion)
             // PostGIS decides the route parts' columns when they are made.
             if (m_version == 0) {
                 QSqlQuery gis(QSqlDatabase::database(m_connection, false));
-                if (!LuCatalogSql::exec(*this, gis, LuCatalogSql::postgisInstalled()) || !gis.next()) {
+                if (!LuCatalogSql::exec(*this, gis, LuCatalogSchemaSql::postgisInstalled()) || !gis.next()) {
                     rollback();
                     return false;
                 }
@@ -408,13 +409,13 @@ bool LuCatalogDatabase::migrate(int targetVersion)
             continue;
         }
         const int next = m_version + 1;
-        for (const QString &statement : LuCatalogSql::upgradeTo(next, m_engine)) {
+        for (const QString &statement : LuCatalogSchemaSql::upgradeTo(next, m_engine)) {
             if (!run(statement)) {
                 rollback();
                 return false;
             }
         }
-        if (!run(LuCatalogSql::writeVersion(next, m_engine)) || !commit()) {
+        if (!run(LuCatalogSchemaSql::writeVersion(next, m_engine)) || !commit()) {
             rollback();
             return false;
         }
@@ -472,7 +473,7 @@ bool LuCatalogDatabase::verify()
         return m_status == Open;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    if (!LuCatalogSql::exec(*this, query, LuCatalogSql::quickCheck()))
+    if (!LuCatalogSql::exec(*this, query, LuCatalogSchemaSql::quickCheck()))
         return false;
     QStringList problems;
     while (query.next()) {
@@ -482,7 +483,7 @@ bool LuCatalogDatabase::verify()
     }
     // A check that stopped halfway is no answer.
     if (query.lastError().isValid()) {
-        noteFailure(query.lastError().nativeErrorCode(), query.lastError().databaseText(), LuCatalogSql::quickCheck());
+        noteFailure(query.lastError().nativeErrorCode(), query.lastError().databaseText(), LuCatalogSchemaSql::quickCheck());
         if (m_status != Damaged)
             return false;
         problems.append(query.lastError().databaseText());

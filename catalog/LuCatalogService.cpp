@@ -1,6 +1,7 @@
 #include "LuCatalogService.h"
 
 #include "LuCameraRename.h"
+#include "LuCatalogConnection.h"
 #include "LuCatalogDatabase.h"
 #include "LuCatalogLog.h"
 #include "LuCatalogServer.h"
@@ -10,275 +11,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPointer>
-#include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 
-
-namespace {
-constexpr int kRetryMs = 3000;
-constexpr int kPollMs = 5000;
-// A listening connection's driver reads its socket as things come, its end
-// too: libpq then knows it ended, and asking it costs no round trip.
-constexpr int kAliveMs = 2000;
-// An index writes a batch a moment: the window asks its lists again at
-// most this often.
-constexpr qint64 kChangedGapMs = 1000;
-
-}
-
-// Lives on the questions' thread: the connection is that thread's, and so
-// are its timers and the server's notifications.
-class LuCatalogService::Reader : public QObject
-{
-public:
-    Reader(const QString &location, LuCatalogService *service)
-        : m_location(location)
-        , m_service(service)
-        , m_retry(new QTimer(this))
-        , m_watch(new QTimer(this))
-        , m_coalesce(new QTimer(this))
-    {
-        m_retry->setInterval(kRetryMs);
-        m_coalesce->setSingleShot(true);
-        connect(m_retry, &QTimer::timeout, this, [this] { retry(); });
-        connect(m_watch, &QTimer::timeout, this, [this] { look(); });
-        connect(m_coalesce, &QTimer::timeout, this, [this] { tellChanged(); });
-    }
-    ~Reader() override = default;
-
-    // The library, open; nullptr with `message` when it cannot be. While
-    // the server is away, or after it refused this account, questions fail
-    // at once: the retry timer does the trying, and a refusal is not tried
-    // again until open() is asked again.
-    LuCatalogDatabase *database(QString *message, bool *damaged)
-    {
-        *damaged = false;
-        if (m_offline) {
-            *message = m_offlineMessage;
-            return nullptr;
-        }
-        if (!m_refusal.isEmpty()) {
-            *message = m_refusal;
-            return nullptr;
-        }
-        if (!m_db || m_db->status() != LuCatalogDatabase::Open) {
-            m_db.reset(new LuCatalogDatabase(m_location));
-            if (m_db->open()) {
-                m_everOpen = true;
-                watch();
-            } else if (m_db->status() == LuCatalogDatabase::Offline) {
-                goOffline(m_db->errorText());
-            } else if (m_db->isServer()) {
-                m_refusal = m_db->errorText();
-            }
-        }
-        *damaged = m_db->status() == LuCatalogDatabase::Damaged;
-        if (m_db->status() != LuCatalogDatabase::Open) {
-            *message = m_db->errorText();
-            return nullptr;
-        }
-        return m_db.get();
-    }
-
-    void forgetRefusal() { m_refusal.clear(); }
-
-    // A question failed under `db`: a lost connection takes the library
-    // offline until it is made again.
-    void failedUnder(LuCatalogDatabase *db)
-    {
-        if (db->connectionLost())
-            goOffline(db->errorText());
-    }
-
-    // Let go of the file: a rebuild moves it aside.
-    void close()
-    {
-        stopWatching();
-        m_db.reset();
-    }
-
-    // This service's own index writes: what it changes is told by its end
-    // (indexed()), not as another writer's change.
-    void ownIndexStarts() { ++m_ownIndexes; }
-    void ownIndexEnded()
-    {
-        m_ownIndexes = std::max(0, m_ownIndexes - 1);
-        if (!m_listening && m_db && m_db->status() == LuCatalogDatabase::Open)
-            m_generation = LuCatalogQuery(*m_db).generation();
-    }
-
-    void setRetryInterval(int ms) { m_retry->setInterval(ms); }
-    void setPollInterval(int ms)
-    {
-        m_pollMs = ms;
-        if (m_watch->isActive() && !m_listening)
-            m_watch->start(ms);
-    }
-
-private:
-    template <typename Call>
-    void tell(Call call)
-    {
-        QMetaObject::invokeMethod(m_service, std::move(call));
-    }
-
-    void goOffline(const QString &message)
-    {
-        stopWatching();
-        // A broken connection's socket must not be watched any longer.
-        if (m_db)
-            m_db->close();
-        if (!m_offline || message != m_offlineMessage) {
-            m_offline = true;
-            m_offlineMessage = message;
-            LuCatalogService *service = m_service;
-            tell([service, message] { service->noteOffline(message); });
-        }
-        if (!m_retry->isActive())
-            m_retry->start();
-    }
-
-    void retry()
-    {
-        // A library opened before needs its connection only; one never
-        // opened may still have to be made or brought up to date.
-        bool ok = false;
-        if (m_db && m_everOpen) {
-            ok = m_db->reconnect(0);
-        } else {
-            m_db.reset(new LuCatalogDatabase(m_location));
-            ok = m_db->open();
-        }
-        const LuCatalogDatabase::Status status = m_db->status();
-        if (ok) {
-            m_everOpen = true;
-            m_offline = false;
-            m_retry->stop();
-            watch();
-            const bool writable = m_db->writable();
-            LuCatalogService *service = m_service;
-            tell([service, writable] { service->cameBack(writable); });
-            return;
-        }
-        if (status == LuCatalogDatabase::CannotOpen || status == LuCatalogDatabase::Newer
-            || status == LuCatalogDatabase::Damaged || status == LuCatalogDatabase::NotALibrary) {
-            // Refused (a password changed meanwhile, the database dropped):
-            // told once, not tried every few seconds.
-            m_retry->stop();
-            m_offline = false;
-            m_refusal = m_db->errorText();
-            const QString message = m_refusal;
-            LuCatalogService *service = m_service;
-            tell([service, message] { service->openedAs(false, message, false, service->m_writable); });
-            return;
-        }
-        goOffline(m_db->errorText().isEmpty() ? m_offlineMessage : m_db->errorText());
-    }
-
-    // Starts telling changes: a server's notifications where it takes a
-    // listener, else a look at the trips every few seconds.
-    void watch()
-    {
-        m_listening = false;
-        if (m_db->isServer()) {
-            QSqlDriver *driver = QSqlDatabase::database(m_db->connectionName(), false).driver();
-            m_listening = driver && driver->subscribeToNotification(LuCatalogSql::changeChannel());
-            if (m_listening) {
-                if (m_driver != driver) {
-                    m_driver = driver;
-                    connect(driver,
-                            QOverload<const QString &, QSqlDriver::NotificationSource, const QVariant &>::of(
-                                &QSqlDriver::notification),
-                            this, [this](const QString &name) {
-                                if (name == LuCatalogSql::changeChannel())
-                                    noteChanged();
-                            });
-                }
-            } else {
-                qCInfo(lcCatalog).noquote() << "the server" << m_db->shownName()
-                                            << "takes no listener: looking for changes every" << m_pollMs << "ms";
-            }
-        }
-        m_generation = m_listening ? QString() : LuCatalogQuery(*m_db).generation();
-        m_watch->start(m_listening ? kAliveMs : m_pollMs);
-    }
-
-    void stopWatching()
-    {
-        m_watch->stop();
-        m_listening = false;
-    }
-
-    void look()
-    {
-        if (m_offline || !m_db || m_db->status() != LuCatalogDatabase::Open)
-            return;
-        if (m_listening) {
-            if (LuCatalogServer::connectionBroken(QSqlDatabase::database(m_db->connectionName(), false).driver()->handle()))
-                lostWhileListening();
-            return;
-        }
-        LuCatalogQuery query(*m_db);
-        const QString now = query.generation();
-        if (query.failed()) {
-            failedUnder(m_db.get());
-            return;
-        }
-        if (now != m_generation) {
-            m_generation = now;
-            noteChanged();
-        }
-    }
-
-    void lostWhileListening()
-    {
-        if (m_offline || !m_db)
-            return;
-        m_db->noteFailure(QStringLiteral("08006"), QStringLiteral("server closed the connection"),
-                          QStringLiteral("LISTEN ") + LuCatalogSql::changeChannel());
-        goOffline(m_db->errorText());
-    }
-
-    void noteChanged()
-    {
-        if (m_ownIndexes > 0 || m_coalesce->isActive())
-            return;
-        const qint64 since = m_sinceChanged.isValid() ? m_sinceChanged.elapsed() : kChangedGapMs;
-        if (since >= kChangedGapMs)
-            tellChanged();
-        else
-            m_coalesce->start(int(kChangedGapMs - since));
-    }
-
-    void tellChanged()
-    {
-        m_sinceChanged.start();
-        LuCatalogService *service = m_service;
-        tell([service] { service->noteChanged(); });
-    }
-
-    QString m_location;
-    LuCatalogService *m_service;
-    std::unique_ptr<LuCatalogDatabase> m_db;
-    bool m_everOpen = false;
-    bool m_offline = false;
-    QString m_offlineMessage;
-    QString m_refusal;
-    QTimer *m_retry;
-    QTimer *m_watch;
-    QTimer *m_coalesce;
-    int m_pollMs = kPollMs;
-    bool m_listening = false;
-    QPointer<QSqlDriver> m_driver;
-    QString m_generation;
-    int m_ownIndexes = 0;
-    QElapsedTimer m_sinceChanged;
-};
 
 LuCatalogService::LuCatalogService(const QString &location, QObject *parent)
     : QObject(parent)
@@ -286,7 +22,7 @@ LuCatalogService::LuCatalogService(const QString &location, QObject *parent)
     , m_server(LuCatalogServer::isServer(location))
     , m_questions(new QThread(this))
     , m_indexThread(new QThread(this))
-    , m_reader(new Reader(location, this))
+    , m_reader(new LuCatalogConnection(location, this))
 {
     qRegisterMetaType<LuCatalogIndexer::Progress>();
     qRegisterMetaType<LuCatalogIndexer::Result>();
@@ -326,11 +62,22 @@ void LuCatalogService::retire()
     connect(m_indexThread, &QThread::finished, this, [this] { m_questions->quit(); });
     connect(m_questions, &QThread::finished, this, &QObject::deleteLater);
     m_indexThread->quit();
+    // The cache and pool it borrowed may go right after this: the index,
+    // cancelled, stops at its next file.
+    if (m_tracks || m_trackPool)
+        m_indexThread->wait();
 }
 
 void LuCatalogService::setArchiveFolder(const QString &folder)
 {
     m_archiveFolder = folder;
+}
+
+void LuCatalogService::setTrackReading(LuTrackCache *cache, QThreadPool *pool, int priority)
+{
+    m_tracks = cache;
+    m_trackPool = pool;
+    m_trackPriority = priority;
 }
 
 void LuCatalogService::setRetryInterval(int ms)
@@ -411,7 +158,7 @@ template <typename Result, typename Question, typename Answer>
 int LuCatalogService::ask(Question question, Answer answer)
 {
     const int request = ++m_lastRequest;
-    Reader *reader = m_reader;
+    LuCatalogConnection *reader = m_reader;
     QMetaObject::invokeMethod(reader, [=] {
         QString message;
         bool damaged = false;
@@ -542,6 +289,9 @@ void LuCatalogService::runIndex(const QString &archiveRoot, bool rebuild)
     m_indexing = true;
     m_indexer = std::make_shared<LuCatalogIndexer>(m_path, archiveRoot);
     const std::shared_ptr<LuCatalogIndexer> indexer = m_indexer;
+    indexer->setTrackCache(m_tracks);
+    if (m_trackPool)
+        indexer->setThreadPool(m_trackPool, m_trackPriority);
     // Ten reports a second are enough for a bar; the last one always goes.
     auto clock = std::make_shared<QElapsedTimer>();
     indexer->setProgressCallback([this, clock](const LuCatalogIndexer::Progress &p) {

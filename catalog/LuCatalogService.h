@@ -23,6 +23,10 @@ class QThread;
 // and says when it is back. It also tells when another process changed the
 // trips: on a server through its notifications, on a file (or a server
 // that takes no listeners) by a cheap look every few seconds.
+class LuCatalogConnection;
+class LuTrackCache;
+class QThreadPool;
+
 class LuCatalogService : public QObject
 {
     Q_OBJECT
@@ -42,6 +46,14 @@ public:
     // that mount the archive in different places, and a file's may have
     // been indexed from a folder that is no longer there.
     void setArchiveFolder(const QString &folder);
+    // The track cache and the thread pool the player's other readers of
+    // tracks share: the index reads new recordings' tracks through them, at
+    // `priority` in the pool's queue (below a window's own requests), so
+    // that a track read once is read for all and the cores are shared, not
+    // counted twice. Unless told, the index has a cache and a pool of its
+    // own. Both must outlive the service's index: a service that reads
+    // through them waits for its index (cancelled) when retired.
+    void setTrackReading(LuTrackCache *cache, QThreadPool *pool, int priority);
 
     // Opens (creates, migrates) the library; opened() tells how it went.
     void open();
@@ -82,9 +94,10 @@ public:
     void setPollInterval(int ms);
 
     // For a window that switches libraries: stops the index, lets both
-    // threads end without waiting for them, and deletes the service once
-    // they have (or with the application). No signal comes from it after
-    // this.
+    // threads end without waiting for them (unless the index reads through
+    // a shared cache and pool: then for the index's thread), and deletes
+    // the service once they have (or with the application). No signal
+    // comes from it after this.
     void retire();
 
 signals:
@@ -112,7 +125,8 @@ signals:
     void changed();
 
 private:
-    class Reader;
+    // What the questions' thread reports comes through its connection.
+    friend class LuCatalogConnection;
     template <typename Result, typename Question, typename Answer>
     int ask(Question question, Answer answer);
     void runIndex(const QString &archiveRoot, bool rebuild);
@@ -130,7 +144,7 @@ private:
     QString m_archiveFolder;
     QThread *m_questions;
     QThread *m_indexThread;
-    Reader *m_reader;
+    LuCatalogConnection *m_reader;
     int m_lastRequest = 0;
     bool m_writable = true;
     bool m_offline = false;
@@ -139,6 +153,9 @@ private:
     QString m_pendingIndex; // an archive waiting for the index running now
     bool m_pendingRebuild = false;
     std::shared_ptr<LuCatalogIndexer> m_indexer;
+    LuTrackCache *m_tracks = nullptr;
+    QThreadPool *m_trackPool = nullptr;
+    int m_trackPriority = 0;
 };
 
 Q_DECLARE_METATYPE(LuCatalogIndexer::Progress)

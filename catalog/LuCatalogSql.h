@@ -13,48 +13,25 @@
 
 class LuCatalogDatabase;
 
-// Every SQL text of the library, in one place: the engines (SQLite for one
-// person, PostgreSQL for an office) differ here and nowhere else, and only
-// where SQL makes them. Values are always bound (placeholders ":name"),
-// never written into the text; the few fragments that filters add are
-// fixed texts too.
+// Every SQL text of the library's rows, in one place with the schema's
+// (LuCatalogSchemaSql): the engines (SQLite for one person, PostgreSQL for
+// an office) differ there and here and nowhere else, and only where SQL
+// makes them. Values are always bound (placeholders ":name"), never
+// written into the text; the few fragments that filters add are fixed
+// texts too.
 //
-// Where they differ: column types (one table of them), where the schema
-// version is kept (SQLite's user version, a row on a server), the index
-// over the route parts' boxes (SQLite's R*Tree table, the server's GiST
-// over a box of the part's row), and with PostGIS the parts' fixes also
-// as geography, for the office's own maps; SQLite's connection settings (WAL, busy
-// timeout) and the server's advisory lock and group role while the
-// schema is made.
+// Where they differ here: the index over the route parts' boxes (SQLite's
+// R*Tree table, the server's GiST over a box of the part's row), and with
+// PostGIS the parts' fixes also as geography, for the office's own maps.
 class LuCatalogSql
 {
     static QString idsIn(LuCatalogDatabase::Engine engine);
 
 public:
-    // ---- schema --------------------------------------------------------
-    // The statements that bring a file from version - 1 to `version`
-    // (version 1: from an empty file). Empty for an unknown version.
-    static QStringList upgradeTo(int version, LuCatalogDatabase::Engine engine);
-    static QString readVersion(LuCatalogDatabase::Engine engine);
-    // The version is no value a user gives: a number written by the code.
-    static QString writeVersion(int version, LuCatalogDatabase::Engine engine);
-    static QStringList connectionSettings(LuCatalogDatabase::Engine engine);
-    static QString tableCount(LuCatalogDatabase::Engine engine);
-    // How many of the library's own tables a file holds (SQLite): all of
-    // every version's, LibraryTables, in a library; fewer in a database
-    // another program made, whatever user version it set.
-    static QString libraryTableCount();
-    static constexpr int LibraryTables = 5;
-    static QString quickCheck(); // SQLite
+    // ---- transactions ----------------------------------------------------
     static QString beginWrite(LuCatalogDatabase::Engine engine);
     static QString commit();
     static QString rollback();
-    // The server's own questions and steps.
-    static QString metaTablePresent();
-    static QString postgisInstalled();
-    static QString placeColumnPresent();
-    static QString mayWrite();
-    static QStringList migrationPrologue();
     // Tells every window listening on the channel that trips came or went.
     static QString changeChannel();
     static QString notifyChanged();

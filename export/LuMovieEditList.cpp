@@ -1,57 +1,39 @@
 #include "LuMovieEditList.h"
 
+#include "LuBoxWalker.h"
+#include "LuVideoFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 // A movie box far larger than a muxer writes for hours of video means a
 // damaged size field, not something to load.
 constexpr qint64 kLargestMovieBox = qint64(256) << 20;
 
+// A box of the movie box read into memory: offsets are into it.
 struct Box {
-    qint64 start = 0; // of the header
     qint64 body = 0; // of the content
     qint64 end = 0;
-    QByteArray type;
 };
 
-// Box headers of `data` between `from` and `to`; a size that is too small
-// or runs past `to` ends the walk.
-bool nextBox(const QByteArray &data, qint64 at, qint64 to, Box *box)
-{
-    if (at + 8 > to)
-        return false;
-    const auto *p = reinterpret_cast<const uchar *>(data.constData() + at);
-    quint64 size = qFromBigEndian<quint32>(p);
-    qint64 header = 8;
-    if (size == 1) {
-        if (at + 16 > to)
-            return false;
-        size = qFromBigEndian<quint64>(p + 8);
-        header = 16;
-    } else if (size == 0) {
-        size = quint64(to - at);
-    }
-    if (size < quint64(header) || size > quint64(to - at))
-        return false;
-    box->start = at;
-    box->body = at + header;
-    box->end = at + qint64(size);
-    box->type = data.mid(int(at + 4), 4);
-    return true;
-}
-
+// The nth child of `type` in `parent`; a size that is too small or runs
+// past the parent ends the walk.
 bool child(const QByteArray &data, const Box &parent, const char *type, int nth, Box *found)
 {
-    Box b;
-    for (qint64 at = parent.body; nextBox(data, at, parent.end, &b); at = b.end) {
-        if (b.type == type && nth-- == 0) {
-            *found = b;
+    LuBoxWalker walker(data.constData(), data.size(), parent.body, parent.end, LuBoxWalker::EverySize);
+    LuBox b;
+    while (walker.find(type, b) && !b.truncated) {
+        if (nth-- == 0) {
+            found->body = b.payload();
+            found->end = b.end();
             return true;
         }
+        walker.skip(b);
     }
     return false;
 }
@@ -87,9 +69,9 @@ bool writeField(QByteArray &data, const Box &b, qint64 offset, bool wide, quint6
 
 // Where the duration lies in mvhd, tkhd and mdhd (version 0 / 1), and the
 // time scale in mvhd and mdhd.
-qint64 durationOffset(const QByteArray &type, bool wide)
+qint64 durationOffset(const char *type, bool wide)
 {
-    if (type == "tkhd")
+    if (std::strcmp(type, "tkhd") == 0)
         return wide ? 4 + 8 + 8 + 4 + 4 : 4 + 4 + 4 + 4 + 4;
     return wide ? 4 + 8 + 8 + 4 : 4 + 4 + 4 + 4;
 }
@@ -128,28 +110,17 @@ bool LuMovieEditList::shortenMediaEdit(const QString &path, int trackIndex, int6
     if (!file.open(QIODevice::ReadWrite))
         return fail(file.errorString());
     // The movie box among the top-level boxes, read by their headers only.
-    const qint64 size = file.size();
-    qint64 at = 0;
     qint64 moovAt = -1, moovSize = 0;
-    while (at + 8 <= size) {
-        file.seek(at);
-        const QByteArray header = file.read(16);
-        if (header.size() < 8)
-            break;
-        const auto *p = reinterpret_cast<const uchar *>(header.constData());
-        quint64 boxSize = qFromBigEndian<quint32>(p);
-        if (boxSize == 1 && header.size() == 16)
-            boxSize = qFromBigEndian<quint64>(p + 8);
-        else if (boxSize == 0)
-            boxSize = quint64(size - at);
-        if (boxSize < 8 || boxSize > quint64(size - at))
+    {
+        const LuVideoFile boxes(QFile::encodeName(path).constData());
+        LuBoxWalker walker(boxes, 0, boxes.size(), LuBoxWalker::EverySize);
+        LuBox box;
+        if (walker.find("moov", box) && !box.truncated) {
+            moovAt = box.offset;
+            moovSize = box.size;
+        } else if (walker.damaged() || box.truncated) {
             return fail(QStringLiteral("damaged box sizes"));
-        if (header.mid(4, 4) == "moov") {
-            moovAt = at;
-            moovSize = qint64(boxSize);
-            break;
         }
-        at += qint64(boxSize);
     }
     if (moovAt < 0)
         return fail(QStringLiteral("no movie box"));
@@ -160,9 +131,13 @@ bool LuMovieEditList::shortenMediaEdit(const QString &path, int trackIndex, int6
     if (moov.size() != moovSize)
         return fail(QStringLiteral("movie box cut short"));
 
-    Box root;
-    if (!nextBox(moov, 0, moov.size(), &root))
+    LuBoxWalker top(moov.constData(), moov.size(), 0, moov.size(), LuBoxWalker::EverySize);
+    LuBox rootBox;
+    if (!top.next(rootBox) || rootBox.truncated)
         return fail(QStringLiteral("damaged movie box"));
+    Box root;
+    root.body = rootBox.payload();
+    root.end = rootBox.end();
     Box mvhd, trak, tkhd, edts, elst, mdia, mdhd;
     if (!child(moov, root, "mvhd", 0, &mvhd) || !child(moov, root, "trak", trackIndex, &trak)
         || !child(moov, trak, "tkhd", 0, &tkhd) || !child(moov, trak, "edts", 0, &edts)

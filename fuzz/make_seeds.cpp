@@ -176,6 +176,23 @@ int main(int argc, char **argv)
     ok = save(manifests, "written", ManifestFixture::manifest().toJson()) && ok;
     ok = save(manifests, "damaged_original", ManifestFixture::manifest(true).toJson()) && ok;
 
+    // Box layouts: a movie box whose track has an edit list, in each size
+    // form, and cut short.
+    const QString boxes = out + QStringLiteral("/fuzz_boxes");
+    const QByteArray editList = box("edts", box("elst", be32(0) + be32(1) + be32(3000) + be32(0) + be32(0x10000)));
+    const QByteArray editedTrack = box("trak", box("tkhd", be32(0) + be32(0) + be32(0) + be32(1) + be32(0) + be32(3000)
+                                                           + QByteArray(60, '\0'))
+                                               + editList + box("mdia", box("mdhd", timeHeader(0, 90000, 270000))));
+    const QByteArray editedMovie = box("moov", box("mvhd", timeHeader(0, 1000, 3000)) + editedTrack);
+    const QList<QPair<QString, QByteArray>> layouts = {
+        {"edit_list", ftyp() + box("free", QByteArray()) + box("mdat", QByteArray(64, 'v')) + editedMovie},
+        {"large_media", ftyp() + box64("mdat", QByteArray(64, 'v')) + editedMovie},
+        {"media_to_end", ftyp() + editedMovie + box("mdat", QByteArray(64, 'v'), 0)},
+        {"cut_short", ftyp() + box("mdat", QByteArray(64, 'v'), 100000)},
+    };
+    for (const auto &l : layouts)
+        ok = save(boxes, l.first + QStringLiteral(".mp4"), l.second) && ok;
+
     // Lengths from movie and track headers and from stream clocks.
     const QString lengths = out + QStringLiteral("/fuzz_media_duration");
     const quint64 start = 126000;

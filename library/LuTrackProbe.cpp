@@ -1,13 +1,14 @@
 #include "LuTrackProbe.h"
 
+#include "LuBoxWalker.h"
 #include "LuTrackCache.h"
+#include "LuVideoFile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <QtEndian>
 
 #include <cstring>
 
@@ -32,14 +33,6 @@ void keep(const QString &trackPath, const LuTrackStatus &status)
     if (f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(status.toJson()).toJson(QJsonDocument::Compact)) >= 0)
         f.commit();
 }
-
-bool isBoxType(const char *type)
-{
-    for (int i = 0; i < 4; ++i)
-        if (uchar(type[i]) < 0x20 || uchar(type[i]) > 0x7e)
-            return false;
-    return true;
-}
 }
 
 QString LuTrackProbe::statusPath(const QString &trackPath)
@@ -55,21 +48,22 @@ LuTrackStatus::Reason LuTrackProbe::checkContainer(const QString &filePath)
     const QFileInfo info(filePath);
     if (!info.exists())
         return LuTrackStatus::Gone;
-    QFile f(filePath);
-    if (info.isDir() || !f.open(QIODevice::ReadOnly))
+    // Opened as the decoders open it: a pipe or a device is no recording,
+    // and no read reaches past the file's end.
+    const LuVideoFile file(QFile::encodeName(filePath).constData());
+    if (!file.isOpen())
         return LuTrackStatus::CannotOpen;
-    const qint64 size = f.size();
-    char head[16] = {};
-    if (f.read(head, sizeof head) < 8)
+    uchar head[12] = {};
+    if (file.readAt(0, head, sizeof head) < 8)
         return LuTrackStatus::NotAVideo;
     // A transport stream: sync bytes every 188 (or 192) bytes.
     for (const int stride : {188, 192}) {
         const int first = stride == 192 ? 4 : 0;
-        char sync[2] = {};
-        if (head[first] == 0x47 && f.seek(first + stride) && f.read(sync, 1) == 1 && sync[0] == 0x47)
+        uchar sync = 0;
+        if (head[first] == 0x47 && file.readAt(first + stride, &sync, 1) == 1 && sync == 0x47)
             return LuTrackStatus::NoReason;
     }
-    if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "AVI ", 4) == 0)
+    if (file.size() >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "AVI ", 4) == 0)
         return LuTrackStatus::NoReason;
     // MP4/MOV: top-level boxes that tile the file, one of them the movie
     // index. A recorder that lost power leaves the media data without it.
@@ -80,23 +74,14 @@ LuTrackStatus::Reason LuTrackProbe::checkContainer(const QString &filePath)
     if (!movie)
         return LuTrackStatus::NotAVideo;
     bool index = false;
-    qint64 at = 0;
-    for (int boxes = 0; at < size && boxes < 4096; ++boxes) {
-        char header[16];
-        // Once the index is seen, what follows may be a recorder's own
-        // records appended behind the boxes: no fault.
-        if (!f.seek(at) || f.read(header, 16) < 8 || !isBoxType(header + 4))
-            return index ? LuTrackStatus::NoReason : LuTrackStatus::Damaged;
-        quint64 boxSize = qFromBigEndian<quint32>(header);
-        if (boxSize == 1)
-            boxSize = qFromBigEndian<quint64>(header + 8);
-        else if (boxSize == 0)
-            boxSize = quint64(size - at); // to the end of the file
-        if (boxSize < 8 || boxSize > quint64(size - at))
-            return index ? LuTrackStatus::NoReason : LuTrackStatus::Damaged; // cut short inside this box
-        if (std::memcmp(header + 4, "moov", 4) == 0)
-            index = true;
-        at += qint64(boxSize);
+    LuBoxWalker walker(file, 0, file.size(), LuBoxWalker::EverySize);
+    LuBox box;
+    // Once the index is seen, what follows may be a recorder's own records
+    // appended behind the boxes: no fault. Before it, a walk that ends early
+    // (a size past the end: cut short inside this box) is damage.
+    for (int boxes = 0; boxes < 4096 && walker.next(box) && box.hasTextType() && !box.truncated; ++boxes) {
+        index = index || box.is("moov");
+        walker.skip(box);
     }
     return index ? LuTrackStatus::NoReason : LuTrackStatus::Damaged;
 }

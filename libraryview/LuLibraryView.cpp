@@ -1,20 +1,15 @@
 #include "LuLibraryView.h"
 
-#include "LuCatalogTrip.h"
+#include "LuLibraryFilters.h"
 #include "LuRecorderClock.h"
 #include "LuTripListRows.h"
 
-#include <QCalendarWidget>
 #include <QAction>
-#include <QCheckBox>
 #include <QColor>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,8 +24,6 @@
 
 namespace {
 enum Role { TripRole = Qt::UserRole, FileRole, SecondRole, CameraTextRole, SpanRole, PhotoRole, CameraRole };
-// The dates' "any": the first day the editors can show.
-const QDate kAnyDate(2000, 1, 1);
 
 QString clockText(qint64 local)
 {
@@ -40,11 +33,7 @@ QString clockText(qint64 local)
 
 LuLibraryView::LuLibraryView(QWidget *parent)
     : QWidget(parent)
-    , m_from(new QDateEdit(this))
-    , m_to(new QDateEdit(this))
-    , m_camera(new QComboBox(this))
-    , m_event(new QComboBox(this))
-    , m_protected(new QCheckBox(this))
+    , m_filters(new LuLibraryFilters(this))
     , m_notice(new QLabel(this))
     , m_status(new QLabel(this))
     , m_rebuild(new QPushButton(this))
@@ -54,20 +43,7 @@ LuLibraryView::LuLibraryView(QWidget *parent)
     , m_renameCamera(new QAction(m_tree))
 {
     setObjectName(QStringLiteral("libraryView"));
-    for (QDateEdit *edit : {m_from, m_to}) {
-        edit->setCalendarPopup(true);
-        edit->setMinimumDate(kAnyDate);
-        edit->setDate(kAnyDate);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        connect(edit, &QDateEdit::dateChanged, this, &LuLibraryView::filterChanged);
-    }
-    m_camera->addItem(QString());
-    m_event->addItem(QString());
-    for (const QString &kind : LuCatalogTrip::eventKeys())
-        m_event->addItem(QString(), kind);
-    connect(m_camera, QOverload<int>::of(&QComboBox::activated), this, &LuLibraryView::filterChanged);
-    connect(m_event, QOverload<int>::of(&QComboBox::activated), this, &LuLibraryView::filterChanged);
-    connect(m_protected, &QCheckBox::toggled, this, &LuLibraryView::filterChanged);
+    connect(m_filters, &LuLibraryFilters::changed, this, &LuLibraryView::filterChanged);
     m_status->setWordWrap(true);
     m_notice->setObjectName(QStringLiteral("libraryNotice"));
     m_notice->setWordWrap(true);
@@ -105,19 +81,15 @@ LuLibraryView::LuLibraryView(QWidget *parent)
         if (!camera.isEmpty() && !m_readOnly)
             emit renameCameraRequested(camera);
     });
-    // Each date's calendar is looked at as it opens (see calendarPage()).
-    for (QDateEdit *edit : {m_from, m_to})
-        edit->calendarWidget()->installEventFilter(this);
 
     // The keys stay with the pictures until one of these is clicked: a
     // picture hidden during a switch must not hand them here.
-    for (QWidget *input : std::initializer_list<QWidget *>{m_from, m_to, m_camera, m_event, m_protected, m_rebuild, m_back, m_more, m_tree})
+    for (QWidget *input : std::initializer_list<QWidget *>{m_rebuild, m_back, m_more, m_tree})
         input->setFocusPolicy(Qt::ClickFocus);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
-    m_filters = new QGridLayout;
-    column->addLayout(m_filters);
+    column->addWidget(m_filters);
     column->addWidget(m_notice);
     column->addWidget(m_status);
     auto *buttons = new QHBoxLayout;
@@ -128,7 +100,6 @@ LuLibraryView::LuLibraryView(QWidget *parent)
     column->addLayout(buttons);
     column->addWidget(m_tree, 1);
     retranslate();
-    arrangeFilters();
 }
 
 QString LuLibraryView::driveTimeText(const LuCatalogQuery::Drive &drive)
@@ -164,25 +135,9 @@ QString LuLibraryView::cameraText(const QString &folder)
     return hint.isEmpty() ? tr("相机") : tr("相机（%1）").arg(hint);
 }
 
-QString LuLibraryView::cameraLabel(const QString &folder) const
-{
-    const auto known = m_cameraLabels.constFind(folder);
-    return known != m_cameraLabels.cend() ? *known : cameraText(folder);
-}
-
 LuCatalogQuery::Filter LuLibraryView::filter() const
 {
-    LuCatalogQuery::Filter f;
-    // The dates are the recorder's, as its clock showed them.
-    if (m_from->date() != kAnyDate)
-        f.fromLocal = QDateTime(m_from->date(), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
-    if (m_to->date() != kAnyDate)
-        f.toLocal = QDateTime(m_to->date().addDays(1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
-    f.camera = m_camera->currentIndex() > 0 ? m_camera->currentData().toString() : QString();
-    f.eventKind = m_event->currentData().toString();
-    if (m_protected->isChecked())
-        f.isProtected = true;
-    return f;
+    return m_filters->filter();
 }
 
 void LuLibraryView::setMiles(bool miles)
@@ -219,10 +174,10 @@ void LuLibraryView::showDays(const QVector<LuCatalogQuery::Day> &days)
 {
     if (m_near)
         return;
-    fillCameras(days);
+    m_filters->addCameras(days);
     for (const LuCatalogQuery::Day &day : days)
         if (day.date.isValid()) {
-            m_newest = day.date;
+            m_filters->setNewest(day.date);
             break;
         }
     // Thousands of rows: made apart from the tree and handed over at once,
@@ -238,7 +193,7 @@ void LuLibraryView::showDays(const QVector<LuCatalogQuery::Day> &days)
         for (const LuCatalogQuery::Drive &d : day.drives) {
             auto *row = new QTreeWidgetItem(top);
             row->setText(TimeColumn, driveTimeText(d));
-            const QString camera = cameraLabel(d.camera);
+            const QString camera = m_filters->cameraLabel(d.camera);
             row->setText(CameraColumn, d.isProtected ? tr("%1 · 受保护").arg(camera) : camera);
             row->setToolTip(CameraColumn, d.camera);
             row->setData(0, CameraTextRole, row->text(CameraColumn));
@@ -336,7 +291,7 @@ void LuLibraryView::showNear(const QVector<LuCatalogQuery::Moment> &moments, qin
     for (const LuCatalogQuery::Moment &m : moments) {
         auto *row = new QTreeWidgetItem(m_tree);
         row->setText(TimeColumn, m.timeText());
-        row->setText(CameraColumn, cameraLabel(m.camera));
+        row->setText(CameraColumn, m_filters->cameraLabel(m.camera));
         row->setToolTip(CameraColumn, m.camera);
         row->setData(0, CameraRole, m.camera);
         row->setText(DistanceColumn, QStringLiteral("%1 m").arg(int(m.distance + 0.5)));
@@ -429,8 +384,8 @@ void LuLibraryView::startOver()
     m_rebuild->hide();
     m_tree->clear();
     m_drives = 0;
-    offerCameras({});
-    m_newest = QDate();
+    m_filters->clearCameras();
+    m_filters->setNewest(QDate());
     m_status->clear();
     m_readOnly = false;
     m_offline = false;
@@ -463,42 +418,6 @@ void LuLibraryView::showNoArchive()
     m_status->setText(tr("尚未设置存档文件夹。请在设置中选择，或先导入存储卡。"));
 }
 
-void LuLibraryView::fillCameras(const QVector<LuCatalogQuery::Day> &days)
-{
-    QStringList cameras;
-    for (int i = 1; i < m_camera->count(); ++i)
-        cameras << m_camera->itemData(i).toString();
-    for (const LuCatalogQuery::Day &day : days)
-        for (const LuCatalogQuery::Drive &d : day.drives)
-            if (!cameras.contains(d.camera))
-                cameras << d.camera;
-    offerCameras(cameras);
-}
-
-void LuLibraryView::offerCameras(QStringList folders)
-{
-    // Two folders that would read alike read as their names: the reader
-    // must be able to tell them apart.
-    QHash<QString, int> readers;
-    for (const QString &folder : folders)
-        ++readers[cameraText(folder)];
-    m_cameraLabels.clear();
-    for (const QString &folder : folders) {
-        const QString text = cameraText(folder);
-        m_cameraLabels.insert(folder, readers.value(text) > 1 ? folder : text);
-    }
-    std::sort(folders.begin(), folders.end(), [this](const QString &a, const QString &b) {
-        return QString::localeAwareCompare(m_cameraLabels.value(a), m_cameraLabels.value(b)) < 0;
-    });
-    const QString chosen = m_camera->currentIndex() > 0 ? m_camera->currentData().toString() : QString();
-    while (m_camera->count() > 1)
-        m_camera->removeItem(1);
-    for (const QString &folder : folders)
-        m_camera->addItem(m_cameraLabels.value(folder), folder);
-    if (!chosen.isEmpty())
-        m_camera->setCurrentIndex(m_camera->findData(chosen));
-}
-
 void LuLibraryView::activated(QTreeWidgetItem *item)
 {
     // A photo opens as the desktop opens pictures.
@@ -520,84 +439,12 @@ void LuLibraryView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void LuLibraryView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    arrangeFilters();
-}
-
-void LuLibraryView::arrangeFilters()
-{
-    const QList<QWidget *> filters{m_from, m_to, m_camera, m_event, m_protected};
-    int needed = contentsMargins().left() + contentsMargins().right() + 8 + m_filters->spacing() * (filters.size() - 1);
-    for (QWidget *filter : filters)
-        needed += filter->sizeHint().width();
-    const bool inRow = width() >= needed;
-    if (inRow == m_filtersInRow && m_filters->count() == filters.size())
-        return;
-    m_filtersInRow = inRow;
-    for (QWidget *filter : filters)
-        m_filters->removeWidget(filter);
-    for (int c = 0; c < 6; ++c)
-        m_filters->setColumnStretch(c, 0);
-    if (inRow) {
-        for (int i = 0; i < filters.size(); ++i)
-            m_filters->addWidget(filters[i], 0, i);
-        m_filters->setColumnStretch(filters.size(), 1);
-    } else {
-        m_filters->addWidget(m_from, 0, 0);
-        m_filters->addWidget(m_to, 0, 1);
-        m_filters->addWidget(m_camera, 1, 0);
-        m_filters->addWidget(m_event, 1, 1);
-        m_filters->addWidget(m_protected, 2, 0, 1, 2);
-    }
-}
-
-QDate LuLibraryView::calendarPage(const QDateEdit *edit) const
-{
-    if (edit->date() != kAnyDate)
-        return edit->date();
-    const QDateEdit *other = edit == m_from ? m_to : m_from;
-    if (other->date() != kAnyDate)
-        return other->date();
-    return m_newest.isValid() ? m_newest : QDate::currentDate();
-}
-
-bool LuLibraryView::eventFilter(QObject *watched, QEvent *event)
-{
-    // The date edit puts its calendar on its own date as it opens: for
-    // "any", the first day the editor can show, years before any drive.
-    // The month shown is the library's instead; nothing is chosen by it.
-    if (event->type() == QEvent::Show)
-        for (QDateEdit *edit : {m_from, m_to})
-            if (watched == edit->calendarWidget()) {
-                const QDate page = calendarPage(edit);
-                edit->calendarWidget()->setCurrentPage(page.year(), page.month());
-            }
-    return QWidget::eventFilter(watched, event);
-}
-
 void LuLibraryView::retranslate()
 {
     m_renameCamera->setText(tr("重命名相机文件夹…"));
-    m_from->setSpecialValueText(tr("最早"));
-    m_to->setSpecialValueText(tr("最近"));
-    m_from->setToolTip(tr("从此日期起（行车记录仪的日期）"));
-    m_to->setToolTip(tr("到此日期止（行车记录仪的日期）"));
-    m_camera->setItemText(0, tr("所有相机"));
-    m_event->setItemText(0, tr("所有行程"));
-    const char *const kEvents[] = {QT_TR_NOOP("有急刹车"), QT_TR_NOOP("有急加速"), QT_TR_NOOP("有碰撞")};
-    for (int i = 0; i < 3; ++i)
-        m_event->setItemText(i + 1, tr(kEvents[i]));
-    m_protected->setText(tr("仅受保护的"));
     m_rebuild->setText(tr("从存档重建资料库"));
     m_back->setText(tr("返回全部行程"));
     m_more->setText(tr("显示更多"));
     m_tree->setHeaderLabels({tr("时间"), tr("相机"), tr("时长"), tr("距离"), tr("事件")});
-    // The cameras' texts are this language's too.
-    QStringList cameras;
-    for (int i = 1; i < m_camera->count(); ++i)
-        cameras << m_camera->itemData(i).toString();
-    offerCameras(cameras);
     showNotice();
 }

@@ -6,26 +6,22 @@
 
 #include <QWidget>
 
-#include <QDate>
-#include <QHash>
 
+class LuLibraryFilters;
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 // The library beside the recording list: the drives of the archive by day,
-// newest first, with filters by date, camera, event and protection; or,
-// after "Drives through here" on the map, the drives that passed a place,
-// each at its moment. It only shows and asks: the questions go out as
-// filterChanged(), the answers come in through the show...() slots, and a
-// double-click asks for a drive (or a moment of it) to play. A drive's
-// photos are rows under it, opened by the desktop's picture viewer.
+// newest first, with filters by date, camera, event and protection
+// (LuLibraryFilters); or, after "Drives through here" on the map, the
+// drives that passed a place, each at its moment. It only shows and asks:
+// the questions go out as filterChanged(), the answers come in through the
+// show...() slots, and a double-click asks for a drive (or a moment of it)
+// to play. A drive's photos are rows under it, opened by the desktop's
+// picture viewer.
 class LuLibraryView : public QWidget
 {
     Q_OBJECT
@@ -93,23 +89,11 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void retranslate();
-    // The filters in one row when the view is wide enough, else in two
-    // columns.
-    void arrangeFilters();
-    // Where a date's calendar opens while the date is "any": at the other
-    // bound's month when that is set, else at the newest drive's.
-    QDate calendarPage(const QDateEdit *edit) const;
-    QString cameraLabel(const QString &folder) const;
     void fitColumns();
     void showNotice();
-    void fillCameras(const QVector<LuCatalogQuery::Day> &days);
-    // The camera filter's entries: the folders, as they read.
-    void offerCameras(QStringList folders);
     void activated(QTreeWidgetItem *item);
     // A drive's photos as rows under it: time, name; opened on activation.
     void addPhotos(QTreeWidgetItem *drive, const QVector<LuCatalogQuery::Photo> &photos);
@@ -119,11 +103,7 @@ private:
     // moment); empty for none.
     QString currentCamera() const;
 
-    QDateEdit *m_from;
-    QDateEdit *m_to;
-    QComboBox *m_camera;
-    QComboBox *m_event;
-    QCheckBox *m_protected;
+    LuLibraryFilters *m_filters;
     QLabel *m_notice;
     QLabel *m_status;
     QPushButton *m_rebuild;
@@ -131,13 +111,6 @@ private:
     QPushButton *m_more;
     QTreeWidget *m_tree;
     QAction *m_renameCamera;
-    QGridLayout *m_filters;
-    bool m_filtersInRow = false;
-    // The newest drive's day of the last answer that had one.
-    QDate m_newest;
-    // Each camera folder known, as it reads; folders whose readable forms
-    // would look alike read as their names.
-    QHash<QString, QString> m_cameraLabels;
     bool m_miles = false;
     bool m_near = false;
     int m_drives = 0;

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTemporaryFile>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -145,7 +144,9 @@ LuExportDialog::LuExportDialog(const QString &rangeText, const QString &destinat
     , m_detail(new QLabel(this))
     , m_openFolder(new QPushButton(tr8("打开文件夹"), this))
     , m_start(new QPushButton(tr8("导出"), this))
-    , m_cancel(new QPushButton(tr8("关闭"), this))
+    , m_cancel(new QPushButton(this))
+    , m_run(new LuDialogJob(this, {m_cancel, m_progress, m_status}, LuDialogJob::CancelAndStay,
+                            [this](bool editable) { setEditable(editable); }))
 {
     setObjectName(QStringLiteral("LuExportDialog"));
     setWindowTitle(tr8("导出证据"));
@@ -202,9 +203,6 @@ LuExportDialog::LuExportDialog(const QString &rangeText, const QString &destinat
     layout->addWidget(note);
 
     m_progress->setObjectName(QStringLiteral("progressBar_export"));
-    m_progress->setRange(0, 1000);
-    m_progress->setValue(0);
-    m_progress->hide();
     layout->addWidget(m_progress);
     m_status->setObjectName(QStringLiteral("label_status"));
     m_status->setWordWrap(true);
@@ -278,7 +276,7 @@ QString LuExportDialog::jobStyleSheet()
 
 LuExportDialog::~LuExportDialog()
 {
-    stopWorker();
+    m_run->stop(false);
 }
 
 LuExportDialog::Choices LuExportDialog::choices() const
@@ -308,7 +306,7 @@ void LuExportDialog::setChoices(const Choices &c)
 
 bool LuExportDialog::isRunning() const
 {
-    return m_thread && m_thread->isRunning();
+    return m_run->isRunning();
 }
 
 void LuExportDialog::start()
@@ -319,74 +317,47 @@ void LuExportDialog::start()
     if (!m_problem.isEmpty())
         return;
     const Choices c = choices();
-    stopWorker();
+    m_run->stop(false);
     m_outcome.clear();
     m_succeeded = false;
-    m_cancelling = false;
     m_exportedTo = QFileInfo(c.destination).absoluteFilePath();
-    const LuEvidenceExport::Request request = m_requestFor(c);
-    m_thread = new QThread(this);
-    auto *job = new LuEvidenceExport(request);
-    job->moveToThread(m_thread);
-    m_job = job;
-    connect(m_thread, &QThread::started, job, &LuEvidenceExport::run);
+    auto *job = new LuEvidenceExport(m_requestFor(c));
     connect(job, &LuEvidenceExport::progress, this,
-            [this](qint64 done, qint64 total, const QString &) { onProgress(done, total); }, Qt::QueuedConnection);
+            [this](qint64 done, qint64 total, const QString &) { m_run->setProgress(done, total); }, Qt::QueuedConnection);
     connect(job, &LuEvidenceExport::stageChanged, this, &LuExportDialog::onStageChanged, Qt::QueuedConnection);
     connect(job, &LuEvidenceExport::ended, this, &LuExportDialog::onEnded, Qt::QueuedConnection);
-    connect(job, &LuEvidenceExport::finished, m_thread, &QThread::quit);
-    connect(m_thread, &QThread::finished, job, &QObject::deleteLater);
-    setEditable(false);
-    m_cancel->setText(tr8("取消"));
     m_openFolder->hide();
     m_detail->clear();
     m_detail->hide();
-    m_progress->setValue(0);
-    m_progress->show();
-    m_status->setText(tr8("正在导出…"));
+    m_run->start(job, [job] { job->run(); }, tr8("正在导出…"));
     fitText();
-    m_thread->start();
 }
 
 void LuExportDialog::cancelOrClose()
 {
-    if (isRunning()) {
-        if (m_job)
-            m_job->cancel();
-        m_cancelling = true;
-        m_status->setText(tr8("正在取消…"));
-        return;
-    }
-    QDialog::reject();
+    if (!m_run->cancel())
+        QDialog::reject();
 }
 
 void LuExportDialog::reject()
 {
     // Escape while exporting cancels it rather than hiding a running job.
-    cancelOrClose();
+    if (m_run->mayClose())
+        QDialog::reject();
 }
 
 void LuExportDialog::closeEvent(QCloseEvent *event)
 {
-    if (isRunning()) {
-        cancelOrClose();
+    if (!m_run->mayClose()) {
         event->ignore();
         return;
     }
     QDialog::closeEvent(event);
 }
 
-void LuExportDialog::onProgress(qint64 done, qint64 total)
-{
-    if (total > 0)
-        m_progress->setValue(int(qBound<qint64>(0, done * 1000 / total, 1000)));
-}
-
 void LuExportDialog::onStageChanged(LuEvidenceExport::Stage stage, const QString &subject)
 {
-    // "Cancelling" stays until the job has stopped.
-    if (!m_cancelling)
-        m_status->setText(breakable(stageText(stage, subject)));
+    m_run->sayStep(breakable(stageText(stage, subject)));
 }
 
 void LuExportDialog::onEnded(LuEvidenceExport::Status status, const QString &message, const QStringList &damaged)
@@ -396,7 +367,6 @@ void LuExportDialog::onEnded(LuEvidenceExport::Status status, const QString &mes
     const Said said{ok ? QT_TRANSLATE_NOOP("LuExportDialog", "已导出到 %1") : failureText(status),
                     ok ? m_exportedTo : QString()};
     m_outcome = said.plain();
-    m_status->setText(said.shown());
     // The job's own words, for whoever looks into it: the reason of a
     // failure, or the recordings passed over as damaged.
     QString detail;
@@ -407,12 +377,8 @@ void LuExportDialog::onEnded(LuEvidenceExport::Status status, const QString &mes
                  + damaged.join(QLatin1Char('\n'));
     m_detail->setText(breakable(detail));
     m_detail->setVisible(!detail.isEmpty());
-    if (ok)
-        m_progress->setValue(1000);
     m_openFolder->setVisible(ok);
-    m_cancel->setText(tr8("关闭"));
-    m_cancelling = false;
-    setEditable(true);
+    m_run->ended(ok, said.shown());
     fitText();
     emit exportFinished(ok, message);
 }
@@ -474,16 +440,4 @@ void LuExportDialog::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     if (event->size().width() != event->oldSize().width())
         fitText();
-}
-
-void LuExportDialog::stopWorker()
-{
-    if (!m_thread)
-        return;
-    if (m_job)
-        m_job->cancel();
-    m_thread->quit();
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
 }

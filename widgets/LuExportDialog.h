@@ -1,9 +1,9 @@
 #pragma once
 
+#include "LuDialogJob.h"
 #include "LuEvidenceExport.h"
 
 #include <QDialog>
-#include <QPointer>
 
 #include <functional>
 
@@ -12,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QThread;
 class QTimer;
 
 // The evidence export of the marked range: where to, and what besides the
@@ -20,6 +19,8 @@ class QTimer;
 // Cancel, and what came of it. The caller turns the choices into a request.
 // Everything the export says is put in the user's language here; the job's
 // own English message of a failure goes to the log and to a line of detail.
+// The job's life cycle is LuDialogJob's; closing while it runs cancels it
+// and the dialog stays to say what came of it.
 // A destination that cannot take an export is said as it is typed, and
 // Export waits for one that can.
 class LuExportDialog : public QDialog
@@ -79,13 +80,11 @@ protected:
     void reject() override;
 
 private:
-    void onProgress(qint64 done, qint64 total);
     void onStageChanged(LuEvidenceExport::Stage stage, const QString &subject);
     void onEnded(LuEvidenceExport::Status status, const QString &message, const QStringList &damaged);
     void checkDestination();
     void setEditable(bool editable);
     void fitText();
-    void stopWorker();
 
     RequestFor m_requestFor;
     QLineEdit *m_destination;
@@ -103,12 +102,10 @@ private:
     QPushButton *m_openFolder;
     QPushButton *m_start;
     QPushButton *m_cancel;
-    QThread *m_thread = nullptr;
-    QPointer<LuEvidenceExport> m_job;
+    LuDialogJob *m_run;
     QString m_outcome;
     QString m_problem;
     QString m_exportedTo;
     bool m_succeeded = false;
-    bool m_cancelling = false;
     bool m_editable = true; // no export running
 };

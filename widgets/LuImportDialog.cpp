@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -21,7 +20,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
-#include <QThread>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -100,7 +98,9 @@ LuImportDialog::LuImportDialog(QWidget *parent)
     , m_summary(new QLabel(this))
     , m_detail(new QLabel(this))
     , m_start(new QPushButton(tr8("开始导入"), this))
-    , m_cancel(new QPushButton(tr8("关闭"), this))
+    , m_cancel(new QPushButton(this))
+    , m_run(new LuDialogJob(this, {m_cancel, m_progress, m_status}, LuDialogJob::CancelAndClose,
+                            [this](bool editable) { setEditable(editable); }))
 {
     setObjectName(QStringLiteral("LuImportDialog"));
     setWindowTitle(tr8("导入存储卡"));
@@ -168,8 +168,6 @@ LuImportDialog::LuImportDialog(QWidget *parent)
     layout->addWidget(note);
 
     m_progress->setObjectName(QStringLiteral("progressBar_import"));
-    m_progress->setRange(0, 1000);
-    m_progress->hide();
     layout->addWidget(m_progress);
     const struct {
         QLabel *label;
@@ -200,7 +198,7 @@ LuImportDialog::LuImportDialog(QWidget *parent)
 
 LuImportDialog::~LuImportDialog()
 {
-    stopWorker(false);
+    m_run->stop(false);
 }
 
 void LuImportDialog::setChoosers(FolderChooser source, FolderChooser archive)
@@ -227,7 +225,7 @@ QString LuImportDialog::archive() const
 
 bool LuImportDialog::isRunning() const
 {
-    return m_thread && m_thread->isRunning();
+    return m_run->isRunning();
 }
 
 QString LuImportDialog::summaryText() const
@@ -321,7 +319,7 @@ void LuImportDialog::start()
 {
     if (isRunning() || source().isEmpty())
         return;
-    stopWorker(false);
+    m_run->stop(false);
     const QString camera = m_camera->text().trimmed();
     if (!camera.isEmpty() && LuArchiveLayout::nameAsFolder(camera).isEmpty()) {
         m_status->setText(tr8("“%1”不能用作文件夹的名称，请换一个相机名称。").arg(camera));
@@ -335,23 +333,13 @@ void LuImportDialog::start()
     m_archiveRoot = request.archive;
     m_failures.clear();
     m_outcome.clear();
-    m_cancelling = false;
     qCInfo(lcUi) << "LuImportDialog: importing" << request.sources << "into" << request.archive
                  << "delete verified" << request.deleteVerified;
 
-    m_thread = new QThread(this);
     auto *job = new LuArchiveImport(request);
     job->setVolumes(m_volumes);
     if (m_jobSetup)
         m_jobSetup(*job);
-    job->moveToThread(m_thread);
-    m_job = job;
-    // A camera folder's rename a killed program left is finished (or
-    // undone) before the import looks at the archive's folders.
-    connect(m_thread, &QThread::started, job, [job, archive = request.archive] {
-        LuCameraRename::recoverBefore(archive);
-        job->run();
-    });
     connect(job, &LuArchiveImport::progress, this, &LuImportDialog::onProgress, Qt::QueuedConnection);
     connect(job, &LuArchiveImport::fileDone, this, &LuImportDialog::onFileDone, Qt::QueuedConnection);
     // The counts are read on the worker's thread, where they were made,
@@ -364,20 +352,21 @@ void LuImportDialog::start()
                 this, [this, status, message, summary] { onFinished(status, message, summary); }, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
-    connect(job, &LuArchiveImport::finished, m_thread, &QThread::quit);
-    connect(m_thread, &QThread::finished, job, &QObject::deleteLater);
 
-    setEditable(false);
-    m_cancel->setText(tr8("取消"));
-    m_progress->setValue(0);
-    m_progress->show();
-    m_status->setText(tr8("正在准备导入…"));
     m_current->clear();
     m_current->show();
     m_summary->hide();
     m_detail->hide();
+    // A camera folder's rename a killed program left is finished (or
+    // undone) before the import looks at the archive's folders.
+    m_run->start(
+        job,
+        [job, archive = request.archive] {
+            LuCameraRename::recoverBefore(archive);
+            job->run();
+        },
+        tr8("正在准备导入…"));
     LuExportDialog::fitWrappedText(this);
-    m_thread->start();
 }
 
 bool LuImportDialog::startFrom(const QString &root)
@@ -397,23 +386,16 @@ bool LuImportDialog::startFrom(const QString &root)
 
 void LuImportDialog::cancelOrClose()
 {
-    if (isRunning()) {
-        if (m_job)
-            m_job->cancel();
-        m_cancelling = true;
-        m_status->setText(tr8("正在取消…"));
-        return;
-    }
-    reject();
+    if (!m_run->cancel())
+        reject();
 }
 
 void LuImportDialog::reject()
 {
     // Escape and the window's close come here too. Nothing to ask: a
     // cancelled import loses nothing verified.
-    if (isRunning())
-        stopWorker(true);
-    QDialog::reject();
+    if (m_run->mayClose())
+        QDialog::reject();
 }
 
 void LuImportDialog::showEvent(QShowEvent *event)
@@ -435,9 +417,8 @@ void LuImportDialog::resizeEvent(QResizeEvent *event)
 
 void LuImportDialog::onProgress(const LuArchiveImport::Progress &p)
 {
-    if (p.bytesTotal > 0)
-        m_progress->setValue(int(qBound<qint64>(0, p.bytesDone * 1000 / p.bytesTotal, 1000)));
-    if (m_cancelling)
+    m_run->setProgress(p.bytesDone, p.bytesTotal);
+    if (m_run->isCancelling())
         return;
     QString text = tr8("%1 / %2 个文件，%3 / %4")
                        .arg(p.filesDone)
@@ -447,7 +428,7 @@ void LuImportDialog::onProgress(const LuArchiveImport::Progress &p)
         text += tr8("，%1 MB/s").arg(QLocale().toString(p.bytesPerSecond / 1e6, 'f', 1));
     if (p.secondsLeft >= 0)
         text += tr8("，剩余 %1").arg(durationText(p.secondsLeft));
-    m_status->setText(text);
+    m_run->sayStep(text);
     m_current->setText(LuExportDialog::breakable(QDir::toNativeSeparators(p.current)));
     LuExportDialog::fitWrappedText(this);
 }
@@ -470,9 +451,6 @@ void LuImportDialog::onFinished(LuArchiveImport::Status status, const QString &m
     m_outcome = status == LuArchiveImport::Ok && s.letGo > 0
         ? tr8("导入完成：其余文件都已在存档中校验；曾被清理移出存档的文件仍留在存储卡上。")
         : tr8(endText(status));
-    m_status->setText(m_outcome);
-    if (status == LuArchiveImport::Ok)
-        m_progress->setValue(1000);
     m_current->hide();
 
     QStringList lines{tr8("已复制：%1（%2）").arg(s.copied).arg(sizeText(s.bytesCopied)),
@@ -516,25 +494,9 @@ void LuImportDialog::onFinished(LuArchiveImport::Status status, const QString &m
     m_detail->setText(LuExportDialog::breakable(detail.join(QLatin1Char('\n'))));
     m_detail->setVisible(!detail.isEmpty());
 
-    m_cancel->setText(tr8("关闭"));
-    m_cancelling = false;
-    setEditable(true);
+    m_run->ended(status == LuArchiveImport::Ok, m_outcome);
     updateSpace();
     LuExportDialog::fitWrappedText(this);
     if (s.copied + s.alreadyThere > 0)
         emit imported(m_archiveRoot);
-}
-
-void LuImportDialog::stopWorker(bool deliver)
-{
-    if (!m_thread)
-        return;
-    if (m_job)
-        m_job->cancel();
-    m_thread->quit();
-    m_thread->wait();
-    if (deliver)
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    delete m_thread;
-    m_thread = nullptr;
 }

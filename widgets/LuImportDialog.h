@@ -1,10 +1,10 @@
 #pragma once
 
 #include "LuArchiveImport.h"
+#include "LuDialogJob.h"
 #include "LuRemovableVolumes.h"
 
 #include <QDialog>
-#include <QPointer>
 
 #include <functional>
 
@@ -14,13 +14,13 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QThread;
 
 // A camera's card (a mounted removable volume, or any folder) brought into
 // the archive folder of the settings: the choices, then LuArchiveImport on a
 // worker thread with its progress, Cancel, and what came of it. Closing the
 // dialog while an import runs cancels it and waits for the worker: what was
-// verified stays in the archive, and the next import copies the rest.
+// verified stays in the archive, and the next import copies the rest (the
+// job's life cycle is LuDialogJob's).
 // What the dialog says is its own, in the user's language; the import's own
 // English message of a failure is shown as a line of detail and logged.
 class LuImportDialog : public QDialog
@@ -84,9 +84,6 @@ private:
     void updateSpace();
     void updateStart();
     void setEditable(bool editable);
-    // Cancels and waits for the worker; with `deliver`, what it said last
-    // is taken before the dialog goes.
-    void stopWorker(bool deliver);
 
     FolderChooser m_chooseSource;
     FolderChooser m_chooseArchive;
@@ -108,13 +105,11 @@ private:
     QLabel *m_detail;
     QPushButton *m_start;
     QPushButton *m_cancel;
-    QThread *m_thread = nullptr;
-    QPointer<LuArchiveImport> m_job;
+    LuDialogJob *m_run;
     QString m_folderChosen; // a folder picked by hand, kept across refreshes
     QString m_lastSource; // the source before the asking entry was picked
     QString m_archiveRoot; // of the import running or last ended
     QStringList m_failures; // the files not imported, with why
     QString m_outcome;
-    bool m_cancelling = false;
     bool m_editable = true;
 };

@@ -743,6 +743,21 @@ or drop files or folders on the window.</translation>
     </message>
 </context>
 <context>
+    <name>LuDialogJob</name>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Cancelling…</translation>
+    </message>
+</context>
+<context>
     <name>LuExportDialog</name>
     <message>
         <source>每一路视频，原样剪切（不重新编码）</source>
@@ -769,10 +784,6 @@ or drop files or folders on the window.</translation>
         <translation>Export</translation>
     </message>
     <message>
-        <source>关闭</source>
-        <translation>Close</translation>
-    </message>
-    <message>
         <source>导出证据</source>
         <translation>Export evidence</translation>
     </message>
@@ -793,16 +804,8 @@ or drop files or folders on the window.</translation>
         <translation>Choose the folder to export to.</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>正在导出…</source>
         <translation>Exporting…</translation>
-    </message>
-    <message>
-        <source>正在取消…</source>
-        <translation>Cancelling…</translation>
     </message>
     <message>
         <source>已导出到 %1</source>
@@ -1308,14 +1311,6 @@ or drop files or folders on the window.</translation>
         <translation>Start import</translation>
     </message>
     <message>
-        <source>关闭</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>导入存储卡</source>
         <translation>Import card</translation>
     </message>
@@ -1358,10 +1353,6 @@ or drop files or folders on the window.</translation>
     <message>
         <source>正在准备导入…</source>
         <translation>Preparing the import…</translation>
-    </message>
-    <message>
-        <source>正在取消…</source>
-        <translation>Cancelling…</translation>
     </message>
     <message>
         <source>%1 / %2 个文件，%3 / %4</source>

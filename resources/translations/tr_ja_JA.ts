@@ -731,6 +731,21 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     </message>
 </context>
 <context>
+    <name>LuDialogJob</name>
+    <message>
+        <source>关闭</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>キャンセル中…</translation>
+    </message>
+</context>
+<context>
     <name>LuExportDialog</name>
     <message>
         <source>每一路视频，原样剪切（不重新编码）</source>
@@ -757,10 +772,6 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <translation>書き出し</translation>
     </message>
     <message>
-        <source>关闭</source>
-        <translation>閉じる</translation>
-    </message>
-    <message>
         <source>导出证据</source>
         <translation>証拠の書き出し</translation>
     </message>
@@ -781,16 +792,8 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <translation>書き出し先のフォルダーを選んでください。</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation>キャンセル</translation>
-    </message>
-    <message>
         <source>正在导出…</source>
         <translation>書き出し中…</translation>
-    </message>
-    <message>
-        <source>正在取消…</source>
-        <translation>キャンセル中…</translation>
     </message>
     <message>
         <source>已导出到 %1</source>
@@ -1291,14 +1294,6 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
         <translation>インポート開始</translation>
     </message>
     <message>
-        <source>关闭</source>
-        <translation>閉じる</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>キャンセル</translation>
-    </message>
-    <message>
         <source>导入存储卡</source>
         <translation>カードをインポート</translation>
     </message>
@@ -1341,10 +1336,6 @@ Ctrl+Shift+N でフォルダー全体（ドライブレコーダーのカード�
     <message>
         <source>正在准备导入…</source>
         <translation>インポートを準備しています…</translation>
-    </message>
-    <message>
-        <source>正在取消…</source>
-        <translation>キャンセルしています…</translation>
     </message>
     <message>
         <source>%1 / %2 个文件，%3 / %4</source>

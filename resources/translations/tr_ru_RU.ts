@@ -767,6 +767,21 @@
     </message>
 </context>
 <context>
+    <name>LuDialogJob</name>
+    <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Отмена…</translation>
+    </message>
+</context>
+<context>
     <name>LuExportDialog</name>
     <message>
         <source>每一路视频，原样剪切（不重新编码）</source>
@@ -793,10 +808,6 @@
         <translation>Экспорт</translation>
     </message>
     <message>
-        <source>关闭</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
         <source>导出证据</source>
         <translation>Экспорт доказательств</translation>
     </message>
@@ -817,16 +828,8 @@
         <translation>Выберите папку для экспорта.</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
         <source>正在导出…</source>
         <translation>Экспорт…</translation>
-    </message>
-    <message>
-        <source>正在取消…</source>
-        <translation>Отмена…</translation>
     </message>
     <message>
         <source>已导出到 %1</source>
@@ -1337,14 +1340,6 @@
         <translation>Начать импорт</translation>
     </message>
     <message>
-        <source>关闭</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
         <source>导入存储卡</source>
         <translation>Импорт карты</translation>
     </message>
@@ -1387,10 +1382,6 @@
     <message>
         <source>正在准备导入…</source>
         <translation>Подготовка импорта…</translation>
-    </message>
-    <message>
-        <source>正在取消…</source>
-        <translation>Отмена…</translation>
     </message>
     <message>
         <source>%1 / %2 个文件，%3 / %4</source>

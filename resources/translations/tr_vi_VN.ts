@@ -751,6 +751,21 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     </message>
 </context>
 <context>
+    <name>LuDialogJob</name>
+    <message>
+        <source>关闭</source>
+        <translation>Đóng</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Đang hủy…</translation>
+    </message>
+</context>
+<context>
     <name>LuExportDialog</name>
     <message>
         <source>每一路视频，原样剪切（不重新编码）</source>
@@ -777,10 +792,6 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <translation>Xuất</translation>
     </message>
     <message>
-        <source>关闭</source>
-        <translation>Đóng</translation>
-    </message>
-    <message>
         <source>导出证据</source>
         <translation>Xuất bằng chứng</translation>
     </message>
@@ -801,16 +812,8 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <translation>Hãy chọn thư mục để xuất.</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation>Hủy</translation>
-    </message>
-    <message>
         <source>正在导出…</source>
         <translation>Đang xuất…</translation>
-    </message>
-    <message>
-        <source>正在取消…</source>
-        <translation>Đang hủy…</translation>
     </message>
     <message>
         <source>已导出到 %1</source>
@@ -1311,14 +1314,6 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
         <translation>Bắt đầu nhập</translation>
     </message>
     <message>
-        <source>关闭</source>
-        <translation>Đóng</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Hủy</translation>
-    </message>
-    <message>
         <source>导入存储卡</source>
         <translation>Nhập thẻ nhớ</translation>
     </message>
@@ -1361,10 +1356,6 @@ hoặc kéo thả tệp, thư mục vào cửa sổ.</translation>
     <message>
         <source>正在准备导入…</source>
         <translation>Đang chuẩn bị nhập…</translation>
-    </message>
-    <message>
-        <source>正在取消…</source>
-        <translation>Đang hủy…</translation>
     </message>
     <message>
         <source>%1 / %2 个文件，%3 / %4</source>

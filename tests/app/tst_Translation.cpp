@@ -256,6 +256,9 @@ const Message kMessages[] = {
     {"LuShareDialog", "布局文件…", "Layout file…", true, true},
     {"LuShareDialog", "静音（不含车内对话）", "Mute (no cabin conversation)", true, true},
     {"LuShareDialog", "开始", "Start", true, true},
+    {"LuDialogJob", "关闭", "Close", true, true},
+    {"LuDialogJob", "取消", "Cancel", true, true},
+    {"LuDialogJob", "正在取消…", "Cancelling…", true, true},
     {"LuShareDialog", "关闭", "Close", true, true},
     {"LuShareDialog", "取消", "Cancel", true, true},
     {"LuShareDialog", "保存为：", "Save as:", true, true},
@@ -348,7 +351,7 @@ private slots:
     void initTestCase()
     {
         initDraveloResources();
-        QCOMPARE(int(std::size(kMessages)), 281);
+        QCOMPARE(int(std::size(kMessages)), 284);
     }
 
     void loadTranslation_data()

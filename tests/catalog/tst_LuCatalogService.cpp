@@ -4,13 +4,24 @@
 // server too: a reviewer's account only reads, a lost server is found
 // again by itself, another machine's index is told, a refusal is told once.
 #include "CatalogTestSupport.h"
+#include "HWFileManager.h"
 #include "LuCatalogDatabase.h"
 #include "LuCatalogService.h"
+#include "LuTrackCache.h"
+#include "LuTrackDecoder.h"
+#include "LuTrackReader.h"
 #include "PgTestRole.h"
 #include "PgTestServer.h"
 
 #include <QSignalSpy>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QThreadPool>
+#include <QWaitCondition>
 #include <QtTest>
+
+#include <memory>
+#include <thread>
 
 class tst_LuCatalogService : public QObject
 {
@@ -20,6 +31,8 @@ private slots:
     void initTestCase() { CatalogTest::quiet(); }
     void indexThenAsk();
     void questionsWhileIndexing();
+    void indexReadsThroughTheSharedCache();
+    void retiredIndexLetsGoOfTheSharedCache();
     void damagedLibraryIsRebuilt_data();
     void damagedLibraryIsRebuilt();
     void archiveNotMountedLeavesTheDrives();
@@ -124,6 +137,122 @@ void tst_LuCatalogService::questionsWhileIndexing()
     const auto second = done.at(1).first().value<LuCatalogIndexer::Result>();
     QVERIFY(second.ok);
     QCOMPARE(second.added, 0);
+}
+
+namespace {
+// First in the shared cache's table: holds each extraction until opened,
+// which happens only once the window has begun to retire the service.
+class HeldExtraction : public LuTrackDecoder
+{
+public:
+    LuTrackLayouts::Layout layout() const override { return LuTrackLayouts::None; }
+    Round recognise(const LuTrackSource &) const override { return ByName; }
+    int read(const LuTrackSource &, LuTrackOutput &) const override
+    {
+        QMutexLocker lock(&m_lock);
+        ++m_entered;
+        m_changed.wakeAll();
+        while (!m_open)
+            m_changed.wait(&m_lock);
+        ++m_left;
+        return -1; // the decoders after it read the track
+    }
+    bool waitEntered()
+    {
+        QMutexLocker lock(&m_lock);
+        QDeadlineTimer deadline(60000);
+        while (m_entered == 0)
+            if (!m_changed.wait(&m_lock, deadline))
+                return false;
+        return true;
+    }
+    void retiring()
+    {
+        QMutexLocker lock(&m_lock);
+        m_retiring = true;
+        m_changed.wakeAll();
+    }
+    void openOnceRetiring()
+    {
+        QMutexLocker lock(&m_lock);
+        while (!m_retiring)
+            m_changed.wait(&m_lock);
+        m_open = true;
+        m_changed.wakeAll();
+    }
+    void open()
+    {
+        QMutexLocker lock(&m_lock);
+        m_open = true;
+        m_changed.wakeAll();
+    }
+    bool allLeft() const
+    {
+        QMutexLocker lock(&m_lock);
+        return m_left == m_entered;
+    }
+
+private:
+    mutable QMutex m_lock;
+    mutable QWaitCondition m_changed;
+    mutable int m_entered = 0;
+    mutable int m_left = 0;
+    bool m_retiring = false;
+    bool m_open = false;
+};
+}
+
+// The window's cache and pool, shared with the list and the player: the
+// index reads the new recordings' tracks through them, not through a cache
+// and a pool of its own.
+void tst_LuCatalogService::indexReadsThroughTheSharedCache()
+{
+    QTemporaryDir dir;
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 45);
+    CatalogTest::addDrives(archive, 6, 3);
+    QDir(HWFileManager::instance()->gpsDir()).removeRecursively(); // no track read before
+    LuTrackCache tracks;
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    LuCatalogService service(dir.filePath(QStringLiteral("library.sqlite")));
+    service.setTrackReading(&tracks, &pool, -1);
+    const LuCatalogIndexer::Result result = indexed(service, archive.root());
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.trips, 8); // with the two the archive always has
+    QVERIFY2(tracks.extractions() >= 8, qPrintable(QString::number(tracks.extractions())));
+}
+
+// Retired while it indexes, a service that borrowed the window's cache and
+// pool has stopped using them when retire() returns: the window may go. An
+// extraction is held at a gate until retire() has begun.
+void tst_LuCatalogService::retiredIndexLetsGoOfTheSharedCache()
+{
+    QTemporaryDir dir;
+    CatalogArchive::Builder archive(dir.filePath(QStringLiteral("archive")), 47);
+    CatalogTest::addDrives(archive, 20, 6);
+    QDir(HWFileManager::instance()->gpsDir()).removeRecursively();
+    auto gate = std::make_shared<HeldExtraction>();
+    LuTrackReader::Decoders table{gate};
+    for (const auto &decoder : LuTrackReader::layouts())
+        table.push_back(decoder);
+    auto tracks = std::make_unique<LuTrackCache>(LuTrackReader(table));
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    auto *service = new LuCatalogService(dir.filePath(QStringLiteral("library.sqlite")));
+    service->setTrackReading(tracks.get(), &pool, -1);
+    service->index(archive.root());
+    QVERIFY(gate->waitEntered());
+    std::thread opener([gate] { gate->openOnceRetiring(); });
+    gate->retiring();
+    service->retire();
+    const bool allLeft = gate->allLeft();
+    gate->open();
+    opener.join();
+    QVERIFY(allLeft);
+    pool.waitForDone();
+    tracks.reset(); // what the window's end does
+    QSignalSpy gone(service, &QObject::destroyed);
+    QVERIFY(gone.wait(kWait));
 }
 
 // A file that is no database, and a library whose pages broke (which

@@ -49,6 +49,12 @@ QString english(const char *source)
 {
     return QCoreApplication::translate("LuImportDialog", source);
 }
+
+// The texts of the job's life cycle, shared with the export.
+QString lifeCycle(const char *source)
+{
+    return QCoreApplication::translate("LuDialogJob", source);
+}
 }
 
 class tst_LuImportDialog : public QObject
@@ -133,7 +139,7 @@ private slots:
         QCOMPARE(summary.at(1), english("已在存档中：%1").arg(0));
         QCOMPARE(summary.at(2), english("受保护（事件、锁定）：%1").arg(1));
         QVERIFY(!label("label_detail")->isVisible());
-        QCOMPARE(button("pushButton_cancel")->text(), english("关闭"));
+        QCOMPARE(button("pushButton_cancel")->text(), lifeCycle("关闭"));
 
         runToTheEnd();
         QCOMPARE(m_dialog->outcome(), english("导入完成：每个文件都已在存档中校验。"));
@@ -333,7 +339,7 @@ private slots:
         QSignalSpy imported(m_dialog.get(), &LuImportDialog::imported);
         button("pushButton_start")->click();
         QVERIFY(m_dialog->isRunning());
-        QCOMPARE(button("pushButton_cancel")->text(), english("取消"));
+        QCOMPARE(button("pushButton_cancel")->text(), lifeCycle("取消"));
         QVERIFY(!button("pushButton_start")->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(*written >= 3, kWait);
         if (byClosing) {
@@ -356,7 +362,7 @@ private slots:
         const bool someKept = recordings > 0;
         QCOMPARE(imported.count(), someKept ? 1 : 0);
         if (!byClosing)
-            QCOMPARE(button("pushButton_cancel")->text(), english("关闭"));
+            QCOMPARE(button("pushButton_cancel")->text(), lifeCycle("关闭"));
     }
 
     // The ends that are not success in the dialog's own words; the

@@ -8,6 +8,9 @@
 //
 //   dravelo-demo-trip FOLDER [RECORDINGS [SECONDS]]
 //                     writes FOLDER/*.MP4 unless they are there
+#include "LuBoxWalker.h"
+#include "LuVideoFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -119,25 +122,17 @@ bool makeVideo(const QString &path, const Channel &channel, const QString &stamp
 
 // The muxer leaves a "free" box after the file type box; recorders write
 // "skip" for the same padding, and that is the form their readers know.
-bool freeToSkip(QFile &file)
+bool freeToSkip(const QString &path, QFile &file)
 {
-    qint64 at = 0;
-    while (at + 8 <= file.size()) {
-        if (!file.seek(at))
+    const LuVideoFile boxes(QFile::encodeName(path).constData());
+    LuBoxWalker walker(boxes, 0, boxes.size(), LuBoxWalker::EverySize);
+    LuBox box;
+    while (walker.find("free", box)) {
+        if (!file.seek(box.offset + 4) || file.write("skip", 4) != 4)
             return false;
-        const QByteArray header = file.read(8);
-        if (header.size() != 8)
-            return false;
-        const quint32 size = qFromBigEndian<quint32>(header.constData());
-        if (header.mid(4) == "free") {
-            file.seek(at + 4);
-            file.write("skip", 4);
-        }
-        if (size < 8)
-            return false;
-        at += size;
+        walker.skip(box);
     }
-    return true;
+    return !walker.damaged();
 }
 
 bool appendTrack(const QString &path, int firstSecond)
@@ -146,7 +141,7 @@ bool appendTrack(const QString &path, int firstSecond)
     for (int s = 0; s < g_seconds; ++s)
         records += fixRecord(firstSecond + s);
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite) || !freeToSkip(file) || !file.seek(file.size()))
+    if (!file.open(QIODevice::ReadWrite) || !freeToSkip(path, file) || !file.seek(file.size()))
         return false;
     const QByteArray box = be32(quint32(8 + records.size())) + "gps0" + records;
     return file.write(box) == box.size();

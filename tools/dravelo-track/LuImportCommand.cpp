@@ -4,25 +4,21 @@
 #include "LuArchiveLayout.h"
 #include "LuCatalogDatabase.h"
 #include "LuCatalogIndexer.h"
+#include "LuImportReport.h"
 #include "LuIndexCommand.h"
 #include "LuPrintSink.h"
 #include "LuRenameCameraCommand.h"
 #include "LuToolArguments.h"
 #include "LuToolOutput.h"
+#include "LuToolProgress.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <csignal>
-#include <cstdio>
 
-#include <unistd.h>
 
 namespace {
 LuArchiveImport *g_running = nullptr;
@@ -142,238 +138,6 @@ QString libraryRefusal(const QString &db)
     }
 }
 
-const char *resultName(LuArchiveImport::FileResult result)
-{
-    switch (result) {
-    case LuArchiveImport::Copied:
-        return "copied";
-    case LuArchiveImport::CopiedBeside:
-        return "copied-beside";
-    case LuArchiveImport::Replaced:
-        return "replaced-damaged";
-    case LuArchiveImport::AlreadyThere:
-        return "already-there";
-    case LuArchiveImport::Changed:
-        return "changed";
-    case LuArchiveImport::Failed:
-        return "failed";
-    case LuArchiveImport::LetGo:
-        return "let-go";
-    }
-    return "failed";
-}
-
-const char *kindName(LuCardScan::Kind kind)
-{
-    switch (kind) {
-    case LuCardScan::Recording:
-        return "recording";
-    case LuCardScan::TrackFile:
-        return "track";
-    case LuCardScan::Photo:
-        return "photo";
-    case LuCardScan::CameraFile:
-        return "camera-file";
-    }
-    return "camera-file";
-}
-
-const char *statusName(LuArchiveImport::Status status)
-{
-    switch (status) {
-    case LuArchiveImport::Ok:
-        return "ok";
-    case LuArchiveImport::Cancelled:
-        return "cancelled";
-    case LuArchiveImport::BadRequest:
-        return "bad-request";
-    case LuArchiveImport::SourceMissing:
-        return "source-missing";
-    case LuArchiveImport::SourceGone:
-        return "source-gone";
-    case LuArchiveImport::ArchiveNotWritable:
-        return "archive-not-writable";
-    case LuArchiveImport::NotEnoughSpace:
-        return "not-enough-space";
-    case LuArchiveImport::DiskFull:
-        return "disk-full";
-    case LuArchiveImport::SomeFailed:
-        return "some-failed";
-    }
-    return "failed";
-}
-
-const char *reasonName(LuCameraNames::Reason reason)
-{
-    switch (reason) {
-    case LuCameraNames::Given:
-        return "given";
-    case LuCameraNames::Remembered:
-        return "remembered";
-    case LuCameraNames::ImportedBefore:
-        return "imported-before";
-    case LuCameraNames::Label:
-        return "label";
-    case LuCameraNames::MountFolder:
-        return "mount-folder";
-    case LuCameraNames::None:
-        break;
-    }
-    return "none";
-}
-
-// " Camera folder "Family car" (the name remembered for the card)."
-QString camerasText(const QVector<LuArchiveImport::Camera> &cameras)
-{
-    QString text;
-    for (const LuArchiveImport::Camera &c : cameras) {
-        const char *why = c.reason == LuCameraNames::Given            ? "the name given"
-                          : c.reason == LuCameraNames::Remembered     ? "the name remembered for the card"
-                          : c.reason == LuCameraNames::ImportedBefore ? "where the card's files went before"
-                          : c.reason == LuCameraNames::Label          ? "the card's label"
-                                                                      : "the folder the card is mounted at";
-        text += QStringLiteral(" Camera folder \"%1\" (%2)%3.")
-                    .arg(c.camera, QLatin1String(why), cameras.size() > 1 ? QStringLiteral(" for ") + c.source : QString());
-    }
-    return text;
-}
-
-void printJson(const QJsonObject &object)
-{
-    std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-void printSummary(const QString &status, const QString &message, const LuArchiveImport::Summary &s)
-{
-    QJsonArray left;
-    for (const LuCardScan::LeftBehind &l : s.leftBehind)
-        left.append(QJsonObject{{QStringLiteral("path"), l.path}, {QStringLiteral("reason"), l.reason}});
-    QJsonArray cameras;
-    for (const LuArchiveImport::Camera &c : s.cameras)
-        cameras.append(QJsonObject{{QStringLiteral("source"), c.source},
-                                   {QStringLiteral("camera"), c.camera},
-                                   {QStringLiteral("reason"), QLatin1String(reasonName(c.reason))}});
-    printJson({{QStringLiteral("type"), QStringLiteral("summary")},
-               {QStringLiteral("status"), status},
-               {QStringLiteral("message"), message},
-               {QStringLiteral("filesTotal"), s.filesTotal},
-               {QStringLiteral("recordings"), s.recordings},
-               {QStringLiteral("photos"), s.photos},
-               {QStringLiteral("cameraFiles"), s.cameraFiles},
-               {QStringLiteral("copied"), s.copied},
-               {QStringLiteral("copiedBeside"), s.copiedBeside},
-               {QStringLiteral("replaced"), s.replaced},
-               {QStringLiteral("restored"), s.restored},
-               {QStringLiteral("alreadyThere"), s.alreadyThere},
-               {QStringLiteral("letGo"), s.letGo},
-               {QStringLiteral("failed"), s.failed},
-               {QStringLiteral("protected"), s.protectedFiles},
-               {QStringLiteral("deleted"), s.deleted},
-               {QStringLiteral("notDeleted"), s.notDeleted},
-               {QStringLiteral("exportsLeftOut"), QJsonArray::fromStringList(s.exportsLeftOut)},
-               {QStringLiteral("leftBehind"), left},
-               {QStringLiteral("cameras"), cameras},
-               {QStringLiteral("bytesCopied"), double(s.bytesCopied)},
-               {QStringLiteral("seconds"), s.seconds}});
-}
-
-QString duration(double seconds)
-{
-    if (seconds < 0)
-        return QStringLiteral("--:--");
-    const qint64 s = qint64(seconds + 0.5);
-    return s >= 3600 ? QStringLiteral("%1:%2:%3")
-                           .arg(s / 3600)
-                           .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-                           .arg(s % 60, 2, 10, QLatin1Char('0'))
-                     : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
-
-// "[#########-----------]  12/40 files  340/1200 MB  85.3 MB/s  0:10 left"
-QString bar(const LuArchiveImport::Progress &p)
-{
-    constexpr int width = 24;
-    const double fraction = p.bytesTotal > 0 ? double(p.bytesDone) / p.bytesTotal : 0;
-    const int filled = qBound(0, int(fraction * width), width);
-    return QStringLiteral("[%1%2] %3/%4 files  %5/%6 MB  %7 MB/s  %8 left")
-        .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char('-')))
-        .arg(p.filesDone)
-        .arg(p.filesTotal)
-        .arg(p.bytesDone / 1e6, 0, 'f', 0)
-        .arg(p.bytesTotal / 1e6, 0, 'f', 0)
-        .arg(p.bytesPerSecond / 1e6, 0, 'f', 1)
-        .arg(duration(p.secondsLeft));
-}
-
-// "Left on the source: a desktop's trash (.Trashes), a desktop's file
-// metadata (3: ._A.MP4, ._B.MP4, ._C.MP4)."
-QString leftBehindText(const QVector<LuCardScan::LeftBehind> &left)
-{
-    if (left.isEmpty())
-        return QString();
-    QStringList reasons;
-    QHash<QString, QStringList> names;
-    for (const LuCardScan::LeftBehind &l : left) {
-        if (!names.contains(l.reason))
-            reasons << l.reason;
-        names[l.reason] << QFileInfo(l.path).fileName();
-    }
-    constexpr int kNamed = 3;
-    QStringList parts;
-    for (const QString &reason : qAsConst(reasons)) {
-        const QStringList &of = names[reason];
-        QString list = of.mid(0, kNamed).join(QStringLiteral(", "));
-        if (of.size() > kNamed)
-            list += QStringLiteral(", ...");
-        parts << QStringLiteral("%1 (%2%3)").arg(reason, of.size() > 1 ? QStringLiteral("%1: ").arg(of.size()) : QString(), list);
-    }
-    return QStringLiteral(" Left on the source, not imported: %1.").arg(parts.join(QStringLiteral(", ")));
-}
-
-QString summaryText(const LuArchiveImport &job, const QString &archive)
-{
-    const LuArchiveImport::Summary &s = job.summary();
-    QString exports;
-    if (!s.exportsLeftOut.isEmpty())
-        exports = QStringLiteral(" %1 left out: an evidence export, no recordings of a camera (%2).")
-                      .arg(s.exportsLeftOut.size() == 1 ? QStringLiteral("1 folder")
-                                                        : QStringLiteral("%1 folders").arg(s.exportsLeftOut.size()),
-                           s.exportsLeftOut.join(QStringLiteral(", ")));
-    exports += leftBehindText(s.leftBehind);
-    if (s.filesTotal == 0)
-        return QStringLiteral("No camera file found to import into %1.").arg(archive) + exports;
-    QString text = QStringLiteral("%1 of %2 files in %3 (%4 MB copied in %5 s): %6 copied, %7 already there")
-                       .arg(s.copied + s.alreadyThere)
-                       .arg(s.filesTotal)
-                       .arg(archive)
-                       .arg(s.bytesCopied / 1e6, 0, 'f', 1)
-                       .arg(s.seconds, 0, 'f', 1)
-                       .arg(s.copied)
-                       .arg(s.alreadyThere);
-    if (s.copiedBeside)
-        text += QStringLiteral(", %1 copied beside a file of the same name").arg(s.copiedBeside);
-    if (s.replaced)
-        text += QStringLiteral(", %1 put in place of a damaged copy (kept aside as NAME.damaged-DATE)").arg(s.replaced);
-    if (s.restored)
-        text += QStringLiteral(", %1 copied again where the archive had lost it").arg(s.restored);
-    if (s.letGo)
-        text += QStringLiteral(", %1 let go earlier by a prune (left on the source; --with-pruned copies them)")
-                    .arg(s.letGo);
-    if (s.protectedFiles)
-        text += QStringLiteral(", %1 protected").arg(s.protectedFiles);
-    if (s.failed)
-        text += QStringLiteral(", %1 not imported").arg(s.failed);
-    if (s.deleted || s.notDeleted)
-        text += QStringLiteral("; %1 deleted from the source, %2 could not be").arg(s.deleted).arg(s.notDeleted);
-    if (s.photos || s.cameraFiles)
-        text += QStringLiteral(". Of them %1 recordings and track files, %2 photos, %3 other files of the camera")
-                    .arg(s.recordings)
-                    .arg(s.photos)
-                    .arg(s.cameraFiles);
-    return text + QLatin1Char('.') + camerasText(s.cameras) + exports;
-}
 }
 
 const char *LuImportCommand::summary()
@@ -519,7 +283,6 @@ int LuImportCommand::run(const QStringList &arguments)
     LuPrintSink::setTarget(args.verbose() ? LuPrintSink::Stderr : LuPrintSink::Drop);
     LuToolOutput::quietUnlessVerbose(args.verbose());
     const bool asJson = args.has(json);
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
 
     if (!LuRenameCameraCommand::finishEarlierRename(options.archive))
         return 3;
@@ -528,7 +291,7 @@ int LuImportCommand::run(const QStringList &arguments)
         const QString refusal = libraryRefusal(options.db);
         if (!refusal.isEmpty()) {
             if (asJson)
-                printSummary(QStringLiteral("library-refused"), refusal, LuArchiveImport::Summary());
+                LuImportReport::printSummary(QStringLiteral("library-refused"), refusal, LuArchiveImport::Summary());
             LuToolOutput::message(refusal);
             return 3;
         }
@@ -542,56 +305,22 @@ int LuImportCommand::run(const QStringList &arguments)
     request.withPruned = args.has(withPruned);
     LuArchiveImport job(request);
 
-    QElapsedTimer sinceJson;
-    QElapsedTimer sinceBar;
-    bool barShown = false;
-    const auto clearBar = [&] {
-        if (barShown)
-            std::fputs("\r\033[K", stderr);
-        barShown = false;
-    };
+    LuToolProgress shown(asJson);
     QObject::connect(&job, &LuArchiveImport::progress, [&](const LuArchiveImport::Progress &p) {
-        if (asJson && (!sinceJson.isValid() || sinceJson.elapsed() >= 250)) {
-            sinceJson.start();
-            printJson({{QStringLiteral("type"), QStringLiteral("progress")},
-                       {QStringLiteral("filesDone"), p.filesDone},
-                       {QStringLiteral("filesTotal"), p.filesTotal},
-                       {QStringLiteral("bytesDone"), double(p.bytesDone)},
-                       {QStringLiteral("bytesTotal"), double(p.bytesTotal)},
-                       {QStringLiteral("bytesPerSecond"), qRound64(p.bytesPerSecond) * 1.0},
-                       {QStringLiteral("secondsLeft"), p.secondsLeft < 0 ? -1.0 : qRound(p.secondsLeft * 10) / 10.0},
-                       {QStringLiteral("current"), p.current}});
-        }
-        if (terminal && (!sinceBar.isValid() || sinceBar.elapsed() >= 100)) {
-            sinceBar.start();
-            std::fprintf(stderr, "\r\033[K%s", bar(p).toLocal8Bit().constData());
-            std::fflush(stderr);
-            barShown = true;
-        }
+        shown.show({p.filesDone, p.filesTotal, p.bytesDone, p.bytesTotal, p.bytesPerSecond, p.secondsLeft, p.current});
     });
     QSet<QString> cameras; // the archive's camera folders this import wrote to
     QObject::connect(&job, &LuArchiveImport::fileDone, [&](const LuArchiveImport::FileReport &f) {
         if (!f.archivePath.isEmpty())
             cameras.insert(LuCatalogIndexer::cameraOf(f.archivePath));
         if (asJson)
-            printJson({{QStringLiteral("type"), QStringLiteral("file")},
-                       {QStringLiteral("source"), f.source},
-                       {QStringLiteral("archivePath"), f.archivePath},
-                       {QStringLiteral("size"), double(f.size)},
-                       {QStringLiteral("sha256"), QString::fromLatin1(f.sha256)},
-                       {QStringLiteral("result"), QLatin1String(resultName(f.result))},
-                       {QStringLiteral("protected"), f.isProtected},
-                       {QStringLiteral("kind"), QLatin1String(kindName(f.kind))},
-                       {QStringLiteral("placedByFileTime"), f.placedByFileTime},
-                       {QStringLiteral("deleted"), f.deleted},
-                       {QStringLiteral("damagedCopy"), f.damagedCopy},
-                       {QStringLiteral("message"), f.message}});
+            LuImportReport::printFile(f);
         const bool plain = (f.result == LuArchiveImport::Copied || f.result == LuArchiveImport::AlreadyThere) &&
                            !f.restored && (f.deleted || !request.deleteVerified);
         if (!plain || args.verbose()) {
-            clearBar();
+            shown.clear();
             LuToolOutput::message(QStringLiteral("%1: %2%3")
-                                      .arg(f.source, QLatin1String(resultName(f.result)),
+                                      .arg(f.source, QLatin1String(LuImportReport::resultName(f.result)),
                                            f.message.isEmpty() ? QString() : QStringLiteral(". ") + f.message));
         }
     });
@@ -603,15 +332,15 @@ int LuImportCommand::run(const QStringList &arguments)
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     g_running = nullptr;
-    clearBar();
+    shown.clear();
 
     const LuArchiveImport::Summary &s = job.summary();
     if (asJson)
-        printSummary(QLatin1String(statusName(job.status())), job.message(), s);
+        LuImportReport::printSummary(QLatin1String(LuImportReport::statusName(job.status())), job.message(), s);
     // An import refused before it took a file has its reason to say, and
     // no counts of nothing.
     if ((job.status() == LuArchiveImport::Ok || s.filesTotal > 0) && job.status() != LuArchiveImport::NotEnoughSpace)
-        LuToolOutput::message(summaryText(job, QFileInfo(request.archive).absoluteFilePath()));
+        LuToolOutput::message(LuImportReport::summaryText(s, QFileInfo(request.archive).absoluteFilePath()));
     if (job.status() != LuArchiveImport::Ok) {
         LuToolOutput::message(job.message());
         return 3;

@@ -23,4 +23,13 @@ struct LuBox {
                 return true;
         return false;
     }
+    // Box types are printable characters; anything else is no box header
+    // (a recorder's own records behind the boxes, or a damaged size).
+    bool hasTextType() const
+    {
+        for (int i = 0; i < 4; ++i)
+            if (uchar(type[i]) < 0x20 || uchar(type[i]) > 0x7e)
+                return false;
+        return true;
+    }
 };
