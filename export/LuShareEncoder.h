@@ -46,6 +46,8 @@ public:
         int height = 1080; // lines of the output; 0: the lead channel's own
         bool mute = false;
         QString output;
+        // What the route map is drawn on; none: setRouteBackground's, else a plain ground.
+        std::shared_ptr<const LuRouteBackground> routeBackground;
     };
     struct Result {
         bool ok = false;
