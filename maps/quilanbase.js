@@ -129,7 +129,8 @@
     }
 
     // Once what the view shows is on the screen: no zoom or pan under way,
-    // every tile layer's tiles in, then the frames that paint them.
+    // every tile layer's tiles in, then the frames that paint them (a
+    // frame is begun only once the one before has been taken).
     global.quilanWhenLeafletDrawn = function (map, done) {
         var check = function () {
             var busy = map._animatingZoom || (map._panAnim && map._panAnim._inProgress);
@@ -141,7 +142,7 @@
                 setTimeout(check, 20);
                 return;
             }
-            requestAnimationFrame(function () { requestAnimationFrame(done); });
+            requestAnimationFrame(function () { requestAnimationFrame(function () { requestAnimationFrame(done); }); });
         };
         requestAnimationFrame(check);
     };
