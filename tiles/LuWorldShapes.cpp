@@ -71,7 +71,8 @@ QString shippedFile(const QString &name)
 {
     // Relative to the program, so that any installation prefix works.
     const QString program = QCoreApplication::applicationDirPath();
-    for (const QString &folder : {program + QStringLiteral("/" DRAVELO_DATA_FROM_PROGRAM), program}) {
+    for (const QString &folder : {program + QStringLiteral("/" DRAVELO_DATA_FROM_PROGRAM),
+                                  program + QStringLiteral("/" DRAVELO_DATA_FROM_HELPER), program}) {
         const QFileInfo file(folder + QLatin1Char('/') + name);
         if (file.isFile())
             return file.filePath();
