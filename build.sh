@@ -87,9 +87,11 @@ install_node_modules() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm
   fi
   # A checkout from before a library was added to package.json lacks it.
-  if [ -f "$here/package.json" ] && { [ ! -d "$here/node_modules" ] \
-      || [ ! -d "$here/node_modules/protomaps-leaflet" ] || [ ! -d "$here/node_modules/world-atlas" ] \
-      || [ ! -d "$here/node_modules/topojson-client" ]; }; then
+  if ! (cd "$here" && node -e '
+        const fs = require("fs");
+        const missing = Object.keys(require("./package.json").dependencies || {})
+          .filter((name) => !fs.existsSync("node_modules/" + name + "/package.json"));
+        process.exit(missing.length ? 1 : 0);'); then
     (cd "$here" && npm install --no-audit --no-fund --no-package-lock --silent)
   fi
 }

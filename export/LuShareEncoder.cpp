@@ -343,7 +343,8 @@ QImage LuShareEncoder::still(const Request &request, QString *error)
     blacken(picture.get());
     if (!sources.drawInto(request.from, picture.get(), error))
         return QImage();
-    const LuShareOverlay overlay(m_track, m_layout, size, LuShareOverlay::Options{m_miles, request.from, request.to});
+    LuShareOverlay overlay(m_track, m_layout, size, LuShareOverlay::Options{m_miles, request.from, request.to});
+    overlay.setRouteBackground(request.routeBackground ? request.routeBackground : m_background);
     LuOverlayMixer(overlay).draw(picture.get(), request.from);
     QImage image(size, QImage::Format_RGB32);
     SwsContext *convert = sws_getContext(size.width(), size.height(), AV_PIX_FMT_YUV420P, size.width(), size.height(),
@@ -439,8 +440,8 @@ LuShareEncoder::Result LuShareEncoder::encode(const Request &request)
     if (!result.message.isEmpty())
         return result;
 
-    const LuShareOverlay overlay(m_track, m_layout, placement.frame,
-                                 LuShareOverlay::Options{m_miles, request.from, request.to});
+    LuShareOverlay overlay(m_track, m_layout, placement.frame, LuShareOverlay::Options{m_miles, request.from, request.to});
+    overlay.setRouteBackground(request.routeBackground ? request.routeBackground : m_background);
     std::unique_ptr<LuOverlayMixer> mixer;
     if (!m_layout.items.isEmpty())
         mixer.reset(new LuOverlayMixer(overlay));

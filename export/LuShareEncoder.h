@@ -49,6 +49,8 @@ public:
         QString output;
         // Applied to each channel's picture before the overlay (regions hidden).
         std::shared_ptr<const LuPictureFilter> filter;
+        // What the route map is drawn on; none: setRouteBackground's, else a plain ground.
+        std::shared_ptr<const LuRouteBackground> routeBackground;
     };
     struct Result {
         bool ok = false;

@@ -7,9 +7,13 @@
 #include "FuzzInput.h"
 #include "LuFileInfoModel.h"
 #include "LuGPSModel.h"
+#include "LuMapPoints.h"
 #include "LuTrackProbe.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cmath>
 
@@ -78,10 +82,14 @@ void checkTrack(const LuFileInfoModel &m, const QByteArray &bytes, bool fine)
         || !finite(m.distance()) || m.distance() < 0 || !finite(m.duration()))
         fuzzFailure("statistics out of range",
                     QStringLiteral("%1 %2 %3 %4").arg(m.maxSpeed()).arg(m.averageSpeed()).arg(m.distance()).arg(m.duration()));
-    for (const QString *route : {&m.baiduRouteText(), &m.googleRouteText(), &m.osmRouteText()})
-        if (route->contains(QLatin1String("nan"), Qt::CaseInsensitive)
-            || route->contains(QLatin1String("inf"), Qt::CaseInsensitive))
-            fuzzFailure("a route with a non-number", *route);
+    for (const bool mapDatum : {true, false})
+        for (const QJsonValue &point : LuMapPoints::route(m.samples(), mapDatum)) {
+            const QJsonObject o = point.toObject();
+            if (!o.value(QLatin1String("lng")).isDouble() || !o.value(QLatin1String("lat")).isDouble()
+                || !finite(o.value(QLatin1String("lng")).toDouble()) || !finite(o.value(QLatin1String("lat")).toDouble()))
+                fuzzFailure("a route with a non-number",
+                            QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+        }
 }
 }
 

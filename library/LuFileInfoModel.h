@@ -76,9 +76,6 @@ public:
     const QString &trackLayout() const { return m_trackLayout; }
     const LuTrackSummary &summary() const { return m_summary; }
     const QVector<LuGPSModel> &samples() const { return m_summary.samples(); }
-    const QString &baiduRouteText() const { return m_summary.baiduRouteText(); }
-    const QString &googleRouteText() const { return m_summary.googleRouteText(); }
-    const QString &osmRouteText() const { return m_summary.osmRouteText(); }
     float maxSpeed() const { return m_summary.maxSpeed(); }
     float averageSpeed() const { return m_summary.averageSpeed(); }
     float distance() const { return m_summary.distance(); }

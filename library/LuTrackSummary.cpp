@@ -1,9 +1,6 @@
 #include "LuTrackSummary.h"
 
 #include "LuChinaLocation.h"
-#include "LuLog.h"
-
-#include <QtDebug>
 
 LuTrackSummary::LuTrackSummary(QVector<LuGPSModel> samples)
     : m_samples(std::move(samples))
@@ -16,8 +13,6 @@ LuTrackSummary::LuTrackSummary(QVector<LuGPSModel> samples)
     m_endTimeText = last.timeText();
     m_duration = static_cast<float>(first.dateTime().secsTo(last.dateTime()));
 
-    QString baidu = QStringLiteral("[");
-    QString wgs = QStringLiteral("[");
     double speedSum = 0;
     const int count = m_samples.size();
     // From fix to fix: a second without one holds no place (0, 0), and
@@ -44,21 +39,6 @@ LuTrackSummary::LuTrackSummary(QVector<LuGPSModel> samples)
         m_gsensorZValues.append(z);
         if (!m_hasGsensorData)
             m_hasGsensorData = x != 0 || y != 0 || z != 0;
-        if (s.status() == 'A') {
-            const bool isLast = i == count - 1;
-            baidu += s.mapPointText();
-            wgs += s.wgsPointText();
-            if (!isLast) {
-                baidu += QLatin1Char(',');
-                wgs += QLatin1Char(',');
-            }
-        }
     }
-    baidu += QLatin1Char(']');
-    wgs += QLatin1Char(']');
-    m_baiduRouteText = baidu;
-    m_googleRouteText = wgs;
-    m_osmRouteText = wgs;
     m_averageSpeed = static_cast<float>(speedSum / count);
-    qCDebug(lcLibrary) << "===============" << m_baiduRouteText << "============";
 }

@@ -19,12 +19,8 @@ public:
     LuTrackSummary() = default;
     explicit LuTrackSummary(QVector<LuGPSModel> samples);
 
+    // The map draws the fixes of them (LuMapPoints::route).
     const QVector<LuGPSModel> &samples() const { return m_samples; }
-    // "[lng,lat,...]" of the fixes ('A' samples) only: in the map datum, and
-    // in WGS-84 for the other two map pages.
-    const QString &baiduRouteText() const { return m_baiduRouteText; }
-    const QString &googleRouteText() const { return m_googleRouteText; }
-    const QString &osmRouteText() const { return m_osmRouteText; }
     float maxSpeed() const { return m_maxSpeed; }
     float averageSpeed() const { return m_averageSpeed; }
     // Metres along every sample, those without a fix included.
@@ -40,9 +36,6 @@ public:
 
 private:
     QVector<LuGPSModel> m_samples;
-    QString m_baiduRouteText;
-    QString m_googleRouteText;
-    QString m_osmRouteText;
     float m_maxSpeed = 0;
     float m_averageSpeed = 0;
     float m_distance = 0;

@@ -16,6 +16,7 @@
 #include "LuTripIndex.h"
 #include "LuTripListRows.h"
 #include "LuTripSession.h"
+#include "LuTileRouteBackground.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -218,6 +219,9 @@ LuShareJob::Input LuEvidenceActions::shareInputOf(int trip, const LuTripEvidence
     base.clock = clock;
     base.request.from = prepared.plan.from;
     base.request.to = prepared.plan.to;
+    // The route map on the offline maps; read where the video is made.
+    base.request.routeBackground =
+        std::make_shared<const LuTileRouteBackground>(LuTileRouteBackground::sourcesFromSettings());
     base.miles = HWDefaultSettings::instance()->speedUnit() == 1;
     return base;
 }

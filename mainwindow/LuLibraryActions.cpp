@@ -5,36 +5,32 @@
 #include "LuLibraryView.h"
 #include "LuLog.h"
 #include "LuMapBridge.h"
+#include "LuMapPoints.h"
 #include "LuMapView.h"
 
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <algorithm>
 
 namespace {
 // The routes as the page's showDrives() takes them.
-QString drivesJson(const QVector<LuCatalogQuery::Route> &routes)
+QJsonArray drivesJson(const QVector<LuCatalogQuery::Route> &routes)
 {
-    QString json = QStringLiteral("[");
+    QJsonArray drives;
     for (const LuCatalogQuery::Route &route : routes) {
-        if (json.size() > 1)
-            json += QLatin1Char(',');
-        json += QStringLiteral("{\"id\":%1,\"parts\":[").arg(route.tripId);
-        for (int p = 0; p < route.parts.size(); ++p) {
-            json += p ? QStringLiteral(",[") : QStringLiteral("[");
-            for (int i = 0; i < route.parts[p].size(); ++i) {
-                const LuCatalogTrip::Point &pt = route.parts[p][i];
-                json += QStringLiteral("%1{\"lat\":%2,\"lng\":%3}")
-                            .arg(i ? QStringLiteral(",") : QString())
-                            .arg(pt.latitude, 0, 'f', 6)
-                            .arg(pt.longitude, 0, 'f', 6);
-            }
-            json += QLatin1Char(']');
+        QJsonArray parts;
+        for (const QVector<LuCatalogTrip::Point> &part : route.parts) {
+            QJsonArray points;
+            for (const LuCatalogTrip::Point &pt : part)
+                points.append(LuMapPoints::point(pt.longitude, pt.latitude));
+            parts.append(points);
         }
-        json += QStringLiteral("]}");
+        drives.append(QJsonObject{{QStringLiteral("id"), double(route.tripId)}, {QStringLiteral("parts"), parts}});
     }
-    return json + QLatin1Char(']');
+    return drives;
 }
 }
 

@@ -9,6 +9,9 @@
 #include <cmath>
 
 namespace {
+// A tag is the window's own, short; anything longer did not come from it.
+constexpr int kMaxTag = 200;
+
 bool isLatitude(double v)
 {
     return std::isfinite(v) && v >= -90.0 && v <= 90.0;
@@ -37,6 +40,15 @@ void LuMapBridge::notify(const QString &kind, const QString &json)
         return;
     }
     const QJsonObject o = value.toObject();
+    if (kind == QLatin1String("drawn")) {
+        const QJsonValue tag = o.value(QLatin1String("tag"));
+        const double points = o.value(QLatin1String("points")).toDouble(-1);
+        if (tag.isString() && tag.toString().size() <= kMaxTag && points >= 0 && points <= 1e9
+            && points == std::floor(points)) {
+            emit routeDrawn(tag.toString(), int(points));
+            return;
+        }
+    }
     if (kind == QLatin1String("near")) {
         const double lat = o.value(QLatin1String("lat")).toDouble(NAN);
         const double lng = o.value(QLatin1String("lng")).toDouble(NAN);

@@ -9,6 +9,7 @@
 #include "LuLog.h"
 #include "LuMapBridge.h"
 #include "LuMapPage.h"
+#include "LuMapPoints.h"
 #include "LuMapRequestInterceptor.h"
 #include "LuMapScheme.h"
 #include "LuMapSchemeHandler.h"
@@ -18,13 +19,37 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QChildEvent>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QtDebug>
+
+namespace {
+// Ends a wait when the widget it watches has painted.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QEventLoop *loop)
+        : m_loop(loop)
+    {
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, m_loop, &QEventLoop::quit); // once the paint is done
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop *m_loop;
+};
+} // namespace
 
 LuMapView::LuMapView(QWebEngineView *view, QObject *parent)
     : QObject(parent)
@@ -139,60 +164,86 @@ void LuMapView::loaded(bool ok)
     emit ready();
 }
 
-void LuMapView::run(const QString &script)
+void LuMapView::call(const QString &function, const QJsonArray &arguments)
 {
     if (m_view->url().isEmpty())
         return;
-    m_view->page()->runJavaScript(script);
+    // Only the page's own functions, by name; the values as one JSON array
+    // spread over the parameters. JSON is a script's literal, but for two
+    // line separators older engines refuse inside strings.
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!name.match(function).hasMatch()) {
+        qCWarning(lcMap) << "LuMapView::call" << "not a function name:" << function;
+        return;
+    }
+    QString values = QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
+    values.replace(QChar(0x2028), QLatin1String("\\u2028")).replace(QChar(0x2029), QLatin1String("\\u2029"));
+    m_view->page()->runJavaScript(function + QStringLiteral(".apply(null, ") + values + QLatin1Char(')'));
 }
 
 void LuMapView::showRoute(const LuFileInfoModel &lead)
 {
-    const QString &route = m_mapType == LuMapPage::Baidu           ? lead.baiduRouteText()
-                           : m_mapType == LuMapPage::OpenStreetMap ? lead.osmRouteText()
-                                                                   : lead.googleRouteText();
-    run(QStringLiteral("initGPSLine(%1, '#5298ff')").arg(route));
+    call(QStringLiteral("initGPSLine"),
+         {LuMapPoints::route(lead.samples(), LuMapPage::usesMapDatum(m_mapType)), QStringLiteral("#5298ff")});
 }
 
-void LuMapView::showTripRoute(const QString &parts, int playing)
+void LuMapView::showTripRoute(const QJsonArray &parts, int playing)
 {
-    run(QStringLiteral("initTripLine(%1, %2, '#5298ff')").arg(parts).arg(playing));
+    call(QStringLiteral("initTripLine"), {parts, playing, QStringLiteral("#5298ff")});
 }
 
 void LuMapView::clearRoute()
 {
-    run(QStringLiteral("clearGPSLine()"));
+    call(QStringLiteral("clearGPSLine"));
 }
 
-void LuMapView::moveMarker(const QString &point)
+void LuMapView::moveMarker(const QJsonObject &point)
 {
-    run(QStringLiteral("moveGPS(%1)").arg(point));
+    call(QStringLiteral("moveGPS"), {point});
 }
 
-void LuMapView::showDrives(const QString &drives, bool fit)
+void LuMapView::showDrives(const QJsonArray &drives, bool fit)
 {
-    run(QStringLiteral("showDrives(%1, '#ffb84d', %2)").arg(drives, fit ? QStringLiteral("true") : QStringLiteral("false")));
+    call(QStringLiteral("showDrives"), {drives, QStringLiteral("#ffb84d"), fit});
 }
 
 void LuMapView::clearDrives()
 {
-    run(QStringLiteral("clearDrives()"));
+    call(QStringLiteral("clearDrives"));
 }
 
 QString LuMapView::grabRoute(const QVector<LuTrackPoint> &track)
 {
     if (track.isEmpty() || !m_view->isVisible())
         return QString();
-    QString points = QStringLiteral("[");
+    QJsonArray points;
     for (const LuTrackPoint &p : track)
-        points += QStringLiteral("{lng:%1,lat:%2},").arg(p.longitude, 0, 'f', 6).arg(p.latitude, 0, 'f', 6);
-    points += QLatin1Char(']');
-    run(QStringLiteral("initGPSLine(%1, '#ff8c1a')").arg(points));
-    // The page draws in its own time: the window goes on meanwhile.
-    QElapsedTimer wait;
-    wait.start();
-    while (wait.elapsed() < 800)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        points.append(LuMapPoints::point(p.longitude, p.latitude));
+    // The page says when this route is on the screen; the window goes on
+    // meanwhile. A page that never says (its provider away) is taken as it
+    // stands after the timeout.
+    const QString tag = QStringLiteral("grab-%1").arg(++m_grabs);
+    QEventLoop drawn;
+    const QMetaObject::Connection told =
+        connect(m_bridge, &LuMapBridge::routeDrawn, &drawn, [&drawn, tag](const QString &what) {
+            if (what == tag)
+                drawn.quit();
+        });
+    QTimer::singleShot(kDrawnTimeoutMs, &drawn, &QEventLoop::quit);
+    call(QStringLiteral("initGPSLine"), {points, QStringLiteral("#ff8c1a"), tag});
+    drawn.exec();
+    disconnect(told);
+    // The page's frame reaches the window's surface on its own way: the
+    // picture waits for the surface's next paint (briefly, if none comes).
+    if (QWidget *surface = m_view->focusProxy()) {
+        QEventLoop painted;
+        PaintWatch watch(&painted);
+        surface->installEventFilter(&watch);
+        surface->update();
+        QTimer::singleShot(kPaintTimeoutMs, &painted, &QEventLoop::quit);
+        painted.exec();
+        surface->removeEventFilter(&watch);
+    }
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     QString picture = QDir(folder).filePath(QStringLiteral("dravelo-map-%1.png").arg(QCoreApplication::applicationPid()));
     if (!m_view->grab().save(picture, "PNG"))

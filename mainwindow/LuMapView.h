@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -16,6 +18,8 @@ struct LuTrackPoint;
 // this build has a key for), the routes and the marker drawn on it, and a
 // picture of it for an export. The page's script calls are sent once it
 // has loaded; before, they are dropped, and ready() asks for the route again.
+// Every call goes through call(): its arguments travel as JSON values,
+// points as LuMapPoints makes them, never as text pasted into a script.
 class LuMapView : public QObject
 {
     Q_OBJECT
@@ -39,20 +43,28 @@ public:
     int mapType() const { return m_mapType; }
     bool usesMapDatum() const;
 
+    // The page's `function` called with `arguments`, each handed over as
+    // the JSON value it is: a text reaches the page as it was, whatever
+    // quotes, backslashes or line breaks it holds.
+    void call(const QString &function, const QJsonArray &arguments = {});
+
     void showRoute(const LuFileInfoModel &lead);
-    // A part per recording of a trip, the one playing stronger.
-    void showTripRoute(const QString &parts, int playing);
+    // A part per recording of a trip (LuTripOverview::routeParts), the one
+    // playing stronger.
+    void showTripRoute(const QJsonArray &parts, int playing);
     void clearRoute();
-    void moveMarker(const QString &point);
-    // The library's drives, as the page's showDrives() takes them (JSON);
-    // `fit` shows them all.
-    void showDrives(const QString &drives, bool fit);
+    void moveMarker(const QJsonObject &point);
+    // The library's drives, [{id, parts: [[point…]…]}…]; `fit` shows them all.
+    void showDrives(const QJsonArray &drives, bool fit);
     void clearDrives();
     // What the page tells back: clicks, "drives through here", moves.
     LuMapBridge *bridge() const { return m_bridge; }
-    // A picture of the map with only `track`; its path, or empty. The route
-    // shown before is the owner's to draw again.
+    // A picture of the map with only `track`, taken once the page says it
+    // is drawn (or, from a page that never says, after kDrawnTimeoutMs);
+    // its path, or empty. The route shown before is the owner's to draw again.
     QString grabRoute(const QVector<LuTrackPoint> &track);
+    static constexpr int kDrawnTimeoutMs = 5000;
+    static constexpr int kPaintTimeoutMs = 500;
 
 signals:
     // The page loaded: what it shows is to be drawn.
@@ -63,7 +75,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void run(const QString &script);
     void configureSources();
     void loaded(bool ok);
 
@@ -75,4 +86,5 @@ private:
     int m_mapType = 0;
     bool m_started = false;
     bool m_fallbackLogged = false;
+    int m_grabs = 0;
 };

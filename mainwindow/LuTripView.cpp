@@ -1,3 +1,4 @@
+#include "LuMapPoints.h"
 #include "LuTripView.h"
 
 #include "HWDefaultSettings.h"
@@ -158,7 +159,7 @@ void LuTripView::updateOverview()
             const LuTrackStatus::State state = board->status(path).state;
             return state == LuTrackStatus::NoTrack || state == LuTrackStatus::Unreadable;
         },
-        [mapDatum](const LuFileInfoModel &m) { return mapDatum ? m.baiduRouteText() : m.osmRouteText(); });
+        [mapDatum](const LuFileInfoModel &m) { return LuMapPoints::route(m.samples(), mapDatum); });
     showPanel(trip, overview);
 
     // The map: every recording's part, the one playing stronger.

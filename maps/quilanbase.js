@@ -1,7 +1,8 @@
 // The ground under the route on the Leaflet page, lowest first:
-//   the sea (the page's background) and the world's land, borders and
-//   coasts, from Natural Earth data shipped with the program (quilanWorld,
-//   TopoJSON), so that the map is never an empty grey;
+//   the sea (the page's background) and the world's land, large lakes and
+//   rivers, borders, coasts and capitals, from Natural Earth data shipped
+//   with the program (quilanWorld and quilanWorldFeatures, TopoJSON), so
+//   that the map is never an empty grey;
 //   online tiles (through the program, which keeps them once seen);
 //   the map files of the settings, the most detailed on top: raster tiles
 //   as images, vector tiles drawn on a canvas (protomaps-leaflet).
@@ -13,6 +14,7 @@
     'use strict';
 
     var LAND = '#f2efe9', COAST = '#7fa9bc', BORDER = '#a08fb0';
+    var WATER = '#aad3df', WATER_LINE = '#8cbfd4', CAPITAL = '#5a4f63';
     // A failed tile shows what lies beneath, never a broken image.
     var NOTHING = 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7';
 
@@ -36,6 +38,29 @@
         return { type: 'MultiLineString', coordinates: out };
     }
 
+    // Rings round the date line (Russia's east, Fiji) jump from +180 to
+    // -180 as well: filled as they are, they band the whole map. Carried on
+    // past 180 instead, they stay in one piece.
+    function unwrapRings(collection) {
+        var unwrap = function (ring) {
+            for (var i = 1; i < ring.length; i++) {
+                var step = ring[i][0] - ring[i - 1][0];
+                if (Math.abs(step) > 180)
+                    ring[i] = [ring[i][0] - 360 * Math.round(step / 360), ring[i][1]];
+            }
+        };
+        collection.features.forEach(function (f) {
+            var g = f.geometry;
+            if (!g)
+                return;
+            if (g.type === 'Polygon')
+                g.coordinates.forEach(unwrap);
+            else if (g.type === 'MultiPolygon')
+                g.coordinates.forEach(function (polygon) { polygon.forEach(unwrap); });
+        });
+        return collection;
+    }
+
     function addWorld(map) {
         var world = global.quilanWorld, topo = global.topojson;
         if (!world || !topo || !world.objects || !world.objects.countries)
@@ -46,13 +71,81 @@
         var options = function (style) {
             return { pane: 'quilanWorld', renderer: renderer, interactive: false, style: style };
         };
-        L.geoJSON(topo.feature(world, countries),
+        L.geoJSON(unwrapRings(topo.feature(world, countries)),
                   options({ stroke: false, fill: true, fillColor: LAND, fillOpacity: 1 })).addTo(map);
+        var features = global.quilanWorldFeatures;
+        if (features && features.objects) {
+            if (features.objects.lakes)
+                L.geoJSON(topo.feature(features, features.objects.lakes),
+                          options({ color: COAST, weight: 0.5, opacity: 0.6, fill: true, fillColor: WATER, fillOpacity: 1 })).addTo(map);
+            if (features.objects.rivers)
+                L.geoJSON(topo.feature(features, features.objects.rivers),
+                          options({ color: WATER_LINE, weight: 1, opacity: 0.8, fill: false })).addTo(map);
+        }
         L.geoJSON(splitAtDateLine(topo.mesh(world, countries, function (a, b) { return a === b; })),
                   options({ color: COAST, weight: 1, opacity: 1, fill: false })).addTo(map);
         L.geoJSON(splitAtDateLine(topo.mesh(world, countries, function (a, b) { return a !== b; })),
                   options({ color: BORDER, weight: 1, opacity: 0.9, dashArray: '4 3', fill: false })).addTo(map);
+        if (features && features.capitals)
+            addCapitals(map, features.capitals);
     }
+
+    // Capitals: a dot from the zoom where countries are told apart, the
+    // name once there is room for it. Beneath the tiles, like the rest.
+    // Their own canvas: taking the dots off a shared one on a zoom would
+    // repaint parts of the land before it is projected anew.
+    function addCapitals(map, capitals) {
+        map.createPane('quilanWorldLabels').style.zIndex = 160;
+        var renderer = L.canvas({ pane: 'quilanWorldLabels', padding: 0.5 });
+        if (!document.getElementById('quilan-capital-style')) {
+            var style = document.createElement('style');
+            style.id = 'quilan-capital-style';
+            style.textContent = '.quilan-capital { font: 11px sans-serif; color: #3c3542; white-space: nowrap;'
+                + ' text-shadow: 0 0 2px #fff, 0 0 2px #fff, 0 0 2px #fff; }';
+            document.head.appendChild(style);
+        }
+        var dots = L.layerGroup(), names = L.layerGroup();
+        capitals.forEach(function (c) {
+            var at = L.latLng(c[1], c[0]);
+            L.circleMarker(at, { pane: 'quilanWorldLabels', renderer: renderer, interactive: false, radius: 3,
+                                 color: '#ffffff', weight: 1, fillColor: CAPITAL, fillOpacity: 1 }).addTo(dots);
+            var label = document.createElement('span');
+            label.textContent = c[2];
+            L.marker(at, { pane: 'quilanWorldLabels', interactive: false, keyboard: false,
+                           icon: L.divIcon({ className: 'quilan-capital', html: label, iconSize: null, iconAnchor: [-5, 7] })
+                         }).addTo(names);
+        });
+        var show = function () {
+            var z = map.getZoom();
+            [[dots, 3], [names, 5]].forEach(function (g) {
+                if (z >= g[1] && !map.hasLayer(g[0]))
+                    g[0].addTo(map);
+                else if (z < g[1] && map.hasLayer(g[0]))
+                    map.removeLayer(g[0]);
+            });
+        };
+        map.on('zoomend', show);
+        map.whenReady(show);
+    }
+
+    // Once what the view shows is on the screen: no zoom or pan under way,
+    // every tile layer's tiles in, then the frames that paint them (a
+    // frame is begun only once the one before has been taken).
+    global.quilanWhenLeafletDrawn = function (map, done) {
+        var check = function () {
+            var busy = map._animatingZoom || (map._panAnim && map._panAnim._inProgress);
+            map.eachLayer(function (layer) {
+                if (layer instanceof L.GridLayer && layer.isLoading && layer.isLoading())
+                    busy = true;
+            });
+            if (busy) {
+                setTimeout(check, 20);
+                return;
+            }
+            requestAnimationFrame(function () { requestAnimationFrame(function () { requestAnimationFrame(done); }); });
+        };
+        requestAnimationFrame(check);
+    };
 
     // Tiles read by script from the program's scheme (fetch() does not
     // reach it; XMLHttpRequest does), in the shape protomaps-leaflet asks

@@ -9,8 +9,10 @@
 // the main window would never learn of it, and the rest of its script text
 // would be lost.
 //
-//   initGPSLine(pts, color)  route of {lng, lat} points in a CSS colour;
-//                            replaces any route drawn before
+//   initGPSLine(pts, color, tag)
+//                            route of {lng, lat} points in a CSS colour;
+//                            replaces any route drawn before; once it is
+//                            on the screen the page tells 'drawn' with `tag`
 //   clearGPSLine()           route and markers removed
 //   moveGPS(pt)              moving marker to {lng, lat}
 //   startGPS(index)          moving marker to that point of the last route
@@ -31,9 +33,14 @@
 //   'drive' id               a drive's line was clicked
 //   'near' {lat, lng}        "drives through here" asked at a point (right-click)
 //   'view' {south, west, north, east}  what the map shows, after each move
+//   'drawn' {tag, points}    a route given with a tag is on the screen
+//
+// The window sends every call as JSON arguments (never text pasted into the
+// script), so a value reaches the page as it was.
 //
 // For diagnostics only, quilanRouteState() returns a copy of the state:
-// {mapReady, points, current, drives}.
+// {mapReady, fallback, points, current, drives, drawn}; `fallback` is the
+// world drawn by a provider's page while its provider is away.
 (function (global) {
     'use strict';
 
@@ -48,6 +55,7 @@
     var drivesColor = '#ffb84d';
     var fitDrives = false;
     var bridge = null;
+    var drawnTag = null; // the tag of the last route known to be on the screen
 
     // Points come from a file's track: a broken fix must cost one point, not
     // the whole route, and the providers throw on NaN or missing fields.
@@ -67,6 +75,22 @@
         } catch (e) {
             console.warn('map page: ' + what + ' failed: ' + e);
         }
+    }
+
+    // Tells the window once the route given with `tag` is on the screen; a
+    // page whose map cannot say so tells after the frames that paint it.
+    function tellDrawn(tag) {
+        if (tag === undefined || tag === null || !provider)
+            return;
+        var points = route.length;
+        var done = function () {
+            drawnTag = tag;
+            global.quilanNotify('drawn', { tag: tag, points: points });
+        };
+        if (provider.whenDrawn)
+            guarded('whenDrawn', function () { provider.whenDrawn(done); });
+        else
+            requestAnimationFrame(function () { requestAnimationFrame(done); });
     }
 
     function redraw() {
@@ -98,13 +122,15 @@
         return out;
     }
 
-    global.initGPSLine = function (pts, lineColor) {
+    global.initGPSLine = function (pts, lineColor, tag) {
         parts = null;
         currentPart = -1;
         route = toRoute(pts);
         color = (typeof lineColor === 'string' && lineColor) ? lineColor : DEFAULT_COLOR;
         current = route.length ? route[0] : null;
         redraw();
+        if (typeof tag === 'string' || typeof tag === 'number')
+            tellDrawn(tag);
     };
 
     global.initTripLine = function (tripParts, currentIndex, lineColor) {
@@ -192,6 +218,9 @@
 
     // Called by a page once its provider's map exists.
     global.quilanAttachMap = function (drawing) {
+        // The world shown while a provider was away gives way to its map.
+        if (provider && provider !== drawing && provider.detach)
+            guarded('detach', provider.detach);
         provider = drawing;
         redraw();
         // The drives given before the map was there; a route redrawn later
@@ -203,6 +232,8 @@
     global.quilanRouteState = function () {
         return {
             mapReady: provider !== null,
+            fallback: provider !== null && provider.fallback === true,
+            drawn: drawnTag,
             points: route.length,
             parts: parts ? parts.map(function (p) { return p.length; }) : null,
             currentPart: currentPart,

@@ -1,5 +1,6 @@
 #include "LuDashboardState.h"
 
+#include "LuMapPoints.h"
 #include "LuUnitTexts.h"
 
 #include <QCoreApplication>
@@ -93,7 +94,7 @@ LuDashboardState::Shown LuDashboardState::shown() const
     s.fix = true;
     s.latitude = QString::number(m_mapDatum ? sample.latitude() : sample.wgsLatitude(), 'f', 6);
     s.longitude = QString::number(m_mapDatum ? sample.longitude() : sample.wgsLongitude(), 'f', 6);
-    s.marker = m_mapDatum ? sample.mapPointText() : sample.wgsPointText();
+    s.marker = LuMapPoints::point(sample, m_mapDatum);
     s.speedValue = speedText(sample.speedKmh(), sample.speedMph());
     s.gauge = s.speedValue.toFloat();
     return s;

@@ -2,6 +2,7 @@
 
 #include "LuGPSModel.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QVector>
 
@@ -26,8 +27,9 @@ public:
         QString gZ;
         float gauge = 0.0f;
         double heading = 0.0;
-        // The marker's place as the map page takes it; empty without a fix.
-        QString marker;
+        // The marker's place as the map page takes it (LuMapPoints); empty
+        // without a fix.
+        QJsonObject marker;
         // The second the G curve marks; negative when none.
         int second = -1;
     };

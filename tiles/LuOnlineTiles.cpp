@@ -75,12 +75,8 @@ void LuOnlineTiles::fetch(int z, int x, int y, Done done)
         done(Answer());
         return;
     }
-    QString text = m_template;
-    text.replace(QLatin1String("{z}"), QString::number(z))
-        .replace(QLatin1String("{x}"), QString::number(x))
-        .replace(QLatin1String("{y}"), QString::number(y));
-    const QUrl url(text);
-    const QString key = url.toString();
+    const QString key = LuTileDiskCache::keyOf(m_template, z, x, y);
+    const QUrl url(key);
     const auto kept = m_cache->find(key);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (kept && (m_offline || (kept->expires.isValid() && kept->expires > now))) {

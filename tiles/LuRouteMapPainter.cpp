@@ -1,5 +1,6 @@
 #include "LuRouteMapPainter.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -52,8 +53,7 @@ QPointF LuRouteMapPainter::pixelOf(const Point &p) const
 
 QImage LuRouteMapPainter::draw(const QVector<Point> &route) const
 {
-    QImage image(m_size, QImage::Format_RGB32);
-    image.fill(kSea);
+    QImage image;
     double south = 90, north = -90, west = 180, east = -180;
     for (const Point &p : route) {
         if (!std::isfinite(p.lat) || !std::isfinite(p.lng) || std::abs(p.lat) > 90 || std::abs(p.lng) > 180)
@@ -82,13 +82,11 @@ QImage LuRouteMapPainter::draw(const QVector<Point> &route) const
     const QPointF centre = (project(north, west, m_zoom) + project(south, east, m_zoom)) / 2;
     m_origin = centre - QPointF(m_size.width() / 2.0, m_size.height() / 2.0);
 
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawWorld(painter);
-    if (m_tiles)
-        drawTiles(painter);
+    image = mercator({m_zoom, m_origin, m_size});
     if (!anyPoint)
         return image;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     bool first = true;
     Point lastValid;
@@ -118,49 +116,114 @@ QImage LuRouteMapPainter::draw(const QVector<Point> &route) const
     return image;
 }
 
-void LuRouteMapPainter::drawWorld(QPainter &painter) const
+QImage LuRouteMapPainter::mercator(const Frame &frame) const
 {
-    if (m_world.isEmpty())
-        return;
-    const QRectF view(QPointF(0, 0), QSizeF(m_size));
-    QPainterPath land;
-    land.setFillRule(Qt::OddEvenFill);
-    // What the picture shows, in degrees: rings wholly outside are skipped
-    // before projecting their points.
-    const Point topLeft = unproject(m_origin, m_zoom);
-    const Point bottomRight = unproject(m_origin + QPointF(m_size.width(), m_size.height()), m_zoom);
-    const QRectF seen(QPointF(topLeft.lng, bottomRight.lat), QPointF(bottomRight.lng, topLeft.lat));
-    for (const LuWorldShapes::Country &country : m_world) {
-        for (int i = 0; i < country.rings.size(); ++i) {
-            if (!country.bounds[i].intersects(seen))
-                continue;
-            const LuWorldShapes::Ring &ring = country.rings[i];
-            QPolygonF polygon;
-            polygon.reserve(ring.size());
-            for (const QPointF &p : ring)
-                polygon.append(project(p.y(), p.x(), m_zoom) - m_origin);
-            if (!polygon.boundingRect().intersects(view))
-                continue;
-            land.addPolygon(polygon);
-            land.closeSubpath();
-        }
-    }
-    painter.setPen(QPen(kBorder, 1));
-    painter.setBrush(kLand);
-    painter.drawPath(land);
+    QImage image(frame.size, QImage::Format_RGB32);
+    image.fill(kSea);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawWorld(painter, frame);
+    if (m_tiles)
+        drawTiles(painter, frame);
+    return image;
 }
 
-void LuRouteMapPainter::drawTiles(QPainter &painter) const
+QImage LuRouteMapPainter::ground(double west, double south, double east, double north, const QSize &size) const
 {
-    const int n = 1 << m_zoom;
-    const int x0 = int(std::floor(m_origin.x() / 256)), y0 = std::max(0, int(std::floor(m_origin.y() / 256)));
-    const int x1 = int(std::floor((m_origin.x() + m_size.width()) / 256));
-    const int y1 = std::min(n - 1, int(std::floor((m_origin.y() + m_size.height()) / 256)));
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(kSea);
+    if (size.isEmpty() || !(east > west) || !(north > south))
+        return out;
+    south = std::clamp(south, -kMaxLat, kMaxLat);
+    north = std::clamp(north, -kMaxLat, kMaxLat);
+    // The zoom whose pixels are no larger than the picture's.
+    const double wanted = std::log2(size.width() / (east - west) * 360.0 / 256.0);
+    const int zoom = std::clamp(int(std::ceil(wanted - 0.25)), 0, kMaxZoom + 2);
+    const QPointF a = project(north, west, zoom), b = project(south, east, zoom);
+    Frame frame;
+    frame.zoom = zoom;
+    frame.origin = QPointF(std::floor(a.x()), std::floor(a.y()));
+    frame.size = QSize(int(std::ceil(b.x() - frame.origin.x())) + 1, int(std::ceil(b.y() - frame.origin.y())) + 1);
+    const QImage drawn = mercator(frame);
+    // Mercator's rows drawn where their latitude falls on the even one:
+    // across a few kilometres the two differ by less than a pixel, across a
+    // country they would not.
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF columns(a.x() - frame.origin.x(), 0, b.x() - a.x(), 1);
+    for (int y = 0; y < size.height(); ++y) {
+        const double lat = north - (y + 0.5) / size.height() * (north - south);
+        const double row = project(lat, west, zoom).y() - frame.origin.y();
+        painter.drawImage(QRectF(0, y, size.width(), 1), drawn,
+                          QRectF(columns.x(), std::floor(row), columns.width(), 1));
+    }
+    return out;
+}
+
+void LuRouteMapPainter::drawWorld(QPainter &painter, const Frame &frame) const
+{
+    const QRectF view(QPointF(0, 0), QSizeF(frame.size));
+    // What the picture shows, in degrees: rings wholly outside are skipped
+    // before projecting their points.
+    const Point topLeft = unproject(frame.origin, frame.zoom);
+    const Point bottomRight = unproject(frame.origin + QPointF(frame.size.width(), frame.size.height()), frame.zoom);
+    const QRectF seen(QPointF(topLeft.lng, bottomRight.lat), QPointF(bottomRight.lng, topLeft.lat));
+    const auto shapes = [&](const QVector<LuWorldShapes::Country> &list) {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        for (const LuWorldShapes::Country &country : list) {
+            for (int i = 0; i < country.rings.size(); ++i) {
+                if (!country.bounds[i].intersects(seen))
+                    continue;
+                const LuWorldShapes::Ring &ring = country.rings[i];
+                QPolygonF polygon;
+                polygon.reserve(ring.size());
+                for (const QPointF &p : ring)
+                    polygon.append(project(p.y(), p.x(), frame.zoom) - frame.origin);
+                if (!polygon.boundingRect().intersects(view))
+                    continue;
+                path.addPolygon(polygon);
+                path.closeSubpath();
+            }
+        }
+        return path;
+    };
+    if (!m_world.isEmpty()) {
+        painter.setPen(QPen(kBorder, 1));
+        painter.setBrush(kLand);
+        painter.drawPath(shapes(m_world));
+    }
+    if (!m_lakes.isEmpty()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kSea);
+        painter.drawPath(shapes(m_lakes));
+    }
+}
+
+void LuRouteMapPainter::drawTiles(QPainter &painter, const Frame &frame) const
+{
+    // Past the tiles' own zoom, each of theirs is cut into the ones asked.
+    const int own = std::clamp(m_tilesMaxZoom, 0, frame.zoom);
+    const int shift = frame.zoom - own;
+    const int n = 1 << frame.zoom;
+    const int x0 = int(std::floor(frame.origin.x() / 256)), y0 = std::max(0, int(std::floor(frame.origin.y() / 256)));
+    const int x1 = int(std::floor((frame.origin.x() + frame.size.width()) / 256));
+    const int y1 = std::min(n - 1, int(std::floor((frame.origin.y() + frame.size.height()) / 256)));
+    QHash<quint64, QImage> fetched;
     for (int tx = x0; tx <= x1; ++tx)
         for (int ty = y0; ty <= y1; ++ty) {
-            const QImage tile = m_tiles(m_zoom, ((tx % n) + n) % n, ty);
+            const int x = ((tx % n) + n) % n;
+            const int px = x >> shift, py = ty >> shift;
+            const quint64 key = (quint64(px) << 32) | quint64(py);
+            auto found = fetched.find(key);
+            if (found == fetched.end())
+                found = fetched.insert(key, m_tiles(own, px, py));
+            const QImage &tile = *found;
             if (tile.isNull())
                 continue;
-            painter.drawImage(QRectF(tx * 256.0 - m_origin.x(), ty * 256.0 - m_origin.y(), 256, 256), tile);
+            const double part = tile.width() / double(1 << shift); // tiles of 512 pixels too
+            const QRectF source((x - (px << shift)) * part, (ty - (py << shift)) * part, part, part);
+            painter.drawImage(QRectF(tx * 256.0 - frame.origin.x(), ty * 256.0 - frame.origin.y(), 256, 256), tile,
+                              source);
         }
 }

@@ -29,9 +29,16 @@ public:
 
     void setTiles(TileSource tiles, int maxZoom);
     void setWorld(QVector<LuWorldShapes::Country> world) { m_world = std::move(world); }
+    // Large lakes, water over the world's land (tiles draw over both).
+    void setLakes(QVector<LuWorldShapes::Country> lakes) { m_lakes = std::move(lakes); }
     void setRouteColor(const QColor &color) { m_routeColor = color; }
 
     QImage draw(const QVector<Point> &route) const;
+    // The ground alone (sea, land, lakes, tiles) of a box in degrees, x
+    // even in longitude and y in latitude, as a small route map frames a
+    // few kilometres; tiles at the zoom that gives each pixel its own, or
+    // the nearest the tiles have, enlarged.
+    QImage ground(double west, double south, double east, double north, const QSize &size) const;
     // The zoom draw() chose for the last picture, and where a point lands on it.
     int zoom() const { return m_zoom; }
     QPointF pixelOf(const Point &p) const;
@@ -39,13 +46,22 @@ public:
     static constexpr int kMaxZoom = 17;
 
 private:
-    void drawWorld(QPainter &painter) const;
-    void drawTiles(QPainter &painter) const;
+    // A Web Mercator picture: its zoom, the world pixel of its top left.
+    struct Frame
+    {
+        int zoom = 0;
+        QPointF origin;
+        QSize size;
+    };
+    QImage mercator(const Frame &frame) const;
+    void drawWorld(QPainter &painter, const Frame &frame) const;
+    void drawTiles(QPainter &painter, const Frame &frame) const;
 
     QSize m_size;
     TileSource m_tiles;
     int m_tilesMaxZoom = 0;
     QVector<LuWorldShapes::Country> m_world;
+    QVector<LuWorldShapes::Country> m_lakes;
     QColor m_routeColor{0x52, 0x98, 0xff};
     mutable int m_zoom = 0;
     mutable QPointF m_origin; // world pixel of the picture's top left at m_zoom

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <algorithm>
 #include <vector>
@@ -23,10 +24,10 @@ LuTileDiskCache::LuTileDiskCache(const QString &folder, qint64 capBytes)
 {
 }
 
-QString LuTileDiskCache::pathOf(const QString &key) const
+QString LuTileDiskCache::pathOf(const QString &folder, const QString &key)
 {
     const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return m_folder + QLatin1Char('/') + QString::fromLatin1(hash) + QLatin1String(kSuffix);
+    return folder + QLatin1Char('/') + QString::fromLatin1(hash) + QLatin1String(kSuffix);
 }
 
 void LuTileDiskCache::scan()
@@ -79,7 +80,26 @@ void LuTileDiskCache::trim(qint64 room)
 std::optional<LuTileDiskCache::Tile> LuTileDiskCache::find(const QString &key)
 {
     scan();
-    QFile file(pathOf(key));
+    return read(pathOf(m_folder, key));
+}
+
+QString LuTileDiskCache::keyOf(const QString &urlTemplate, int z, int x, int y)
+{
+    QString text = urlTemplate;
+    text.replace(QLatin1String("{z}"), QString::number(z))
+        .replace(QLatin1String("{x}"), QString::number(x))
+        .replace(QLatin1String("{y}"), QString::number(y));
+    return QUrl(text).toString();
+}
+
+std::optional<LuTileDiskCache::Tile> LuTileDiskCache::peek(const QString &folder, const QString &key)
+{
+    return read(pathOf(folder, key));
+}
+
+std::optional<LuTileDiskCache::Tile> LuTileDiskCache::read(const QString &path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     QDataStream in(&file);
@@ -98,7 +118,7 @@ std::optional<LuTileDiskCache::Tile> LuTileDiskCache::find(const QString &key)
 bool LuTileDiskCache::store(const QString &key, const Tile &tile)
 {
     scan();
-    const QString path = pathOf(key);
+    const QString path = pathOf(m_folder, key);
     const QString name = QFileInfo(path).fileName();
     if (m_kept.contains(name))
         m_total -= m_kept.take(name).size;

@@ -29,6 +29,12 @@ public:
     LuTileDiskCache(const QString &folder, qint64 capBytes);
 
     std::optional<Tile> find(const QString &key);
+    // A tile of the folder read without keeping the cache (nothing scanned,
+    // trimmed or made): for a reader beside the one that keeps it.
+    static std::optional<Tile> peek(const QString &folder, const QString &key);
+    // The name an online tile is kept under: its address, from the
+    // provider's with {z}, {x} and {y}.
+    static QString keyOf(const QString &urlTemplate, int z, int x, int y);
     // Keeps the tile, dropping the oldest ones past the cap; false if it
     // could not be written (or is larger than the whole cap).
     bool store(const QString &key, const Tile &tile);
@@ -45,7 +51,8 @@ private:
         qint64 size = 0;
         qint64 storedAt = 0; // ms since the epoch
     };
-    QString pathOf(const QString &key) const;
+    static QString pathOf(const QString &folder, const QString &key);
+    static std::optional<Tile> read(const QString &path);
     void scan();
     void trim(qint64 room);
 

@@ -1,5 +1,7 @@
 #include "LuWorldShapes.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,15 +64,33 @@ Ring ring(const QJsonArray &indices, const QVector<Ring> &arcs)
 
 QVector<Country> countries(const QByteArray &topojson)
 {
+    return polygons(topojson, QStringLiteral("countries"));
+}
+
+QString shippedFile(const QString &name)
+{
+    // Relative to the program, so that any installation prefix works.
+    const QString program = QCoreApplication::applicationDirPath();
+    for (const QString &folder : {program + QStringLiteral("/" DRAVELO_DATA_FROM_PROGRAM),
+                                  program + QStringLiteral("/" DRAVELO_DATA_FROM_HELPER), program}) {
+        const QFileInfo file(folder + QLatin1Char('/') + name);
+        if (file.isFile())
+            return file.filePath();
+    }
+    return QString();
+}
+
+QVector<Country> polygons(const QByteArray &topojson, const QString &name)
+{
     // The map page's copy wraps the document in a script ("var quilanWorld
-    // = {...};"): the object inside is the same.
+    // = {...};"), after comments: the object inside is the same.
     const int start = topojson.indexOf('{'), end = topojson.lastIndexOf('}');
     if (start < 0 || end < start)
         return {};
     const QJsonObject topology = QJsonDocument::fromJson(topojson.mid(start, end - start + 1)).object();
     const QVector<Ring> arcs = decodeArcs(topology);
     const QJsonObject object =
-        topology.value(QStringLiteral("objects")).toObject().value(QStringLiteral("countries")).toObject();
+        topology.value(QStringLiteral("objects")).toObject().value(name).toObject();
     QVector<Country> result;
     for (const QJsonValue &g : object.value(QStringLiteral("geometries")).toArray()) {
         const QJsonObject geometry = g.toObject();

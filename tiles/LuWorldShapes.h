@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPointF>
+#include <QString>
 #include <QRectF>
 #include <QVector>
 
@@ -20,5 +21,12 @@ struct Country
 // The countries of a TopoJSON document (or of the map page's quilanworld.js,
 // which wraps one); empty if it is none.
 QVector<Country> countries(const QByteArray &topojson);
+// The polygons of any object of such a document: "lakes" of the map page's
+// quilanworldfeatures.js.
+QVector<Country> polygons(const QByteArray &topojson, const QString &object);
+
+// A file of the map pages as shipped: the installed copy, else the one
+// beside the program (a build tree); empty when neither is there.
+QString shippedFile(const QString &name);
 
 } // namespace LuWorldShapes

@@ -50,20 +50,17 @@ LuTripOverview::Series LuTripOverview::series(const LuTripIndex &index, int trip
     return out;
 }
 
-QString LuTripOverview::routeParts(const LuTripIndex &index, int trip, const ModelOf &modelOf, const RouteText &routeText)
+QJsonArray LuTripOverview::routeParts(const LuTripIndex &index, int trip, const ModelOf &modelOf,
+                                      const RoutePoints &routePoints)
 {
+    QJsonArray parts;
     if (trip < 0 || trip >= index.count())
-        return QStringLiteral("[]");
-    QString parts = QStringLiteral("[");
+        return parts;
     const LuTrip &t = index.trip(trip);
     for (int r = 0; r < t.recordings.size(); ++r) {
-        if (r > 0)
-            parts += QLatin1Char(',');
         const LuFileInfoModel *model = modelOf(t.recordings.at(r).leadPath());
-        const QString route = model && model->trackLoaded() ? routeText(*model) : QString();
-        parts += route.isEmpty() ? QStringLiteral("[]") : route;
+        parts.append(model && model->trackLoaded() && routePoints ? routePoints(*model) : QJsonArray());
     }
-    parts += QLatin1Char(']');
     return parts;
 }
 

@@ -3,6 +3,7 @@
 #include "LuTripEvents.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -23,8 +24,8 @@ public:
     // The file model of a path, or null; only models whose track is loaded
     // count.
     using ModelOf = std::function<const LuFileInfoModel *(const QString &path)>;
-    // A model's route as the map page takes it ("[{lng:…,lat:…},…]").
-    using RouteText = std::function<QString(const LuFileInfoModel &)>;
+    // A model's route as the map page takes it: its points (LuMapPoints).
+    using RoutePoints = std::function<QJsonArray(const LuFileInfoModel &)>;
 
     struct Series {
         QVector<LuTripEvents::SpeedSample> speeds; // km/h
@@ -39,8 +40,9 @@ public:
     // counts as known, as a gap.
     static Series series(const LuTripIndex &index, int trip, const ModelOf &modelOf,
                          const std::function<bool(const QString &path)> &hasNoTrack = {});
-    // "[[…],[…],[]]": a part per recording, in trip order.
-    static QString routeParts(const LuTripIndex &index, int trip, const ModelOf &modelOf, const RouteText &routeText);
+    // A part per recording, in trip order; empty where it has no track.
+    static QJsonArray routeParts(const LuTripIndex &index, int trip, const ModelOf &modelOf,
+                                 const RoutePoints &routePoints);
     // The events of the series, each with the recorder's clock at it and,
     // where a fix is there, its place.
     struct Located {

@@ -99,7 +99,7 @@ LuTripClocks::Sources LuTripSession::clockSources(int trip) const
 LuTripSession::Overview LuTripSession::overview(int trip, const QString &leadPath,
                                                 const QList<LuFileInfoModel *> &listOrder,
                                                 const std::function<bool(const QString &)> &hasNoTrack,
-                                                const LuTripOverview::RouteText &routeText) const
+                                                const LuTripOverview::RoutePoints &routePoints) const
 {
     Overview shown;
     if (trip < 0 || trip >= m_index->count())
@@ -114,7 +114,7 @@ LuTripSession::Overview LuTripSession::overview(int trip, const QString &leadPat
     shown.events = LuTripOverview::events(*m_index, trip, shown.series, loaded);
     shown.clock = clock(trip, true);
     if (shown.series.recordings > 1)
-        shown.routeParts = LuTripOverview::routeParts(*m_index, trip, loaded, routeText);
+        shown.routeParts = LuTripOverview::routeParts(*m_index, trip, loaded, routePoints);
     for (LuFileInfoModel *file : listOrder)
         if (m_index->placeOf(file->filePath()).trip == trip)
             shown.files << file;

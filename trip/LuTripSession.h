@@ -68,14 +68,15 @@ public:
         LuTripOverview::Series series;
         QVector<LuTripOverview::Located> events;
         LuRecorderClock clock;
-        // "[[…],[…]]", a part per recording; empty for a single recording.
-        QString routeParts;
+        // A part per recording (LuTripOverview::routeParts); empty for a
+        // single recording.
+        QJsonArray routeParts;
         // The trip's files in the list, for its row.
         QList<LuFileInfoModel *> files;
     };
     Overview overview(int trip, const QString &leadPath, const QList<LuFileInfoModel *> &listOrder,
                       const std::function<bool(const QString &)> &hasNoTrack,
-                      const LuTripOverview::RouteText &routeText) const;
+                      const LuTripOverview::RoutePoints &routePoints) const;
 
     // A route export: the recordings' lead files, its format and the file
     // suggested beside them.

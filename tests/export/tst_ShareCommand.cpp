@@ -3,9 +3,16 @@
 // and the output's pictures decoded by ffmpeg and read back (tesseract
 // reads the values drawn on them).
 #include "ExportTestKit.h"
+#include "HWDefaultSettings.h"
+#include "HWFileManager.h"
+#include "LuTileDiskCache.h"
 #include "RecordingFixture.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -127,6 +134,75 @@ QByteArrayList topBoxes(const QString &path)
         at += size;
     }
     return boxes;
+}
+
+// Where the recording's fixes lie (ddmm.mmmm of the fixture), and the
+// tile of Web Mercator zoom `z` there.
+const double kRouteLat = 39 + 58.1234 / 60, kRouteLng = 116 + 23.4567 / 60;
+QPoint tileAt(int z)
+{
+    const double n = std::ldexp(1.0, z);
+    const double phi = kRouteLat * M_PI / 180;
+    return QPoint(int((kRouteLng + 180) / 360 * n), int((1 - std::log(std::tan(phi) + 1 / std::cos(phi)) / M_PI) / 2 * n));
+}
+
+QByteArray solidPng(const QColor &colour)
+{
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "PNG");
+    return png;
+}
+
+// A raster MBTiles file whose tiles of zoom `z` round the route are all `colour`.
+bool makeRasterMbTiles(const QString &path, int z, const QColor &colour)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raster"));
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        ok = ok && q.exec(QStringLiteral("CREATE TABLE metadata (name TEXT, value TEXT)"))
+             && q.exec(QStringLiteral("CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, "
+                                      "tile_data BLOB)"));
+        for (const auto &[name, value] : {std::pair<const char *, QString>{"format", QStringLiteral("png")},
+                                          {"minzoom", QString::number(z)}, {"maxzoom", QString::number(z)},
+                                          {"name", QStringLiteral("raster")}}) {
+            q.prepare(QStringLiteral("INSERT INTO metadata VALUES (?, ?)"));
+            q.addBindValue(QString::fromLatin1(name));
+            q.addBindValue(value);
+            ok = ok && q.exec();
+        }
+        const QPoint at = tileAt(z);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                q.prepare(QStringLiteral("INSERT INTO tiles VALUES (?, ?, ?, ?)"));
+                q.addBindValue(z);
+                q.addBindValue(at.x() + dx);
+                q.addBindValue((1 << z) - 1 - (at.y() + dy)); // rows count from the south
+                q.addBindValue(solidPng(colour));
+                ok = ok && q.exec();
+            }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raster"));
+    return ok;
+}
+
+// Picture `frame` of a video, decoded.
+QImage pictureOf(const QString &video, int frame)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("picture.png"));
+    const Run cut = run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                                   video, QStringLiteral("-vf"),
+                                                   QStringLiteral("select=eq(n\\,%1)").arg(frame),
+                                                   QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-y"), png});
+    return cut.exitCode == 0 ? QImage(png) : QImage();
 }
 
 QStringList entriesOf(const QString &folder)
@@ -322,6 +398,63 @@ private slots:
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(QString::fromUtf8(r.err).contains(said), r.err.constData());
         QCOMPARE(entriesOf(disk.path()), QStringList());
+    }
+
+    // The route map drawn on the maps the settings give, with no network:
+    // a raster map file's tiles, the online tiles kept once seen, or else
+    // the shipped world's land. Read off the decoded picture, away from
+    // the route (it runs north through the middle), the north arrow and
+    // the scale bar.
+    void routeMapOnTheOfflineMaps_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QColor>("ground");
+        QTest::newRow("raster map file") << "file" << QColor(200, 40, 160);
+        QTest::newRow("online tiles kept") << "kept" << QColor(40, 170, 60);
+        QTest::newRow("no tiles: the world's land") << "none" << QColor(0xf2, 0xef, 0xe9);
+    }
+
+    void routeMapOnTheOfflineMaps()
+    {
+        QFETCH(QString, source);
+        QFETCH(QColor, ground);
+        QTemporaryDir dir;
+        HWDefaultSettings *settings = HWDefaultSettings::instance();
+        const QString cache = HWFileManager::instance()->cacheRoot() + QStringLiteral("/MapTiles");
+        QDir(cache).removeRecursively();
+        settings->setMapFiles({});
+        if (source == QLatin1String("file")) {
+            const QString file = dir.filePath(QStringLiteral("raster.mbtiles"));
+            QVERIFY(makeRasterMbTiles(file, 12, ground));
+            settings->setMapFiles({file});
+        } else if (source == QLatin1String("kept")) {
+            LuTileDiskCache kept(cache, 64 * 1024 * 1024);
+            const QPoint at = tileAt(17);
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy)
+                    QVERIFY(kept.store(LuTileDiskCache::keyOf(settings->mapTileUrl(), 17, at.x() + dx, at.y() + dy),
+                                       {solidPng(ground), "image/png", QDateTime(), {}, {}}));
+        }
+        const QString layout = dir.filePath(QStringLiteral("map.json"));
+        QFile file(layout);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"elements": [{"element": "map", "x": 0.5, "y": 0.1, "width": 0.4, "height": 0.6}]})");
+        file.close();
+        const QString output = dir.filePath(QStringLiteral("map.mp4"));
+        const Run r = run(kTool, {QStringLiteral("share"), m_recording, QStringLiteral("--from"), QString::number(kFrom),
+                                  QStringLiteral("--to"), QString::number(kFrom + 0.5), QStringLiteral("-o"), output,
+                                  QStringLiteral("--size"), QStringLiteral("720"), QStringLiteral("--layout"), layout});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const QImage picture = pictureOf(output, 5);
+        QCOMPARE(picture.size(), QSize(1280, 720));
+        const QRect map(640, 72, 512, 432);
+        for (const QPointF &at : {QPointF(0.2, 0.35), QPointF(0.8, 0.6), QPointF(0.25, 0.7)}) {
+            const QColor seen = picture.pixelColor(map.x() + int(at.x() * map.width()), map.y() + int(at.y() * map.height()));
+            QVERIFY2(qAbs(seen.red() - ground.red()) <= 10 && qAbs(seen.green() - ground.green()) <= 10
+                         && qAbs(seen.blue() - ground.blue()) <= 10,
+                     qPrintable(QStringLiteral("%1 at %2,%3, not %4").arg(seen.name()).arg(at.x()).arg(at.y()).arg(ground.name())));
+        }
+        settings->setMapFiles({});
     }
 
     // Ctrl-C while the pictures are made: said, and nothing left.

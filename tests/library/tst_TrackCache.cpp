@@ -1,6 +1,7 @@
 #include "HWFileManager.h"
 #include "LuChinaLocation.h"
 #include "LuFileInfoModel.h"
+#include "LuMapPoints.h"
 #include "LuPrintSink.h"
 #include "LuTrackCache.h"
 #include "LuTrackProbe.h"
@@ -10,6 +11,8 @@
 #include "QuietLog.h"
 #include "RecordingFixture.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <memory>
@@ -19,6 +22,12 @@ const char kLineA1[] = "A20210611123456,3958.123456,N,11623.456789,E,30.00,90.50
 const char kLineA2[] = "A20210611123457,3958.133456,N,11623.466789,E,40.00,91.00,0,0,0\n";
 const char kLineA3[] = "A20210611123510,3958.143456,N,11623.476789,E,20.00,92.00,0,0,0\n";
 const char kLineV[] = "V20210611123458,0.000000,N,0.000000,E,0.00,0.00,0,0,0\n";
+
+// A line's place as the map is given it, in WGS-84.
+QJsonObject wgsPoint(const char *line)
+{
+    return LuMapPoints::point(LuGPSModel(line), false);
+}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -206,36 +215,33 @@ private slots:
         QVERIFY(other.trackPath() != m.trackPath());
     }
 
-    void routeTexts_data()
+    void routePoints_data()
     {
         QTest::addColumn<QByteArray>("track");
         QTest::addColumn<QList<int>>("points"); // sample indexes in the route
-        QTest::addColumn<bool>("trailingComma");
-        QTest::newRow("A A V") << QByteArray(kLineA1) + kLineA2 + kLineV << QList<int>{0, 1} << true;
-        QTest::newRow("all V") << QByteArray(kLineV) + kLineV << QList<int>{} << false;
-        QTest::newRow("A V A") << QByteArray(kLineA1) + kLineV + kLineA3 << QList<int>{0, 2} << false;
-        QTest::newRow("A A") << QByteArray(kLineA1) + kLineA2 << QList<int>{0, 1} << false;
+        QTest::newRow("A A V") << QByteArray(kLineA1) + kLineA2 + kLineV << QList<int>{0, 1};
+        QTest::newRow("all V") << QByteArray(kLineV) + kLineV << QList<int>{};
+        QTest::newRow("A V A") << QByteArray(kLineA1) + kLineV + kLineA3 << QList<int>{0, 2};
+        QTest::newRow("A A") << QByteArray(kLineA1) + kLineA2 << QList<int>{0, 1};
     }
 
-    void routeTexts()
+    // The map is given the fixes of the samples, in the datum of its page.
+    void routePoints()
     {
         QFETCH(QByteArray, track);
         QFETCH(QList<int>, points);
-        QFETCH(bool, trailingComma);
         const QString path = video(QStringLiteral("r"), QStringLiteral("route.mp4"), 10);
         writeFile(gpsDir() + QStringLiteral("/route_10.txt"), track);
         LuFileInfoModel m(QStringLiteral("route.mp4"), path);
         m.loadTrack(m_tracks);
-        QStringList baidu;
-        QStringList wgs;
+        QJsonArray baidu;
+        QJsonArray wgs;
         for (int i : points) {
-            baidu << m.samples().at(i).mapPointText();
-            wgs << m.samples().at(i).wgsPointText();
+            baidu << LuMapPoints::point(m.samples().at(i), true);
+            wgs << LuMapPoints::point(m.samples().at(i), false);
         }
-        const QString tail = trailingComma ? QStringLiteral(",]") : QStringLiteral("]");
-        QCOMPARE(m.baiduRouteText(), QLatin1Char('[') + baidu.join(QLatin1Char(',')) + tail);
-        QCOMPARE(m.googleRouteText(), QLatin1Char('[') + wgs.join(QLatin1Char(',')) + tail);
-        QCOMPARE(m.osmRouteText(), m.googleRouteText());
+        QCOMPARE(LuMapPoints::route(m.samples(), true), baidu);
+        QCOMPARE(LuMapPoints::route(m.samples(), false), wgs);
     }
 
     void statistics()
@@ -270,7 +276,7 @@ private slots:
         m.loadTrack(m_tracks);
         QVERIFY(m.trackLoaded());
         QCOMPARE(m.samples().size(), 1);
-        QCOMPARE(m.baiduRouteText(), QString());
+        QCOMPARE(LuMapPoints::route(m.samples(), true).size(), 1); // the one fix, shown
         QCOMPARE(m.startTimeText(), QString());
         QCOMPARE(m.distance(), 0.0f);
         QCOMPARE(m.maxSpeed(), 0.0f);
@@ -320,9 +326,8 @@ private slots:
         QCOMPARE(m.samples().at(1).gsensorRawX(), 0);
         QCOMPARE(m.samples().at(2).speedKnots(), 0.0f);
         QCOMPARE(m.maxSpeed(), 40.0f);
-        QCOMPARE(m.googleRouteText(), QStringLiteral("[%1,%2,%3]").arg(LuGPSModel(kLineA1).wgsPointText(),
-                                                                       LuGPSModel(fast.constData()).wgsPointText(),
-                                                                       LuGPSModel(kLineA2).wgsPointText()));
+        QCOMPARE(LuMapPoints::route(m.samples(), false),
+                 (QJsonArray{wgsPoint(kLineA1), wgsPoint(fast.constData()), wgsPoint(kLineA2)}));
     }
 
     // Lines older builds cached from what a record held: hemisphere and
@@ -332,29 +337,30 @@ private slots:
     void linesOffTheGrammarFromOlderCaches_data()
     {
         QTest::addColumn<QByteArray>("track");
-        QTest::addColumn<QString>("route"); // the points the map is given
+        QTest::addColumn<QJsonArray>("route"); // the points the map is given
         QTest::addColumn<float>("averageSpeed");
         QTest::addColumn<float>("maxSpeed");
         const QByteArray west = "A20210611123456,3958.123456,N,12223.456789,w,30.00,90.50,0,0,0\n";
         const QByteArray westAsWritten = QByteArray(west).replace(",w,", ",W,");
-        const QString westPoint = LuGPSModel(westAsWritten.constData()).wgsPointText();
+        const QJsonObject westPoint = wgsPoint(westAsWritten.constData());
         QTest::newRow("speeds -63 and 0")
             << QByteArray("A20210611123456,3958.123456,N,11623.456789,E,-63.00,90.50,0,0,0\n"
                           "A20210611123457,3958.133456,N,11623.466789,E,0.00,91.00,0,0,0\n")
-            << QStringLiteral("{lng:116.390946,lat:39.968724},{lng:116.391113,lat:39.968891}") << 0.0f << 0.0f;
-        QTest::newRow("west as w") << west + west << westPoint + QLatin1Char(',') + westPoint << 30.0f << 30.0f;
+            << QJsonArray{LuMapPoints::point(116.390946, 39.968724), LuMapPoints::point(116.391113, 39.968891)} << 0.0f
+            << 0.0f;
+        QTest::newRow("west as w") << west + west << QJsonArray{westPoint, westPoint} << 30.0f << 30.0f;
         QTest::newRow("hemisphere t, status X, minutes 99, status r")
             << QByteArray("A20210611123456,3958.123456,t,11623.456789,E,30.00,90.50,0,0,0\n"
                           "X20210611123457,3958.133456,N,11623.466789,E,30.00,91.00,0,0,0\n"
                           "A20210611123458,3958.143456,N,10599.457031,E,30.00,92.00,0,0,0\n"
                           "r20210611123459,3958.153456,N,11623.486789,E,30.00,92.00,0,0,0\n")
-            << QString() << 30.0f << 30.0f;
+            << QJsonArray() << 30.0f << 30.0f;
     }
 
     void linesOffTheGrammarFromOlderCaches()
     {
         QFETCH(QByteArray, track);
-        QFETCH(QString, route);
+        QFETCH(QJsonArray, route);
         QFETCH(float, averageSpeed);
         QFETCH(float, maxSpeed);
         const QString path = video(QStringLiteral("g"), QStringLiteral("grammar.mp4"), 10);
@@ -364,7 +370,7 @@ private slots:
         QCOMPARE(m.samples().size(), track.count('\n'));
         for (const LuGPSModel &s : m.samples())
             QVERIFY(s.status() == 'A' || s.status() == 'V');
-        QCOMPARE(m.googleRouteText(), QLatin1Char('[') + route + QLatin1Char(']'));
+        QCOMPARE(LuMapPoints::route(m.samples(), false), route);
         QCOMPARE(m.averageSpeed(), averageSpeed);
         QCOMPARE(m.maxSpeed(), maxSpeed);
     }
@@ -570,7 +576,7 @@ private slots:
         again.loadTrack(m_tracks);
         QVERIFY(extractedSince() == 0);
         QCOMPARE(again.samples().size(), 5);
-        QCOMPARE(again.baiduRouteText(), m.baiduRouteText());
+        QCOMPARE(LuMapPoints::route(again.samples(), true), LuMapPoints::route(m.samples(), true));
     }
 
     void chunkLayoutIsCachedUnderItsOwnName()
@@ -650,7 +656,7 @@ private slots:
         QCOMPARE(extractedSince() > 0, source != QLatin1String("cached"));
         QCOMPARE(m.trackLayout().isEmpty(), source != QLatin1String("extracted"));
         if (samples > 1)
-            QVERIFY(m.googleRouteText().size() > 2 && m.distance() > 0);
+            QVERIFY(!LuMapPoints::route(m.samples(), false).isEmpty() && m.distance() > 0);
         QCOMPARE(leftovers(), QStringList());
 
         // Asked again: answered at once when loaded, tried again when not.
@@ -706,7 +712,7 @@ private slots:
         QCOMPARE(gated.gate->count(), 1);
         QCOMPARE(first.samples().size(), 5);
         QCOMPARE(second.samples().size(), 5);
-        QCOMPARE(second.baiduRouteText(), first.baiduRouteText());
+        QCOMPARE(LuMapPoints::route(second.samples(), true), LuMapPoints::route(first.samples(), true));
 
         // And a load on a worker meeting one on the caller's thread.
         markExtractions();
@@ -838,14 +844,12 @@ private slots:
     void summaryOfSamples()
     {
         const LuTrackSummary none;
-        QVERIFY(none.samples().isEmpty() && none.baiduRouteText().isEmpty() && none.duration() == 0.0f);
+        QVERIFY(none.samples().isEmpty() && none.duration() == 0.0f);
         const LuTrackSummary one(QVector<LuGPSModel>{LuGPSModel(kLineA1)});
         QCOMPARE(one.samples().size(), 1);
-        QVERIFY(one.googleRouteText().isEmpty() && !one.hasGsensorData() && one.distance() == 0.0f);
+        QVERIFY(!one.hasGsensorData() && one.distance() == 0.0f);
         const LuTrackSummary three(QVector<LuGPSModel>{LuGPSModel(kLineA1), LuGPSModel(kLineV), LuGPSModel(kLineA3)});
-        QCOMPARE(three.googleRouteText(), QStringLiteral("[%1,%2]").arg(LuGPSModel(kLineA1).wgsPointText(),
-                                                                       LuGPSModel(kLineA3).wgsPointText()));
-        QCOMPARE(three.osmRouteText(), three.googleRouteText());
+        QCOMPARE(LuMapPoints::route(three.samples(), false), (QJsonArray{wgsPoint(kLineA1), wgsPoint(kLineA3)}));
         QCOMPARE(three.duration(), 14.0f);
         // The second without a fix is no trip to (0, 0) and back.
         const LuGPSModel a1(kLineA1), a3(kLineA3);

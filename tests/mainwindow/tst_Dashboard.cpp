@@ -264,7 +264,7 @@ QVariantMap tst_Dashboard::mapState()
     if (typeof quilanMap !== 'object') return { ready: false };
     var lines = [], moving = null, markers = 0;
     quilanMap.eachLayer(function (l) {
-        if (l.options.pane === 'quilanWorld') return; // the world beneath
+        if (l.options.pane === 'quilanWorld' || l.options.pane === 'quilanWorldLabels') return; // the world beneath
         if (l instanceof L.Polyline) lines.push(l);
         else if (l instanceof L.Marker) {
             ++markers;

@@ -137,7 +137,7 @@ const char kLeafletState[] = R"JS(
 (function () {
     var lines = [], markers = [];
     quilanMap.eachLayer(function (l) {
-        if (l.options.pane === 'quilanWorld') return; // the world beneath
+        if (l.options.pane === 'quilanWorld' || l.options.pane === 'quilanWorldLabels') return; // the world beneath
         if (l instanceof L.Polyline) lines.push(l);
         else if (l instanceof L.Marker) markers.push(l);
     });
@@ -324,7 +324,7 @@ void tst_MapPages::pagesEmbeddedAsBuilt()
     QCOMPARE(embedded.readAll(), bytes);
     if (name.endsWith(QLatin1String(".html"))) {
         QVERIFY2(!bytes.contains("@DRAVELO_"), "a placeholder was left unconfigured");
-        QVERIFY(bytes.contains("function (pts, lineColor)"));
+        QVERIFY(bytes.contains("function (pts, lineColor, tag)"));
     }
     if (name.endsWith(QLatin1String(".png")))
         QVERIFY(!QImage::fromData(bytes).isNull());
@@ -525,11 +525,14 @@ void tst_MapPages::providerPagesWithoutProviderScript()
     for (const QString &call : calls)
         QVERIFY2(run(call + QStringLiteral("; true")).toBool(), qPrintable(call));
 
-    // No map, but the route is kept for a provider that arrives late.
+    // No provider's map: the route drawn on the world beneath, and kept for
+    // a provider that arrives late.
     const QVariantMap s = run(QStringLiteral("quilanRouteState()")).toMap();
-    QCOMPARE(s.value("mapReady").toBool(), false);
+    QCOMPARE(s.value("mapReady").toBool(), true);
+    QCOMPARE(s.value("fallback").toBool(), true);
     QCOMPARE(s.value("points").toInt(), 5);
     QVERIFY(samePoint(s.value("current"), lngLat(11.5789, 48.1391)));
+    verifyWholeRoute(state(kLeafletState), lngLat(11.5789, 48.1391));
 
     // Let a provider load that was asked for fail, and what the calls
     // started run, before looking for errors (nothing tells when they have).
@@ -575,6 +578,10 @@ void tst_MapPages::lateProviderDrawsTheRouteGivenBefore()
     // The provider's loader arrives and calls back.
     run(fake);
     QVERIFY(run(QStringLiteral("initMap(); quilanRouteState().mapReady")).toBool());
+    // The world shown meanwhile gives the page to the provider's map.
+    QCOMPARE(run(QStringLiteral("quilanRouteState().fallback")).toBool(), false);
+    QCOMPARE(run(QStringLiteral("getComputedStyle(document.getElementById('world')).display")).toString(),
+             QStringLiteral("none"));
     QVariantMap s = state(kFakeState);
     QCOMPARE(s.value("element").toString(), element);
     verifyWholeRoute(s, lngLat(11.5772, 48.1386));

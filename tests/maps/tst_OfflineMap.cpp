@@ -1,6 +1,6 @@
-// The Leaflet map page as the player shows it, through the program's map
-// scheme, with no network: the world drawn from the shipped data (land and
-// sea where they are), a map file made from an OpenStreetMap extract drawn
+// The map pages as the player shows them, through the program's map
+// scheme, with no network: the world drawn from the shipped data on every
+// page (land and sea, large lakes and capitals where they are), a map file made from an OpenStreetMap extract drawn
 // where the extract put its roads (MBTiles and PMTiles), damaged and foreign
 // files refused with their reason while the world still draws, online tiles
 // from a stand-in provider kept and shown again offline. The interceptor
@@ -50,7 +50,9 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void worldDrawsLandAndSea_data();
     void worldDrawsLandAndSea();
+    void worldDrawsLakesAndCapitals();
     void mapFileDrawsRoads_data();
     void mapFileDrawsRoads();
     void unusableFileRefused_data();
@@ -60,7 +62,7 @@ private slots:
 private:
     LuMapSources sources(const QStringList &files = {}) const;
     QVector<LuMapFileState> configure(const LuMapSources &s);
-    void loadPage();
+    void loadPage(const QString &page = QStringLiteral("/quilanos.html"));
     QVariant js(const QString &script);
     void showAt(double lat, double lng, int zoom);
     QColor pixelAt(double lat, double lng, int dx = 0, int dy = 0);
@@ -129,10 +131,10 @@ QVector<LuMapFileState> tst_OfflineMap::configure(const LuMapSources &s)
     return checked.first().first().value<QVector<LuMapFileState>>();
 }
 
-void tst_OfflineMap::loadPage()
+void tst_OfflineMap::loadPage(const QString &page)
 {
     QSignalSpy loaded(m_view.get(), &QWebEngineView::loadFinished);
-    m_view->load(LuMapScheme::pageUrl(QStringLiteral("/quilanos.html")));
+    m_view->load(LuMapScheme::pageUrl(page));
     QVERIFY(loaded.wait(15000));
     QVERIFY(loaded.first().first().toBool());
     QCOMPARE(js(QStringLiteral("typeof quilanMap")).toString(), QStringLiteral("object"));
@@ -170,18 +172,56 @@ QColor tst_OfflineMap::pixelAt(double lat, double lng, int dx, int dy)
     return shot.pixelColor(at);
 }
 
+void tst_OfflineMap::worldDrawsLandAndSea_data()
+{
+    // Every map page: the providers' pages show the world until their
+    // provider's map arrives, which offline is never.
+    QTest::addColumn<QString>("page");
+    QTest::newRow("Leaflet") << "/quilanos.html";
+    QTest::newRow("Google") << "/quilangg.html";
+    QTest::newRow("Google ja") << "/quilangg_ja.html";
+    QTest::newRow("Baidu") << "/quilanbd.html";
+}
+
 void tst_OfflineMap::worldDrawsLandAndSea()
 {
+    QFETCH(QString, page);
     QCOMPARE(configure(sources()).size(), 0);
-    loadPage();
+    loadPage(page);
     showAt(20, -20, 3);
-    // Mid-Atlantic, the Sahara, Brazil, the Pacific off Peru.
+    // Mid-Atlantic, the Sahara, Brazil's north-east, the Pacific off Peru.
     QTRY_VERIFY_WITH_TIMEOUT(near(pixelAt(20, -20, 0, 0), kSea), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(near(pixelAt(23, 5), kLand), 10000);
-    QVERIFY(near(pixelAt(-10, -50), kLand));
-    QVERIFY(near(pixelAt(-15, -85), kSea));
     if (!qEnvironmentVariableIsEmpty("DRAVELO_TEST_SHOTS"))
-        m_view->grab().save(qEnvironmentVariable("DRAVELO_TEST_SHOTS") + QStringLiteral("/world.png"));
+        m_view->grab().save(qEnvironmentVariable("DRAVELO_TEST_SHOTS") + QStringLiteral("/world%1.png").arg(page.mid(1)));
+    QVERIFY(near(pixelAt(-7, -39), kLand));
+    QVERIFY(near(pixelAt(-15, -85), kSea));
+    QVERIFY2(m_page->errors.isEmpty(), qPrintable(m_page->errors.join('\n')));
+}
+
+void tst_OfflineMap::worldDrawsLakesAndCapitals()
+{
+    configure(sources());
+    loadPage();
+    // East Africa: Lake Victoria's water inside the land, Nairobi's dot.
+    showAt(-1.0, 34.5, 6);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixelAt(-1.0, 33.0), kSea), 10000);
+    QVERIFY(near(pixelAt(-2.6, 35.5), kLand));
+    const QColor capital(0x5a, 0x4f, 0x63);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixelAt(-1.28, 36.82), capital, 30), 10000);
+    // Its name beside it, at this zoom.
+    QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Array.prototype.some.call(document.querySelectorAll('.quilan-capital'),"
+                                                " function (e) { return e.textContent === 'Nairobi'; })"))
+                                  .toBool(),
+                              true, 10000);
+    // Zoomed out to the world, the dots go before the names, then both.
+    showAt(20, 0, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.querySelectorAll('.quilan-capital').length")).toInt(), 0, 10000);
+    QVERIFY(!near(pixelAt(-1.28, 36.82), capital, 30));
+    // The Barents Sea: sea, though Russia's rings run round the date line.
+    QVERIFY(near(pixelAt(75, 40), kSea));
+    if (!qEnvironmentVariableIsEmpty("DRAVELO_TEST_SHOTS"))
+        m_view->grab().save(qEnvironmentVariable("DRAVELO_TEST_SHOTS") + QStringLiteral("/lakes.png"));
     QVERIFY2(m_page->errors.isEmpty(), qPrintable(m_page->errors.join('\n')));
 }
 

@@ -6,6 +6,7 @@
 #include "LuWorldShapes.h"
 
 #include <QFile>
+#include <QSet>
 #include <QtTest>
 
 namespace {
@@ -87,6 +88,56 @@ private slots:
         QVERIFY(near(image.pixelColor(painter.pixelOf({48.1350, 11.5750}).toPoint()), kRoute));
         // Only the tiles in sight were asked for.
         QVERIFY(asked.size() <= 9);
+    }
+
+    // The ground of a box as the shared video's route map frames it (even
+    // in degrees both ways): the world's land with its large lakes as water.
+    void groundOfABoxWithLakes()
+    {
+        QFile world(QStringLiteral(DRAVELO_BINARY_DIR "/quilanworld.js"));
+        QFile features(QStringLiteral(DRAVELO_BINARY_DIR "/quilanworldfeatures.js"));
+        QVERIFY(world.open(QIODevice::ReadOnly) && features.open(QIODevice::ReadOnly));
+        const QVector<LuWorldShapes::Country> lakes = LuWorldShapes::polygons(features.readAll(), QStringLiteral("lakes"));
+        QVERIFY(lakes.size() > 100);
+        LuRouteMapPainter painter(QSize(300, 300));
+        painter.setWorld(LuWorldShapes::countries(world.readAll()));
+        painter.setLakes(lakes);
+        // Round Lake Victoria.
+        const double west = 30.5, east = 35.5, south = -3.5, north = 1.5;
+        const QImage image = painter.ground(west, south, east, north, QSize(300, 300));
+        const auto at = [&](double lat, double lng) {
+            return image.pixelColor(int((lng - west) / (east - west) * 300), int((north - lat) / (north - south) * 300));
+        };
+        QVERIFY(near(at(-1.0, 33.0), kSea)); // the lake
+        QVERIFY(near(at(-2.5, 34.9), kLand)); // the plains south-east of it
+        QVERIFY(near(at(0.8, 31.0), kLand)); // Uganda
+    }
+
+    // A box smaller than the tiles' own zoom shows: the part of their tile
+    // that lies there, enlarged, never the tile whole.
+    void groundPastTheTilesZoom()
+    {
+        // A tile of zoom 10 in four colours, a quarter each.
+        QImage quartered(256, 256, QImage::Format_RGB32);
+        const QColor colours[4] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        for (int q = 0; q < 4; ++q)
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x)
+                    quartered.setPixelColor((q % 2) * 128 + x, (q / 2) * 128 + y, colours[q]);
+        QSet<int> zooms;
+        LuRouteMapPainter painter(QSize(200, 200));
+        painter.setTiles([&](int z, int, int) {
+            zooms.insert(z);
+            return quartered;
+        }, 10);
+        // A few hundred metres in the lower right quarter of tile (545, 355)
+        // of zoom 10: three quarters across it, 47.99° N some 94 % down.
+        const double tileWest = 545.0 / 1024 * 360 - 180, tileEast = 546.0 / 1024 * 360 - 180;
+        const double lng = tileWest + (tileEast - tileWest) * 0.75;
+        const QImage image = painter.ground(lng - 0.002, 47.99, lng + 0.002, 47.995, QSize(200, 200));
+        QCOMPARE(zooms, QSet<int>{10});
+        for (const QPoint &p : {QPoint(5, 5), QPoint(100, 100), QPoint(195, 195)})
+            QVERIFY2(near(image.pixelColor(p), colours[3]), qPrintable(image.pixelColor(p).name()));
     }
 
     void noTileNoWorld()

@@ -2,6 +2,7 @@
 // is played, the route and chart of a trip from the tracks known so far,
 // and the clock of its camera.
 #include "LuFileInfoModel.h"
+#include "LuMapPoints.h"
 #include "LuTripClocks.h"
 #include "LuTripIndex.h"
 #include "LuTripOverview.h"
@@ -9,6 +10,8 @@
 #include "TripTestSupport.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <memory>
@@ -150,8 +153,8 @@ void tst_LuTripIndex::overviewLeavesGapsAndReadsNearestFirst()
     LuTripOverview::Series s = LuTripOverview::series(index, 0, loaded);
     QCOMPARE(s.knownRecordings, 0);
     QCOMPARE(s.gaps.size(), 3);
-    QCOMPARE(LuTripOverview::routeParts(index, 0, loaded, [](const LuFileInfoModel &m) { return m.osmRouteText(); }),
-             QStringLiteral("[[],[],[]]"));
+    const auto points = [](const LuFileInfoModel &m) { return LuMapPoints::route(m.samples(), false); };
+    QCOMPARE(LuTripOverview::routeParts(index, 0, loaded, points), (QJsonArray{QJsonArray(), QJsonArray(), QJsonArray()}));
 
     LuTrackCache tracks;
     for (const auto &m : models)
@@ -172,8 +175,10 @@ void tst_LuTripIndex::overviewLeavesGapsAndReadsNearestFirst()
     QCOMPARE(s.gValues.size(), 40);
 
     // The route keeps a part for each recording: nothing drawn across the gap.
-    const QString parts = LuTripOverview::routeParts(index, 0, loaded, [](const LuFileInfoModel &m) { return m.osmRouteText(); });
-    QVERIFY2(parts.startsWith(QStringLiteral("[[{")) && parts.contains(QStringLiteral("}],[],[{")), qPrintable(parts.left(80)));
+    const QJsonArray parts = LuTripOverview::routeParts(index, 0, loaded, points);
+    QCOMPARE(parts.size(), 3);
+    QVERIFY(!parts[0].toArray().isEmpty() && parts[1].toArray().isEmpty() && !parts[2].toArray().isEmpty());
+    QVERIFY(parts[0].toArray().first().toObject().contains(QStringLiteral("lng")));
 
     QCOMPARE(LuTripOverview::nearestFirst(index, 0, 1), QStringList({paths[1], paths[2], paths[0]}));
     QCOMPARE(LuTripOverview::nearestFirst(index, 0, 2), QStringList({paths[2], paths[1], paths[0]}));

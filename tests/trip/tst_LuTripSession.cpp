@@ -6,6 +6,8 @@
 #include "LuTripSession.h"
 #include "TripTestSupport.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <memory>
@@ -80,7 +82,7 @@ void tst_LuTripSession::overviewAndRouteOfTheRecordingPlaying()
     makeList(session);
     const LuTripSession::Overview overview =
         session.overview(0, QStringLiteral("/cam/20240131_101600_A.MP4"), m_list,
-                         [](const QString &) { return false; }, [](const LuFileInfoModel &) { return QString(); });
+                         [](const QString &) { return false; }, [](const LuFileInfoModel &) { return QJsonArray(); });
     QCOMPARE(overview.duration, 180.0);
     QCOMPARE(overview.recording, 1);
     QCOMPARE(overview.playingFrom, 60.0);

@@ -12,6 +12,7 @@
 #include "LuToolProgress.h"
 #include "LuToolRecordings.h"
 #include "Translation.h"
+#include "LuTileRouteBackground.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -463,6 +464,8 @@ int LuShareCommand::run(const QStringList &arguments)
             return 2;
         }
     }
+    // The route map on the maps the settings give, never the network.
+    request.routeBackground = std::make_shared<const LuTileRouteBackground>(LuTileRouteBackground::sourcesFromSettings());
     const LuShareTrack track = readTrack(request.channels.first());
     if (!layout.items.isEmpty() && !track.hasFix(options.from, options.to))
         LuToolOutput::message(QStringLiteral("no track in the range: the overlay's speed, place, heading and map say so"));
