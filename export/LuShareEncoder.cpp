@@ -2,6 +2,7 @@
 
 #include "LuAvError.h"
 #include "LuExportLog.h"
+#include "LuComposeQueue.h"
 #include "LuH264Writer.h"
 #include "LuOverlayMixer.h"
 #include "LuPaneDecoder.h"
@@ -23,14 +24,24 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <future>
+#include <chrono>
 #include <memory>
 #include <vector>
 
 namespace {
+// Pictures in the pool between the composing thread and the encoder: one
+// being made, one being encoded, one ready between them; each more costs a
+// picture's memory and gains nothing once the encoder is the slower.
+constexpr int kPicturesAhead = 3;
+
 int even(double value)
 {
     return std::max(2, int(std::lround(value / 2)) * 2);
+}
+
+double seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
 }
 
 using FramePtr = std::unique_ptr<AVFrame, void (*)(AVFrame *)>;
@@ -64,14 +75,19 @@ public:
     }
 
     // The picture at `t` scaled into `target` at `place`.
-    bool drawInto(double t, AVFrame *target, const QRect &place, QString *error)
+    bool drawInto(double t, AVFrame *target, const QRect &place, QString *error, LuShareEncoder::Timing *timing)
     {
+        const auto started = std::chrono::steady_clock::now();
         const AVFrame *picture = pictureAt(t, error);
+        const auto decoded = std::chrono::steady_clock::now();
         if (!picture) {
             if (error->isEmpty())
                 *error = QStringLiteral("%1: holds no picture").arg(m_channel.files[m_file].path);
             return false;
         }
+        // The channel's decoded picture, before it is scaled into its place
+        // and the overlay is laid on: where a change of one channel's
+        // pictures belongs.
         if (!m_scale || picture->width != m_sourceWidth || picture->height != m_sourceHeight
             || picture->format != m_sourceFormat || place.size() != m_placeSize) {
             sws_freeContext(m_scale);
@@ -92,6 +108,10 @@ public:
             planes[p] = target->data[p] + (place.y() >> shift) * target->linesize[p] + (place.x() >> shift);
         }
         sws_scale(m_scale, picture->data, picture->linesize, 0, picture->height, planes, target->linesize);
+        if (timing) {
+            timing->decode += seconds(decoded - started);
+            timing->place += seconds(std::chrono::steady_clock::now() - decoded);
+        }
         return true;
     }
 
@@ -285,10 +305,10 @@ struct Sources {
     Placement placement;
     AVRational rate{30, 1};
 
-    bool drawInto(double t, AVFrame *picture, QString *error)
+    bool drawInto(double t, AVFrame *picture, QString *error, LuShareEncoder::Timing *timing = nullptr)
     {
         for (size_t c = 0; c < open.size(); ++c)
-            if (!open[c]->drawInto(t, picture, placement.panes[int(c)], error))
+            if (!open[c]->drawInto(t, picture, placement.panes[int(c)], error, timing))
                 return false;
         return true;
     }
@@ -431,51 +451,61 @@ LuShareEncoder::Result LuShareEncoder::encode(const Request &request)
     std::unique_ptr<LuOverlayMixer> mixer;
     if (!m_layout.items.isEmpty())
         mixer.reset(new LuOverlayMixer(overlay));
-    FramePtr pictures[2] = {newPicture(result.width, result.height), newPicture(result.width, result.height)};
-    for (FramePtr &p : pictures)
-        blacken(p.get());
-    // The next picture is decoded, scaled and drawn on while the encoder
-    // takes this one: the encoder's threads never wait for a picture.
-    // Declared after everything its job touches, so that leaving early
-    // waits for the job before those go.
-    const auto compose = [&](int n) {
-        return std::async(std::launch::async, [&, n] {
-            const double t = request.from + n / av_q2d(rate);
-            AVFrame *picture = pictures[n % 2].get();
-            // The encoder may still hold this picture from two frames before.
-            av_frame_make_writable(picture);
-            QString error;
-            if (!sources.drawInto(t, picture, &error))
-                return error;
-            if (mixer)
-                mixer->draw(picture, t);
-            picture->pts = n;
-            return QString();
-        });
-    };
-    std::future<QString> next;
-    if (frames > 0)
-        next = compose(0);
+    // The pictures are decoded, scaled and drawn on a thread of their own,
+    // a few ahead of the encoder, so that its threads never wait for one.
+    std::vector<AVFrame *> pool;
+    for (int i = 0; i < kPicturesAhead; ++i) {
+        pool.push_back(LuH264Writer::newPicture(result.width, result.height));
+        if (!pool.back()) {
+            for (AVFrame *&p : pool)
+                av_frame_free(&p);
+            result.message = QStringLiteral("out of memory");
+            return result;
+        }
+        blacken(pool.back());
+    }
+    // The composing thread's own account, read once its last picture is taken.
+    Timing composing;
+    Timing &timing = result.timing;
+    LuComposeQueue pictures(pool, frames, [&](int n, AVFrame *picture) {
+        const double t = request.from + n / av_q2d(rate);
+        QString error;
+        if (!sources.drawInto(t, picture, &error, &composing))
+            return error;
+        if (mixer) {
+            const auto started = std::chrono::steady_clock::now();
+            mixer->draw(picture, t);
+            composing.overlay += seconds(std::chrono::steady_clock::now() - started);
+        }
+        picture->pts = n;
+        return QString();
+    });
     for (int n = 0; n < frames; ++n) {
-        result.message = next.get();
+        const auto started = std::chrono::steady_clock::now();
+        AVFrame *picture = pictures.take(&result.message);
+        const auto taken = std::chrono::steady_clock::now();
+        timing.waiting += seconds(taken - started);
         if (m_cancel && m_cancel->load()) {
             result.cancelled = true;
             result.message = QStringLiteral("cancelled");
             return result;
         }
-        if (!result.message.isEmpty())
+        if (!picture)
             return result;
         const double t = request.from + n / av_q2d(rate);
-        if (n + 1 < frames)
-            next = compose(n + 1);
-        result.message = writer.write(pictures[n % 2].get());
+        result.message = writer.write(picture);
+        pictures.give(picture);
         if (result.message.isEmpty() && sound)
             result.message = sound->writeUntil(t + 1 / av_q2d(rate), writer);
+        timing.encode += seconds(std::chrono::steady_clock::now() - taken);
         if (!result.message.isEmpty())
             return result;
         if (m_progress && (n + 1) % std::max(1, int(av_q2d(rate) + 0.5)) == 0)
             m_progress(n + 1, frames);
     }
+    timing.decode = composing.decode;
+    timing.place = composing.place;
+    timing.overlay = composing.overlay;
     result.message = writer.finish();
     if (result.message.isEmpty()) {
         const LuPartialFile::Outcome published = LuPartialFile::publish(temporary, request.output);
