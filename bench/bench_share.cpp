@@ -15,7 +15,7 @@
 // The recording is made once with ffmpeg into the cache folder
 // (~/.cache/dravelo-bench-share).
 //
-//   bench_share [--seconds N] [--rounds N] [--overlay]   (--overlay: the overlay alone)
+//   bench_share [--seconds N] [--rounds N] [--overlay | --stages]   (the overlay alone, or the stages alone)
 #include "BenchVideo.h"
 #include "LuGPSModel.h"
 #include "LuH264Writer.h"
@@ -181,11 +181,14 @@ int main(int argc, char **argv)
     // The track model's notes on each position are not the figures.
     LuPrintSink::setTarget(LuPrintSink::Drop);
     bool overlayOnly = false;
+    bool stagesOnly = false;
     int rounds = 3;
     for (int i = 1; i < argc; ++i) {
         const QByteArray option(argv[i]);
         if (option == "--overlay")
             overlayOnly = true;
+        else if (option == "--stages")
+            stagesOnly = true;
         else if (option == "--seconds" && i + 1 < argc)
             g_seconds = std::max(5, QByteArray(argv[++i]).toInt());
         else if (option == "--rounds" && i + 1 < argc)
@@ -215,6 +218,11 @@ int main(int argc, char **argv)
     QImage picture(400, 360, QImage::Format_ARGB32);
     picture.fill(QColor(236, 236, 228, 220));
     picture.save(map);
+    if (stagesOnly) {
+        for (int lines : {1080, 720})
+            stages(front, out.filePath(QStringLiteral("stages.mp4")), lines);
+        return 0;
+    }
     const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../dravelo-track");
     const int frames = g_seconds * 30;
     std::printf("one front channel, %d s 1080p30 with sound; libx264 veryfast crf 23, faststart; %s; %d rounds in turn\n",

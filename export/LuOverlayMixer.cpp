@@ -11,10 +11,6 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace {
 // (x * left + 127) / 255 + add, at most 255, for `n` pixels of a row: what
 // the overlay leaves of the picture and what it adds. The division by 255
@@ -22,22 +18,21 @@ namespace {
 void blend(uint8_t *row, const uint8_t *left, const uint8_t *add, int n)
 {
     int x = 0;
-#ifdef __SSE2__
-    // Sixteen pixels at a time, on sixteen-bit lanes (at most 255 * 255 +
-    // 128 each).
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi16(128);
+#if defined(__GNUC__)
+    // Sixteen pixels at a time on sixteen-bit lanes (at most 255 * 255 +
+    // 128 each), in the compiler's vectors: whatever the processor has.
+    typedef uint8_t Bytes __attribute__((vector_size(16)));
+    typedef uint16_t Lanes __attribute__((vector_size(32)));
     for (; x + 16 <= n; x += 16) {
-        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i *>(left + x));
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(add + x));
-        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi8(l, zero)), half);
-        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi8(l, zero)), half);
-        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-        lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(a, zero));
-        hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(a, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), _mm_packus_epi16(lo, hi));
+        Bytes r, l, a;
+        std::memcpy(&r, row + x, 16);
+        std::memcpy(&l, left + x, 16);
+        std::memcpy(&a, add + x, 16);
+        Lanes y = __builtin_convertvector(r, Lanes) * __builtin_convertvector(l, Lanes) + 128;
+        y = ((y + (y >> 8)) >> 8) + __builtin_convertvector(a, Lanes);
+        y = y > 255 ? Lanes{} + 255 : y;
+        r = __builtin_convertvector(y, Bytes);
+        std::memcpy(row + x, &r, 16);
     }
 #endif
     for (; x < n; ++x) {

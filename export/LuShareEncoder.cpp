@@ -128,6 +128,9 @@ private:
     bool switchTo(int file, double t, QString *error)
     {
         m_decoder.reset(new LuPaneDecoder);
+        // One thread: the decoding keeps well ahead of the encoder on its
+        // own, and each more would hold its own pictures in memory.
+        m_decoder->setThreads(1);
         m_file = file;
         if (!m_decoder->open(m_channel.files[file].path, error))
             return false;
@@ -437,6 +440,11 @@ LuShareEncoder::Result LuShareEncoder::encode(const Request &request)
     options.height = result.height;
     options.frameRate = rate;
     options.fastStart = true;
+    // Played from its start and sent as small as its quality allows, as a
+    // phone's own video is: the encoder places its key frames.
+    options.keyFrameSeconds = 0;
+    // This thread only encodes: it has the time for the look-ahead.
+    options.lookaheadInCaller = true;
     if (sound && sound->parameters()) {
         options.audio = sound->parameters();
         options.audioTimeBase = AVRational{1, sound->sampleRate()};
