@@ -128,9 +128,10 @@ private:
     bool switchTo(int file, double t, QString *error)
     {
         m_decoder.reset(new LuPaneDecoder);
-        // One thread: the decoding keeps well ahead of the encoder on its
-        // own, and each more would hold its own pictures in memory.
-        m_decoder->setThreads(1);
+        // Two pictures decoded at once keep well ahead of the encoder (its
+        // work is some four times the decoding's); each thread more would
+        // hold pictures of its own, as many as the machine has cores.
+        m_decoder->setThreads(2);
         m_file = file;
         if (!m_decoder->open(m_channel.files[file].path, error))
             return false;
