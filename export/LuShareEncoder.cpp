@@ -302,6 +302,62 @@ void blacken(AVFrame *frame)
     }
 }
 
+// The pool's pictures, black; none when memory runs out.
+std::vector<AVFrame *> blackPictures(int width, int height)
+{
+    std::vector<AVFrame *> pool;
+    for (int i = 0; i < kPicturesAhead; ++i) {
+        pool.push_back(LuH264Writer::newPicture(width, height));
+        if (!pool.back()) {
+            for (AVFrame *&p : pool)
+                av_frame_free(&p);
+            return {};
+        }
+        blacken(pool.back());
+    }
+    return pool;
+}
+
+// What the encoding loop needs of the request and the caller.
+struct Timed {
+    double from;
+    AVRational rate;
+    const std::atomic_bool *cancel;
+    const std::function<void(int, int)> &progress;
+};
+
+// The queue's pictures encoded in order, the sound up to each copied after
+// it; false with the result's message (or its cancel) set when one failed.
+bool writePictures(LuComposeQueue &pictures, int frames, const Timed &timed, LuH264Writer &writer, SoundCopy *sound,
+                   LuShareEncoder::Result &result)
+{
+    LuShareEncoder::Timing &timing = result.timing;
+    for (int n = 0; n < frames; ++n) {
+        const auto started = std::chrono::steady_clock::now();
+        AVFrame *picture = pictures.take(&result.message);
+        const auto taken = std::chrono::steady_clock::now();
+        timing.waiting += seconds(taken - started);
+        if (timed.cancel && timed.cancel->load()) {
+            result.cancelled = true;
+            result.message = QStringLiteral("cancelled");
+            return false;
+        }
+        if (!picture)
+            return false;
+        const double t = timed.from + n / av_q2d(timed.rate);
+        result.message = writer.write(picture);
+        pictures.give(picture);
+        if (result.message.isEmpty() && sound)
+            result.message = sound->writeUntil(t + 1 / av_q2d(timed.rate), writer);
+        timing.encode += seconds(std::chrono::steady_clock::now() - taken);
+        if (!result.message.isEmpty())
+            return false;
+        if (timed.progress && (n + 1) % std::max(1, int(av_q2d(timed.rate) + 0.5)) == 0)
+            timed.progress(n + 1, frames);
+    }
+    return true;
+}
+
 // The channels of a request opened at its start, and where each goes.
 struct Sources {
     QVector<LuShareEncoder::Channel> channels;
@@ -462,20 +518,13 @@ LuShareEncoder::Result LuShareEncoder::encode(const Request &request)
         mixer.reset(new LuOverlayMixer(overlay));
     // The pictures are decoded, scaled and drawn on a thread of their own,
     // a few ahead of the encoder, so that its threads never wait for one.
-    std::vector<AVFrame *> pool;
-    for (int i = 0; i < kPicturesAhead; ++i) {
-        pool.push_back(LuH264Writer::newPicture(result.width, result.height));
-        if (!pool.back()) {
-            for (AVFrame *&p : pool)
-                av_frame_free(&p);
-            result.message = QStringLiteral("out of memory");
-            return result;
-        }
-        blacken(pool.back());
+    std::vector<AVFrame *> pool = blackPictures(result.width, result.height);
+    if (pool.empty()) {
+        result.message = QStringLiteral("out of memory");
+        return result;
     }
     // The composing thread's own account, read once its last picture is taken.
     Timing composing;
-    Timing &timing = result.timing;
     LuComposeQueue pictures(pool, frames, [&](int n, AVFrame *picture) {
         const double t = request.from + n / av_q2d(rate);
         QString error;
@@ -489,32 +538,11 @@ LuShareEncoder::Result LuShareEncoder::encode(const Request &request)
         picture->pts = n;
         return QString();
     });
-    for (int n = 0; n < frames; ++n) {
-        const auto started = std::chrono::steady_clock::now();
-        AVFrame *picture = pictures.take(&result.message);
-        const auto taken = std::chrono::steady_clock::now();
-        timing.waiting += seconds(taken - started);
-        if (m_cancel && m_cancel->load()) {
-            result.cancelled = true;
-            result.message = QStringLiteral("cancelled");
-            return result;
-        }
-        if (!picture)
-            return result;
-        const double t = request.from + n / av_q2d(rate);
-        result.message = writer.write(picture);
-        pictures.give(picture);
-        if (result.message.isEmpty() && sound)
-            result.message = sound->writeUntil(t + 1 / av_q2d(rate), writer);
-        timing.encode += seconds(std::chrono::steady_clock::now() - taken);
-        if (!result.message.isEmpty())
-            return result;
-        if (m_progress && (n + 1) % std::max(1, int(av_q2d(rate) + 0.5)) == 0)
-            m_progress(n + 1, frames);
-    }
-    timing.decode = composing.decode;
-    timing.place = composing.place;
-    timing.overlay = composing.overlay;
+    if (!writePictures(pictures, frames, Timed{request.from, rate, m_cancel, m_progress}, writer, sound.get(), result))
+        return result;
+    result.timing.decode = composing.decode;
+    result.timing.place = composing.place;
+    result.timing.overlay = composing.overlay;
     result.message = writer.finish();
     if (result.message.isEmpty()) {
         const LuPartialFile::Outcome published = LuPartialFile::publish(temporary, request.output);
