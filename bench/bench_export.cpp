@@ -12,6 +12,7 @@
 // sides read from the page cache alike. Median of five rounds.
 //
 //   bench_export [--rounds N]
+#include "BenchVideo.h"
 #include "LuEvidenceExport.h"
 #include "LuSha256.h"
 #include "LuStreamCutter.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -38,34 +38,6 @@ namespace {
 constexpr int kSeconds = 180;
 constexpr double kFrom = 30;
 constexpr double kTo = 150;
-
-bool runProgram(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(program, arguments);
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// A recorder's 1080p30 file: 12 Mbit/s H.264 with a key frame each second,
-// AAC sound.
-bool makeRecording(const QString &path)
-{
-    const QString partial = path + QStringLiteral(".part.mp4");
-    const bool ok = runProgram(
-        QStringLiteral("ffmpeg"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-         QStringLiteral("-i"), QStringLiteral("testsrc2=s=1920x1080:r=30:d=%1").arg(kSeconds), QStringLiteral("-f"),
-         QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(kSeconds), QStringLiteral("-c:v"),
-         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-b:v"),
-         QStringLiteral("12M"), QStringLiteral("-maxrate"), QStringLiteral("12M"), QStringLiteral("-bufsize"),
-         QStringLiteral("24M"), QStringLiteral("-g"), QStringLiteral("30"), QStringLiteral("-bf"), QStringLiteral("0"),
-         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-         QStringLiteral("-shortest"), partial});
-    return ok && QFile::rename(partial, path);
-}
 
 double median(std::vector<double> v)
 {
@@ -112,7 +84,7 @@ int main(int argc, char **argv)
     if (!QFile::exists(recording)) {
         std::printf("making a %d s 1080p30 recording in %s (once)...\n", kSeconds, qPrintable(cache));
         std::fflush(stdout);
-        if (!makeRecording(recording))
+        if (!BenchVideo::makeRecording(recording, kSeconds))
             return 1;
     }
     QStringList channels;
@@ -141,7 +113,7 @@ int main(int argc, char **argv)
     });
     const double ffmpeg = timed(rounds, [&] {
         for (int c = 0; c < channels.size(); ++c)
-            if (!runProgram(QStringLiteral("ffmpeg"),
+            if (!BenchVideo::run(QStringLiteral("ffmpeg"),
                             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-ss"),
                              QString::number(kFrom), QStringLiteral("-to"), QString::number(kTo), QStringLiteral("-i"),
                              channels[c], QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-c"),
@@ -155,7 +127,7 @@ int main(int argc, char **argv)
                 ours, ffmpeg, ours / ffmpeg, cutBytes / 1e6, QFileInfo(out.filePath(QStringLiteral("ffmpeg0.mp4"))).size() / 1e6);
 
     const double hashOurs = timed(rounds, [&] { return LuSha256::ofFile(recording).ok; });
-    const double hashTool = timed(rounds, [&] { return runProgram(QStringLiteral("sha256sum"), {recording}); });
+    const double hashTool = timed(rounds, [&] { return BenchVideo::run(QStringLiteral("sha256sum"), {recording}); });
     std::printf("SHA-256 of %.1f MB:  LuSha256 %.3f s (%.0f MB/s)   sha256sum %.3f s (%.0f MB/s)   ratio %.2f\n",
                 bytes / 1e6, hashOurs, bytes / 1e6 / hashOurs, hashTool, bytes / 1e6 / hashTool, hashOurs / hashTool);
 
@@ -208,7 +180,7 @@ int main(int argc, char **argv)
                   << LuSideBySideEncoder::encoderName() << QStringLiteral("-preset") << QStringLiteral("veryfast")
                   << QStringLiteral("-crf") << QStringLiteral("23") << QStringLiteral("-g") << QStringLiteral("30")
                   << out.filePath(QStringLiteral("ffmpeg-film.mp4"));
-        return runProgram(QStringLiteral("ffmpeg"), arguments);
+        return BenchVideo::run(QStringLiteral("ffmpeg"), arguments);
     });
     const int frames = kFilmSeconds * 30;
     std::printf("side by side, 3 x 1080p -> %d lines, %d s, %s: LuSideBySideEncoder %.1f fps   ffmpeg %.1f fps   "

@@ -3,19 +3,25 @@
 // 1080p30 front channel with its track, decoded, the overlay laid on (ours:
 // every element; ffmpeg: drawtext for speed, time and coordinates and the
 // overlay of a picture for the map), encoded with libx264 at the same
-// preset and quality, the sound copied, the index at the front; at 1080 and
-// at 720 lines. Frames per second, the time against ffmpeg's, and the peak
-// memory of each (/usr/bin/time). Then the overlay alone: every element
+// preset and quality (each on libx264's own threads), the sound copied, the
+// index at the front; at 1080 and at 720 lines. The two run in turn, a few
+// rounds each, so that other work on the machine falls on both alike: the
+// median frames per second, processor time and the peak memory of each
+// (/usr/bin/time), the machine's load with each figure. Then where our time
+// goes (decoding, scaling into place, the overlay, the encoder; the
+// encoder's waiting for a picture), and the overlay alone: every element
 // drawn and mixed into a 1080p picture, milliseconds a frame.
 //
 // The recording is made once with ffmpeg into the cache folder
 // (~/.cache/dravelo-bench-share).
 //
-//   bench_share [--seconds N]
+//   bench_share [--seconds N] [--rounds N] [--overlay | --stages]   (the overlay alone, or the stages alone)
+#include "BenchVideo.h"
 #include "LuGPSModel.h"
 #include "LuH264Writer.h"
 #include "LuOverlayMixer.h"
 #include "LuPrintSink.h"
+#include "LuShareEncoder.h"
 #include "LuShareOverlay.h"
 #include "RecordingFixture.h"
 
@@ -24,7 +30,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -33,8 +38,11 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 namespace {
 int g_seconds = 60;
@@ -57,58 +65,30 @@ QVector<Fixture::Fix> fixes()
     return list;
 }
 
-bool runProgram(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(program, arguments);
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// A recorder's 1080p30 file: 12 Mbit/s H.264, a key frame each second, AAC
-// sound, and its track in a "gps0" box after the movie.
+// The benchmarks' recording with its track in a "gps0" box after the movie.
 bool makeRecording(const QString &path)
 {
-    const QString partial = path + QStringLiteral(".part.mp4");
-    if (!runProgram(QStringLiteral("ffmpeg"),
-                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                     QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("testsrc2=s=1920x1080:r=30:d=%1").arg(g_seconds), QStringLiteral("-f"),
-                     QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(g_seconds),
-                     QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                     QStringLiteral("ultrafast"), QStringLiteral("-b:v"), QStringLiteral("12M"), QStringLiteral("-g"),
-                     QStringLiteral("30"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-                     QStringLiteral("aac"), QStringLiteral("-shortest"), partial}))
-        return false;
-    return Fixture::appendGps0(partial, fixes()) && QFile::rename(partial, path);
+    const QString partial = path + QStringLiteral(".track.mp4");
+    return BenchVideo::makeRecording(partial, g_seconds) && Fixture::appendGps0(partial, fixes())
+           && QFile::rename(partial, path);
 }
 
-struct Run {
-    double seconds = 0;
-    long peakKiB = 0;
-};
-
-// One program under /usr/bin/time: its wall time and peak resident memory.
-Run measure(const QString &program, const QStringList &arguments)
+double median(std::vector<double> v)
 {
-    QTemporaryDir dir;
-    const QString report = dir.filePath(QStringLiteral("time"));
-    QElapsedTimer clock;
-    clock.start();
-    if (!runProgram(QStringLiteral("/usr/bin/time"),
-                    QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), report, program}
-                        + arguments)) {
-        std::fprintf(stderr, "bench_share: %s failed\n", qPrintable(program));
-        std::exit(1);
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+LuShareTrack benchTrack()
+{
+    LuShareTrack track;
+    QVector<LuGPSModel> samples;
+    for (const Fixture::Fix &f : fixes()) {
+        const QByteArray line = Fixture::trackLine(f);
+        samples.append(LuGPSModel(line.constData(), line.size()));
     }
-    Run r;
-    r.seconds = clock.nsecsElapsed() / 1e9;
-    QFile f(report);
-    if (f.open(QIODevice::ReadOnly))
-        r.peakKiB = f.readAll().trimmed().split('\n').last().toLong();
-    return r;
+    track.addFile(0, g_seconds, samples, QDateTime(QDate(2024, 3, 1), QTime(8, 15)));
+    return track;
 }
 
 // ffmpeg's graph for the same pictures: three lines of drawtext that change
@@ -132,28 +112,64 @@ QStringList ffmpegArguments(const QString &recording, const QString &map, const 
             QStringLiteral("copy"), QStringLiteral("-movflags"), QStringLiteral("+faststart"), output};
 }
 
-// Every element of the corner layout drawn and mixed into one 1080p
-// picture per frame: milliseconds a frame, over `frames` frames.
-double overlayAlone(int frames)
+double threadCpuSeconds()
 {
-    LuShareTrack track;
-    QVector<LuGPSModel> samples;
-    for (const Fixture::Fix &f : fixes()) {
-        const QByteArray line = Fixture::trackLine(f);
-        samples.append(LuGPSModel(line.constData(), line.size()));
-    }
-    track.addFile(0, g_seconds, samples, QDateTime(QDate(2024, 3, 1), QTime(8, 15)));
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// Every element of the corner layout drawn and mixed into one 1080p
+// picture per frame, over `frames` frames: milliseconds a frame, of the
+// clock and (less moved by other work on the machine) of the processor.
+QString overlayAlone(int frames)
+{
+    const LuShareTrack track = benchTrack();
     const LuShareOverlay overlay(track, LuShareLayout::builtIn(QStringLiteral("corner")), QSize(1920, 1080),
                                  LuShareOverlay::Options{false, 0, double(g_seconds)});
     LuOverlayMixer mixer(overlay);
     AVFrame *picture = LuH264Writer::newPicture(1920, 1080);
     QElapsedTimer clock;
     clock.start();
+    const double cpu = threadCpuSeconds();
     for (int n = 0; n < frames; ++n)
         mixer.draw(picture, n / 30.0);
     const double ms = clock.nsecsElapsed() / 1e6 / frames;
+    const double cpuMs = (threadCpuSeconds() - cpu) * 1e3 / frames;
     av_frame_free(&picture);
-    return ms;
+    return QStringLiteral("%1 ms a frame (processor %2 ms; load %3)")
+        .arg(ms, 0, 'f', 2)
+        .arg(cpuMs, 0, 'f', 2)
+        .arg(BenchVideo::load(), 0, 'f', 1);
+}
+
+// The video made in this process, to say where its time goes: per picture,
+// milliseconds of each stage (the first three on the composing thread, the
+// encoder's on its own).
+void stages(const QString &recording, const QString &output, int lines)
+{
+    LuShareEncoder encoder;
+    encoder.setOverlay(benchTrack(), LuShareLayout::builtIn(QStringLiteral("corner")), false);
+    LuShareEncoder::Request request;
+    request.channels = {{QStringLiteral("front"), {{recording, 0}}}};
+    request.to = g_seconds;
+    request.height = lines;
+    request.output = output;
+    QElapsedTimer clock;
+    clock.start();
+    const LuShareEncoder::Result r = encoder.encode(request);
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    if (!r.ok) {
+        std::fprintf(stderr, "bench_share: %s\n", qPrintable(r.message));
+        std::exit(1);
+    }
+    const double ms = 1000.0 / r.frames;
+    const LuShareEncoder::Timing &t = r.timing;
+    std::printf("%6dp stages, ms a picture: decode %.1f  scale %.1f  overlay %.2f | encoder %.1f  waiting %.1f  "
+                "(%.1f fps in this process, load %.1f)\n",
+                lines, t.decode * ms, t.place * ms, t.overlay * ms, t.encode * ms, t.waiting * ms, r.frames / seconds,
+                BenchVideo::load());
+    std::fflush(stdout);
 }
 }
 
@@ -164,9 +180,24 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     // The track model's notes on each position are not the figures.
     LuPrintSink::setTarget(LuPrintSink::Drop);
-    for (int i = 1; i + 1 < argc; ++i)
-        if (QByteArray(argv[i]) == "--seconds")
-            g_seconds = std::max(5, QByteArray(argv[i + 1]).toInt());
+    bool overlayOnly = false;
+    bool stagesOnly = false;
+    int rounds = 3;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray option(argv[i]);
+        if (option == "--overlay")
+            overlayOnly = true;
+        else if (option == "--stages")
+            stagesOnly = true;
+        else if (option == "--seconds" && i + 1 < argc)
+            g_seconds = std::max(5, QByteArray(argv[++i]).toInt());
+        else if (option == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, QByteArray(argv[++i]).toInt());
+    }
+    if (overlayOnly) {
+        std::printf("overlay alone, every element of the corner layout at 1080p: %s\n", qPrintable(overlayAlone(600)));
+        return 0;
+    }
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                           + QStringLiteral("/dravelo-bench-share");
     QDir().mkpath(cache);
@@ -187,22 +218,43 @@ int main(int argc, char **argv)
     QImage picture(400, 360, QImage::Format_ARGB32);
     picture.fill(QColor(236, 236, 228, 220));
     picture.save(map);
+    if (stagesOnly) {
+        for (int lines : {1080, 720})
+            stages(front, out.filePath(QStringLiteral("stages.mp4")), lines);
+        return 0;
+    }
     const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../dravelo-track");
     const int frames = g_seconds * 30;
-    std::printf("one front channel, %d s 1080p30 with sound; libx264 veryfast crf 23, faststart; %s\n", g_seconds,
-                qPrintable(LuH264Writer::encoderName()));
+    std::printf("one front channel, %d s 1080p30 with sound; libx264 veryfast crf 23, faststart; %s; %d rounds in turn\n",
+                g_seconds, qPrintable(LuH264Writer::encoderName()), rounds);
     for (int lines : {1080, 720}) {
-        const Run ours = measure(tool, {QStringLiteral("share"), front, QStringLiteral("--from"), QStringLiteral("0"),
-                                        QStringLiteral("--to"), QString::number(g_seconds), QStringLiteral("--size"),
-                                        QString::number(lines), QStringLiteral("-o"),
-                                        out.filePath(QStringLiteral("ours.mp4"))});
-        const Run theirs =
-            measure(QStringLiteral("ffmpeg"), ffmpegArguments(recording, map, out.filePath(QStringLiteral("ffmpeg.mp4")), lines));
-        std::printf("%4dp: share %6.1f fps (%.2fx real time, %4ld MiB)   ffmpeg %6.1f fps (%4ld MiB)   time %.2fx ffmpeg's\n",
-                    lines, frames / ours.seconds, g_seconds / ours.seconds, ours.peakKiB / 1024, frames / theirs.seconds,
-                    theirs.peakKiB / 1024, ours.seconds / theirs.seconds);
+        const double loadBefore = BenchVideo::load();
+        std::vector<double> ours, oursCpu, theirs, theirsCpu, ratios;
+        long oursPeak = 0, theirsPeak = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const BenchVideo::Measure o = BenchVideo::measure(
+                tool, {QStringLiteral("share"), front, QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"),
+                       QString::number(g_seconds), QStringLiteral("--size"), QString::number(lines), QStringLiteral("-o"),
+                       out.filePath(QStringLiteral("ours.mp4"))});
+            const BenchVideo::Measure t = BenchVideo::measure(
+                QStringLiteral("ffmpeg"), ffmpegArguments(recording, map, out.filePath(QStringLiteral("ffmpeg.mp4")), lines));
+            ours.push_back(o.seconds);
+            oursCpu.push_back(o.cpuSeconds);
+            theirs.push_back(t.seconds);
+            theirsCpu.push_back(t.cpuSeconds);
+            ratios.push_back(o.seconds / t.seconds);
+            oursPeak = std::max(oursPeak, o.peakKiB);
+            theirsPeak = std::max(theirsPeak, t.peakKiB);
+        }
+        const double o = median(ours), t = median(theirs);
+        std::printf("%4dp: share %6.1f fps (%.2fx real time, cpu %.1f s, %4ld MiB)   ffmpeg %6.1f fps (cpu %.1f s, %4ld MiB)"
+                    "   time %.2fx ffmpeg's (median of the rounds' ratios %.2f; load %.1f -> %.1f)\n",
+                    lines, frames / o, g_seconds / o, median(oursCpu), oursPeak / 1024, frames / t, median(theirsCpu),
+                    theirsPeak / 1024, o / t, median(ratios), loadBefore, BenchVideo::load());
         std::fflush(stdout);
     }
-    std::printf("overlay alone, every element of the corner layout at 1080p: %.2f ms a frame\n", overlayAlone(600));
+    for (int lines : {1080, 720})
+        stages(front, out.filePath(QStringLiteral("stages.mp4")), lines);
+    std::printf("overlay alone, every element of the corner layout at 1080p: %s\n", qPrintable(overlayAlone(600)));
     return 0;
 }

@@ -66,12 +66,17 @@ QString LuH264Writer::open(const Options &options)
     m_encoder->pix_fmt = AV_PIX_FMT_YUV420P;
     m_encoder->time_base = av_inv_q(options.frameRate);
     m_encoder->framerate = options.frameRate;
-    m_encoder->gop_size = std::max(1, int(av_q2d(options.frameRate) + 0.5));
+    if (options.keyFrameSeconds > 0)
+        m_encoder->gop_size = std::max(1, int(av_q2d(options.frameRate) * options.keyFrameSeconds + 0.5));
+    else
+        m_encoder->gop_size = -1;
     m_encoder->thread_count = 0;
     if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
         m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(m_encoder->priv_data, "preset", "veryfast", 0);
     av_opt_set(m_encoder->priv_data, "crf", "23", 0);
+    if (options.lookaheadInCaller && QLatin1String(codec->name) == QLatin1String("libx264"))
+        av_opt_set(m_encoder->priv_data, "x264-params", "sync-lookahead=0", 0);
     ret = avcodec_open2(m_encoder, codec, nullptr);
     if (ret < 0)
         return QStringLiteral("%1 cannot encode %2x%3 (%4)")

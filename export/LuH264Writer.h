@@ -19,7 +19,8 @@ struct AVStream;
 // that a failure or a cancel never leaves something that looks complete.
 //
 // libx264 when FFmpeg has it, else FFmpeg's best H.264 encoder, at the
-// "veryfast" preset and constant quality 23, on every core.
+// "veryfast" preset and constant quality 23, on the encoder's own threads
+// (libx264: one and a half per core).
 class LuH264Writer
 {
 public:
@@ -27,6 +28,15 @@ public:
         int width = 0;
         int height = 0;
         AVRational frameRate{30, 1};
+        // A key frame at least this often, so that a player steps to any
+        // second at once; 0: where the encoder chooses (libx264: at scene
+        // changes, at least every 250 pictures), the smaller file.
+        double keyFrameSeconds = 1;
+        // libx264's look-ahead run in the thread that hands it pictures,
+        // instead of on a thread of its own behind a queue of pictures: the
+        // same stream comes out, some 30 MB less at 1080p. For a caller that
+        // makes its pictures on another thread.
+        bool lookaheadInCaller = false;
         // The index at the front ("faststart"), so that a phone plays the
         // file while it still downloads; costs one more pass over the file.
         bool fastStart = false;

@@ -14,8 +14,9 @@ struct AVFrame;
 // with QPainter into a premultiplied ARGB image of that region, converted
 // once into what it adds to the YUV rows and how much of them it leaves
 // (BT.601, limited range, as the encoder is told), then mixed into each
-// picture. An element is drawn and converted again only when what it shows
-// changes; the rest of the picture is never touched.
+// picture. An element is drawn again only when what it shows changes, and
+// of a new drawing only the rows that differ from the last are converted;
+// the rest of the picture is never touched.
 class LuOverlayMixer
 {
 public:
@@ -26,13 +27,18 @@ public:
 private:
     struct Layer {
         QImage image;
+        QImage previous; // the drawing before, to find the rows that changed
         QString state;
         bool drawn = false;
         // Per pixel: what it adds to the luma, and how much of the luma
         // stays (255 - alpha); per 2 x 2 pixels the same for the chroma.
         std::vector<uint8_t> luma, lumaLeft, u, v, chromaLeft;
+        // Per pair of rows, the columns (even, end exclusive) that show
+        // anything: the mixing skips what is clear.
+        std::vector<int> first, end;
     };
-    static void convert(Layer &layer);
+    static void convert(Layer &layer, bool whole);
+    static void convertRows(Layer &layer, int y);
     static void mix(const Layer &layer, AVFrame *frame, QPoint at);
 
     const LuShareOverlay &m_overlay;

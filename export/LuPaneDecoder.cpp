@@ -37,9 +37,9 @@ bool LuPaneDecoder::open(const QString &path, QString *error)
     const AVStream *stream = m_format->streams[m_stream];
     m_decoder = avcodec_alloc_context3(codec);
     avcodec_parameters_to_context(m_decoder, stream->codecpar);
-    // Every core: the film is made as fast as the decoders allow, and the
-    // delay frame threads add is of no concern to a file.
-    m_decoder->thread_count = 0;
+    // By default every core: the film is made as fast as the decoders
+    // allow, and the delay frame threads add is of no concern to a file.
+    m_decoder->thread_count = m_threads;
     m_decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     ret = avcodec_open2(m_decoder, codec, nullptr);
     if (ret < 0) {

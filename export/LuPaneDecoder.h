@@ -22,6 +22,9 @@ public:
     LuPaneDecoder(const LuPaneDecoder &) = delete;
     LuPaneDecoder &operator=(const LuPaneDecoder &) = delete;
 
+    // Decoding threads: 0, as many as FFmpeg chooses for the machine (one
+    // more than its cores, each holding pictures of its own).
+    void setThreads(int threads) { m_threads = threads; }
     bool open(const QString &path, QString *error);
     int width() const;
     int height() const;
@@ -51,6 +54,7 @@ private:
     bool m_draining = false;
     bool m_ended = false;
     int m_stream = -1;
+    int m_threads = 0;
     double m_start = 0; // seconds of the first picture's timestamp
     double m_duration = 0;
 };

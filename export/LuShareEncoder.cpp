@@ -2,6 +2,7 @@
 
 #include "LuAvError.h"
 #include "LuExportLog.h"
+#include "LuComposeQueue.h"
 #include "LuH264Writer.h"
 #include "LuOverlayMixer.h"
 #include "LuPaneDecoder.h"
@@ -23,14 +24,24 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <future>
+#include <chrono>
 #include <memory>
 #include <vector>
 
 namespace {
+// Pictures in the pool between the composing thread and the encoder: one
+// being made, one being encoded, one ready between them; each more costs a
+// picture's memory and gains nothing once the encoder is the slower.
+constexpr int kPicturesAhead = 3;
+
 int even(double value)
 {
     return std::max(2, int(std::lround(value / 2)) * 2);
+}
+
+double seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
 }
 
 using FramePtr = std::unique_ptr<AVFrame, void (*)(AVFrame *)>;
@@ -64,14 +75,19 @@ public:
     }
 
     // The picture at `t` scaled into `target` at `place`.
-    bool drawInto(double t, AVFrame *target, const QRect &place, QString *error)
+    bool drawInto(double t, AVFrame *target, const QRect &place, QString *error, LuShareEncoder::Timing *timing)
     {
+        const auto started = std::chrono::steady_clock::now();
         const AVFrame *picture = pictureAt(t, error);
+        const auto decoded = std::chrono::steady_clock::now();
         if (!picture) {
             if (error->isEmpty())
                 *error = QStringLiteral("%1: holds no picture").arg(m_channel.files[m_file].path);
             return false;
         }
+        // The channel's decoded picture, before it is scaled into its place
+        // and the overlay is laid on: where a change of one channel's
+        // pictures belongs.
         if (!m_scale || picture->width != m_sourceWidth || picture->height != m_sourceHeight
             || picture->format != m_sourceFormat || place.size() != m_placeSize) {
             sws_freeContext(m_scale);
@@ -92,6 +108,10 @@ public:
             planes[p] = target->data[p] + (place.y() >> shift) * target->linesize[p] + (place.x() >> shift);
         }
         sws_scale(m_scale, picture->data, picture->linesize, 0, picture->height, planes, target->linesize);
+        if (timing) {
+            timing->decode += seconds(decoded - started);
+            timing->place += seconds(std::chrono::steady_clock::now() - decoded);
+        }
         return true;
     }
 
@@ -108,6 +128,10 @@ private:
     bool switchTo(int file, double t, QString *error)
     {
         m_decoder.reset(new LuPaneDecoder);
+        // Two pictures decoded at once keep well ahead of the encoder (its
+        // work is some four times the decoding's); each thread more would
+        // hold pictures of its own, as many as the machine has cores.
+        m_decoder->setThreads(2);
         m_file = file;
         if (!m_decoder->open(m_channel.files[file].path, error))
             return false;
@@ -282,6 +306,62 @@ void blacken(AVFrame *frame)
     }
 }
 
+// The pool's pictures, black; none when memory runs out.
+std::vector<AVFrame *> blackPictures(int width, int height)
+{
+    std::vector<AVFrame *> pool;
+    for (int i = 0; i < kPicturesAhead; ++i) {
+        pool.push_back(LuH264Writer::newPicture(width, height));
+        if (!pool.back()) {
+            for (AVFrame *&p : pool)
+                av_frame_free(&p);
+            return {};
+        }
+        blacken(pool.back());
+    }
+    return pool;
+}
+
+// What the encoding loop needs of the request and the caller.
+struct Timed {
+    double from;
+    AVRational rate;
+    const std::atomic_bool *cancel;
+    const std::function<void(int, int)> &progress;
+};
+
+// The queue's pictures encoded in order, the sound up to each copied after
+// it; false with the result's message (or its cancel) set when one failed.
+bool writePictures(LuComposeQueue &pictures, int frames, const Timed &timed, LuH264Writer &writer, SoundCopy *sound,
+                   LuShareEncoder::Result &result)
+{
+    LuShareEncoder::Timing &timing = result.timing;
+    for (int n = 0; n < frames; ++n) {
+        const auto started = std::chrono::steady_clock::now();
+        AVFrame *picture = pictures.take(&result.message);
+        const auto taken = std::chrono::steady_clock::now();
+        timing.waiting += seconds(taken - started);
+        if (timed.cancel && timed.cancel->load()) {
+            result.cancelled = true;
+            result.message = QStringLiteral("cancelled");
+            return false;
+        }
+        if (!picture)
+            return false;
+        const double t = timed.from + n / av_q2d(timed.rate);
+        result.message = writer.write(picture);
+        pictures.give(picture);
+        if (result.message.isEmpty() && sound)
+            result.message = sound->writeUntil(t + 1 / av_q2d(timed.rate), writer);
+        timing.encode += seconds(std::chrono::steady_clock::now() - taken);
+        if (!result.message.isEmpty())
+            return false;
+        if (timed.progress && (n + 1) % std::max(1, int(av_q2d(timed.rate) + 0.5)) == 0)
+            timed.progress(n + 1, frames);
+    }
+    return true;
+}
+
 // The channels of a request opened at its start, and where each goes.
 struct Sources {
     QVector<LuShareEncoder::Channel> channels;
@@ -290,10 +370,10 @@ struct Sources {
     AVRational rate{30, 1};
     const LuPictureFilter *filter = nullptr;
 
-    bool drawInto(double t, AVFrame *picture, QString *error)
+    bool drawInto(double t, AVFrame *picture, QString *error, LuShareEncoder::Timing *timing = nullptr)
     {
         for (size_t c = 0; c < open.size(); ++c) {
-            if (!open[c]->drawInto(t, picture, placement.panes[int(c)], error))
+            if (!open[c]->drawInto(t, picture, placement.panes[int(c)], error, timing))
                 return false;
             if (filter)
                 filter->apply(channels[int(c)].name, t,
@@ -431,6 +511,11 @@ LuShareEncoder::Result LuShareEncoder::encode(const Request &request)
     options.height = result.height;
     options.frameRate = rate;
     options.fastStart = true;
+    // Played from its start and sent as small as its quality allows, as a
+    // phone's own video is: the encoder places its key frames.
+    options.keyFrameSeconds = 0;
+    // This thread only encodes: it has the time for the look-ahead.
+    options.lookaheadInCaller = true;
     if (sound && sound->parameters()) {
         options.audio = sound->parameters();
         options.audioTimeBase = AVRational{1, sound->sampleRate()};
@@ -445,51 +530,33 @@ LuShareEncoder::Result LuShareEncoder::encode(const Request &request)
     std::unique_ptr<LuOverlayMixer> mixer;
     if (!m_layout.items.isEmpty())
         mixer.reset(new LuOverlayMixer(overlay));
-    FramePtr pictures[2] = {newPicture(result.width, result.height), newPicture(result.width, result.height)};
-    for (FramePtr &p : pictures)
-        blacken(p.get());
-    // The next picture is decoded, scaled and drawn on while the encoder
-    // takes this one: the encoder's threads never wait for a picture.
-    // Declared after everything its job touches, so that leaving early
-    // waits for the job before those go.
-    const auto compose = [&](int n) {
-        return std::async(std::launch::async, [&, n] {
-            const double t = request.from + n / av_q2d(rate);
-            AVFrame *picture = pictures[n % 2].get();
-            // The encoder may still hold this picture from two frames before.
-            av_frame_make_writable(picture);
-            QString error;
-            if (!sources.drawInto(t, picture, &error))
-                return error;
-            if (mixer)
-                mixer->draw(picture, t);
-            picture->pts = n;
-            return QString();
-        });
-    };
-    std::future<QString> next;
-    if (frames > 0)
-        next = compose(0);
-    for (int n = 0; n < frames; ++n) {
-        result.message = next.get();
-        if (m_cancel && m_cancel->load()) {
-            result.cancelled = true;
-            result.message = QStringLiteral("cancelled");
-            return result;
-        }
-        if (!result.message.isEmpty())
-            return result;
-        const double t = request.from + n / av_q2d(rate);
-        if (n + 1 < frames)
-            next = compose(n + 1);
-        result.message = writer.write(pictures[n % 2].get());
-        if (result.message.isEmpty() && sound)
-            result.message = sound->writeUntil(t + 1 / av_q2d(rate), writer);
-        if (!result.message.isEmpty())
-            return result;
-        if (m_progress && (n + 1) % std::max(1, int(av_q2d(rate) + 0.5)) == 0)
-            m_progress(n + 1, frames);
+    // The pictures are decoded, scaled and drawn on a thread of their own,
+    // a few ahead of the encoder, so that its threads never wait for one.
+    std::vector<AVFrame *> pool = blackPictures(result.width, result.height);
+    if (pool.empty()) {
+        result.message = QStringLiteral("out of memory");
+        return result;
     }
+    // The composing thread's own account, read once its last picture is taken.
+    Timing composing;
+    LuComposeQueue pictures(pool, frames, [&](int n, AVFrame *picture) {
+        const double t = request.from + n / av_q2d(rate);
+        QString error;
+        if (!sources.drawInto(t, picture, &error, &composing))
+            return error;
+        if (mixer) {
+            const auto started = std::chrono::steady_clock::now();
+            mixer->draw(picture, t);
+            composing.overlay += seconds(std::chrono::steady_clock::now() - started);
+        }
+        picture->pts = n;
+        return QString();
+    });
+    if (!writePictures(pictures, frames, Timed{request.from, rate, m_cancel, m_progress}, writer, sound.get(), result))
+        return result;
+    result.timing.decode = composing.decode;
+    result.timing.place = composing.place;
+    result.timing.overlay = composing.overlay;
     result.message = writer.finish();
     if (result.message.isEmpty()) {
         const LuPartialFile::Outcome published = LuPartialFile::publish(temporary, request.output);

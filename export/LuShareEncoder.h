@@ -52,6 +52,17 @@ public:
         // What the route map is drawn on; none: setRouteBackground's, else a plain ground.
         std::shared_ptr<const LuRouteBackground> routeBackground;
     };
+    // Where the time went, seconds over all pictures: the decoders', the
+    // scaling into place, the overlay (these three on the composing
+    // thread), the encoder's and the sound's, and the encoder's waiting for
+    // a picture.
+    struct Timing {
+        double decode = 0;
+        double place = 0;
+        double overlay = 0;
+        double encode = 0;
+        double waiting = 0;
+    };
     struct Result {
         bool ok = false;
         bool cancelled = false;
@@ -61,6 +72,7 @@ public:
         int height = 0;
         double frameRate = 0;
         bool audio = false;
+        Timing timing;
     };
 
     // What the overlay shows; without a layout (or with an empty one) the
