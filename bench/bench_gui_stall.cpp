@@ -202,15 +202,20 @@ Lateness dropFolder(RovixMainWidget &window, const QString &folder, int count)
     QElapsedTimer took;
     took.start();
     QTimer::singleShot(0, &window, [&window, &mime] {
+        // As a drag from a file manager comes: it enters, then it drops.
+        QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
         QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&window, &drop);
+        std::printf("    drag %s, drop %s\n", enter.isAccepted() ? "accepted" : "refused",
+                    drop.isAccepted() ? "accepted" : "refused");
     });
     QElapsedTimer said;
     said.start();
     const Lateness l = measure(window, 600.0, false, [&] {
         if (said.elapsed() > 5000) {
             std::printf("    %lld ms: %d listed; %s\n", took.elapsed(), int(window.recordings().size()),
-                        qPrintable(window.notice()->text()));
+                        qPrintable(window.notice()->history().join(QLatin1String(" | "))));
             said.restart();
         }
         return window.recordings().size() >= before + count;
@@ -284,11 +289,15 @@ int main(int argc, char **argv)
 
     // BENCH_STALL_DROP_ONLY: the drop alone, at once.
     const bool dropOnly = qEnvironmentVariableIsSet("BENCH_STALL_DROP_ONLY");
+    // BENCH_STALL_DROP_FILES: how many files the dropped folder holds.
+    const int dropped = qEnvironmentVariableIsSet("BENCH_STALL_DROP_FILES")
+                            ? std::max(1, qEnvironmentVariableIntValue("BENCH_STALL_DROP_FILES"))
+                            : 20000;
     if (dropOnly) {
         const QString folder = dir.filePath(QStringLiteral("card"));
-        if (!makeFolder(folder, paths.first(), 20000))
+        if (!makeFolder(folder, paths.first(), dropped))
             qFatal("cannot make the folder");
-        print("folder of 20,000 dropped:", dropFolder(window, folder, 20000));
+        print("folder dropped:", dropFolder(window, folder, dropped));
         return 0;
     }
     const Lateness busy = measure(window, seconds, true);
@@ -305,12 +314,11 @@ int main(int argc, char **argv)
                 idle.percentile(0.999), idle.percentile(0.99));
     const Lateness evidence = exportEvidence(window);
     print("evidence export:", evidence);
-    const int dropped = 20000;
     const QString folder = dir.filePath(QStringLiteral("card"));
     if (!makeFolder(folder, paths.first(), dropped))
         qFatal("cannot make the folder of %d files", dropped);
     const Lateness drop = dropFolder(window, folder, dropped);
-    print("folder of 20,000 dropped:", drop);
+    print("folder dropped:", drop);
     std::printf("  goal: worst <= 50 ms while extracting: %s; export: %s; drop: %s\n", busy.worst <= 50.0 ? "met" : "NOT met",
                 evidence.worst <= 50.0 ? "met" : "NOT met", drop.worst <= 50.0 ? "met" : "NOT met");
     window.close();
