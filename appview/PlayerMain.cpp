@@ -11,6 +11,7 @@
 #include "LuCatalogServer.h"
 #include "LuFontFallback.h"
 #include "LuLog.h"
+#include "LuPlayerApp.h"
 #include "LuPrintSink.h"
 #include "LuSingleInstance.h"
 #include "RovixMainWidget.h"
@@ -225,7 +226,8 @@ int playerMain(int argc, char **argv)
 
     if (!options.library.isEmpty())
         HWDefaultSettings::instance()->setLibraryForThisRun(options.library);
-    auto *window = new RovixMainWidget;
+    LuPlayerApp player;
+    RovixMainWidget *window = player.window();
     window->restorePlacement();
     window->show();
     // Files named on the command line (a file manager's "Open with"), here
@@ -241,7 +243,5 @@ int playerMain(int argc, char **argv)
         window->raise();
         window->activateWindow();
     });
-    const int code = application.exec();
-    delete window;
-    return code;
+    return application.exec();
 }

@@ -8,6 +8,7 @@
 #include "LuFileInfoModel.h"
 #include "PlayerBench.h"
 #include "ProcessMemory.h"
+#include "LuPlayerApp.h"
 #include "RovixMainWidget.h"
 #include "RovixMainWidgetForm.h"
 
@@ -56,7 +57,8 @@ bool makeRecording()
 
 void BM_PositionReport(benchmark::State &state)
 {
-    RovixMainWidget window;
+    LuPlayerApp player;
+    RovixMainWidget &window = *player.window();
     window.show();
     QTest::qWaitForWindowExposed(&window);
     window.playSelectFile(g_video);
@@ -80,7 +82,8 @@ void BM_MapPageMemory(benchmark::State &state)
 {
     for (auto _ : state) {
         const qint64 self = QCoreApplication::applicationPid();
-        RovixMainWidget window;
+        LuPlayerApp player;
+        RovixMainWidget &window = *player.window();
         // Not shown yet: the map's web engine has not started.
         const long without = ProcessMemory::treeRssKiB(self);
         window.show();

@@ -3,6 +3,7 @@
 // returns once the view is rebuilt and the first file asked to play).
 #include "HWDeviceTreeView.h"
 #include "PlayerBench.h"
+#include "LuPlayerApp.h"
 #include "RovixMainWidget.h"
 #include "RovixMainWidgetForm.h"
 
@@ -44,7 +45,8 @@ void BM_Drop1000Files(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        RovixMainWidget window;
+        LuPlayerApp player;
+        RovixMainWidget &window = *player.window();
         window.show();
         QApplication::processEvents();
         QMimeData data;

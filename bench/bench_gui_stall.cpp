@@ -11,17 +11,26 @@
 // the run seeks inside the trip, steps to the next or previous recording,
 // or pauses and resumes. Printed: the worst and the 99.9th percentile of
 // the timer's lateness, with the background reader busy and once it is
-// idle, and how many tracks it extracted meanwhile. Goal: worst <= 50 ms.
+// idle, and how many tracks it extracted meanwhile; then while an evidence
+// export of the trip is asked for until its dialog shows, and while a
+// dropped folder of 20,000 recordings is read into the list. Goal: worst
+// <= 50 ms.
 #include "BenchRecordings.h"
 #include "HWDeviceTreeView.h"
+#include "LuExportDialog.h"
+#include "LuNoticeBar.h"
 #include "LuPlaybackSession.h"
 #include "LuTrackStatusBoard.h"
 #include "PlayerBench.h"
+#include "LuPlayerApp.h"
 #include "RovixMainWidget.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -33,6 +42,7 @@
 #include <csignal>
 #include <cstdio>
 #include <execinfo.h>
+#include <functional>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -85,9 +95,9 @@ struct Lateness {
     }
 };
 
-// Runs the window for `seconds`, poking it every 400 ms, and measures how
-// late a 1 ms timer's ticks come.
-Lateness measure(RovixMainWidget &window, double seconds, bool poke)
+// Runs the window for `seconds` (or until `done` says so), poking it every
+// 400 ms, and measures how late a 1 ms timer's ticks come.
+Lateness measure(RovixMainWidget &window, double seconds, bool poke, const std::function<bool()> &done = {})
 {
     Lateness result;
     QElapsedTimer clock;
@@ -138,9 +148,95 @@ Lateness measure(RovixMainWidget &window, double seconds, bool poke)
         poker.start();
     QElapsedTimer run;
     run.start();
-    while (run.elapsed() < seconds * 1000)
+    while (run.elapsed() < seconds * 1000 && !(done && done()))
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     return result;
+}
+
+void print(const char *what, const Lateness &l)
+{
+    std::printf("  %-28s worst %.1f ms, 99.9%% %.1f ms, 99%% %.1f ms over %d ticks\n", what, l.worst, l.percentile(0.999),
+                l.percentile(0.99), int(l.samples.size()));
+}
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The evidence export of the demo trip's middle: marks set, then the dialog
+// asked for, until it is shown (the range's tracks loaded, the map's
+// picture of the range taken). Not poked meanwhile.
+Lateness exportEvidence(RovixMainWidget &window)
+{
+    LuPlaybackSession *session = window.session();
+    const int length = std::max(4, session->length());
+    session->seekTrip(1.0, 0);
+    settle(800);
+    window.setInMarkSlot();
+    session->seekTrip(length - 2.0, 0);
+    settle(800);
+    window.setOutMarkSlot();
+    if (window.inMark() < 0 || window.outMark() <= window.inMark())
+        std::printf("  (the marks could not be set: %.1f %.1f)\n", window.inMark(), window.outMark());
+    QTimer::singleShot(0, &window, [&window] { window.showExportDialogSlot(); });
+    QElapsedTimer took;
+    took.start();
+    const Lateness l = measure(window, 20.0, false, [&window] { return window.exportDialog() != nullptr; });
+    std::printf("  evidence dialog shown after %lld ms\n", took.elapsed());
+    if (window.exportDialog())
+        window.exportDialog()->close();
+    return l;
+}
+
+// A folder of `count` recordings dropped on the window, until they are in
+// the list and the intake is idle.
+Lateness dropFolder(RovixMainWidget &window, const QString &folder, int count)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(folder)});
+    const int before = window.recordings().size();
+    QElapsedTimer took;
+    took.start();
+    QTimer::singleShot(0, &window, [&window, &mime] {
+        // As a drag from a file manager comes: it enters, then it drops.
+        QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+        std::printf("    drag %s, drop %s\n", enter.isAccepted() ? "accepted" : "refused",
+                    drop.isAccepted() ? "accepted" : "refused");
+    });
+    QElapsedTimer said;
+    said.start();
+    const Lateness l = measure(window, 600.0, false, [&] {
+        if (said.elapsed() > 5000) {
+            std::printf("    %lld ms: %d listed; %s\n", took.elapsed(), int(window.recordings().size()),
+                        qPrintable(window.notice()->history().join(QLatin1String(" | "))));
+            said.restart();
+        }
+        return window.recordings().size() >= before + count;
+    });
+    std::printf("  %d dropped files in the list after %lld ms (%d listed)\n", count, took.elapsed(),
+                int(window.recordings().size()));
+    return l;
+}
+
+// `count` front recordings a minute apart, hard links of one short demo
+// recording: a card's folder of thousands of files without the space.
+bool makeFolder(const QString &folder, const QString &sample, int count)
+{
+    QDir().mkpath(folder);
+    const QDateTime start(QDate(2032, 3, 1), QTime(6, 0));
+    for (int i = 0; i < count; ++i) {
+        const QString name = start.addSecs(60 * i).toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral("_A.MP4");
+        if (::link(QFile::encodeName(sample).constData(), QFile::encodeName(QDir(folder).filePath(name)).constData()) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -149,6 +245,8 @@ int main(int argc, char **argv)
 {
     // A cache of its own: every track is extracted anew.
     PlayerBench::Environment environment(true);
+    // Each line as it is printed, also into a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     PlayerBench::Environment::start();
     const double seconds = argc > 1 ? std::max(5.0, QString::fromLocal8Bit(argv[1]).toDouble()) : 30.0;
@@ -172,7 +270,9 @@ int main(int argc, char **argv)
         paths << path;
     }
 
-    RovixMainWidget window;
+    LuPlayerApp player;
+
+    RovixMainWidget &window = *player.window();
     window.resize(1600, 900);
     window.show();
     int extracted = 0;
@@ -187,6 +287,19 @@ int main(int argc, char **argv)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     window.openFiles(paths);
 
+    // BENCH_STALL_DROP_ONLY: the drop alone, at once.
+    const bool dropOnly = qEnvironmentVariableIsSet("BENCH_STALL_DROP_ONLY");
+    // BENCH_STALL_DROP_FILES: how many files the dropped folder holds.
+    const int dropped = qEnvironmentVariableIsSet("BENCH_STALL_DROP_FILES")
+                            ? std::max(1, qEnvironmentVariableIntValue("BENCH_STALL_DROP_FILES"))
+                            : 20000;
+    if (dropOnly) {
+        const QString folder = dir.filePath(QStringLiteral("card"));
+        if (!makeFolder(folder, paths.first(), dropped))
+            qFatal("cannot make the folder");
+        print("folder dropped:", dropFolder(window, folder, dropped));
+        return 0;
+    }
     const Lateness busy = measure(window, seconds, true);
     const int extractedBusy = extracted;
     std::printf("bench_gui_stall: %d recordings played, %d one-hour tracks extracted meanwhile\n", int(paths.size()) - hours,
@@ -199,7 +312,15 @@ int main(int argc, char **argv)
     const Lateness idle = measure(window, std::min(seconds, 10.0), true);
     std::printf("  reader idle, poked:          worst %.1f ms, 99.9%% %.1f ms, 99%% %.1f ms\n", idle.worst,
                 idle.percentile(0.999), idle.percentile(0.99));
-    std::printf("  goal: worst <= 50 ms while extracting: %s\n", busy.worst <= 50.0 ? "met" : "NOT met");
+    const Lateness evidence = exportEvidence(window);
+    print("evidence export:", evidence);
+    const QString folder = dir.filePath(QStringLiteral("card"));
+    if (!makeFolder(folder, paths.first(), dropped))
+        qFatal("cannot make the folder of %d files", dropped);
+    const Lateness drop = dropFolder(window, folder, dropped);
+    print("folder dropped:", drop);
+    std::printf("  goal: worst <= 50 ms while extracting: %s; export: %s; drop: %s\n", busy.worst <= 50.0 ? "met" : "NOT met",
+                evidence.worst <= 50.0 ? "met" : "NOT met", drop.worst <= 50.0 ? "met" : "NOT met");
     window.close();
     return 0;
 }

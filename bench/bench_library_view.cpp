@@ -7,6 +7,7 @@
 #include "LuLibraryView.h"
 #include "PlayerBench.h"
 #include "ProcessMemory.h"
+#include "LuPlayerApp.h"
 #include "RovixMainWidget.h"
 #include "RovixMainWidgetForm.h"
 
@@ -50,7 +51,8 @@ int main(int argc, char **argv)
     const long before = ProcessMemory::statusKiB(QCoreApplication::applicationPid(), "VmRSS:");
     QElapsedTimer clock;
     clock.start();
-    RovixMainWidget window;
+    LuPlayerApp player;
+    RovixMainWidget &window = *player.window();
     window.resize(1600, 1000);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))

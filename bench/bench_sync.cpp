@@ -17,6 +17,7 @@
 #include "NumberedFrames.h"
 #include "PlayerBench.h"
 #include "ProcessMemory.h"
+#include "LuPlayerApp.h"
 #include "RovixMainWidget.h"
 #include "RovixMainWidgetForm.h"
 #include "LuProgressSlider.h"
@@ -192,7 +193,9 @@ int main(int argc, char **argv)
         files << path;
     }
 
-    RovixMainWidget window;
+    LuPlayerApp player;
+
+    RovixMainWidget &window = *player.window();
     g_window = &window;
     window.move(0, 0);
     window.resize(1600, 900);

@@ -10,6 +10,7 @@
 #include "PlayerBench.h"
 #include "MpvNames.h"
 #include "PlayLabel.h"
+#include "LuPlayerApp.h"
 #include "RovixMainWidget.h"
 #include "RovixMainWidgetForm.h"
 
@@ -196,7 +197,8 @@ void BM_ThreeChannelsMainWindow(benchmark::State &state)
         channels << link;
     }
     for (auto _ : state) {
-        RovixMainWidget window;
+        LuPlayerApp player;
+        RovixMainWidget &window = *player.window();
         window.resize(1920, 1000);
         window.move(0, 0);
         window.show();

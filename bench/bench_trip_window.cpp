@@ -15,6 +15,7 @@
 #include "PlayerBench.h"
 #include "ProcessMemory.h"
 #include "RecordingFixture.h"
+#include "LuPlayerApp.h"
 #include "RovixMainWidget.h"
 #include "RovixMainWidgetForm.h"
 #include "TestClips.h"
@@ -68,7 +69,9 @@ void listOf(int files)
         qFatal("ffmpeg failed");
     const QStringList paths = card(dir.path(), clip, files);
 
-    RovixMainWidget window;
+    LuPlayerApp player;
+
+    RovixMainWidget &window = *player.window();
     window.show();
     for (int i = 0; i < 50; ++i)
         QApplication::processEvents();

@@ -11,6 +11,7 @@
 #include "LuRedactFilter.h"
 #include "LuShareDialog.h"
 #include "LuSideBySideEncoder.h"
+#include "LuTrackLoads.h"
 #include "LuTripEvidence.h"
 #include "LuTripExportRange.h"
 #include "LuTripIndex.h"
@@ -33,11 +34,12 @@ QString trText(const char *text)
 }
 
 LuEvidenceActions::LuEvidenceActions(LuTripSession &trips, LuPlaybackSession &session, LuTrackCache &tracks,
-                                     QWidget *window)
+                                     QThreadPool &pool, QWidget *window)
     : QObject(window)
     , m_trips(trips)
     , m_session(session)
     , m_tracks(tracks)
+    , m_pool(pool)
     , m_window(window)
     , m_evidence(new LuTripEvidence)
 {
@@ -143,38 +145,67 @@ LuEvidenceExport::Request LuEvidenceActions::requestFor(const LuTripEvidence::Pr
     return request;
 }
 
-LuTripEvidence::Prepared LuEvidenceActions::prepareRange(int trip, const LuRecorderClock &clock, const char *failure)
+LuTripEvidence::Prepared LuEvidenceActions::prepareRange(int trip, const LuRecorderClock &clock) const
 {
-    const LuTripEvidence::Prepared prepared = m_evidence->prepare(
-        m_trips.index(), trip, tripKeyOf(trip),
-        [this](const QString &path) {
-            LuFileInfoModel *model = m_trips.modelOf(path);
-            if (model)
-                model->loadTrack(m_tracks);
-            return model;
-        },
-        clock);
-    if (!prepared.error.isEmpty()) {
-        qCWarning(lcUi) << "LuEvidenceActions: the marked range" << prepared.error;
-        emit problem(trText(failure).arg(LuNoticeTexts::exportProblem(prepared.error)));
+    // Only the tracks loaded are read: whenRangeReady() loads them first.
+    return m_evidence->prepare(m_trips.index(), trip, tripKeyOf(trip),
+                               [this](const QString &path) { return m_trips.modelOf(path); }, clock);
+}
+
+bool LuEvidenceActions::loading() const
+{
+    return m_loads && !m_loads->done();
+}
+
+void LuEvidenceActions::whenRangeReady(const char *failure, const BeforeExport &confirm, Then then)
+{
+    const int trip = m_session.playingTrip();
+    const LuRecorderClock clock = m_clockOf(trip);
+    const LuTripEvidence::Prepared planned = prepareRange(trip, clock);
+    if (!planned.error.isEmpty()) {
+        qCWarning(lcUi) << "LuEvidenceActions: the marked range" << planned.error;
+        emit problem(trText(failure).arg(LuNoticeTexts::exportProblem(planned.error)));
+        return;
     }
-    return prepared;
+    if (confirm) {
+        QStringList files;
+        for (const LuEvidenceExport::Channel &channel : planned.request.channels)
+            files += channel.files;
+        if (!confirm(files))
+            return;
+    }
+    QList<LuFileInfoModel *> leads;
+    const LuTrip &t = m_trips.index().trip(trip);
+    for (int r = planned.plan.firstRecording; r <= planned.plan.lastRecording; ++r)
+        leads << m_trips.modelOf(t.recordings.at(r).leadPath());
+    // A later request replaces one still loading: one dialog, the last asked.
+    delete m_loads;
+    m_loads = new LuTrackLoads(leads, m_tracks, m_pool, this);
+    const QString key = tripKeyOf(trip);
+    connect(m_loads, &LuTrackLoads::loaded, this, [this, loads = m_loads.data(), trip, key, then] {
+        loads->deleteLater();
+        // The list rebuilt meanwhile: the trip asked for is no longer there.
+        if (tripKeyOf(trip) != key)
+            return;
+        // The clock again: the tracks just loaded may name its zone.
+        const LuRecorderClock clock = m_clockOf(trip);
+        const LuTripEvidence::Prepared prepared = prepareRange(trip, clock);
+        if (prepared.error.isEmpty())
+            then(trip, clock, prepared);
+    });
+    m_loads->start();
 }
 
 void LuEvidenceActions::openExportDialog()
 {
-    const int trip = m_session.playingTrip();
-    const LuRecorderClock clock = m_clockOf(trip);
-    const LuTripEvidence::Prepared prepared = prepareRange(trip, clock, QT_TRANSLATE_NOOP("RovixMainWidget", "无法导出证据：%1"));
-    if (!prepared.error.isEmpty())
-        return;
-    if (m_beforeExport) {
-        QStringList files;
-        for (const LuEvidenceExport::Channel &channel : prepared.request.channels)
-            files += channel.files;
-        if (!m_beforeExport(files))
-            return;
-    }
+    whenRangeReady(QT_TRANSLATE_NOOP("RovixMainWidget", "无法导出证据：%1"), m_beforeExport,
+                   [this](int trip, const LuRecorderClock &clock, const LuTripEvidence::Prepared &prepared) {
+                       showExportDialog(trip, clock, prepared);
+                   });
+}
+
+void LuEvidenceActions::showExportDialog(int trip, const LuRecorderClock &clock, const LuTripEvidence::Prepared &prepared)
+{
     const LuTripExportRange::Plan &plan = prepared.plan;
     const LuTripTimeline &timeline = m_trips.index().timeline(trip);
     const double from = in();
@@ -201,13 +232,14 @@ void LuEvidenceActions::openExportDialog()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
     dialog->show();
+    emit dialogOpened(dialog);
 }
 
 LuShareJob::Input LuEvidenceActions::shareInputOf(int trip, const LuTripEvidence::Prepared &prepared,
                                                  const LuRecorderClock &clock) const
 {
     // The track as the dashboard has it: each recording's lead file and
-    // its samples, loaded by prepare().
+    // its samples, loaded before the range was prepared.
     LuShareJob::Input base;
     const LuTrip &t = m_trips.index().trip(trip);
     for (int r = prepared.plan.firstRecording; r <= prepared.plan.lastRecording; ++r) {
@@ -244,11 +276,14 @@ LuShareDialog *LuEvidenceActions::shareDialog() const
 
 void LuEvidenceActions::openShareDialog()
 {
-    const int trip = m_session.playingTrip();
-    const LuRecorderClock clock = m_clockOf(trip);
-    const LuTripEvidence::Prepared prepared = prepareRange(trip, clock, QT_TRANSLATE_NOOP("RovixMainWidget", "无法分享视频：%1"));
-    if (!prepared.error.isEmpty())
-        return;
+    whenRangeReady(QT_TRANSLATE_NOOP("RovixMainWidget", "无法分享视频：%1"), {},
+                   [this](int trip, const LuRecorderClock &clock, const LuTripEvidence::Prepared &prepared) {
+                       showShareDialog(trip, clock, prepared);
+                   });
+}
+
+void LuEvidenceActions::showShareDialog(int trip, const LuRecorderClock &clock, const LuTripEvidence::Prepared &prepared)
+{
     const LuShareJob::Input base = shareInputOf(trip, prepared, clock);
     const LuTrip &t = m_trips.index().trip(trip);
     QStringList names;
@@ -273,4 +308,5 @@ void LuEvidenceActions::openShareDialog()
         dialog->setRegions(m_regionsOf(rangeKey()));
     m_shareDialog = dialog;
     dialog->show();
+    emit dialogOpened(dialog);
 }

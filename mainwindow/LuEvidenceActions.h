@@ -16,6 +16,8 @@ class LuExportDialog;
 class LuShareDialog;
 class LuPlaybackSession;
 class LuTrackCache;
+class LuTrackLoads;
+class QThreadPool;
 class LuRecorderClock;
 class LuTripEvidence;
 class LuTripSession;
@@ -37,7 +39,9 @@ public:
     using MapPicture = std::function<QString(const QVector<LuTrackPoint> &track)>;
     using ClockOf = std::function<LuRecorderClock(int trip)>;
 
-    LuEvidenceActions(LuTripSession &trips, LuPlaybackSession &session, LuTrackCache &tracks, QWidget *window);
+    // The range's tracks are loaded on `pool`: a dialog opens once they are in.
+    LuEvidenceActions(LuTripSession &trips, LuPlaybackSession &session, LuTrackCache &tracks, QThreadPool &pool,
+                      QWidget *window);
     ~LuEvidenceActions() override;
     void setMapPicture(MapPicture picture) { m_mapPicture = std::move(picture); }
     void setClockOf(ClockOf clockOf) { m_clockOf = std::move(clockOf); }
@@ -62,9 +66,13 @@ public:
     void recordSnapshot(const QString &path);
     // The marks' actions, for the trip playing.
     void addTo(QMenu *menu);
+    // The export's dialog for the marked range, once its tracks are in
+    // (dialogOpened() then); said at once when there is no range.
     void openExportDialog();
     // "Share video…" of the marked range: the same marks, the same range.
     void openShareDialog();
+    // The tracks of a range asked for are being loaded.
+    bool loading() const;
     LuShareDialog *shareDialog() const;
     // The marked range of the trip playing as the video to send takes it;
     // its error said to the user with `failure` ("...: %1").
@@ -75,11 +83,19 @@ signals:
     void marksChanged(double in, double out);
     // Why the export cannot be prepared, for the user.
     void problem(const QString &text);
+    // The export's or the share's dialog is shown.
+    void dialogOpened(QWidget *dialog);
 
 private:
-    // The request of the trip's marked range; its error said to the user
-    // with `failure` ("...: %1") when it cannot be made.
-    LuTripEvidence::Prepared prepareRange(int trip, const LuRecorderClock &clock, const char *failure);
+    using Then = std::function<void(int trip, const LuRecorderClock &clock, const LuTripEvidence::Prepared &prepared)>;
+    // The request of the playing trip's marked range, made once the tracks
+    // of its recordings are in; its error said to the user with `failure`
+    // ("...: %1") at once when there is no range. `confirm` is asked with
+    // the range's files before the tracks are loaded.
+    void whenRangeReady(const char *failure, const BeforeExport &confirm, Then then);
+    LuTripEvidence::Prepared prepareRange(int trip, const LuRecorderClock &clock) const;
+    void showExportDialog(int trip, const LuRecorderClock &clock, const LuTripEvidence::Prepared &prepared);
+    void showShareDialog(int trip, const LuRecorderClock &clock, const LuTripEvidence::Prepared &prepared);
     // What the export is asked to do with the user's choices.
     static LuEvidenceExport::Request requestFor(const LuTripEvidence::Prepared &prepared,
                                                 const LuExportDialog::Choices &choices, const QString &mapPicture,
@@ -92,7 +108,10 @@ private:
     LuTripSession &m_trips;
     LuPlaybackSession &m_session;
     LuTrackCache &m_tracks;
+    QThreadPool &m_pool;
     QWidget *m_window;
+    // The range's tracks being loaded for the last dialog asked for.
+    QPointer<LuTrackLoads> m_loads;
     std::unique_ptr<LuTripEvidence> m_evidence;
     QPointer<LuExportDialog> m_dialog;
     QPointer<LuShareDialog> m_shareDialog;

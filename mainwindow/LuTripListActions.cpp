@@ -1,6 +1,5 @@
 #include "LuTripListActions.h"
 
-#include "HWAlertDialog.h"
 #include "HWDefaultSettings.h"
 #include "HWDeviceTreeView.h"
 #include "LuFileInfoModel.h"
@@ -11,9 +10,13 @@
 #include "LuTripIndex.h"
 #include "LuTripRouteExport.h"
 #include "LuTripSession.h"
+#include "LuTrackLoads.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
 #include <QMenu>
 #include <QSaveFile>
 #include <QtDebug>
@@ -26,12 +29,13 @@ QString trText(const char *text, int n = -1)
 }
 
 LuTripListActions::LuTripListActions(HWDeviceTreeView *list, LuTripSession &trips, LuPlaybackSession &session,
-                                     LuTrackCache &tracks, NewMenu newMenu)
+                                     LuTrackCache &tracks, QThreadPool &pool, NewMenu newMenu)
     : QObject(list)
     , m_list(list)
     , m_trips(trips)
     , m_session(session)
     , m_tracks(tracks)
+    , m_pool(pool)
     , m_newMenu(std::move(newMenu))
 {
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -110,14 +114,54 @@ void LuTripListActions::exportRoute(int trip, const QList<LuFileInfoModel *> &ch
     const QString target = QFileDialog::getSaveFileName(m_list->window(), trText("导出路线"), route.suggestedPath,
                                                         QStringLiteral("%1 (*.%2)").arg(format, suffix));
     emit dialogClosed();
-    if (target.isEmpty())
+    if (!target.isEmpty())
+        writeRoute(trip, chosen, format, target);
+}
+
+void LuTripListActions::writeRoute(int trip, const QList<LuFileInfoModel *> &chosen, const QString &format,
+                                   const QString &target)
+{
+    if (trip < 0 || trip >= m_trips.index().count())
         return;
-    const QByteArray bytes = m_trips.routeDocument(route, m_trips.clock(trip, trip == m_session.playingTrip()), m_tracks);
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        qCWarning(lcUi) << "LuTripListActions::exportRoute" << target << out.errorString();
-        HWAlertDialog::information(m_list->window(), trText("导出路线"), trText("无法写入文件：%1").arg(out.errorString()));
-        return;
-    }
-    qCInfo(lcUi) << "LuTripListActions::exportRoute" << route.leads.size() << "recordings to" << target;
+    QStringList chosenPaths;
+    for (const LuFileInfoModel *model : chosen)
+        chosenPaths << model->filePath();
+    const LuTripSession::Route route = m_trips.route(trip, chosenPaths, format);
+    const LuRecorderClock clock = m_trips.clock(trip, trip == m_session.playingTrip());
+    // The list may change while the tracks load: the route keeps the
+    // recordings it named, by path.
+    auto *loads = new LuTrackLoads(m_trips.routeFiles(route), m_tracks, m_pool, this);
+    connect(loads, &LuTrackLoads::loaded, this, [this, loads, route, clock, target] {
+        loads->deleteLater();
+        const QVector<LuTripRouteExport::Segment> segments = m_trips.routeSegments(route);
+        const QString name = QFileInfo(route.leads.value(0)).completeBaseName();
+        const QPointer<LuTripListActions> self(this);
+        m_pool.start([self, segments, name, format = route.format, clock, target] {
+            const QByteArray bytes = LuTripRouteExport::document(segments, name, format, clock);
+            QSaveFile out(target);
+            const bool ok = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+            const QString error = ok ? QString() : out.errorString();
+            // Told on the application's thread, to this object if it is
+            // still there.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, target, error] {
+                    if (self)
+                        self->written(target, error);
+                },
+                Qt::QueuedConnection);
+        });
+    });
+    loads->start();
+}
+
+void LuTripListActions::written(const QString &target, const QString &error)
+{
+    if (error.isEmpty())
+        qCInfo(lcUi) << "LuTripListActions::exportRoute written to" << target;
+    else
+        qCWarning(lcUi) << "LuTripListActions::exportRoute" << target << error;
+    // The window says a failure in its notice: it may come long after the
+    // user asked, and must not take the keys from what they do now.
+    emit routeWritten(target, error.isEmpty() ? QString() : trText("无法写入文件：%1").arg(error));
 }

@@ -3,7 +3,6 @@
 #include "AppConstants.h"
 #include "DraveloMapKeys.h"
 #include "HWDefaultSettings.h"
-#include "HWAlertDialog.h"
 #include "HWDeviceTreeView.h"
 #include "LuTrackStatusBoard.h"
 #include "HWPlayWidget.h"
@@ -14,6 +13,7 @@
 #include "LuFileIntake.h"
 #include "LuFileInfoModel.h"
 #include "LuHttpServer.h"
+#include "LuPlayerCore.h"
 #include "LuLog.h"
 #include "LuCardOffers.h"
 #include "LuImportActions.h"
@@ -25,7 +25,6 @@
 #include "LuEvidenceActions.h"
 #include "LuFullScreen.h"
 #include "LuMapView.h"
-#include "LuMediaDuration.h"
 #include "LuSnapshotTaker.h"
 #include "LuNoticeBar.h"
 #include "LuOpenMenu.h"
@@ -47,7 +46,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QThread>
 #include <QtDebug>
 
 #include <algorithm>
@@ -63,18 +61,18 @@ QString tr8(const char *source)
 }
 }
 
-RovixMainWidget::RovixMainWidget(QWidget *parent)
+RovixMainWidget::RovixMainWidget(LuPlayerCore &core, QWidget *parent)
     : LuBasicWidget(parent)
+    , m_core(core)
+    , m_tracks(core.tracks())
+    , m_trackPool(core.trackPool())
     , ui(new RovixMainWidgetForm)
-    , m_tripSession(new LuTripSession([this](const QString &path) {
-        // The lengths read as the files came in, off this thread.
-        return m_intake ? m_intake->lengthOf(path) : LuMediaDuration::seconds(path);
-    }))
-    , m_list(new LuRecordingList(*m_tripSession))
+    , m_session(&core.session())
+    , m_tripSession(&core.trips())
+    , m_list(&core.list())
 {
     initTitleBar();
     ui->setupUi(this);
-    m_trackPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     ui->treeView_filelist->trackStatusBoard()->setTrackReading(m_tracks, m_trackPool);
     setupFrame();
     setupIntake();
@@ -105,7 +103,7 @@ RovixMainWidget::RovixMainWidget(QWidget *parent)
     setupLibrary();
     showHint();
     qCDebug(lcPlayback) << "RovixMainWidget::RovixMainWidget";
-    checkClientIdentify();
+    sendUsageRecord(LuHttpServer::buildServiceAddress());
 }
 
 void RovixMainWidget::setupFrame()
@@ -220,23 +218,28 @@ void RovixMainWidget::switchLibrary()
     openLibrary();
 }
 
-void RovixMainWidget::checkClientIdentify()
+void RovixMainWidget::sendUsageRecord(const QString &serviceAddress)
 {
-    // Lives as long as the process; asynchronous, so the window never waits.
-    auto *client = new LuHttpServer;
-    client->uploadUseRecord([](bool ok, const QJsonObject &answer, const QString &remark) {
+    // Asynchronous, so the window never waits; the answer may come at any
+    // moment, so the notice it asks for is a note over the pictures, not a
+    // dialog that takes the keys from whatever the user is doing then.
+    auto *client = new LuHttpServer(serviceAddress, this);
+    client->uploadUseRecord([this](bool ok, const QJsonObject &answer, const QString &remark) {
         if (LuUpdateNotice::onAnswer(ok, answer, remark))
-            HWAlertDialog::information(nullptr, LuUpdateNotice::title(), LuUpdateNotice::message());
+            notify(LuUpdateNotice::message(), false);
     });
 }
 
 RovixMainWidget::~RovixMainWidget()
 {
-    // The list outlives this object's members: its reads end here.
+    // The core outlives the window: it no longer tells it anything, nor
+    // drives its panes; the list's reads for the view end here.
+    disconnect(m_session, nullptr, this, nullptr);
+    m_session->setPanes({{nullptr, nullptr, nullptr}});
+    m_core.setLengthOf({});
     ui->treeView_filelist->trackStatusBoard()->stop();
     m_trackPool.waitForDone();
     shutdownPlayers();
-    m_list.reset();
     delete ui;
 }
 

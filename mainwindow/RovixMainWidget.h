@@ -22,6 +22,7 @@
 #include <memory>
 
 class HWPlayWidget;
+class LuPlayerCore;
 class LuChannelClock;
 class LuExportDialog;
 class LuFileInfoModel;
@@ -66,7 +67,9 @@ class RovixMainWidget : public LuBasicWidget
 public:
     enum PlayState { Stopped = 0, Paused = 1, Playing = 2 };
 
-    explicit RovixMainWidget(QWidget *parent = nullptr);
+    // Shows what `core` holds and forwards the user's acts to it; `core`
+    // outlives the window.
+    explicit RovixMainWidget(LuPlayerCore &core, QWidget *parent = nullptr);
     ~RovixMainWidget() override;
 
     // Takes the supported files among `paths` as from a drop: each is added,
@@ -118,6 +121,9 @@ public:
     // Lets go of the library shown and opens the one the settings name,
     // without a restart.
     void switchLibrary();
+    // Posts the usage record to the service at `serviceAddress` (nothing
+    // when empty); an answer asking for an update is said in the notice.
+    void sendUsageRecord(const QString &serviceAddress);
 
     // The next arrangement of the panes (P, the pictures' menu). No button
     // of that name: a plain function, so that the wiring by name at start
@@ -243,21 +249,19 @@ private:
     void setSpeed(QObject *button, float factor);
     void zoomAll(bool in);
     static LuGsensorSeries gsensorSeriesOf(const LuFileInfoModel &file);
-    // Loads a file's track off the window's thread; trackArrived() shows it.
-    void requestTrack(LuFileInfoModel *file);
-    void trackArrived();
+    // A track the session asked for is in: what shows it is drawn again.
+    void trackArrived(LuFileInfoModel *file);
     void startEnginesWhenOnScreen(int attempt);
-    void checkClientIdentify();
     std::array<HWPlayWidget *, 3> panes() const;
 
     // Every reader of tracks shares them: the list's background reads, the
-    // window's requests, the exports. The pool goes first: its work reads
-    // through the cache.
-    LuTrackCache m_tracks;
-    QThreadPool m_trackPool;
+    // session's requests, the exports.
+    LuPlayerCore &m_core;
+    LuTrackCache &m_tracks;
+    QThreadPool &m_trackPool;
     RovixMainWidgetForm *ui;
     std::unique_ptr<LuFullScreen> m_fullScreen;
-    LuPlaybackSession *m_session = nullptr;
+    LuPlaybackSession *const m_session;
     std::unique_ptr<LuDashboardPanel> m_dashboard;
     std::unique_ptr<LuPopupMenus> m_menus;
     // Panes shown and how they are arranged.
@@ -278,8 +282,8 @@ private:
     LuPruneActions *m_prune = nullptr;
     LuSnapshotTaker *m_snapshots = nullptr;
     // The list's files as trips, and what is asked of them.
-    std::unique_ptr<LuTripSession> m_tripSession;
-    std::unique_ptr<LuRecordingList> m_list;
+    LuTripSession *const m_tripSession;
+    LuRecordingList *const m_list;
     LuTripView *m_tripView = nullptr;
     LuNoticeBar *m_notice = nullptr;
     LuOpenMenu *m_openMenu = nullptr;

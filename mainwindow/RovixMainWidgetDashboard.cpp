@@ -18,17 +18,10 @@ void RovixMainWidget::showPosition(double tripSecond, int shown, double fileSeco
     m_tripView->showPosition(tripSecond);
 }
 
-void RovixMainWidget::requestTrack(LuFileInfoModel *file)
-{
-    connect(file, &LuFileInfoModel::trackLoadFinished, this, &RovixMainWidget::trackArrived, Qt::UniqueConnection);
-    file->loadTrackAsync(m_tracks, m_trackPool);
-}
-
 // A track has come in: what shows it is drawn again, when its file still
 // plays.
-void RovixMainWidget::trackArrived()
+void RovixMainWidget::trackArrived(LuFileInfoModel *file)
 {
-    auto *file = qobject_cast<LuFileInfoModel *>(sender());
     if (!file || playState() == Stopped)
         return;
     if (file == playing()[0]) {

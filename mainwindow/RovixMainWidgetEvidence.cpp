@@ -11,7 +11,7 @@
 
 void RovixMainWidget::setupEvidence()
 {
-    m_evidence = new LuEvidenceActions(*m_tripSession, *m_session, m_tracks, this);
+    m_evidence = new LuEvidenceActions(*m_tripSession, *m_session, m_tracks, m_trackPool, this);
     m_evidence->setClockOf([this](int trip) { return clockOfTrip(trip); });
     m_evidence->setMapPicture([this](const QVector<LuTrackPoint> &track) {
         const QString picture = m_map->grabRoute(track);

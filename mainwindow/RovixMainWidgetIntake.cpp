@@ -11,6 +11,7 @@
 #include "LuNoticeBar.h"
 #include "LuNoticeTexts.h"
 #include "LuOpenMenu.h"
+#include "LuPlayerCore.h"
 #include "LuRecordingList.h"
 #include "RovixMainWidgetForm.h"
 
@@ -22,6 +23,8 @@
 void RovixMainWidget::setupIntake()
 {
     m_intake = new LuFileIntake(*m_list, this);
+    // The lengths read as the files came in, off this thread.
+    m_core.setLengthOf([intake = m_intake](const QString &path) { return intake->lengthOf(path); });
     connect(m_intake, &LuFileIntake::leftOut, this, [this](const QString &text) { notify(text, true); });
     connect(m_intake, &LuFileIntake::listChanged, this, [this] {
         showHint();

@@ -32,12 +32,9 @@ using State = LuPlaybackSession::State;
 
 void RovixMainWidget::setupSession()
 {
-    m_session = new LuPlaybackSession(*m_tripSession, this);
     const auto all = panes();
     m_session->setPanes({{all[0], all[1], all[2]}});
-    m_session->setRecordings(&m_list->files());
-    m_session->setNudges([](const QString &key) { return HWDefaultSettings::instance()->channelNudges(key); });
-    m_session->setTrackLoader([this](LuFileInfoModel *file) { requestTrack(file); });
+    connect(m_session, &LuPlaybackSession::trackArrived, this, &RovixMainWidget::trackArrived);
     connect(m_session, &LuPlaybackSession::recordingChanged, this, &RovixMainWidget::showRecording);
     connect(m_session, &LuPlaybackSession::stopped, this, &RovixMainWidget::showStopped);
     connect(m_session, &LuPlaybackSession::stateChanged, this,

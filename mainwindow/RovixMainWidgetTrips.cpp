@@ -41,10 +41,14 @@ LuFileInfoModel *RovixMainWidget::modelOf(const QString &path) const
 void RovixMainWidget::setupTripPanel()
 {
     m_tripView = new LuTripView(ui->treeView_filelist, ui->widget_trip, m_map, *m_tripSession, *m_list, *m_session, this);
-    m_tripView->setTrackRequest([this](LuFileInfoModel *file) { requestTrack(file); });
+    m_tripView->setTrackRequest([this](LuFileInfoModel *file) { m_session->requestTrack(file); });
     connect(m_tripView, &LuTripView::overviewShown, this, &RovixMainWidget::showMarks);
-    auto *actions = new LuTripListActions(ui->treeView_filelist, *m_tripSession, *m_session, m_tracks,
+    auto *actions = new LuTripListActions(ui->treeView_filelist, *m_tripSession, *m_session, m_tracks, m_trackPool,
                                           [this](QWidget *parent) { return m_menus->create(parent); });
     connect(actions, &LuTripListActions::dialogClosed, this, &RovixMainWidget::takeKeysBack);
     connect(actions, &LuTripListActions::clockChanged, this, &RovixMainWidget::showTripList);
+    connect(actions, &LuTripListActions::routeWritten, this, [this](const QString &, const QString &problem) {
+        if (!problem.isEmpty())
+            notify(problem, true);
+    });
 }

@@ -41,6 +41,8 @@ LuPlaybackSession::~LuPlaybackSession() = default;
 
 void LuPlaybackSession::setPanes(const std::array<LuPlaybackPane *, 3> &panes)
 {
+    // The clock lets go of the panes it kept in step: they may be going.
+    stopClock();
     m_panes = panes;
 }
 
@@ -87,6 +89,26 @@ double LuPlaybackSession::channelOffset(int index) const
 
 // ---- starting and stopping -------------------------------------------------------
 
+void LuPlaybackSession::setTrackSource(LuTrackCache &tracks, QThreadPool &pool)
+{
+    m_tracks = &tracks;
+    m_trackPool = &pool;
+}
+
+void LuPlaybackSession::requestTrack(LuFileInfoModel *file)
+{
+    if (!file || !m_tracks)
+        return;
+    connect(file, &LuFileInfoModel::trackLoadFinished, this, &LuPlaybackSession::trackLoaded, Qt::UniqueConnection);
+    file->loadTrackAsync(*m_tracks, *m_trackPool);
+}
+
+void LuPlaybackSession::trackLoaded()
+{
+    if (auto *file = qobject_cast<LuFileInfoModel *>(sender()))
+        emit trackArrived(file);
+}
+
 void LuPlaybackSession::open(LuFileInfoModel *file, double startSeconds)
 {
     if (!file)
@@ -99,8 +121,7 @@ void LuPlaybackSession::open(LuFileInfoModel *file, double startSeconds)
             continue;
         qCDebug(lcPlayback) << "LuPlaybackSession::open" << f->fileName() << startSeconds;
         f->setPlayingMark(true);
-        if (m_loadTrack)
-            m_loadTrack(f);
+        requestTrack(f);
     }
     emit recordingChanged(trip >= 0 && playingTrip() == trip);
     for (int i = 0; i < 3; ++i) {

@@ -13,7 +13,9 @@
 
 class LuChannelClock;
 class LuFileInfoModel;
+class LuTrackCache;
 class LuTripSession;
+class QThreadPool;
 
 // What plays: the recording on the panes (its lead file and the channel
 // files beside it), the trip it belongs to and where in it, whether it
@@ -51,8 +53,13 @@ public:
     // The frames by which the user moved each channel (by channel number)
     // of the recording known by `key`.
     void setNudges(std::function<QMap<int, int>(const QString &key)> nudgesOf) { m_nudgesOf = std::move(nudgesOf); }
-    // How a file's track is made available before its recording plays.
-    void setTrackLoader(std::function<void(LuFileInfoModel *)> load) { m_loadTrack = std::move(load); }
+    // Where the tracks of the files it plays are read: through `tracks`, on
+    // `pool`'s threads. Both outlive the session. Without them no track is
+    // asked for.
+    void setTrackSource(LuTrackCache &tracks, QThreadPool &pool);
+    // Asks for a file's track off the caller's thread (the recording
+    // opening asks for its own): trackArrived() says when it is in.
+    void requestTrack(LuFileInfoModel *file);
     LuChannelClock *clock() const { return m_clock; }
 
     // ---- what the user asks ----
@@ -141,8 +148,11 @@ signals:
     void passedOver(const QStringList &paths, bool gaveUp);
     // Played to the list's end: paused on its last picture.
     void listEndReached();
+    // A track asked for is in (or known to be missing).
+    void trackArrived(LuFileInfoModel *file);
 
 private:
+    void trackLoaded();
     void open(LuFileInfoModel *file, double startSeconds);
     void switchTo(LuFileInfoModel *target, double startSeconds, Ending ending);
     void switchKeepingPause(LuFileInfoModel *target, double startSeconds = 0.0);
@@ -165,7 +175,8 @@ private:
     std::array<LuPlaybackPane *, 3> m_panes{{nullptr, nullptr, nullptr}};
     const QList<LuFileInfoModel *> *m_list = nullptr;
     std::function<QMap<int, int>(const QString &)> m_nudgesOf;
-    std::function<void(LuFileInfoModel *)> m_loadTrack;
+    LuTrackCache *m_tracks = nullptr;
+    QThreadPool *m_trackPool = nullptr;
 
     Playing m_playing{{nullptr, nullptr, nullptr}};
     State m_state = State::Stopped;

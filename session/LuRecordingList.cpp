@@ -10,8 +10,9 @@
 #include <QFileInfo>
 #include <QtDebug>
 
-LuRecordingList::LuRecordingList(LuTripSession &trips)
+LuRecordingList::LuRecordingList(LuTripSession &trips, HWDefaultSettings &settings)
     : m_trips(trips)
+    , m_settings(settings)
 {
 }
 
@@ -74,18 +75,18 @@ QStringList LuRecordingList::paths() const
 void LuRecordingList::regroup()
 {
     LuFileInfoModel::groupRecordings(m_files);
-    HWDefaultSettings::instance()->setLastFileList(paths());
+    m_settings.setLastFileList(paths());
     // A nudge lives as long as its recording is in the list.
     QStringList keys;
     for (const LuFileInfoModel *file : qAsConst(m_files))
         keys << LuChannelStart::recordingKey({file->filePath(), file->firstSiblingPath(), file->secondSiblingPath()});
-    HWDefaultSettings::instance()->keepChannelNudgesOf(keys);
+    m_settings.keepChannelNudgesOf(keys);
 }
 
-QStringList LuRecordingList::stored()
+QStringList LuRecordingList::stored() const
 {
     QStringList existing;
-    for (const QString &path : HWDefaultSettings::instance()->lastFileList())
+    for (const QString &path : m_settings.lastFileList())
         if (QFileInfo::exists(path))
             existing << path;
     return existing;

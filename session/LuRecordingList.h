@@ -4,16 +4,18 @@
 #include <QString>
 #include <QStringList>
 
+class HWDefaultSettings;
 class LuFileInfoModel;
 class LuTripSession;
 
 // The recordings the user added, in the order the list shows them (by
 // path, the channel files of a moment linked to each other), kept for the
-// next start; the trips know every file in it. It owns the files' models.
+// next start in `settings`; the trips know every file in it. It owns the
+// files' models.
 class LuRecordingList
 {
 public:
-    explicit LuRecordingList(LuTripSession &trips);
+    LuRecordingList(LuTripSession &trips, HWDefaultSettings &settings);
     ~LuRecordingList();
     LuRecordingList(const LuRecordingList &) = delete;
     LuRecordingList &operator=(const LuRecordingList &) = delete;
@@ -33,9 +35,10 @@ public:
     void regroup();
     QStringList paths() const;
     // The list kept at the last start, its files that still exist.
-    static QStringList stored();
+    QStringList stored() const;
 
 private:
     LuTripSession &m_trips;
+    HWDefaultSettings &m_settings;
     QList<LuFileInfoModel *> m_files;
 };

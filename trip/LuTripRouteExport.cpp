@@ -7,7 +7,6 @@
 #include "LuTripIndex.h"
 #include "LuTripTrack.h"
 
-#include <QFileInfo>
 
 QStringList LuTripRouteExport::leads(const LuTripIndex &index, int trip, const QStringList &chosen)
 {
@@ -24,17 +23,21 @@ QStringList LuTripRouteExport::leads(const LuTripIndex &index, int trip, const Q
     return out;
 }
 
-QByteArray LuTripRouteExport::document(const QStringList &leads, const ModelFor &modelFor, Format format,
+QVector<LuTripRouteExport::Segment> LuTripRouteExport::segments(const QStringList &leads, const ModelFor &modelFor)
+{
+    QVector<Segment> out;
+    for (const QString &path : leads)
+        if (const LuFileInfoModel *model = modelFor(path))
+            out.append({model->fileName(), model->samples()});
+    return out;
+}
+
+QByteArray LuTripRouteExport::document(const QVector<Segment> &segments, const QString &name, Format format,
                                        const LuRecorderClock &clock)
 {
     LuTripTrack track;
-    for (const QString &path : leads) {
-        LuFileInfoModel *model = modelFor(path);
-        if (!model)
-            continue;
-        track.addSegment(model->fileName(), model->samples());
-    }
-    const QString name = QFileInfo(leads.value(0)).completeBaseName();
+    for (const Segment &segment : segments)
+        track.addSegment(segment.name, segment.samples);
     switch (format) {
     case Gpx:
         return LuGpxWriter::document(track, name);

@@ -1,6 +1,5 @@
 #include "LuTripSession.h"
 
-#include "HWDefaultSettings.h"
 #include "LuFileInfoModel.h"
 #include "LuTripIndex.h"
 
@@ -8,9 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-LuTripSession::LuTripSession(std::function<std::optional<double>(const QString &)> lengthOf)
+LuTripSession::LuTripSession(LengthOf lengthOf, CorrectionOf correctionOf)
     : m_index(new LuTripIndex(std::move(lengthOf)))
     , m_clocks(new LuTripClocks)
+    , m_correctionOf(std::move(correctionOf))
 {
 }
 
@@ -77,7 +77,7 @@ LuRecorderClock LuTripSession::clock(int trip, bool readFiles) const
 {
     if (trip < 0 || trip >= m_index->count())
         return LuRecorderClock();
-    const qint64 correction = HWDefaultSettings::instance()->clockCorrection(cameraOf(trip));
+    const qint64 correction = m_correctionOf ? m_correctionOf(cameraOf(trip)) : 0;
     return m_clocks->clock(*m_index, trip, [this](const QString &path) { return loadedModel(path); }, correction,
                            readFiles);
 }
@@ -137,13 +137,16 @@ LuTripSession::Route LuTripSession::route(int trip, const QStringList &chosen, c
     return route;
 }
 
-QByteArray LuTripSession::routeDocument(const Route &route, const LuRecorderClock &clock, LuTrackCache &tracks) const
+QList<LuFileInfoModel *> LuTripSession::routeFiles(const Route &route) const
 {
-    const auto loaded = [this, &tracks](const QString &path) {
-        LuFileInfoModel *model = modelOf(path);
-        if (model)
-            model->loadTrack(tracks);
-        return model;
-    };
-    return LuTripRouteExport::document(route.leads, loaded, route.format, clock);
+    QList<LuFileInfoModel *> files;
+    for (const QString &path : route.leads)
+        if (LuFileInfoModel *model = modelOf(path))
+            files << model;
+    return files;
+}
+
+QVector<LuTripRouteExport::Segment> LuTripSession::routeSegments(const Route &route) const
+{
+    return LuTripRouteExport::segments(route.leads, [this](const QString &path) { return loadedModel(path); });
 }

@@ -27,8 +27,12 @@ class LuTripIndex;
 class LuTripSession
 {
 public:
-    // `lengthOf`: how a file's length is read (its headers when not given).
-    explicit LuTripSession(std::function<std::optional<double>(const QString &)> lengthOf = {});
+    using LengthOf = std::function<std::optional<double>(const QString &)>;
+    // The clock correction the user gave a camera, in seconds.
+    using CorrectionOf = std::function<qint64(const QString &camera)>;
+    // `lengthOf`: how a file's length is read (its headers when not given);
+    // `correctionOf`: the stored corrections (none when not given).
+    explicit LuTripSession(LengthOf lengthOf = {}, CorrectionOf correctionOf = {});
     ~LuTripSession();
 
     void add(LuFileInfoModel *model);
@@ -88,11 +92,14 @@ public:
     // `format`: "GPX", "KML" or "CSV"; `chosen`: files of the trip, or none
     // for the whole trip.
     Route route(int trip, const QStringList &chosen, const QString &format) const;
-    // Loads the tracks it needs through `tracks`: not for the window's thread.
-    QByteArray routeDocument(const Route &route, const LuRecorderClock &clock, LuTrackCache &tracks) const;
+    // The models of the route's leads, whose tracks it is made of: loaded
+    // first (LuTrackLoads), then taken by routeSegments().
+    QList<LuFileInfoModel *> routeFiles(const Route &route) const;
+    QVector<LuTripRouteExport::Segment> routeSegments(const Route &route) const;
 
 private:
     QHash<QString, LuFileInfoModel *> m_models;
     std::unique_ptr<LuTripIndex> m_index;
     std::unique_ptr<LuTripClocks> m_clocks;
+    CorrectionOf m_correctionOf;
 };

@@ -3,6 +3,7 @@
 // and each pane's number is read from the screen at several speeds, after a
 // seek, paused, stepped, resumed, with a rear file stamped a second late and
 // across an advance to the next recording.
+#include "PlayerWindow.h"
 #include "RovixMainWidget.h"
 
 #include "DraveloMaps.h"
@@ -70,7 +71,7 @@ private:
     void play(const QStringList &files, bool allSettle = true);
 
     QTemporaryDir dir;
-    std::unique_ptr<RovixMainWidget> window;
+    PlayerWindow window;
 };
 
 void tst_ChannelSync::initTestCase()
@@ -103,7 +104,7 @@ void tst_ChannelSync::play(const QStringList &files, bool allSettle)
 {
     HWDefaultSettings::instance()->resetPreferences();
     HWDefaultSettings::instance()->setLastFileList({});
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->move(0, 0);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -1,5 +1,6 @@
 // The dashboard of the real window following the lead file's track: the
 // sample chosen for a position, the texts, the maximum and the unit.
+#include "PlayerWindow.h"
 #include "RovixMainWidget.h"
 
 #include "DraveloMapKeys.h"
@@ -75,7 +76,7 @@ private:
     RovixMainWidgetForm *ui() const { return window->form(); }
 
     QTemporaryDir dir;
-    std::unique_ptr<RovixMainWidget> window;
+    PlayerWindow window;
 };
 
 void tst_Dashboard::initTestCase()
@@ -113,7 +114,7 @@ void tst_Dashboard::cleanup()
 void tst_Dashboard::playPaused(const QString &name)
 {
     HWDefaultSettings::instance()->setSpeedUnit(0);
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->playSelectFile(dir.filePath(name));
@@ -329,7 +330,7 @@ void tst_Dashboard::mapFollowsTheLeadFile()
 void tst_Dashboard::settingsDialogTakesEffectAtOnce()
 {
     HWDefaultSettings::instance()->setSpeedUnit(0);
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTRY_VERIFY_WITH_TIMEOUT(!ui()->webview->url().isEmpty(), kWait);

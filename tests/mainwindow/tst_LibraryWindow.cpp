@@ -3,6 +3,7 @@
 // nothing plays, a filter, a drive played with a double-click (the pictures
 // then take their place back, and the library its tab), and "drives
 // through here" asked on the map and played at its moment.
+#include "PlayerWindow.h"
 #include "RovixMainWidget.h"
 #include "DraveloMaps.h"
 #include "DraveloResources.h"
@@ -65,7 +66,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_archive;
-    std::unique_ptr<RovixMainWidget> window;
+    PlayerWindow window;
 };
 
 namespace {
@@ -118,7 +119,7 @@ void tst_LibraryWindow::open(const QString &archive)
     HWDefaultSettings::instance()->resetPreferences();
     HWDefaultSettings::instance()->setLastFileList({});
     HWDefaultSettings::instance()->setArchiveDir(archive.isEmpty() ? m_archive : archive);
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->move(0, 0);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -266,7 +267,7 @@ void tst_LibraryWindow::importedCardIsListed()
     HWDefaultSettings::instance()->setLastFileList({});
     HWDefaultSettings::instance()->setArchiveDir(archive);
     QFile::remove(LuCatalogDatabase::defaultPath());
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->form()->tabs_list->setCurrentWidget(window->form()->libraryPage);
@@ -378,7 +379,7 @@ void tst_LibraryWindow::damagedRecordingIsMarkedAndAskedAbout()
     answer = true;
     window->showExportDialogSlot();
     QCOMPARE(asked.size(), 4);
-    QVERIFY(window->exportDialog());
+    QTRY_VERIFY_WITH_TIMEOUT(window->exportDialog(), kWait);
     window->exportDialog()->close();
 }
 

@@ -43,7 +43,7 @@ private slots:
         write(QStringLiteral("MISC/settings.txt"), "not a video either");
 
         LuTripSession trips([](const QString &) { return std::optional<double>(60.0); });
-        LuRecordingList list(trips);
+        LuRecordingList list(trips, *HWDefaultSettings::instance());
         LuFileIntake intake(list);
         QSignalSpy leftOut(&intake, &LuFileIntake::leftOut);
         QSignalSpy changed(&intake, &LuFileIntake::listChanged);
@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(changed.first().at(0).toBool(), false);
         QVERIFY(HWDefaultSettings::instance()->recentFolders().contains(dir.path()));
         // Kept for the next start.
-        QCOMPARE(LuRecordingList::stored().size(), 3);
+        QCOMPARE(list.stored().size(), 3);
 
         // The same card again adds nothing.
         taken = takeAndWait(intake, {dir.filePath(QStringLiteral("DCIM"))});
@@ -90,7 +90,7 @@ private slots:
         for (LuFileInfoModel *file : QList<LuFileInfoModel *>(list.files()))
             intake.remove(file);
         QCOMPARE(changed.last().at(0).toBool(), true);
-        QVERIFY(LuRecordingList::stored().isEmpty());
+        QVERIFY(list.stored().isEmpty());
     }
 
     // A card of many files that cannot be played: read off the caller's
@@ -121,7 +121,7 @@ private slots:
         HWDefaultSettings::instance()->setLastFileList({});
 
         LuTripSession trips;
-        LuRecordingList list(trips);
+        LuRecordingList list(trips, *HWDefaultSettings::instance());
         auto intake = std::make_unique<LuFileIntake>(list);
         QSignalSpy progress(intake.get(), &LuFileIntake::progress);
         QSignalSpy finished(intake.get(), &LuFileIntake::finished);
@@ -149,7 +149,7 @@ private slots:
 
         // Gone before the card is read: nothing joins, nothing is left.
         LuTripSession otherTrips;
-        LuRecordingList other(otherTrips);
+        LuRecordingList other(otherTrips, *HWDefaultSettings::instance());
         auto leaving = std::make_unique<LuFileIntake>(other);
         bool called = false;
         leaving->take({card}, [&](const LuFileIntake::Taken &) { called = true; });

@@ -3,6 +3,7 @@
 // offered and one line saying why; the server lost and found again while
 // the lists stay; another machine's drives shown without a restart; and
 // the library switched back to this computer without one.
+#include "PlayerWindow.h"
 #include "RovixMainWidget.h"
 #include "CatalogArchive.h"
 #include "DraveloMaps.h"
@@ -57,7 +58,7 @@ private:
     QString m_library;
     std::unique_ptr<PgTestRole> m_reviewer;
     int m_day = 1;
-    std::unique_ptr<RovixMainWidget> window;
+    PlayerWindow window;
 };
 
 namespace {
@@ -112,7 +113,7 @@ void tst_OfficeLibraryWindow::open(const QString &location)
     HWDefaultSettings::instance()->setLastFileList({});
     HWDefaultSettings::instance()->setArchiveDir(m_archive->root());
     HWDefaultSettings::instance()->setLibraryLocation(location);
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->move(0, 0);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -1,6 +1,7 @@
 // Without a libmpv that opens, the window still starts, and says in the
 // user's language why nothing plays instead of leaving its cover up
 // without a word.
+#include "PlayerWindow.h"
 #include "RovixMainWidget.h"
 
 #include "DraveloMaps.h"
@@ -44,7 +45,8 @@ private slots:
         QVERIFY(QFile::copy(clip, clip2));
         HWDefaultSettings::instance()->resetPreferences();
         HWDefaultSettings::instance()->setLastFileList({});
-        RovixMainWidget window;
+        LuPlayerApp player;
+        RovixMainWidget &window = *player.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.openFiles({clip});

@@ -1,10 +1,13 @@
 // The main window on the X display with real libmpv panes: recordings
 // dropped, played channel by channel, switched, captured, deleted, and a
 // broken file passed over.
+#include "../net/CannedHttpServer.h"
+#include "PlayerWindow.h"
 #include "RovixMainWidget.h"
 
 #include "LuImportDialog.h"
 #include "LuNoticeBar.h"
+#include "LuUpdateNotice.h"
 #include "LuOpenMenu.h"
 
 #include "DraveloMaps.h"
@@ -26,6 +29,7 @@
 
 #include <QApplication>
 #include <QWebEngineView>
+#include <QDialog>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -140,6 +144,7 @@ private slots:
     void aCardOfUnplayableFilesIsReadAsideAndSaidOnce();
     void toolTipsAreReadable();
     void aDialogFromTheOpenMenuComesOverTheWindow();
+    void anUpdateAskedForIsSaidInTheNotice();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -153,7 +158,7 @@ private:
     HWPlayWidget *pane(int i) const;
 
     QTemporaryDir dir;
-    std::unique_ptr<RovixMainWidget> window;
+    PlayerWindow window;
 };
 
 void tst_RovixMainWidget::initTestCase()
@@ -188,7 +193,7 @@ void tst_RovixMainWidget::init()
     HWDefaultSettings::instance()->resetPreferences();
     HWDefaultSettings::instance()->setLastFileList({});
     HWDefaultSettings::instance()->setSnapDir(path(QStringLiteral("shots")));
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->move(0, 0);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -675,7 +680,7 @@ void tst_RovixMainWidget::arrangementButtonAndKeys()
     // aspect (as they do at first) or not, from the window and from a pane.
     for (const bool keepAspect : {true, false}) {
         HWDefaultSettings::instance()->setKeepOriginalSize(keepAspect);
-        window.reset(new RovixMainWidget);
+        window.reset(new LuPlayerApp);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         drop(kTrip);
@@ -882,7 +887,7 @@ void tst_RovixMainWidget::placementIsKeptBetweenStarts()
     const QRect moved(60, 40, 1400, 800);
     window->setGeometry(moved);
     window->close(); // as the window system closes it
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->restorePlacement();
     QCOMPARE(window->geometry(), moved);
     QVERIFY(!window->titleBar()->windowIsMaximised());
@@ -892,14 +897,14 @@ void tst_RovixMainWidget::placementIsKeptBetweenStarts()
     window->titleBar()->onButtonMaxClicked();
     QVERIFY(window->titleBar()->windowIsMaximised());
     window->close();
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->restorePlacement();
     QVERIFY(window->titleBar()->windowIsMaximised());
     window->titleBar()->onButtonRestoreClicked();
     QCOMPARE(window->geometry(), moved);
 
     HWDefaultSettings::instance()->setWindowPlacement(QRect(5000, 3000, 1300, 760), false);
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->restorePlacement();
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(window->geometry()));
     QCOMPARE(window->size(), QSize(1300, 760));
@@ -920,7 +925,7 @@ void tst_RovixMainWidget::arrangementIsKeptBetweenStarts()
     QCOMPARE(window->arrangement(), 3);
 
     window->close();
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     drop(kTrip);
@@ -932,7 +937,7 @@ void tst_RovixMainWidget::arrangementIsKeptBetweenStarts()
 
     // One channel alone has but one way to be shown.
     window->close();
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     drop({QStringLiteral("s1.MP4")});
@@ -1024,7 +1029,8 @@ void tst_RovixMainWidget::firstStartSaysHowToAddRecordings()
 {
     // Every control the form wires by name has the signal it is wired to.
     {
-        RovixMainWidget another;
+        LuPlayerApp anotherPlayer;
+        RovixMainWidget &another = *anotherPlayer.window();
         const QStringList unwired = unwiredAutoSlots(&another);
         QVERIFY2(unwired.isEmpty(), qPrintable(unwired.join(QLatin1Char('\n'))));
     }
@@ -1141,6 +1147,23 @@ void tst_RovixMainWidget::aDialogFromTheOpenMenuComesOverTheWindow()
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(dialog));
     QCOMPARE(QApplication::topLevelAt(middle), static_cast<QWidget *>(dialog));
     dialog->close();
+}
+
+// The usage record's answer asks for an update while the user works: the
+// window says so in its notice over the pictures; no dialog takes the keys.
+void tst_RovixMainWidget::anUpdateAskedForIsSaidInTheNotice()
+{
+    CannedHttpServer service;
+    service.response = CannedHttpServer::answer(200, R"({"retCode":0,"data":{"status":1}})");
+    QVERIFY(service.listen());
+    window->sendUsageRecord(service.address());
+    QTRY_COMPARE_WITH_TIMEOUT(window->notice()->text(), LuUpdateNotice::message(), 30000);
+    QVERIFY(window->notice()->isVisible());
+    QCOMPARE(int(window->notice()->kind()), int(LuNoticeBar::Note));
+    QCOMPARE(service.requests.size(), 1);
+    QVERIFY(!QApplication::activeModalWidget());
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY2(top == window.get() || !top->isVisible() || !qobject_cast<QDialog *>(top), top->metaObject()->className());
 }
 
 QTEST_MAIN(tst_RovixMainWidget)

@@ -3,6 +3,8 @@
 // to the last without stopping, the position bar covers the whole trip and a
 // click lands in the right recording at the right second, and the map shows
 // the route of all five.
+#include "GatedTrackReader.h"
+#include "PlayerWindow.h"
 #include "RovixMainWidget.h"
 
 #include "DraveloMaps.h"
@@ -20,6 +22,8 @@
 #include "LuExportDialog.h"
 #include "LuNoticeBar.h"
 #include "LuShortcutOverlay.h"
+#include "LuTrackCache.h"
+#include "LuTripListActions.h"
 #include "QuietLog.h"
 #include "Translation.h"
 #include "RovixMainWidgetForm.h"
@@ -39,8 +43,10 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <atomic>
 #include <clocale>
 #include <memory>
+#include <thread>
 
 namespace {
 constexpr int kWait = 30000;
@@ -58,6 +64,7 @@ private slots:
     void theListShowsOneTripThatPlaysToItsLastFileWithoutStopping();
     void theBarLandsInTheFourthRecordingAndTheMapShowsAllFive();
     void marksAcrossRecordingsExportEveryChannelThatVerifies();
+    void exportsLoadTheirTracksOffTheWindowsThread();
     void aDamagedFileInTheMiddleIsPassedOver();
     void aRestartShowsZoneAndDistanceFromTheCache();
     void seekKeysMoveWithinTheTripAndKeepThePause();
@@ -65,12 +72,15 @@ private slots:
 
 private:
     void open();
+    // The window with the trip's tracks read through `gate`, none of them
+    // in the cache.
+    void openGated(const std::shared_ptr<TrackGate> &gate);
     int leadRecording() const;
     QVariantMap routeState();
 
     QTemporaryDir m_dir;
     QStringList m_files;
-    std::unique_ptr<RovixMainWidget> window;
+    PlayerWindow window;
 };
 
 void tst_TripPlayback::initTestCase()
@@ -103,7 +113,22 @@ void tst_TripPlayback::open()
 {
     HWDefaultSettings::instance()->resetPreferences();
     HWDefaultSettings::instance()->setLastFileList({});
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
+    window->move(0, 0);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->openFiles(m_files);
+}
+
+void tst_TripPlayback::openGated(const std::shared_ptr<TrackGate> &gate)
+{
+    for (const QString &file : qAsConst(m_files)) {
+        const QFileInfo info(file);
+        QFile::remove(LuTrackCache::trackPathFor(info.fileName(), info.size()));
+    }
+    HWDefaultSettings::instance()->resetPreferences();
+    HWDefaultSettings::instance()->setLastFileList({});
+    window.reset(new LuPlayerApp(*HWDefaultSettings::instance(), TrackGate::reader(gate)));
     window->move(0, 0);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -260,9 +285,11 @@ void tst_TripPlayback::marksAcrossRecordingsExportEveryChannelThatVerifies()
     QVERIFY(std::abs(window->form()->horizontalSlider_progress->inMark() - 1.0) < 0.1);
     QVERIFY(std::abs(window->form()->horizontalSlider_progress->outMark() - 7.0) < 0.1);
 
+    // The range's tracks are loaded off the window's thread: the dialog
+    // follows.
     window->showExportDialogSlot();
+    QTRY_VERIFY_WITH_TIMEOUT(window->exportDialog(), kWait);
     LuExportDialog *dialog = window->exportDialog();
-    QVERIFY(dialog);
     LuExportDialog::Choices choices = dialog->choices();
     QVERIFY(choices.destination.endsWith(QStringLiteral("_evidence")));
     const QString folder = m_dir.filePath(QStringLiteral("evidence"));
@@ -311,6 +338,101 @@ void tst_TripPlayback::marksAcrossRecordingsExportEveryChannelThatVerifies()
     QCOMPARE(verify(), 1);
 }
 
+// Opens the gate after a while should the window's thread wait for a track
+// behind it: the test then fails rather than hangs.
+class GateWatch
+{
+public:
+    explicit GateWatch(std::shared_ptr<TrackGate> gate)
+        : m_gate(std::move(gate))
+        , m_thread([this] {
+            for (int i = 0; i < 300 && !m_done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!m_done) {
+                m_forced = true;
+                m_gate->open();
+            }
+        })
+    {
+    }
+    ~GateWatch()
+    {
+        m_done = true;
+        m_gate->open();
+        m_thread.join();
+    }
+    bool forced() const { return m_forced; }
+
+private:
+    std::shared_ptr<TrackGate> m_gate;
+    std::atomic_bool m_done{false};
+    std::atomic_bool m_forced{false};
+    std::thread m_thread;
+};
+
+// The tracks of the trip cannot be read for now (a slow card): the
+// evidence export of a marked range and a route export are asked for all
+// the same. Each call comes back at once and the window's loop goes on
+// turning; the export's dialog and the route's file follow once the tracks
+// are in, made of them.
+void tst_TripPlayback::exportsLoadTheirTracksOffTheWindowsThread()
+{
+    auto gate = std::make_shared<TrackGate>();
+    gate->shut();
+    GateWatch watch(gate);
+    openGated(gate);
+    QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->maximum(), kRecordings * kSeconds, kWait);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    HWPlayWidget *lead = window->form()->widget_display_1;
+    const auto markAt = [&](double fraction, void (RovixMainWidget::*mark)(), int recording) {
+        window->posChangedSlot(fraction);
+        QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), recording, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(lead->settled() && lead->observedPosition() > 0.5, kWait);
+        window->updateVideoProgressSlot(float(lead->observedPosition()));
+        (window.get()->*mark)();
+    };
+    markAt(0.1, &RovixMainWidget::setInMarkSlot, 0);
+    markAt(0.7, &RovixMainWidget::setOutMarkSlot, 3);
+    QVERIFY(window->inMark() >= 0.0 && window->outMark() > window->inMark());
+    // Nothing has got past the gate: the reads wait on the pool's threads.
+    QVERIFY(gate->waiting() > 0);
+    QVERIFY(!window->leadFile()->trackLoaded());
+
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(5);
+    window->showExportDialogSlot();
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, kWait);
+    QVERIFY(!window->exportDialog());
+
+    // The route of the whole trip, asked for from the list's menu.
+    auto *routes = window->findChild<LuTripListActions *>();
+    QVERIFY(routes);
+    QSignalSpy written(routes, &LuTripListActions::routeWritten);
+    const QString gpx = m_dir.filePath(QStringLiteral("route.gpx"));
+    QFile::remove(gpx);
+    routes->writeRoute(0, {}, QStringLiteral("GPX"), gpx);
+    const int before = ticks;
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= before + 20, kWait);
+    QVERIFY(written.isEmpty() && !QFile::exists(gpx));
+    QVERIFY(!window->exportDialog());
+    QVERIFY(!watch.forced());
+
+    gate->open();
+    QTRY_VERIFY_WITH_TIMEOUT(window->exportDialog() && window->exportDialog()->isVisible(), kWait);
+    QVERIFY(window->leadFile()->trackLoaded());
+    window->exportDialog()->close();
+    QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, kWait);
+    QCOMPARE(written.first().at(1).toString(), QString());
+    QFile file(gpx);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // A segment per recording, each with its points.
+    const QByteArray route = file.readAll();
+    QCOMPARE(route.count("<trkseg>"), kRecordings);
+    QVERIFY2(route.count("<trkpt ") >= kRecordings * kSeconds, route.left(400).constData());
+}
+
 // The third recording's front file cut short by a power loss (no movie box
 // written): the trip still plays from its first recording to its last.
 void tst_TripPlayback::aDamagedFileInTheMiddleIsPassedOver()
@@ -330,7 +452,7 @@ void tst_TripPlayback::aDamagedFileInTheMiddleIsPassedOver()
 
     HWDefaultSettings::instance()->resetPreferences();
     HWDefaultSettings::instance()->setLastFileList({});
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->openFiles(copies);
@@ -372,7 +494,7 @@ void tst_TripPlayback::aRestartShowsZoneAndDistanceFromTheCache()
     QTRY_VERIFY2_WITH_TIMEOUT(detail().contains(distance), qPrintable(detail()), 4 * kWait);
     const QString known = detail();
     window.reset();
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     list = window->form()->treeView_filelist;
