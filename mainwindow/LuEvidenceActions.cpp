@@ -265,8 +265,14 @@ QString LuEvidenceActions::rangeKey() const
 
 LuTripEvidence::Prepared LuEvidenceActions::prepareMarked(const char *failure)
 {
+    // The range's plan only: the tracks are not needed to mark regions.
     const int trip = m_session.playingTrip();
-    return prepareRange(trip, m_clockOf(trip), failure);
+    const LuTripEvidence::Prepared prepared = prepareRange(trip, m_clockOf(trip));
+    if (!prepared.error.isEmpty()) {
+        qCWarning(lcUi) << "LuEvidenceActions: the marked range" << prepared.error;
+        emit problem(trText(failure).arg(LuNoticeTexts::exportProblem(prepared.error)));
+    }
+    return prepared;
 }
 
 LuShareDialog *LuEvidenceActions::shareDialog() const
