@@ -193,6 +193,9 @@ void RovixMainWidget::openLibrary()
     const QString chosen = HWDefaultSettings::instance()->libraryLocation();
     const QString location = chosen.isEmpty() ? LuCatalogDatabase::defaultPath() : chosen;
     m_library = new LuLibraryActions(ui->libraryView, m_map, location, play, this);
+    // The index reads new recordings' tracks through the player's cache and
+    // pool (the core outlives the window), after the window's own requests.
+    m_library->service()->setTrackReading(&m_tracks, &m_trackPool, LuTrackCache::IndexPriority);
     connect(m_library, &LuLibraryActions::wantsShown, this, [this] { ui->tabs_list->setCurrentWidget(ui->libraryPage); });
     // What writes the library is offered only to an account that may.
     m_openMenu->setImportOffered(m_library->writable());
