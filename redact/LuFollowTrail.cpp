@@ -78,10 +78,16 @@ bool LuFollowTrail::sane(const cv::Rect &box, const cv::Mat &gray) const
     if (box.area() <= 0 || inside.area() < 0.3 * box.area())
         return false; // it has left the picture
     if (!m_look.empty() && inside.width >= 6 && inside.height >= 6) {
-        cv::Mat now, score;
-        cv::resize(gray(inside), now, m_look.size(), 0, 0, cv::INTER_AREA);
-        cv::matchTemplate(now, m_look, score, cv::TM_CCOEFF_NORMED);
-        m_alike = score.at<float>(0, 0);
+        // The last look, at the box's size, looked for a little around the
+        // box: a box a few pixels off still holds the target.
+        cv::Mat look, score;
+        cv::resize(m_look, look, inside.size(), 0, 0, cv::INTER_AREA);
+        const int mx = std::max(2, inside.width / 5), my = std::max(2, inside.height / 5);
+        const cv::Rect around = cv::Rect(inside.x - mx, inside.y - my, inside.width + 2 * mx, inside.height + 2 * my) & m_picture;
+        cv::matchTemplate(gray(around), look, score, cv::TM_CCOEFF_NORMED);
+        double best = 0;
+        cv::minMaxLoc(score, nullptr, &best);
+        m_alike = best;
         if (m_alike < kStillAlike)
             return false;
     }
