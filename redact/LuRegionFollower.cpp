@@ -4,6 +4,7 @@
 #include "LuPaneDecoder.h"
 #include "LuRedactFrames.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -61,6 +62,20 @@ struct Reach {
 
 using Stop = std::function<bool()>;
 
+// The regions of one picture followed side by side: each trail is its own,
+// the picture is only read.
+void eachJob(std::vector<Job> &jobs, const std::function<void(Job &)> &work)
+{
+    if (jobs.size() == 1) {
+        work(jobs.front());
+        return;
+    }
+    cv::parallel_for_(cv::Range(0, int(jobs.size())), [&](const cv::Range &range) {
+        for (int i = range.start; i < range.end; ++i)
+            work(jobs[size_t(i)]);
+    });
+}
+
 // Forwards: from each region's first key to its end, started again at each key.
 bool followForwards(LuRedactFrames &frames, std::vector<Job> &jobs, const Reach &reach, Tally &tally, const Stop &stop,
                     QString *error)
@@ -72,15 +87,15 @@ bool followForwards(LuRedactFrames &frames, std::vector<Job> &jobs, const Reach 
         if (!frames.read(f, &bgr, error))
             return false;
         cv::cvtColor(bgr, gray, cv::COLOR_BGR2GRAY);
-        for (Job &j : jobs) {
+        eachJob(jobs, [&](Job &j) {
             if (f < j.firstKey || f > j.region->last())
-                continue;
+                return;
             const auto key = j.region->keys().constFind(f);
             if (key != j.region->keys().constEnd())
                 j.forwards->start(f, key.value(), bgr, gray);
             else
                 j.forwards->boxes.insert(f, j.forwards->step(f, bgr, gray));
-        }
+        });
     }
     return true;
 }
@@ -102,12 +117,12 @@ bool followBackwards(LuRedactFrames &frames, std::vector<Job> &jobs, const Reach
                 return true;
             const cv::Mat &picture = stretch[size_t(f - bottom)];
             cv::cvtColor(picture, gray, cv::COLOR_BGR2GRAY);
-            for (Job &j : jobs) {
+            eachJob(jobs, [&](Job &j) {
                 if (f == j.firstKey && f > j.region->first())
                     j.backwards->start(f, j.region->keys().first(), picture, gray);
                 else if (f < j.firstKey && f >= j.region->first())
                     j.backwards->boxes.insert(f, j.backwards->step(f, picture, gray));
-            }
+            });
         }
     }
     return true;
