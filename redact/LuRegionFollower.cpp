@@ -156,7 +156,6 @@ bool LuRegionFollower::follow(LuRedactRegionList *list, const QString &channel, 
                      .arg(picture.width()).arg(picture.height());
         return false;
     }
-    const auto kind = m_options.tracker == Kcf ? LuFollowTrail::Kcf : LuFollowTrail::Csrt;
     const cv::Size work(frames.workSize().width(), frames.workSize().height());
     // Following works on a copy: a cancel or a failure leaves the list as it was.
     LuRedactRegionList followed = *list;
@@ -166,7 +165,7 @@ bool LuRegionFollower::follow(LuRedactRegionList *list, const QString &channel, 
         if (r.channel() != channel || r.deleted() || (!ids.isEmpty() && !ids.contains(r.id())))
             continue;
         const auto trail = [&] {
-            return std::make_unique<LuFollowTrail>(kind, frames.scale(), work, frames.sourceSize(), m_options.maxJump);
+            return std::make_unique<LuFollowTrail>(frames.scale(), work, frames.sourceSize(), m_options.maxJump);
         };
         jobs.push_back({&r, r.keys().firstKey(), trail(), trail()});
         reach.from = std::min(reach.from, r.keys().firstKey());
@@ -202,4 +201,11 @@ double LuRegionFollower::frameRateOf(const QString &video)
         return 30;
     const AVRational rate = decoder.frameRate();
     return rate.num > 0 && rate.den > 0 ? double(rate.num) / rate.den : 30;
+}
+
+QSize LuRegionFollower::pictureSizeOf(const QString &video)
+{
+    LuPaneDecoder decoder;
+    QString error;
+    return decoder.open(video, &error) ? QSize(decoder.width(), decoder.height()) : QSize();
 }
