@@ -4,12 +4,15 @@
 #include "LuRedactFrames.h"
 #include "LuRegionFollower.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
-// A find that overlaps a region's last key this much (of the smaller box)
-// on the previous frame looked at continues that region.
+// A find that overlaps a region's last key this much (of the smaller box),
+// found on one of the last looks, continues that region: a detector that
+// misses a target on a look or two does not cut it into pieces.
 constexpr double kSameTarget = 0.3;
+constexpr int kLooksMissed = 2;
 
 double overlap(const QRect &a, const QRect &b)
 {
@@ -38,7 +41,7 @@ LuRedactDetectors::Options detectorOptions(const LuRedactSuggester::Options &opt
 }
 
 // The finds of successive looks joined into regions: a find that overlaps
-// one found on the look before (face with face, plate with plate) is that
+// one found on the last looks (face with face, plate with plate) is that
 // target again, a key of its region; any other starts a new region.
 class Joiner
 {
@@ -54,6 +57,9 @@ public:
     void take(int frame, const QVector<LuRedactDetectors::Find> &finds, double scale, const QSize &source)
     {
         QVector<Open> still;
+        m_open.erase(std::remove_if(m_open.begin(), m_open.end(),
+                                    [&](const Open &o) { return o.lastFrame < frame - m_every * kLooksMissed; }),
+                     m_open.end());
         for (const LuRedactDetectors::Find &find : finds) {
             const QRect box = toSource(find.box, scale, source);
             if (box.isEmpty())
@@ -61,8 +67,7 @@ public:
             ++m_tally->finds;
             int match = -1;
             for (int i = 0; i < m_open.size(); ++i)
-                if (m_open[i].face == find.face && m_open[i].lastFrame == frame - m_every
-                    && overlap(m_open[i].lastBox, box) >= kSameTarget)
+                if (m_open[i].face == find.face && overlap(m_open[i].lastBox, box) >= kSameTarget)
                     match = i;
             if (match >= 0) {
                 m_list->regions()[m_open[match].index].setKey(frame, box);
@@ -76,7 +81,7 @@ public:
             ++m_tally->byDetector[find.detector];
             still.append({m_list->regions().size() - 1, frame, box, find.face});
         }
-        m_open = still;
+        m_open += still; // those not found on this look wait for the next
     }
 
     // Each region reaches a little past its first and last finds: the
