@@ -1,7 +1,7 @@
 // Hiding bystanders: what it costs and what the detectors find.
 //
 //   bench_redact follow [--seconds N]   following 1, 5 and 20 boxes at 1080p
-//                                        (frames a second, CSRT and KCF)
+//                                        (frames a second)
 //   bench_redact share [--seconds N]    the video to send at 1080p with five
 //                                        followed regions against none
 //   bench_redact suggest [--seconds N]  suggestions over a 1080p range made of
@@ -160,27 +160,23 @@ void benchFollow()
     const int frames = g_seconds * kRate;
     const QVector<Target> targets = plates();
     const QString path = clip(QStringLiteral("plates"), texture(5), targets, frames);
-    for (const auto tracker : {LuRegionFollower::Csrt, LuRegionFollower::Kcf})
-        for (int count : {1, 5, 20}) {
-            LuRedactRegionList list = regionsOver(targets, count, frames);
-            LuRegionFollower::Options options;
-            options.tracker = tracker;
-            LuRegionFollower follower({{path, 0}}, kRate, options);
-            QElapsedTimer clock;
-            clock.start();
-            QString error;
-            if (!follower.follow(&list, QStringLiteral("front"), {}, &error))
-                std::printf("follow failed: %s\n", qPrintable(error));
-            const double seconds = clock.elapsed() / 1000.0;
-            int checks = 0;
-            for (const LuRedactRegion &r : list.regions())
-                checks += r.checks().size();
-            std::printf("follow %-4s %2d box(es) at 1080p (followed at 720 lines): %5.1f frames/s (%d frames in %.1f s), "
-                        "%d check span(s); %s\n",
-                        tracker == LuRegionFollower::Csrt ? "CSRT" : "KCF", count, frames / seconds, frames, seconds, checks,
-                        qPrintable(load()));
-            std::fflush(stdout);
-        }
+    for (int count : {1, 5, 20}) {
+        LuRedactRegionList list = regionsOver(targets, count, frames);
+        LuRegionFollower follower({{path, 0}}, kRate);
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        if (!follower.follow(&list, QStringLiteral("front"), {}, &error))
+            std::printf("follow failed: %s\n", qPrintable(error));
+        const double seconds = clock.elapsed() / 1000.0;
+        int checks = 0;
+        for (const LuRedactRegion &r : list.regions())
+            checks += r.checks().size();
+        std::printf("follow (CSRT) %2d box(es) at 1080p (followed at 720 lines): %5.1f frames/s (%d frames in %.1f s), "
+                    "%d check span(s); %s\n",
+                    count, frames / seconds, frames, seconds, checks, qPrintable(load()));
+        std::fflush(stdout);
+    }
 }
 
 void benchShare()

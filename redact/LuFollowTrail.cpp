@@ -23,9 +23,8 @@ cv::Point2d centre(const cv::Rect &r)
 }
 }
 
-LuFollowTrail::LuFollowTrail(Kind kind, double scale, const cv::Size &picture, const QSize &source, double maxJump)
-    : m_kind(kind)
-    , m_scale(scale)
+LuFollowTrail::LuFollowTrail(double scale, const cv::Size &picture, const QSize &source, double maxJump)
+    : m_scale(scale)
     , m_picture(0, 0, picture.width, picture.height)
     , m_source(QPoint(0, 0), source)
     , m_maxJump(maxJump)
@@ -58,11 +57,9 @@ void LuFollowTrail::start(int frame, const QRect &sourceBox, const cv::Mat &bgr,
     box &= m_picture;
     if (box.width < 2 || box.height < 2)
         box = cv::Rect(std::min(box.x, m_picture.width - 2), std::min(box.y, m_picture.height - 2), 2, 2);
-    if (m_kind == Kcf)
-        m_tracker = cv::TrackerKCF::create();
-    else
-        m_tracker = cv::TrackerCSRT::create();
-    m_tracker->init(bgr, box);
+    m_tracker = cv::TrackerCSRT::create();
+    if (!init(bgr, box))
+        m_tracker.release();
     m_good = box;
     m_lost = false;
     m_lostFor = 0;
@@ -78,10 +75,16 @@ bool LuFollowTrail::sane(const cv::Rect &box, const cv::Mat &gray) const
     if (box.area() <= 0 || inside.area() < 0.3 * box.area())
         return false; // it has left the picture
     if (!m_look.empty() && inside.width >= 6 && inside.height >= 6) {
-        cv::Mat now, score;
-        cv::resize(gray(inside), now, m_look.size(), 0, 0, cv::INTER_AREA);
-        cv::matchTemplate(now, m_look, score, cv::TM_CCOEFF_NORMED);
-        m_alike = score.at<float>(0, 0);
+        // The last look, at the box's size, looked for a little around the
+        // box: a box a few pixels off still holds the target.
+        cv::Mat look, score;
+        cv::resize(m_look, look, inside.size(), 0, 0, cv::INTER_AREA);
+        const int mx = std::max(2, inside.width / 5), my = std::max(2, inside.height / 5);
+        const cv::Rect around = cv::Rect(inside.x - mx, inside.y - my, inside.width + 2 * mx, inside.height + 2 * my) & m_picture;
+        cv::matchTemplate(gray(around), look, score, cv::TM_CCOEFF_NORMED);
+        double best = 0;
+        cv::minMaxLoc(score, nullptr, &best);
+        m_alike = best;
         if (m_alike < kStillAlike)
             return false;
     }
@@ -135,7 +138,8 @@ bool LuFollowTrail::findAgain(const cv::Mat &bgr, const cv::Mat &gray, cv::Rect 
     }
     if (best <= kFoundAgain)
         return false;
-    m_tracker->init(bgr, *found);
+    if (!init(bgr, *found))
+        return false;
     takeLook(gray, *found);
     return true;
 }
@@ -159,13 +163,37 @@ void LuFollowTrail::close()
     m_lost = false;
 }
 
+// A tracker that throws (on a box it cannot take) has lost its target; the
+// program goes on.
+bool LuFollowTrail::init(const cv::Mat &bgr, const cv::Rect &box)
+{
+    try {
+        m_tracker->init(bgr, box);
+        return true;
+    } catch (const cv::Exception &) {
+        return false;
+    }
+}
+
+bool LuFollowTrail::update(const cv::Mat &bgr, cv::Rect *box)
+{
+    try {
+        return m_tracker->update(bgr, *box);
+    } catch (const cv::Exception &) {
+        return false;
+    }
+}
+
 QRect LuFollowTrail::step(int frame, const cv::Mat &bgr, const cv::Mat &gray)
 {
-    if (!m_tracker)
-        return QRect();
+    if (!m_tracker) {
+        // No tracker would start here: the key's box is held, as lost.
+        mark(frame);
+        return toSource(grownBox());
+    }
     if (!m_lost) {
         cv::Rect box;
-        if (m_tracker->update(bgr, box) && sane(box, gray)) {
+        if (update(bgr, &box) && sane(box, gray)) {
             moved(box);
             m_good = box & m_picture;
             // A look half hidden would be looked for as it was: only a clear one is kept.

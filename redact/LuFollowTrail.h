@@ -5,19 +5,19 @@
 #include <opencv2/core.hpp>
 #include <opencv2/video/tracking.hpp>
 
+
 #include <QMap>
 #include <QRect>
 #include <QVector>
 
-// One region followed in one direction: its tracker, the last box it was
+// One region followed in one direction: its tracker (CSRT), the last box it was
 // sure of, and the boxes and check spans found so far (in source pixels).
 class LuFollowTrail
 {
 public:
-    enum Kind { Csrt, Kcf };
     // `scale`: working pixels per source pixel; `picture`: the working
     // size, `source` the source's.
-    LuFollowTrail(Kind kind, double scale, const cv::Size &picture, const QSize &source, double maxJump);
+    LuFollowTrail(double scale, const cv::Size &picture, const QSize &source, double maxJump);
 
     // Starts (or starts again) from a key box at `frame`.
     void start(int frame, const QRect &sourceBox, const cv::Mat &bgr, const cv::Mat &gray);
@@ -30,6 +30,8 @@ public:
     QVector<LuRedactCheck> checks;
 
 private:
+    bool init(const cv::Mat &bgr, const cv::Rect &box);
+    bool update(const cv::Mat &bgr, cv::Rect *box);
     bool sane(const cv::Rect &box, const cv::Mat &gray) const;
     void moved(const cv::Rect &box);
     bool findAgain(const cv::Mat &bgr, const cv::Mat &gray, cv::Rect *found);
@@ -38,7 +40,6 @@ private:
     cv::Rect grownBox() const;
     void mark(int frame);
 
-    Kind m_kind;
     double m_scale;
     cv::Rect m_picture;
     QRect m_source;

@@ -74,10 +74,10 @@ bool LuRedactFrames::read(int frame, cv::Mat *bgr, QString *error)
     if ((file != m_file || t < m_lastTime - 1e-9) && !switchTo(file, t, error))
         return false;
     m_lastTime = t;
-    const AVFrame *picture = m_decoder->pictureAt(t - m_files[m_file].start, error);
+    QString failure;
+    const AVFrame *picture = m_decoder->pictureAt(t - m_files[m_file].start, &failure);
     if (!picture) {
-        if (error->isEmpty())
-            *error = QStringLiteral("%1: holds no picture").arg(m_files[m_file].path);
+        *error = failure.isEmpty() ? QStringLiteral("%1: holds no picture at %2 s").arg(m_files[m_file].path).arg(t) : failure;
         return false;
     }
     const QSize from(picture->width, picture->height);

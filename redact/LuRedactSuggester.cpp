@@ -4,12 +4,15 @@
 #include "LuRedactFrames.h"
 #include "LuRegionFollower.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
-// A find that overlaps a region's last key this much (of the smaller box)
-// on the previous frame looked at continues that region.
+// A find that overlaps a region's last key this much (of the smaller box),
+// found on one of the last looks, continues that region: a detector that
+// misses a target on a look or two does not cut it into pieces.
 constexpr double kSameTarget = 0.3;
+constexpr int kLooksMissed = 2;
 
 double overlap(const QRect &a, const QRect &b)
 {
@@ -37,11 +40,75 @@ LuRedactDetectors::Options detectorOptions(const LuRedactSuggester::Options &opt
     return o;
 }
 
-struct Open {
-    int index; // in the list
-    int lastFrame;
-    QRect lastBox;
-    bool face;
+// The finds of successive looks joined into regions: a find that overlaps
+// one found on the last looks (face with face, plate with plate) is that
+// target again, a key of its region; any other starts a new region.
+class Joiner
+{
+public:
+    Joiner(LuRedactRegionList *list, const QString &channel, int every, LuRedactSuggester::Tally *tally)
+        : m_list(list)
+        , m_channel(channel)
+        , m_every(every)
+        , m_tally(tally)
+    {
+    }
+
+    void take(int frame, const QVector<LuRedactDetectors::Find> &finds, double scale, const QSize &source)
+    {
+        QVector<Open> still;
+        m_open.erase(std::remove_if(m_open.begin(), m_open.end(),
+                                    [&](const Open &o) { return o.lastFrame < frame - m_every * kLooksMissed; }),
+                     m_open.end());
+        for (const LuRedactDetectors::Find &find : finds) {
+            const QRect box = toSource(find.box, scale, source);
+            if (box.isEmpty())
+                continue;
+            ++m_tally->finds;
+            int match = -1;
+            for (int i = 0; i < m_open.size(); ++i)
+                if (m_open[i].face == find.face && overlap(m_open[i].lastBox, box) >= kSameTarget)
+                    match = i;
+            if (match >= 0) {
+                m_list->regions()[m_open[match].index].setKey(frame, box);
+                still.append({m_open[match].index, frame, box, find.face});
+                m_open.remove(match);
+                continue;
+            }
+            const QString id = m_list->newId();
+            m_list->add(LuRedactRegion::suggested(id, m_channel, find.detector, frame, box));
+            made << id;
+            ++m_tally->byDetector[find.detector];
+            still.append({m_list->regions().size() - 1, frame, box, find.face});
+        }
+        m_open += still; // those not found on this look wait for the next
+    }
+
+    // Each region reaches a little past its first and last finds: the
+    // frames between two looks where the target may already be in sight.
+    void widen(int from, int to)
+    {
+        for (const QString &id : qAsConst(made)) {
+            LuRedactRegion *r = m_list->find(id);
+            r->extendTo(std::max(from, r->first() - (m_every - 1)));
+            r->extendTo(std::min(to, r->last() + (m_every - 1)));
+        }
+    }
+
+    QStringList made;
+
+private:
+    struct Open {
+        int index; // in the list
+        int lastFrame;
+        QRect lastBox;
+        bool face;
+    };
+    LuRedactRegionList *m_list;
+    QString m_channel;
+    int m_every;
+    LuRedactSuggester::Tally *m_tally;
+    QVector<Open> m_open;
 };
 }
 
@@ -78,8 +145,7 @@ bool LuRedactSuggester::suggest(LuRedactRegionList *list, const QString &channel
     const int every = std::max(1, m_options.every);
     to = std::min(to, std::max(from, frames.frameCount() - 1));
     const int looks = (to - from) / every + 1;
-    QVector<Open> open;
-    QStringList made;
+    Joiner joiner(&found, channel, every, &m_tally);
     cv::Mat bgr;
     for (int f = from, n = 0; f <= to; f += every, ++n) {
         if (m_cancel && m_cancel->load()) {
@@ -89,39 +155,12 @@ bool LuRedactSuggester::suggest(LuRedactRegionList *list, const QString &channel
         if (!frames.read(f, &bgr, error))
             return false;
         ++m_tally.framesLooked;
-        QVector<Open> still;
-        for (const LuRedactDetectors::Find &find : detectors.detect(bgr)) {
-            const QRect box = toSource(find.box, frames.scale(), source);
-            if (box.isEmpty())
-                continue;
-            ++m_tally.finds;
-            int match = -1;
-            for (int i = 0; i < open.size(); ++i)
-                if (open[i].face == find.face && open[i].lastFrame == f - every && overlap(open[i].lastBox, box) >= kSameTarget)
-                    match = i;
-            if (match >= 0) {
-                found.regions()[open[match].index].setKey(f, box);
-                still.append({open[match].index, f, box, find.face});
-                open.remove(match);
-                continue;
-            }
-            const QString id = found.newId();
-            found.add(LuRedactRegion::suggested(id, channel, find.detector, f, box));
-            made << id;
-            ++m_tally.byDetector[find.detector];
-            still.append({found.regions().size() - 1, f, box, find.face});
-        }
-        open = still;
+        joiner.take(f, detectors.detect(bgr), frames.scale(), source);
         if (m_progress)
             m_progress(n + 1, looks * 2);
     }
-    // Each region reaches a little past its first and last finds: the
-    // frames in between two looks where the target may already be seen.
-    for (const QString &id : qAsConst(made)) {
-        LuRedactRegion *r = found.find(id);
-        r->extendTo(std::max(from, r->first() - (every - 1)));
-        r->extendTo(std::min(to, r->last() + (every - 1)));
-    }
+    joiner.widen(from, to);
+    const QStringList made = joiner.made;
     LuRegionFollower follower(m_files, found.frameRate());
     follower.setCancelFlag(m_cancel);
     if (m_progress)

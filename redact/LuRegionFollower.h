@@ -25,12 +25,10 @@
 class LuRegionFollower
 {
 public:
-    enum Tracker {
-        Csrt, // follows changes of size; the default
-        Kcf, // faster, of fixed size
-    };
+    // OpenCV's CSRT tracker: it follows changes of size. (KCF, five times
+    // faster, crashes the program on a box at the picture's edge in
+    // OpenCV 4.6, where targets leave the picture: it is not offered.)
     struct Options {
-        Tracker tracker = Csrt;
         int workHeight = 720; // lines the pictures are followed at
         // A region that moves this share of its size since the last frame is lost.
         double maxJump = 1.0;
@@ -55,6 +53,8 @@ public:
 
     // The frames a second of a video (30 when it does not say).
     static double frameRateOf(const QString &video);
+    // A video's picture size (empty when it cannot be read).
+    static QSize pictureSizeOf(const QString &video);
 
 private:
     QVector<LuEvidenceExport::FilmChannel> m_files;

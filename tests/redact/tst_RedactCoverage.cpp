@@ -13,6 +13,9 @@
 #include "RedactClips.h"
 
 #include <QCryptographicHash>
+
+#include <algorithm>
+#include <atomic>
 #include <QtTest>
 
 using namespace RedactClips;
@@ -188,6 +191,44 @@ private slots:
         QVERIFY(r.needsCheck(32));
         for (int n = r.first(); n <= r.last(); ++n)
             QVERIFY(r.boxAt(n).isValid());
+    }
+
+    // Following reports its progress up to the whole, and a cancel from
+    // another thread leaves the list as it was.
+    void followingProgressAndCancel()
+    {
+        LuRedactRegionList list;
+        list.setFrameRate(kRate);
+        list.setPictureSize(kFront, QSize(kWidth, kHeight));
+        LuRedactRegion r = LuRedactRegion::drawn(list.newId(), kFront, 45, plateScene().boxAt(45));
+        r.extendTo(0);
+        r.extendTo(89);
+        list.add(r);
+        const LuRedactRegionList before = list;
+        std::atomic_bool cancel{false};
+        QVector<int> seen;
+        LuRegionFollower follower({{m_plateClip, 0}}, kRate);
+        follower.setCancelFlag(&cancel);
+        follower.setProgress([&](int done, int total) {
+            seen << done;
+            QCOMPARE(total, 45 + 46); // forwards 45..89, backwards 45..0
+            if (done >= 30)
+                cancel = true;
+        });
+        QString error;
+        QVERIFY(!follower.follow(&list, kFront, {}, &error));
+        QCOMPARE(error, QStringLiteral("cancelled"));
+        QVERIFY(follower.cancelled());
+        QVERIFY(list == before);
+
+        cancel = false;
+        seen.clear();
+        error.clear();
+        follower.setProgress([&](int done, int) { seen << done; });
+        QVERIFY2(follower.follow(&list, kFront, {}, &error), qPrintable(error));
+        QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()));
+        QCOMPARE(seen.last(), 45 + 46);
+        QCOMPARE(list.regions()[0].followed().size(), 89);
     }
 
     // Saved, read back and applied again: the same video.

@@ -112,6 +112,39 @@ private slots:
         QVERIFY(!QFileInfo::exists(out));
     }
 
+    // A box drawn by hand from the command line, then followed; one
+    // outside the picture is refused and nothing is written.
+    void addThenFollow()
+    {
+        const QString added = m_dir.filePath(QStringLiteral("added.json"));
+        const QStringList range{QStringLiteral("--from"), QStringLiteral("0.5"), QStringLiteral("--to"), QStringLiteral("1.5")};
+        ExportTestKit::Run r = ExportTestKit::run(kTool, QStringList{QStringLiteral("regions"), QStringLiteral("add"), m_clip} + range
+                                                             + QStringList{QStringLiteral("--box"), QStringLiteral("600,300,100,100"),
+                                                                           QStringLiteral("-o"), added});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("lies outside the 640x360 picture"), r.err.constData());
+        QVERIFY(!QFileInfo::exists(added));
+        r = ExportTestKit::run(kTool, QStringList{QStringLiteral("regions"), QStringLiteral("add"), m_clip} + range
+                                          + QStringList{QStringLiteral("--box"), QStringLiteral("100,60,120,90"), QStringLiteral("-o"), added});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const QString followed = m_dir.filePath(QStringLiteral("followed.json"));
+        r = ExportTestKit::run(kTool, {QStringLiteral("regions"), QStringLiteral("follow"), m_clip, QStringLiteral("--regions"), added,
+                                       QStringLiteral("-o"), followed});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        LuRedactRegionList list;
+        QString error;
+        QVERIFY2(LuRedactRegionList::load(followed, &list, &error), qPrintable(error));
+        QCOMPARE(list.regions().size(), 1);
+        const LuRedactRegion &region = list.regions()[0];
+        QCOMPARE(region.first(), 15);
+        QCOMPARE(region.last(), 45);
+        QCOMPARE(region.origin(), LuRedactRegion::Hand);
+        QVERIFY(region.accepted());
+        QCOMPARE(region.followed().size(), 30);
+        // The photograph moves right a pixel a frame: so does the box.
+        QVERIFY2(std::abs(region.boxAt(45).x() - (100 + 30)) <= 4, qPrintable(QString::number(region.boxAt(45).x())));
+    }
+
     // Suggested, accepted, shared: the faces found are hidden, and the
     // file is kept beside the video as it was given.
     void suggestAcceptShare()

@@ -24,6 +24,7 @@ struct Options {
     QString yunet;
     QString textModel;
     QString regions;
+    QString box;
     QStringList rest;
     QString error;
 };
@@ -33,7 +34,7 @@ Options takeOptions(const QStringList &arguments)
     Options o;
     if (!arguments.isEmpty() && !arguments.first().startsWith(QLatin1Char('-')))
         o.action = arguments.first();
-    static const char *const kValued[] = {"--from", "--to", "--channel", "--every", "--yunet", "--text-model", "--regions"};
+    static const char *const kValued[] = {"--from", "--to", "--channel", "--every", "--yunet", "--text-model", "--regions", "--box"};
     for (int i = o.action.isEmpty() ? 0 : 1; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
         const char *named = nullptr;
@@ -68,6 +69,8 @@ Options takeOptions(const QStringList &arguments)
             o.yunet = value;
         else if (name == QLatin1String("--text-model"))
             o.textModel = value;
+        else if (name == QLatin1String("--box"))
+            o.box = value;
         else
             o.regions = value;
         if (!ok) {
@@ -167,6 +170,40 @@ int suggest(Options o, const LuToolArguments &args)
     return 0;
 }
 
+// A box drawn by hand over a range: its key on the range's first frame,
+// to be followed after.
+int add(Options o, const LuToolArguments &args)
+{
+    const QString usage = LuToolRecordings::rangeUsage(QStringLiteral("regions add"), args, o.from, o.to,
+                                                       QStringLiteral("the region file to write: -o FILE.json"));
+    const QStringList parts = o.box.split(QLatin1Char(','));
+    QVector<int> numbers;
+    for (const QString &p : parts)
+        numbers << p.trimmed().toInt();
+    if (!usage.isEmpty() || parts.size() != 4)
+        return fail((usage.isEmpty() ? QStringLiteral("regions add needs --box X,Y,WIDTH,HEIGHT") : usage)
+                    + QStringLiteral(" (see dravelo-track regions --help)"));
+    QVector<LuEvidenceExport::FilmChannel> files;
+    QString error = channelFiles(args.inputs(), &o.channel, &files);
+    if (!error.isEmpty())
+        return fail(error);
+    LuRedactRegionList list;
+    if (!o.regions.isEmpty() && !LuRedactRegionList::load(o.regions, &list, &error))
+        return fail(QStringLiteral("region file refused: %1").arg(error));
+    if (o.regions.isEmpty())
+        list.setFrameRate(LuRegionFollower::frameRateOf(files.first().path));
+    if (!list.pictureSize(o.channel).isValid())
+        list.setPictureSize(o.channel, LuRegionFollower::pictureSizeOf(files.first().path));
+    LuRedactRegion r = LuRedactRegion::drawn(list.newId(), o.channel, list.frameAt(o.from),
+                                             QRect(numbers[0], numbers[1], numbers[2], numbers[3]));
+    r.extendTo(list.frameAt(o.to));
+    list.add(r);
+    if (!list.save(args.output(), &error))
+        return fail(error);
+    printSummary(list);
+    return 0;
+}
+
 int follow(Options o, const LuToolArguments &args)
 {
     if (o.regions.isEmpty() || !args.hasOutput() || args.inputs().isEmpty())
@@ -225,6 +262,8 @@ QString LuRegionsCommand::help()
         "                                [--channel NAME] [--every N] [--no-faces]\n"
         "                                [--no-plates] [--yunet MODEL.onnx]\n"
         "                                [--text-model MODEL] [--regions FILE]\n"
+        "       dravelo-track regions add VIDEO... --from S --to S --box X,Y,W,H -o FILE\n"
+        "                             [--regions FILE] [--channel NAME]\n"
         "       dravelo-track regions follow VIDEO... --regions FILE -o FILE [--channel NAME]\n"
         "       dravelo-track regions accept FILE (ID... | --all) -o FILE\n"
         "       dravelo-track regions confirm FILE (ID... | --all) -o FILE\n"
@@ -244,6 +283,8 @@ QString LuRegionsCommand::help()
         "          share hides only those accepted. Detectors miss targets and find\n"
         "          things that are none: check every region before sending.\n"
         "          --regions adds to an existing file.\n"
+        "add       adds a box drawn by hand (in the channel's picture pixels) on the\n"
+        "          frame at --from, its region reaching to --to; follow it after.\n"
         "follow    follows every region of the channel between its key boxes, and\n"
         "          backwards from the first to the region's start. Where the target\n"
         "          is lost, the frames are a check span, covered by the last sure\n"
@@ -276,6 +317,8 @@ int LuRegionsCommand::run(const QStringList &arguments)
         return suggest(options, args);
     if (options.action == QLatin1String("follow"))
         return follow(options, args);
+    if (options.action == QLatin1String("add"))
+        return add(options, args);
     if (options.action == QLatin1String("accept") || options.action == QLatin1String("confirm"))
         return mark(options, args, options.action == QLatin1String("confirm"));
     if (options.action == QLatin1String("show")) {
@@ -286,5 +329,5 @@ int LuRegionsCommand::run(const QStringList &arguments)
         printSummary(list);
         return 0;
     }
-    return fail(QStringLiteral("unknown action %1: suggest, follow, accept, confirm or show").arg(options.action));
+    return fail(QStringLiteral("unknown action %1: suggest, add, follow, accept, confirm or show").arg(options.action));
 }

@@ -76,7 +76,7 @@ QString generalHelp()
         "  dravelo-track share VIDEO... --from S --to S -o FILE.mp4 [--channel NAME]\n"
         "                      [--arrange HOW] [--size LINES] [--layout L] [--mute]\n"
         "                      [--regions FILE [--redact blur|pixelate|box]] [-v]\n"
-        "  dravelo-track regions suggest|follow|accept|confirm|show ... (see its --help)\n"
+        "  dravelo-track regions suggest|add|follow|accept|confirm|show ... (see its --help)\n"
         "  dravelo-track import SOURCE... --to ARCHIVE [--camera NAME] [--json]\n"
         "                       [--delete-verified] [--with-pruned] [--db LIBRARY] [-v]\n"
         "  dravelo-track index ARCHIVE [--db LIBRARY] [--camera NAME] [--rebuild]\n"
