@@ -18,6 +18,7 @@
 #include "LuCardOffers.h"
 #include "LuImportActions.h"
 #include "LuArchiveCheckActions.h"
+#include "LuCatalogService.h"
 #include "LuLibraryActions.h"
 #include "LuLibraryMode.h"
 #include "LuLibraryView.h"

@@ -5,6 +5,7 @@
 // the right source pixels at that frame; the regions stay for the video to
 // send of that range after the panel is left.
 #include "RovixMainWidget.h"
+#include "PlayerWindow.h"
 
 #include "DraveloMaps.h"
 #include "DraveloResources.h"
@@ -57,7 +58,7 @@ private:
 
     QTemporaryDir m_dir;
     QStringList m_files;
-    std::unique_ptr<RovixMainWidget> window;
+    PlayerWindow window;
 };
 
 void tst_RedactionWindow::initTestCase()
@@ -83,7 +84,7 @@ void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
 {
     HWDefaultSettings::instance()->resetPreferences();
     HWDefaultSettings::instance()->setLastFileList({});
-    window.reset(new RovixMainWidget);
+    window.reset(new LuPlayerApp);
     window->move(0, 0);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
