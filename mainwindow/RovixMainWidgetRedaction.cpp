@@ -12,6 +12,9 @@
 #include "LuTripIndex.h"
 #include "LuTripSession.h"
 
+#include "LuTrip.h"
+
+#include <algorithm>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -52,19 +55,25 @@ void RovixMainWidget::hideBystanders(HWPlayWidget *pane)
         m_evidence->prepareMarked(QT_TRANSLATE_NOOP("RovixMainWidget", "无法遮挡路人：%1"));
     if (!prepared.error.isEmpty())
         return;
-    // The pane's channel is the one among the range's whose files hold the
-    // file it plays.
+    // The pane's channel is the slot of the file it plays in its trip's
+    // recording, which holds also when the picture stands outside the
+    // marked range (the panel then goes to the range's start).
     const auto all = panes();
     const int index = int(std::find(all.begin(), all.end(), pane) - all.begin());
     const LuFileInfoModel *shown = index < 3 ? playing()[index] : nullptr;
-    QString channel;
-    for (const LuEvidenceExport::Channel &c : prepared.plan.channels)
-        if (shown && c.files.contains(shown->filePath()))
-            channel = c.name;
-    if (channel.isEmpty())
-        return;
     const int trip = playingTrip();
     const LuTrip &t = m_tripSession->index().trip(trip);
+    QString channel;
+    for (const LuTrip::Recording &recording : t.recordings)
+        for (int slot = 0; shown && slot < LuTrip::ChannelSlots; ++slot)
+            if (recording.files[size_t(slot)] == shown->filePath())
+                channel = LuTrip::channelName(slot);
+    const bool inRange = std::any_of(prepared.plan.channels.begin(), prepared.plan.channels.end(),
+                                     [&](const LuEvidenceExport::Channel &c) { return c.name == channel; });
+    if (!inRange)
+        return;
+    const double markIn = m_evidence->in();
+    const double markOut = m_evidence->out();
     const LuTripTimeline &timeline = m_tripSession->index().timeline(trip);
     QVector<LuRedactionMode::Recording> recordings;
     for (int r = prepared.plan.firstRecording; r <= prepared.plan.lastRecording; ++r)
@@ -83,7 +92,7 @@ void RovixMainWidget::hideBystanders(HWPlayWidget *pane)
         setup.channel = channel;
         QMetaObject::invokeMethod(
             self.data(),
-            [self, target, setup] {
+            [self, target, setup, markIn, markOut] {
                 if (!self || !target || self->playState() == Stopped)
                     return;
                 if (!setup.error.isEmpty()) {
@@ -95,7 +104,12 @@ void RovixMainWidget::hideBystanders(HWPlayWidget *pane)
                     if (target)
                         target->captureImage(path);
                 });
-                self->m_redaction->showPosition(self->playingTripSecond());
+                const double now = self->playingTripSecond();
+                if (now < markIn || now > markOut) {
+                    self->m_session->seekTrip(markIn);
+                    return;
+                }
+                self->m_redaction->showPosition(now);
             },
             Qt::QueuedConnection);
     });

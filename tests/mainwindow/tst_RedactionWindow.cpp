@@ -48,8 +48,26 @@ private slots:
     void initTestCase();
     void cleanup() { window.reset(); }
     void drawsOnThePausedPictureOfTheMarkedRange();
+    void aPictureOutsideTheRangeGoesToItsStart();
 
 private:
+    // The player on the demo drive, playing.
+    bool startDrive()
+    {
+        HWDefaultSettings::instance()->resetPreferences();
+        HWDefaultSettings::instance()->setLastFileList({});
+        window.reset(new LuPlayerApp);
+        window->move(0, 0);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return false;
+        window->openFiles(m_files);
+        if (!QTest::qWaitFor([this] { return window->form()->horizontalSlider_progress->maximum() == kRecordings * kSeconds; }, kWait))
+            return false;
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        return true;
+    }
+
     int leadRecording() const
     {
         const LuFileInfoModel *lead = window->leadFile();
@@ -82,15 +100,7 @@ void tst_RedactionWindow::initTestCase()
 
 void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
 {
-    HWDefaultSettings::instance()->resetPreferences();
-    HWDefaultSettings::instance()->setLastFileList({});
-    window.reset(new LuPlayerApp);
-    window->move(0, 0);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    window->openFiles(m_files);
-    QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->maximum(), kRecordings * kSeconds, kWait);
-    QTest::keyClick(window.get(), Qt::Key_Space);
+    QVERIFY(startDrive());
     HWPlayWidget *lead = window->form()->widget_display_1;
 
     // Without marks there is no range to hide bystanders in.
@@ -221,4 +231,32 @@ void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
 }
 
 QTEST_MAIN(tst_RedactionWindow)
+
+// Playback went on past the out mark before H: the panel still opens, for
+// the pane's channel, and the picture goes to the range's start.
+void tst_RedactionWindow::aPictureOutsideTheRangeGoesToItsStart()
+{
+    QVERIFY(startDrive());
+    HWPlayWidget *lead = window->form()->widget_display_1;
+    const auto moveTo = [&](double fraction, int recording) {
+        window->posChangedSlot(fraction);
+        QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), recording, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(lead->settled() && std::abs(lead->observedPosition() - 1.0) < 0.1, kWait);
+        window->updateVideoProgressSlot(float(lead->observedPosition()));
+    };
+    // In and out within the first recording's second; the picture then in
+    // the last recording, outside the range.
+    moveTo(1.0 / 6, 0);
+    QTest::keyClick(lead, Qt::Key_I);
+    moveTo(3.0 / 6, 1);
+    QTest::keyClick(lead, Qt::Key_O);
+    moveTo(5.0 / 6, 2);
+    QTest::keyClick(lead, Qt::Key_H);
+    LuRedactionMode *mode = window->redaction();
+    QTRY_VERIFY_WITH_TIMEOUT(mode->active(), kWait);
+    QCOMPARE(mode->setup().channel, QStringLiteral("front"));
+    QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), 0, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(mode->editor()->currentFrame(), mode->setup().firstFrame, kWait);
+}
+
 #include "tst_RedactionWindow.moc"
