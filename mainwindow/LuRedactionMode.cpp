@@ -109,12 +109,16 @@ LuRedactRegionList LuRedactionMode::regionsFor(const QString &key) const
     return owner == key && !key.isEmpty() ? regions() : LuRedactRegionList();
 }
 
-void LuRedactionMode::enter(QWidget *pane, const Setup &setup, Grab grab)
+void LuRedactionMode::enter(const QList<QWidget *> &area, const Setup &setup, Grab grab)
 {
     leave();
+    if (area.isEmpty())
+        return;
     m_setup = setup;
     m_grab = std::move(grab);
-    m_pane = pane;
+    m_area.clear();
+    for (QWidget *w : area)
+        m_area.append(w);
     // The regions go on where they were left when the range is the same.
     LuRedactRegionList list;
     if (m_keptKey == setup.key) {
@@ -128,9 +132,10 @@ void LuRedactionMode::enter(QWidget *pane, const Setup &setup, Grab grab)
     m_editor->setChannel(setup.channel);
     m_editor->setRange(setup.firstFrame, setup.lastFrame);
 
-    m_panel = new LuRedactionPanel(m_editor, pane);
-    m_panel->setGeometry(pane->rect());
-    pane->installEventFilter(this);
+    m_panel = new LuRedactionPanel(m_editor, area.first()->parentWidget());
+    for (QWidget *w : area)
+        w->installEventFilter(this);
+    fitToArea();
     connect(m_panel, &LuRedactionPanel::frameRequested, this, &LuRedactionMode::seekToFrame);
     connect(m_panel, &LuRedactionPanel::keyUnhandled, this, &LuRedactionMode::keyUnhandled);
     connect(m_panel, &LuRedactionPanel::leaveRequested, this, &LuRedactionMode::leave);
@@ -165,8 +170,10 @@ void LuRedactionMode::leave()
     m_grabLater->stop();
     // What runs on would come back to a panel no longer there.
     m_work->cancel();
-    if (m_pane)
-        m_pane->removeEventFilter(this);
+    for (const QPointer<QWidget> &w : qAsConst(m_area))
+        if (w)
+            w->removeEventFilter(this);
+    m_area.clear();
     // Left from inside its own key or click: it goes once that is over.
     m_panel->hide();
     m_panel->deleteLater();
@@ -177,9 +184,28 @@ void LuRedactionMode::leave()
 
 bool LuRedactionMode::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_pane && m_panel && event->type() == QEvent::Resize)
-        m_panel->setGeometry(m_pane->rect());
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (m_panel && watched != m_panel)
+            fitToArea();
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void LuRedactionMode::fitToArea()
+{
+    QRect covered;
+    for (const QPointer<QWidget> &w : qAsConst(m_area))
+        if (w && !w->isHidden())
+            covered |= w->geometry();
+    if (m_panel && !covered.isEmpty())
+        m_panel->setGeometry(covered);
 }
 
 void LuRedactionMode::showPosition(double tripSecond)

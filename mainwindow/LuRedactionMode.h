@@ -55,10 +55,13 @@ public:
     explicit LuRedactionMode(QObject *parent = nullptr);
     ~LuRedactionMode() override;
 
-    // Over `pane`, whose picture is asked for with `grab` (a path to write
-    // it to; the answer comes through pictureWritten()).
+    // On the picture of the pane `grab` asks for (a path to write it to;
+    // the answer comes through pictureWritten()).
     using Grab = std::function<void(const QString &path)>;
-    void enter(QWidget *pane, const Setup &setup, Grab grab);
+    // `area`: the panes the panel lies over (siblings, one parent), so that
+    // the boxes are drawn on as large a picture as the window gives; it
+    // follows them as the window is resized.
+    void enter(const QList<QWidget *> &area, const Setup &setup, Grab grab);
     void leave();
     bool active() const { return !m_panel.isNull(); }
     LuRedactionPanel *panel() const { return m_panel; }
@@ -94,6 +97,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void fitToArea();
 
 private:
     void requestGrab();
@@ -103,7 +107,7 @@ private:
 
     Setup m_setup;
     Grab m_grab;
-    QPointer<QWidget> m_pane;
+    QList<QPointer<QWidget>> m_area;
     QPointer<LuRedactionPanel> m_panel;
     LuRedactionEditor *m_editor;
     LuRedactionWork *m_work;

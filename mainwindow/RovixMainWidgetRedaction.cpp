@@ -100,7 +100,10 @@ void RovixMainWidget::hideBystanders(HWPlayWidget *pane)
                     self->notify(tr("无法遮挡路人：%1").arg(tr("无法读取所选范围的录像")), true);
                     return;
                 }
-                self->m_redaction->enter(target, setup, [target](const QString &path) {
+                QList<QWidget *> area;
+                for (HWPlayWidget *p : self->panes())
+                    area.append(p);
+                self->m_redaction->enter(area, setup, [target](const QString &path) {
                     if (target)
                         target->captureImage(path);
                 });

@@ -1,5 +1,7 @@
 #include "LuRedactionPanel.h"
 
+#include "LuFlowLayout.h"
+
 #include "LuRedactFilter.h"
 #include "LuRedactionEditor.h"
 #include "LuRegionTimeline.h"
@@ -33,8 +35,11 @@ LuRedactionPanel::LuRedactionPanel(LuRedactionEditor *editor, QWidget *parent)
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#redactionPanel { background: black; } QLabel { color: rgb(200, 200, 200); }"
                                  " QToolButton { color: white; background: rgb(50, 50, 50); border: 1px solid rgb(80, 80, 80);"
-                                 " padding: 2px 5px; } QToolButton:checked { background: rgb(47, 120, 180); }"
-                                 " QToolButton:disabled { color: rgb(110, 110, 110); }"));
+                                 " padding: 1px 5px; font-size: 9pt; } QToolButton:checked { background: rgb(47, 120, 180); }"
+                                 " QToolButton:disabled { color: rgb(110, 110, 110); }"
+                                 // "Models…" says with its dots that it opens a menu; the
+                                 // arrow would be drawn over its last letters.
+                                 " QToolButton::menu-indicator { image: none; width: 0px; }"));
     setFocusPolicy(Qt::StrongFocus);
 
     layOut();
@@ -51,29 +56,26 @@ LuRedactionPanel::LuRedactionPanel(LuRedactionEditor *editor, QWidget *parent)
 
 void LuRedactionPanel::layOut()
 {
-    // Three rows, so that a pane a third of the window wide still shows
-    // every tool whole: the edits, the way along the range, the work.
+    // The tools flow into as many rows as the pane's width needs, so that
+    // a pane a third of the window wide, in any language, still shows every
+    // tool whole: the edits, the way along the range, the work.
     auto *tools = new QVBoxLayout(m_tools);
     tools->setContentsMargins(4, 4, 4, 0);
     tools->setSpacing(3);
-    auto *edits = new QHBoxLayout;
-    auto *along = new QHBoxLayout;
-    auto *work = new QHBoxLayout;
-    for (auto *row : {edits, along, work}) {
-        row->setSpacing(3);
-        tools->addLayout(row);
-    }
+    auto *flow = new LuFlowLayout;
+    tools->addLayout(flow);
     for (const char *name : {"draw", "delete", "split", "end", "accept", "reject", "confirm"})
-        edits->addWidget(addButton(QLatin1String(name), !qstrcmp(name, "draw")));
-    edits->addStretch(1);
-    edits->addWidget(m_frameLabel);
-    edits->addWidget(addButton(QStringLiteral("leave")));
+        flow->addWidget(addButton(QLatin1String(name), !qstrcmp(name, "draw")));
     // The player's own frame steps, as the keys , and . make them.
     for (const char *name : {"previousFrame", "nextFrame", "previousCheck", "nextCheck", "preview", "undo", "redo"})
-        along->addWidget(addButton(QLatin1String(name), !qstrcmp(name, "preview")));
-    along->addStretch(1);
+        flow->addWidget(addButton(QLatin1String(name), !qstrcmp(name, "preview")));
     for (const char *name : {"follow", "suggest", "models"})
-        work->addWidget(addButton(QLatin1String(name)));
+        flow->addWidget(addButton(QLatin1String(name)));
+    flow->addWidget(m_frameLabel);
+    flow->addWidget(addButton(QStringLiteral("leave")));
+    auto *work = new QHBoxLayout;
+    work->setSpacing(3);
+    tools->addLayout(work);
     auto *models = new QMenu(this);
     models->setObjectName(QStringLiteral("modelsMenu"));
     button(QStringLiteral("models"))->setMenu(models);
@@ -205,6 +207,10 @@ void LuRedactionPanel::retranslate()
         emit modelRequested(0, true);
         emit modelRequested(1, true);
     });
+    // Undo and redo as the arrows every editor shows, their words in the
+    // tooltip: the tools take less of the picture's height.
+    button(QStringLiteral("undo"))->setText(QStringLiteral("↶"));
+    button(QStringLiteral("redo"))->setText(QStringLiteral("↷"));
     // The window's own words for its frame steps.
     button(QStringLiteral("previousFrame"))->setText(QStringLiteral("◀"));
     button(QStringLiteral("previousFrame"))

@@ -127,7 +127,16 @@ void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
     LuRedactionPanel *panel = mode->panel();
     LuRedactionEditor *editor = mode->editor();
     QVERIFY(panel->isVisible());
-    QCOMPARE(panel->geometry(), lead->rect());
+    // The panel lies over every pane shown, so that the boxes are drawn on
+    // as large a picture as the window gives.
+    QRect panes;
+    for (HWPlayWidget *pane : {window->form()->widget_display_1, window->form()->widget_display_2,
+                               window->form()->widget_display_3})
+        if (pane->isVisible())
+            panes |= pane->geometry();
+    QCOMPARE(panel->parentWidget(), lead->parentWidget());
+    QCOMPARE(panel->geometry(), panes);
+    QVERIFY(panel->geometry().contains(lead->geometry()) && panel->height() > lead->height());
     QCOMPARE(mode->setup().channel, QStringLiteral("front"));
     // The range in frames of the video to send: seconds 1 to 5 of the trip.
     const double rate = mode->setup().map.rate();

@@ -6,7 +6,11 @@
 #include "LuRedactionEditor.h"
 #include "LuRedactionPanel.h"
 #include "LuRegionTimeline.h"
+#include "DraveloResources.h"
+#include "Translation.h"
 
+#include <QApplication>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QUndoStack>
@@ -58,6 +62,64 @@ class tst_LuRedactionPanel : public QObject
     };
 
 private slots:
+    void initTestCase()
+    {
+        initDraveloResources();
+        QApplication::installTranslator(appTranslator());
+    }
+
+    void cleanupTestCase()
+    {
+        // The source texts again for whatever runs after.
+        int chinese = 2;
+        loadTranslation(chinese);
+    }
+
+    // The panel lies over the window's picture area, some 400 pixels wide in
+    // a small window: in every language the tools must stay whole (a cut
+    // "Previous to check" was seen), side by side without overlapping, and
+    // leave the picture most of the height.
+    void toolsStayWholeInANarrowPaneInEveryLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("width");
+        for (int language = 0; language < 5; ++language)
+            for (int width : {400, 560, 800})
+                QTest::addRow("%s %d", qPrintable(languageNames().at(language)), width) << language << width;
+    }
+
+    void toolsStayWholeInANarrowPaneInEveryLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(int, width);
+        loadTranslation(language);
+        Fixture f;
+        QCoreApplication::processEvents();
+        f.panel.resize(width, 480);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.panel));
+        f.panel.layout()->activate();
+        QCoreApplication::processEvents();
+        QList<QToolButton *> buttons;
+        for (QToolButton *b : f.panel.findChildren<QToolButton *>())
+            if (b->isVisible())
+                buttons << b;
+        QVERIFY(buttons.size() >= 17);
+        const QRect panel = f.panel.rect();
+        for (QToolButton *b : buttons) {
+            const QRect r(b->mapTo(&f.panel, QPoint(0, 0)), b->size());
+            QVERIFY2(panel.contains(r), qPrintable(b->text()));
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+            QVERIFY2(b->height() >= b->sizeHint().height(), qPrintable(b->text()));
+            for (QToolButton *other : buttons) {
+                const QRect o(other->mapTo(&f.panel, QPoint(0, 0)), other->size());
+                QVERIFY2(other == b || !o.intersects(r), qPrintable(b->text() + QLatin1String(" / ") + other->text()));
+            }
+        }
+        // Below the tools, the picture keeps most of the pane.
+        QVERIFY2(f.panel.canvas()->height() > 480 / 2, qPrintable(QString::number(f.panel.canvas()->height())));
+        QVERIFY(f.panel.canvas()->geometry().top() >= buttons.first()->mapTo(&f.panel, QPoint(0, 0)).y());
+    }
+
     void drawsARegionOfTheRightPixels()
     {
         Fixture f;
