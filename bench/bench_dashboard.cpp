@@ -10,6 +10,7 @@
 #include "ProcessMemory.h"
 #include "LuPlayerApp.h"
 #include "RovixMainWidget.h"
+#include "LuTransportControls.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QApplication>
@@ -63,7 +64,7 @@ void BM_PositionReport(benchmark::State &state)
     QTest::qWaitForWindowExposed(&window);
     window.playSelectFile(g_video);
     QTest::qWait(1500);
-    window.on_pushBtn_play_clicked(); // paused: only the reports made here
+    window.transport()->togglePlay(); // paused: only the reports made here
     QTest::qWait(500);
     if (!window.leadFile() || window.leadFile()->samples().size() != 3600) {
         state.SkipWithError("the one-hour track did not load");
@@ -71,11 +72,11 @@ void BM_PositionReport(benchmark::State &state)
     }
     int second = 0;
     for (auto _ : state) {
-        window.updateVideoProgressSlot(float(second));
+        window.session()->leadPosition(float(second));
         second = (second + 1) % 3600;
     }
     state.counters["samples"] = window.leadFile()->samples().size();
-    window.doExit();
+    window.session()->stop();
 }
 
 void BM_MapPageMemory(benchmark::State &state)

@@ -58,7 +58,7 @@ void BM_Drop1000Files(benchmark::State &state)
         QApplication::sendEvent(&window, &drop);
         state.PauseTiming();
         state.counters["rows"] = window.form()->treeView_filelist->itemModel()->rowCount();
-        window.doExit();
+        window.session()->stop();
         state.ResumeTiming();
     }
 }

@@ -24,6 +24,8 @@
 #include "PlayerBench.h"
 #include "LuPlayerApp.h"
 #include "RovixMainWidget.h"
+#include "LuTransportControls.h"
+#include "LuEvidenceActions.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QApplication>
@@ -130,16 +132,16 @@ Lateness measure(RovixMainWidget &window, double seconds, bool poke, const std::
             session->seekTrip(QRandomGenerator::global()->bounded(std::max(1, session->length())));
             break;
         case 1:
-            window.on_pushBtn_nextFrame_clicked();
+            window.transport()->next();
             break;
         case 2:
-            window.on_pushBtn_play_clicked();
+            window.transport()->togglePlay();
             break;
         case 3:
-            window.on_pushBtn_play_clicked();
+            window.transport()->togglePlay();
             break;
         default:
-            window.on_pushBtn_lastFrame_clicked();
+            window.transport()->previous();
             break;
         }
     });
@@ -176,19 +178,19 @@ Lateness exportEvidence(RovixMainWidget &window)
     const int length = std::max(4, session->length());
     session->seekTrip(1.0, 0);
     settle(800);
-    window.setInMarkSlot();
+    window.evidence()->setIn();
     session->seekTrip(length - 2.0, 0);
     settle(800);
-    window.setOutMarkSlot();
-    if (window.inMark() < 0 || window.outMark() <= window.inMark())
-        std::printf("  (the marks could not be set: %.1f %.1f)\n", window.inMark(), window.outMark());
-    QTimer::singleShot(0, &window, [&window] { window.showExportDialogSlot(); });
+    window.evidence()->setOut();
+    if (window.evidence()->in() < 0 || window.evidence()->out() <= window.evidence()->in())
+        std::printf("  (the marks could not be set: %.1f %.1f)\n", window.evidence()->in(), window.evidence()->out());
+    QTimer::singleShot(0, &window, [&window] { window.evidence()->openExportDialog(); });
     QElapsedTimer took;
     took.start();
-    const Lateness l = measure(window, 20.0, false, [&window] { return window.exportDialog() != nullptr; });
+    const Lateness l = measure(window, 20.0, false, [&window] { return window.evidence()->dialog() != nullptr; });
     std::printf("  evidence dialog shown after %lld ms\n", took.elapsed());
-    if (window.exportDialog())
-        window.exportDialog()->close();
+    if (window.evidence()->dialog())
+        window.evidence()->dialog()->close();
     return l;
 }
 

@@ -19,6 +19,7 @@
 #include "ProcessMemory.h"
 #include "LuPlayerApp.h"
 #include "RovixMainWidget.h"
+#include "LuTransportControls.h"
 #include "RovixMainWidgetForm.h"
 #include "LuProgressSlider.h"
 
@@ -225,7 +226,7 @@ int main(int argc, char **argv)
     for (const Phase &phase : phases) {
         if (advanceOnly)
             break;
-        window.posChangedSlot(phase.from);
+        window.transport()->seekToFraction(phase.from);
         phase.button->click();
         QTest::qWait(phase.settleMs);
         const double leadFrom = pane(0)->observedPosition();
@@ -237,26 +238,26 @@ int main(int argc, char **argv)
     }
 
     ui->pushBtn_speed_normal->click();
-    window.posChangedSlot(0.5);
+    window.transport()->seekToFraction(0.5);
     QTest::qWait(1000);
     if (!advanceOnly) {
         report("1x, 1 s after a seek", measure(20, 150));
-        window.on_pushBtn_play_clicked();
+        window.transport()->togglePlay();
         QTest::qWait(800);
         report("paused", measure(5, 100));
         for (int i = 0; i < 5; ++i) {
-            window.playWidgetKeyEventSlot(Qt::Key_Period);
+            emit window.form()->widget_display_1->playWidgetKeyEventSignal(Qt::Key_Period);
             QTest::qWait(250);
         }
         QTest::qWait(800);
         report("5 steps forward", measure(5, 100));
         for (int i = 0; i < 3; ++i) {
-            window.playWidgetKeyEventSlot(Qt::Key_Comma);
+            emit window.form()->widget_display_1->playWidgetKeyEventSignal(Qt::Key_Comma);
             QTest::qWait(400);
         }
         QTest::qWait(800);
         report("3 steps back", measure(5, 100));
-        window.on_pushBtn_play_clicked();
+        window.transport()->togglePlay();
         QTest::qWait(1000);
         report("1x, 1 s after resume", measure(20, 150));
     }
@@ -264,7 +265,7 @@ int main(int argc, char **argv)
     // The advance: the lead's pane read as fast as the screen can be grabbed,
     // from a little before the end of the first recording (the bar covers
     // the trip the two recordings make).
-    window.posChangedSlot((kClipSeconds - 2.0) / std::max(1, ui->horizontalSlider_progress->maximum()));
+    window.transport()->seekToFraction((kClipSeconds - 2.0) / std::max(1, ui->horizontalSlider_progress->maximum()));
     QElapsedTimer clock;
     clock.start();
     int last = -1;
@@ -305,7 +306,7 @@ int main(int argc, char **argv)
     // against three standalone players of the same files, over the same time
     // and without grabbing the screen meanwhile.
     constexpr int kCpuSeconds = 10;
-    window.posChangedSlot(0.0);
+    window.transport()->seekToFraction(0.0);
     QTest::qWait(2000);
     const double windowBefore = ProcessMemory::treeCpuSeconds(getpid());
     QTest::qWait(kCpuSeconds * 1000);
@@ -313,7 +314,7 @@ int main(int argc, char **argv)
     QVector<QSize> sizes;
     for (int i = 0; i < 3; ++i)
         sizes << pane(i)->size();
-    window.on_pushBtn_play_clicked();
+    window.transport()->togglePlay();
     const double standaloneCpu = standaloneCpuSeconds(files.mid(0, 3), sizes, kCpuSeconds);
     if (standaloneCpu > 0.0)
         std::printf("CPU at 1x over %d s: the window %.1f s, three standalone mpv %.1f s: %.2fx\n", kCpuSeconds,

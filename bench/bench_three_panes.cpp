@@ -208,7 +208,7 @@ void BM_ThreeChannelsMainWindow(benchmark::State &state)
         QObject::connect(window.form()->widget_display_1, &HWPlayWidget::playEndSignal, &loop, [&] {
             QTimer::singleShot(0, &loop, [&] {
                 // The end of the list pauses on its last picture.
-                if (window.atListEnd())
+                if (window.session()->atListEnd())
                     loop.quit();
             });
         });
@@ -223,7 +223,7 @@ void BM_ThreeChannelsMainWindow(benchmark::State &state)
         rusage after {};
         getrusage(RUSAGE_SELF, &after);
         state.SetIterationTime(wall.elapsed() / 1000.0);
-        if (!window.atListEnd()) {
+        if (!window.session()->atListEnd()) {
             state.SkipWithError("the recording did not reach its end");
             return;
         }

@@ -96,7 +96,7 @@ void listOf(int files)
     std::printf("list of %d files: %d trips shown in %lld ms; memory above the empty window %.1f MiB, "
                 "%.1f MiB three seconds later\n",
                 files, trips, static_cast<long long>(shown), (after - before) / 1024.0, (later - before) / 1024.0);
-    window.doExit();
+    window.session()->stop();
 }
 
 void routeOf60(bool cached, const QStringList &paths)

@@ -2,64 +2,45 @@
 
 #include "LuBasicWidget.h"
 #include "LuPlaybackSession.h"
-#include "LuTrackCache.h"
-#include "LuTrackStatus.h"
 
 #include <QList>
 #include <QModelIndex>
-#include <QPair>
-#include <QPointer>
-#include <QRect>
-#include <QSet>
 #include <QStringList>
-#include <QThreadPool>
-#include <QUrl>
-#include <QVector>
 
-#include <array>
-#include <cstdint>
-#include <functional>
 #include <memory>
 
-class HWPlayWidget;
-class LuPlayerCore;
-class LuChannelClock;
+class LuAppSettingDialog;
+class LuBystanderActions;
+class LuDashboardPanel;
+class LuEvidenceActions;
 class LuExportDialog;
 class LuFileInfoModel;
-class LuMapView;
-class LuLibraryActions;
-class LuLibraryMode;
-class LuImportActions;
-class LuArchiveCheckActions;
-class LuAppSettingDialog;
-class LuCardOffers;
-class LuPruneActions;
-class LuDashboardPanel;
-class LuPopupMenus;
 class LuFileIntake;
-struct LuGsensorSeries;
-class LuFullScreen;
-class LuSnapshotTaker;
-class LuTripView;
-class LuRecordingList;
-class LuEvidenceActions;
-class LuRecorderClock;
-class LuTripChart;
-class LuTripEvidence;
-class LuTripIndex;
-class LuTripSession;
-struct LuTrackPoint;
-class QMenu;
-class QTimer;
+class LuMapView;
 class LuNoticeBar;
 class LuOpenMenu;
-class RovixMainWidgetForm;
-class LuShortcutOverlay;
+class LuPaneMenu;
+class LuPaneStage;
+class LuPlaybackView;
+class LuPlayerCore;
+class LuPopupMenus;
+class LuRecordingList;
 class LuRedactionMode;
+class LuSnapshotTaker;
+class LuTransportControls;
+class LuTripIndex;
+class LuTripSession;
+class LuTripView;
+class LuWindowKeys;
+class RovixMainWidgetForm;
 
-// The player's single top-level window: the recording list and the files
-// entering it, the three video panes and their arrangement, playback across
-// the channels of a recording, and the dashboard beside the picture.
+// The player's single top-level window: it shows what the player's core
+// holds (the list, the trips, the playback session) and forwards the
+// user's acts to it. What it shows is drawn by parts of its own, each made
+// in a named step: the panes' stage, the playback view, the transport
+// controls, the keys and the pictures' menu, the evidence marks, hiding
+// bystanders, the trip view; the library and the archive's upkeep beside
+// it are made by the application.
 class RovixMainWidget : public LuBasicWidget
 {
     Q_OBJECT
@@ -77,103 +58,45 @@ public:
     void openFiles(const QStringList &paths);
     void playSelectFile(const QString &path);
 
-
     // What plays and how, for the tests that drive the window.
     const QList<LuFileInfoModel *> &recordings() const;
-    LuFileInfoModel *leadFile() const { return playing()[0]; }
-    LuFileInfoModel *secondFile() const { return playing()[1]; }
-    LuFileInfoModel *thirdFile() const { return playing()[2]; }
+    LuFileInfoModel *leadFile() const { return m_session->playing()[0]; }
+    LuFileInfoModel *secondFile() const { return m_session->playing()[1]; }
+    LuFileInfoModel *thirdFile() const { return m_session->playing()[2]; }
     int playState() const { return int(m_session->state()); }
-    // Played to the end of the list: paused on its last picture.
-    bool atListEnd() const { return m_session->atListEnd(); }
     LuPlaybackSession *session() const { return m_session; }
-    int channelCount() const { return m_channelCount; }
-    int arrangement() const { return m_arrangement; }
-    bool isFullScreenMode() const;
-    RovixMainWidgetForm *form() const { return ui; }
-    LuChannelClock *channelClock() const { return m_session->clock(); }
-    // Trip seconds of the marks; negative when not set.
-    double inMark() const;
-    double outMark() const;
-    LuExportDialog *exportDialog() const;
     const LuTripIndex &trips() const;
-    // The trip playing and the second of it, or -1.
-    int playingTrip() const { return m_session->playingTrip(); }
-    double playingTripSecond() const { return m_session->tripSecond(); }
+    RovixMainWidgetForm *form() const { return ui; }
     // Where the window was at the last close, moved onto a screen that
     // exists now; maximised again if it was.
     void restorePlacement();
     // The note shown over the pictures (where a snapshot went, what failed).
     const LuNoticeBar *notice() const { return m_notice; }
     LuOpenMenu *openMenu() const { return m_openMenu; }
-    // The library beside the list, made again when another is chosen.
-    LuLibraryActions *library() const { return m_library; }
-    LuArchiveCheckActions *archiveCheck() const { return m_archiveCheck; }
-    LuImportActions *importActions() const { return m_importActions; }
-    // Cards coming in, and old drives let go by the settings' rule.
-    LuCardOffers *cardOffers() const { return m_cardOffers; }
-    LuPruneActions *prune() const { return m_prune; }
+    LuMapView *map() const { return m_map; }
+    // Where recordings enter the list, read off the window's thread.
+    LuFileIntake *intake() const { return m_intake; }
+    // The panes' arrangement and full screen; the controls under them.
+    LuPaneStage *stage() const { return m_stage; }
+    LuTransportControls *transport() const { return m_transport; }
+    // The export marks and this session's snapshots.
+    LuEvidenceActions *evidence() const { return m_evidence; }
     // Hiding bystanders on a pane's paused picture, over the marked range.
     LuRedactionMode *redaction() const;
-    void hideBystanders(HWPlayWidget *pane);
-    // Whether the library is browsed in the picture area.
-    LuLibraryMode *libraryMode() const { return m_libraryMode; }
-    // Lets go of the library shown and opens the one the settings name,
-    // without a restart.
-    void switchLibrary();
-    // Posts the usage record to the service at `serviceAddress` (nothing
-    // when empty); an answer asking for an update is said in the notice.
-    void sendUsageRecord(const QString &serviceAddress);
-
-    // The next arrangement of the panes (P, the pictures' menu). No button
-    // of that name: a plain function, so that the wiring by name at start
-    // finds nothing to complain of.
-    void on_pushBtn_pipe_clicked();
 
 public slots:
+    // Says in the window (and the log) what happened: a note, or a problem
+    // the user must act on.
+    void notify(const QString &text, bool problem);
     void on_pushBtn_open_dir_clicked();
-    void slotUpdateFileAttribute(int64_t filesize, int width, int height);
-    void showAppSettingSlot();
-    void willCloseSlot();
-    void willDeleteFileSlot(QModelIndex index);
-    void showCustomMenuSlot(void *data);
-    void keepVideoAspectSlot();
-    // One of LuPaneLayout's arrangements, when the recording playing has it.
-    void setArrangementSlot(int arrangement);
-    void on_pushBtn_fullscreen_clicked();
-
-    // Playback.
-    void playStartSlot();
-    void updateVideoDurationSlot(float duration);
-    void updateVideoProgressSlot(float seconds);
-    void playEndSlot();
-    void doExit();
-    void on_pushBtn_play_clicked();
-    void on_pushBtn_stop_clicked();
-    void on_pushBtn_lastFrame_clicked();
-    void on_pushBtn_nextFrame_clicked();
     void on_treeView_filelist_doubleClicked(QModelIndex index);
-    void on_horizontalSlider_volume_valueChanged(int value);
-    void on_pushBtn_mute_clicked();
-    void on_pushBtn_zoom_in_clicked();
-    void on_pushBtn_zoom_out_clicked();
-    void on_pushBtn_capture_clicked();
-    void on_horizontalSlider_progress_sliderPressed();
-    void on_horizontalSlider_progress_sliderReleased();
-    void on_horizontalSlider_progress_valueChanged(int value);
-    void posChangedSlot(double fraction);
-    void playWidgetKeyEventSlot(int key);
-    void stepForwardSlot();
-    void stepBackwardSlot();
-    void showChannelOffsetSlot();
-    // The in and out marks of an evidence export, on the trip's bar.
-    void setInMarkSlot();
-    void setOutMarkSlot();
-    void clearMarksSlot();
-    void showExportDialogSlot();
+    void willDeleteFileSlot(QModelIndex index);
+    void showAppSettingSlot();
 
-    // Map page.
-    void drawRoute();
+signals:
+    // The settings dialog is about to show: what follows its choices
+    // connects to it.
+    void settingsOpened(LuAppSettingDialog *dialog);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -185,105 +108,48 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // Says in the window (and the log) what happened: a note, or a problem
-    // the user must act on.
-    void notify(const QString &text, bool problem);
+    void setupFrame();
+    // "NAME - Dravelo Player V…" while NAME plays in the large pane.
+    void showTitle();
+    void setupPanes();
+    void setupIntake();
     // Takes the recordings among `paths`, says what was left out; the first
-    // one taken plays. False when none was taken.
+    // one taken plays.
     void takeRecordings(const QStringList &paths);
     // How to add recordings, while the list is empty and nothing is read.
     void showHint();
     void showPassedOver(const QStringList &paths, bool gaveUp);
-    void playerUnavailableSlot(const QString &reason);
-    void setupFrame();
-    // "NAME - Dravelo Player V…" while NAME plays in the large pane.
-    void showTitle();
-    void setupIntake();
-    void setupPanes();
+    void setupEvidence();
+    void setupControls();
     void setupShortcuts();
     void setupPaneConnections();
-    void setupTitleBarConnections();
-    void setupLibrary();
-    void setupArchiveCheck();
-    void setupArchiveUpkeep();
-    void connectArchiveRules(LuAppSettingDialog *dialog);
-    void openLibrary();
-    void layoutWindow();
-    void layoutPanes(const QRect &area);
-    void enterFullScreen();
-    void leaveFullScreen();
-    void shutdownPlayers();
-    void takeKeysBack();
-    bool keysWithPictures() const;
-    void takeKeysForPictures();
-
-    // The playback session and what the window draws of it.
-    void setupSession();
-    void setupEvidence();
-    void setupRedaction();
-    const LuPlaybackSession::Playing &playing() const { return m_session->playing(); }
-    void showRecording(bool sameTrip);
-    void showStopped();
-    void showLength(int seconds, bool tripsChanged);
-    void showPosition(double tripSecond, int shownSecond, double fileSecond);
-    void showPlayFailure(const QString &path);
-    void setPlaybackControlsEnabled(bool enabled);
-    // The keys of the window and of the pictures (HWPlayWidget::keyCombination);
-    // false for one the window has no use for.
-    bool runKey(int combination);
-    // Shift with an arrow: a seek within the trip.
-    bool runSeekKey(int key);
-    // 9 and 0: the volume a step down or up.
-    void stepVolume(int step);
-    void showShortcuts();
-    void savePlacement();
-    LuFileInfoModel *modelOf(const QString &path) const;
-    void showTripList();
     void setupTripPanel();
+    // The bar and the chart show the marks of the trip playing only.
     void showMarks();
-    const LuFileInfoModel *loadedModel(const QString &path) const;
-    void updateTripOverview();
-    LuRecorderClock clockOfTrip(int trip) const;
-    // Stays the same across rebuilds of the list: its first file.
-    void setupSpeedButtons();
-    void setSpeed(QObject *button, float factor);
-    void zoomAll(bool in);
-    static LuGsensorSeries gsensorSeriesOf(const LuFileInfoModel &file);
-    // A track the session asked for is in: what shows it is drawn again.
-    void trackArrived(LuFileInfoModel *file);
-    void startEnginesWhenOnScreen(int attempt);
-    std::array<HWPlayWidget *, 3> panes() const;
+    // Without a window manager nobody gives the keys back to the window
+    // when a dialog of ours closes.
+    void takeKeysBack();
 
-    // Every reader of tracks shares them: the list's background reads, the
-    // session's requests, the exports.
+    // Every reader of tracks shares the core's cache and pool: the list's
+    // background reads, the session's requests, the exports.
     LuPlayerCore &m_core;
-    LuTrackCache &m_tracks;
-    QThreadPool &m_trackPool;
     RovixMainWidgetForm *ui;
-    std::unique_ptr<LuFullScreen> m_fullScreen;
     LuPlaybackSession *const m_session;
-    std::unique_ptr<LuDashboardPanel> m_dashboard;
-    std::unique_ptr<LuPopupMenus> m_menus;
-    // Panes shown and how they are arranged.
-    int m_channelCount = 1;
-    int m_arrangement = 1;
-
-    LuShortcutOverlay *m_shortcuts = nullptr;
-    static constexpr int kVolumeStep = 10;
-    int savedVolume = 0;
-
-    bool m_playersStarted = false;
-    LuMapView *m_map = nullptr;
-    LuLibraryActions *m_library = nullptr;
-    LuLibraryMode *m_libraryMode = nullptr;
-    LuImportActions *m_importActions = nullptr;
-    LuArchiveCheckActions *m_archiveCheck = nullptr;
-    LuCardOffers *m_cardOffers = nullptr;
-    LuPruneActions *m_prune = nullptr;
-    LuSnapshotTaker *m_snapshots = nullptr;
     // The list's files as trips, and what is asked of them.
     LuTripSession *const m_tripSession;
     LuRecordingList *const m_list;
+    std::unique_ptr<LuDashboardPanel> m_dashboard;
+    std::unique_ptr<LuPopupMenus> m_menus;
+    bool m_playersStarted = false;
+    LuMapView *m_map = nullptr;
+    LuSnapshotTaker *m_snapshots = nullptr;
+    LuPaneStage *m_stage = nullptr;
+    LuPlaybackView *m_playback = nullptr;
+    LuTransportControls *m_transport = nullptr;
+    LuWindowKeys *m_keys = nullptr;
+    LuPaneMenu *m_paneMenu = nullptr;
+    LuEvidenceActions *m_evidence = nullptr;
+    LuBystanderActions *m_bystanders = nullptr;
     LuTripView *m_tripView = nullptr;
     LuNoticeBar *m_notice = nullptr;
     LuOpenMenu *m_openMenu = nullptr;
@@ -292,8 +158,4 @@ private:
     // be played at all: what a failed run is said of.
     QStringList m_lastTaken;
     QStringList m_lastTakenUnplayable;
-    bool m_playerProblemShown = false;
-    // The export marks and this session's snapshots.
-    LuEvidenceActions *m_evidence = nullptr;
-    LuRedactionMode *m_redaction = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 class HWDeviceTreeView;
 class LuLibraryView;
 class QTabWidget;
@@ -23,6 +25,8 @@ class RovixMainWidgetForm
 public:
     void setupUi(QWidget *form);
     void retranslateUi(QWidget *form);
+    // The three video panes, the lead one first.
+    std::array<HWPlayWidget *, 3> panes() const { return {{widget_display_1, widget_display_2, widget_display_3}}; }
 
     QWidget *widget_navigate;
     HWPlayWidget *widget_display_1;

@@ -13,6 +13,7 @@
 #include "LuOpenMenu.h"
 #include "LuPlayerCore.h"
 #include "LuRecordingList.h"
+#include "LuTripView.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QDragEnterEvent>
@@ -28,7 +29,7 @@ void RovixMainWidget::setupIntake()
     connect(m_intake, &LuFileIntake::leftOut, this, [this](const QString &text) { notify(text, true); });
     connect(m_intake, &LuFileIntake::listChanged, this, [this] {
         showHint();
-        showTripList();
+        m_tripView->rebuild();
     });
     connect(m_intake, &LuFileIntake::progress, this, [this](int done, int total) {
         m_notice->showNotice(LuNoticeTexts::reading(done, total), LuNoticeBar::Progress);
@@ -97,4 +98,13 @@ void RovixMainWidget::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     takeRecordings(paths);
+}
+
+void RovixMainWidget::playSelectFile(const QString &path)
+{
+    const int before = m_list->files().size();
+    LuFileInfoModel *chosen = m_list->add(path);
+    if (m_list->files().size() != before)
+        m_tripView->rebuild();
+    m_session->start(chosen);
 }

@@ -5,6 +5,8 @@
 // across an advance to the next recording.
 #include "PlayerWindow.h"
 #include "RovixMainWidget.h"
+#include "LuTransportControls.h"
+#include "LuPaneStage.h"
 
 #include "DraveloMaps.h"
 #include "DraveloResources.h"
@@ -180,7 +182,7 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
 {
     play(kFirst);
     RovixMainWidgetForm *ui = window->form();
-    QCOMPARE(window->channelCount(), 3);
+    QCOMPARE(window->stage()->channelCount(), 3);
 
     struct Phase {
         const char *name;
@@ -201,7 +203,7 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
                             {"3x", ui->pushBtn_speed_fast_1, 4, 2, 3.0, 8},
                             {"15x", ui->pushBtn_speed_fast_2, 30, 15, 15.0, 8}};
     for (const Phase &phase : phases) {
-        window->posChangedSlot(0.1);
+        window->transport()->seekToFraction(0.1);
         phase.button->click();
         settle(phase.speed, phase.worstFrames);
         const double from = pane(0)->observedPosition();
@@ -219,7 +221,7 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
 
     // After a seek, at 1x.
     ui->pushBtn_speed_normal->click();
-    window->posChangedSlot(0.5);
+    window->transport()->seekToFraction(0.5);
     settle(1.0, 3);
     Offsets o = measure(8);
     QVERIFY2(o.readings >= 8 && o.worst <= 3, qPrintable(o.text));
@@ -258,7 +260,7 @@ void tst_ChannelSync::aRearFileStampedLateIsShownAtItsOwnTime()
     play(kFirst + kSecond);
     // Near the end of the first recording; the advance brings the second,
     // all channels together.
-    window->posChangedSlot(0.93);
+    window->transport()->seekToFraction(0.93);
     QTRY_VERIFY_WITH_TIMEOUT(window->leadFile() && window->leadFile()->fileName() == kSecond[0], 30000);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->settled() && pane(1)->settled() && pane(2)->settled(), kWait);
     QCOMPARE(window->secondFile()->fileName(), kSecond[1]);
@@ -310,7 +312,7 @@ void tst_ChannelSync::aSideFileThatCannotBeDecodedShowsANoteAndTheOthersPlayOn()
     const Offsets o = measure(8);
     QVERIFY2(o.readings >= 8 && o.worst <= 3, qPrintable(o.text));
     // A seek and a step leave the failed pane alone and the others together.
-    window->posChangedSlot(0.5);
+    window->transport()->seekToFraction(0.5);
     QTest::keyClick(window.get(), Qt::Key_Space);
     QTest::keyClick(window.get(), Qt::Key_Period);
     expectTogetherWhilePaused(3);
@@ -320,7 +322,7 @@ void tst_ChannelSync::aSideFileThatCannotBeDecodedShowsANoteAndTheOthersPlayOn()
 void tst_ChannelSync::atTheHighestSpeedTheRecordingsFollowEachOtherInTime()
 {
     play(kFirst + kSecond);
-    window->posChangedSlot(0.1);
+    window->transport()->seekToFraction(0.1);
     window->form()->pushBtn_speed_fast_3->click();
     // 36 s of the first recording at 60x: the second is there within a
     // second or two. Decoding every frame, the panes managed about 4x and

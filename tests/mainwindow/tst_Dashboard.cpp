@@ -2,6 +2,8 @@
 // sample chosen for a position, the texts, the maximum and the unit.
 #include "PlayerWindow.h"
 #include "RovixMainWidget.h"
+#include "LuTransportControls.h"
+#include "LuPaneStage.h"
 
 #include "DraveloMapKeys.h"
 #include "DraveloMaps.h"
@@ -119,7 +121,7 @@ void tst_Dashboard::playPaused(const QString &name)
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->playSelectFile(dir.filePath(name));
     QTRY_COMPARE_WITH_TIMEOUT(ui()->label_duration->text(), QStringLiteral("00:06"), kWait);
-    window->on_pushBtn_play_clicked();
+    window->transport()->togglePlay();
     // The last position reports of the paused players have arrived: each
     // player that holds a file is paused where its pane last said it was.
     const auto settled = [this] {
@@ -139,7 +141,7 @@ void tst_Dashboard::playPaused(const QString &name)
 void tst_Dashboard::positionsChooseSamplesAndFillTheLabels()
 {
     playPaused(QStringLiteral("D1.MP4"));
-    window->updateVideoProgressSlot(0.2f);
+    window->session()->leadPosition(0.2f);
     QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:00/00:06"));
     QCOMPARE(text(ui()->label_max_speed), QStringLiteral("55 KM/H"));
     QCOMPARE(text(ui()->label_speed_value), QStringLiteral("55"));
@@ -160,7 +162,7 @@ void tst_Dashboard::positionsChooseSamplesAndFillTheLabels()
     QCOMPARE(curve.fineResolution, window->leadFile()->gsensorResolution());
 
     // 2.49 s is sample 2 (20 knots): the maximum stays at 30 knots.
-    window->updateVideoProgressSlot(2.49f);
+    window->session()->leadPosition(2.49f);
     QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:02/00:06"));
     QCOMPARE(ui()->horizontalSlider_progress->value(), 2);
     QCOMPARE(text(ui()->label_speed_value), QStringLiteral("37"));
@@ -169,7 +171,7 @@ void tst_Dashboard::positionsChooseSamplesAndFillTheLabels()
     // 2.5 s is sample 3, without a fix: no position, no speed, and its 50
     // knots do not count for the maximum. The time shows the whole seconds
     // gone, as the recorder's clock does.
-    window->updateVideoProgressSlot(2.5f);
+    window->session()->leadPosition(2.5f);
     QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:02/00:06"));
     QCOMPARE(text(ui()->label_lat), QStringLiteral("–"));
     QCOMPARE(text(ui()->label_lng), QStringLiteral("–"));
@@ -181,27 +183,27 @@ void tst_Dashboard::positionsChooseSamplesAndFillTheLabels()
     QCOMPARE(ui()->widget_draw_gsensor->currentIndex(), 3);
 
     // Past the end of the track the texts stay as they were (but the time).
-    window->updateVideoProgressSlot(5.6f);
+    window->session()->leadPosition(5.6f);
     QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:05/00:06"));
     QCOMPARE(text(ui()->label_lat), QStringLiteral("–"));
     QCOMPARE(text(ui()->label_max_speed), QStringLiteral("55 KM/H"));
 
     // Dragging the slider shows the second it is dragged to.
-    window->on_horizontalSlider_progress_sliderPressed();
+    emit ui()->horizontalSlider_progress->sliderPressed();
     ui()->horizontalSlider_progress->setValue(4);
     QCOMPARE(text(ui()->label_speed_value), QStringLiteral("9"));
-    window->on_horizontalSlider_progress_sliderReleased();
-    window->posChangedSlot(0.4);
+    emit ui()->horizontalSlider_progress->sliderReleased();
+    window->transport()->seekToFraction(0.4);
     QCOMPARE(text(ui()->label_speed_value), QStringLiteral("37"));
 }
 
 void tst_Dashboard::unitSwitchConvertsTheMaximum()
 {
     playPaused(QStringLiteral("D1.MP4"));
-    window->updateVideoProgressSlot(0.0f);
+    window->session()->leadPosition(0.0f);
     QCOMPARE(text(ui()->label_max_speed), QStringLiteral("55 KM/H"));
     HWDefaultSettings::instance()->setSpeedUnit(1);
-    window->updateVideoProgressSlot(1.0f);
+    window->session()->leadPosition(1.0f);
     // 30 knots kept, shown in miles per hour: 34.5 -> 34; now 10 knots.
     QCOMPARE(text(ui()->label_max_speed), QStringLiteral("34 MPH"));
     QCOMPARE(text(ui()->label_speed_value), QStringLiteral("11"));
@@ -211,7 +213,7 @@ void tst_Dashboard::unitSwitchConvertsTheMaximum()
 void tst_Dashboard::gsensorValuesAtBothResolutions()
 {
     playPaused(QStringLiteral("D1.MP4"));
-    window->updateVideoProgressSlot(0.0f);
+    window->session()->leadPosition(0.0f);
     QCOMPARE(ui()->pushBtn_gsensor_x->text(), QStringLiteral("X: 2.0000"));
     QCOMPARE(ui()->pushBtn_gsensor_y->text(), QStringLiteral("Y: -1.0000"));
     QCOMPARE(ui()->pushBtn_gsensor_z->text(), QStringLiteral("Z: 4.0000"));
@@ -219,7 +221,7 @@ void tst_Dashboard::gsensorValuesAtBothResolutions()
     QVERIFY(ui()->widget_gsensor->isVisible());
 
     playPaused(QStringLiteral("H1.MP4"));
-    window->updateVideoProgressSlot(0.0f);
+    window->session()->leadPosition(0.0f);
     QCOMPARE(ui()->pushBtn_gsensor_x->text(), QStringLiteral("X: 0.1250"));
     QCOMPARE(ui()->pushBtn_gsensor_y->text(), QStringLiteral("Y: -0.0625"));
     QCOMPARE(ui()->pushBtn_gsensor_z->text(), QStringLiteral("Z: 0.2500"));
@@ -228,8 +230,8 @@ void tst_Dashboard::gsensorValuesAtBothResolutions()
 void tst_Dashboard::nothingAfterStop()
 {
     playPaused(QStringLiteral("D1.MP4"));
-    window->updateVideoProgressSlot(0.0f);
-    window->on_pushBtn_stop_clicked();
+    window->session()->leadPosition(0.0f);
+    window->transport()->stop();
     QVERIFY(!ui()->widget_gsensor->isVisible());
     QCOMPARE(text(ui()->label_lat), QStringLiteral("–"));
     QCOMPARE(text(ui()->label_max_speed), QStringLiteral("–"));
@@ -240,20 +242,20 @@ void tst_Dashboard::nothingAfterStop()
     QVERIFY(ui()->widget_draw_gsensor->series().x.isEmpty());
     QCOMPARE(ui()->label_draw_speed->speed(), 0.0f);
     // A report that comes in after the stop finds no lead file.
-    window->updateVideoProgressSlot(1.0f);
+    window->session()->leadPosition(1.0f);
     QCOMPARE(text(ui()->label_play_time), QStringLiteral("00:00/00:00"));
     QCOMPARE(text(ui()->label_lat), QStringLiteral("–"));
 
     // Stopped while in full screen: the G area stays away when the
     // dashboard comes back.
     playPaused(QStringLiteral("D1.MP4"));
-    window->on_pushBtn_play_clicked();
-    window->on_pushBtn_fullscreen_clicked();
-    QVERIFY(window->isFullScreenMode());
-    window->on_pushBtn_stop_clicked();
-    if (window->isFullScreenMode())
+    window->transport()->togglePlay();
+    window->stage()->toggleFullScreen();
+    QVERIFY(window->stage()->fullScreen());
+    window->transport()->stop();
+    if (window->stage()->fullScreen())
         QTest::keyClick(window.get(), Qt::Key_Escape);
-    QVERIFY(!window->isFullScreenMode());
+    QVERIFY(!window->stage()->fullScreen());
     QVERIFY(ui()->widget_left->isVisible());
     QVERIFY(!ui()->widget_gsensor->isVisible());
 }
@@ -306,7 +308,7 @@ void tst_Dashboard::mapFollowsTheLeadFile()
     QTRY_VERIFY_WITH_TIMEOUT(mapState().value(QStringLiteral("points")).toInt() == 4, kWait);
     QCOMPARE(mapState().value(QStringLiteral("markers")).toInt(), 3);
 
-    window->updateVideoProgressSlot(2.0f);
+    window->session()->leadPosition(2.0f);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(mapState().value(QStringLiteral("moving")).toMap().value(QStringLiteral("lat")).toDouble()
                                   - 39.972058) < 1e-5,
                              kWait);
@@ -316,11 +318,11 @@ void tst_Dashboard::mapFollowsTheLeadFile()
     // A second without a fix leaves the marker where it was. The page runs
     // scripts in the order they come: the state asked for now shows any
     // move the position made.
-    window->updateVideoProgressSlot(3.0f);
+    window->session()->leadPosition(3.0f);
     QVERIFY(qAbs(mapState().value(QStringLiteral("moving")).toMap().value(QStringLiteral("lat")).toDouble()
                  - 39.972058) < 1e-5);
 
-    window->on_pushBtn_stop_clicked();
+    window->transport()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(mapState().value(QStringLiteral("lines")).toInt() == 0, kWait);
     QCOMPARE(mapState().value(QStringLiteral("markers")).toInt(), 0);
 }

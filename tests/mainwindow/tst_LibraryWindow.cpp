@@ -5,6 +5,8 @@
 // through here" asked on the map and played at its moment.
 #include "PlayerWindow.h"
 #include "RovixMainWidget.h"
+#include "LuEvidenceActions.h"
+#include "LuArchiveDesk.h"
 #include "DraveloMaps.h"
 #include "DraveloResources.h"
 #include "HWDefaultSettings.h"
@@ -170,7 +172,7 @@ void tst_LibraryWindow::libraryTakesThePictureAreaWhileNothingPlays()
     LuLibraryView *view = form->libraryView;
     QWidget *pictureArea = form->widget_display_cover;
     const auto inPictureArea = [&] {
-        return window->libraryMode()->inPictureArea() && view->isVisible() &&
+        return window.app()->archive()->libraryMode()->inPictureArea() && view->isVisible() &&
                QRect(view->mapTo(window.get(), QPoint(0, 0)), view->size()) ==
                    QRect(pictureArea->mapTo(window.get(), QPoint(0, 0)), pictureArea->size());
     };
@@ -192,7 +194,7 @@ void tst_LibraryWindow::libraryTakesThePictureAreaWhileNothingPlays()
     emit drives()->itemActivated(drive, 0);
     QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Playing), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(form->widget_display_1->isVisible() && !pictureArea->isVisible(), kWait);
-    QVERIFY(!window->libraryMode()->inPictureArea());
+    QVERIFY(!window.app()->archive()->libraryMode()->inPictureArea());
     // Beside the pictures, for the next drive.
     QVERIFY(form->libraryPage->isAncestorOf(view));
     QVERIFY(view->isVisible());
@@ -204,7 +206,7 @@ void tst_LibraryWindow::libraryTakesThePictureAreaWhileNothingPlays()
     QCOMPARE(listedDrives(), 2);
 
     form->tabs_list->setCurrentIndex(0);
-    QVERIFY(!window->libraryMode()->inPictureArea());
+    QVERIFY(!window.app()->archive()->libraryMode()->inPictureArea());
     QVERIFY(!view->isVisible());
     QVERIFY(pictureArea->isVisible());
     // The recordings' list has its room back.
@@ -252,8 +254,8 @@ void tst_LibraryWindow::drivesThroughHerePlayAtTheMoment()
     const QString lead = window->leadFile()->filePath();
     QVERIFY2(lead.startsWith(m_archive + QStringLiteral("/Van/")), qPrintable(lead));
     QVERIFY2(QFileInfo(lead).fileName().contains(QStringLiteral("_A.")), qPrintable(lead));
-    QTRY_VERIFY_WITH_TIMEOUT(window->playingTripSecond() >= 0.0, kWait);
-    const double tripSecond = window->playingTripSecond();
+    QTRY_VERIFY_WITH_TIMEOUT(window->session()->tripSecond() >= 0.0, kWait);
+    const double tripSecond = window->session()->tripSecond();
     QVERIFY2(tripSecond >= kSeconds + point.second - 1.0 && tripSecond <= kSeconds + point.second + 2.5,
              qPrintable(QString::number(tripSecond)));
 }
@@ -273,7 +275,7 @@ void tst_LibraryWindow::importedCardIsListed()
     window->form()->tabs_list->setCurrentWidget(window->form()->libraryPage);
     // The library's questions are answered in the order asked: once one
     // asked after the view's is answered, the view has its answer.
-    LuCatalogService *service = window->library()->service();
+    LuCatalogService *service = window.app()->archive()->library()->service();
     QVERIFY(service);
     QTRY_VERIFY_WITH_TIMEOUT(!service->indexing(), kWait);
     QSignalSpy answered(service, &LuCatalogService::drivesAnswered);
@@ -329,7 +331,7 @@ void tst_LibraryWindow::damagedRecordingIsMarkedAndAskedAbout()
     QFile::remove(LuCatalogDatabase::defaultPath());
     open(archive);
     QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), 2, kWait);
-    LuArchiveCheckActions *check = window->archiveCheck();
+    LuArchiveCheckActions *check = window.app()->archive()->archiveCheck();
     QStringList asked;
     bool answer = false;
     check->setAsker([&](QWidget *, const QString &text, const QString &proceed) {
@@ -367,20 +369,20 @@ void tst_LibraryWindow::damagedRecordingIsMarkedAndAskedAbout()
     QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Playing), kWait);
     QCOMPARE(window->leadFile()->filePath(), damaged);
 
-    QTRY_VERIFY_WITH_TIMEOUT(window->playingTripSecond() > 0.5, kWait);
-    window->setInMarkSlot();
-    QTRY_VERIFY_WITH_TIMEOUT(window->playingTripSecond() > 2.0, kWait);
-    window->setOutMarkSlot();
+    QTRY_VERIFY_WITH_TIMEOUT(window->session()->tripSecond() > 0.5, kWait);
+    window->evidence()->setIn();
+    QTRY_VERIFY_WITH_TIMEOUT(window->session()->tripSecond() > 2.0, kWait);
+    window->evidence()->setOut();
     answer = false;
-    window->showExportDialogSlot();
+    window->evidence()->openExportDialog();
     QCOMPARE(asked.size(), 3);
     QVERIFY(asked.last().endsWith(LuArchiveCheckActions::tr("仍要导出")));
-    QVERIFY(!window->exportDialog());
+    QVERIFY(!window->evidence()->dialog());
     answer = true;
-    window->showExportDialogSlot();
+    window->evidence()->openExportDialog();
     QCOMPARE(asked.size(), 4);
-    QTRY_VERIFY_WITH_TIMEOUT(window->exportDialog(), kWait);
-    window->exportDialog()->close();
+    QTRY_VERIFY_WITH_TIMEOUT(window->evidence()->dialog(), kWait);
+    window->evidence()->dialog()->close();
 }
 
 // A drive's camera folder renamed from the list's context menu: the work
@@ -412,7 +414,7 @@ void tst_LibraryWindow::cameraRenamedFromItsDrive()
     drives()->setCurrentItem(van);
     QVERIFY(rename->isEnabled());
     QString asked;
-    window->library()->setNameAsker([&asked](const QString &folder, const QString &) {
+    window.app()->archive()->library()->setNameAsker([&asked](const QString &folder, const QString &) {
         asked = folder;
         return QStringLiteral("Family van");
     });
@@ -460,7 +462,7 @@ void tst_LibraryWindow::oldDrivesGoByTheRuleAfterAnImport()
 
     // The demo drives were recorded on 2026-12-12: more than a day ago.
     HWDefaultSettings::instance()->setPruneRule(1, 0);
-    emit window->importActions()->imported(archive);
+    emit window.app()->archive()->importActions()->imported(archive);
     QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), 0, kWait);
     QCOMPARE(recordingsUnder(archive), 0);
     const QString trash = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Trash/files");

@@ -5,6 +5,7 @@
 // the library switched back to this computer without one.
 #include "PlayerWindow.h"
 #include "RovixMainWidget.h"
+#include "LuArchiveDesk.h"
 #include "CatalogArchive.h"
 #include "DraveloMaps.h"
 #include "DraveloResources.h"
@@ -159,9 +160,9 @@ void tst_OfficeLibraryWindow::reviewerSeesTheOfficeLibrary()
     open(m_reviewer->connection());
     QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), onServer, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(notice(), viewText(kReadOnly), kWait);
-    QVERIFY(!window->library()->writable());
+    QVERIFY(!window.app()->archive()->library()->writable());
     QVERIFY(!importOffered());
-    QVERIFY(!window->library()->service()->indexing());
+    QVERIFY(!window.app()->archive()->library()->service()->indexing());
     // Nor later: a while goes by and the server holds what it held.
     QTest::qWait(1000);
     QCOMPARE(drivesOnTheServer(), onServer);
@@ -195,7 +196,7 @@ void tst_OfficeLibraryWindow::offlineAndBack()
     QTRY_VERIFY(ran);
     auto *protectedOnly = window->form()->libraryView->findChild<QCheckBox *>();
     QVERIFY(protectedOnly);
-    QSignalSpy failed(window->library()->service(), &LuCatalogService::questionFailed);
+    QSignalSpy failed(window.app()->archive()->library()->service(), &LuCatalogService::questionFailed);
     protectedOnly->setChecked(true);
     protectedOnly->setChecked(false);
     // The filter's question fails while offline, and the list shown stays.
@@ -217,16 +218,16 @@ void tst_OfficeLibraryWindow::switchedWithoutRestart()
 
     QFile::remove(LuCatalogDatabase::defaultPath());
     HWDefaultSettings::instance()->setLibraryLocation(QString());
-    window->switchLibrary();
+    window.app()->archive()->switchLibrary();
     QCOMPARE(notice(), QString());
     // This computer's library indexes this computer's archive folder.
-    QTRY_VERIFY_WITH_TIMEOUT(window->library()->writable(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(window.app()->archive()->library()->writable(), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(importOffered(), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), m_archive->drives().size(), kWait);
     QCOMPARE(notice(), QString());
 
     HWDefaultSettings::instance()->setLibraryLocation(m_reviewer->connection());
-    window->switchLibrary();
+    window.app()->archive()->switchLibrary();
     QTRY_COMPARE_WITH_TIMEOUT(notice(), viewText(kReadOnly), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!importOffered(), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(listedDrives(), drivesOnTheServer(), kWait);

@@ -5,6 +5,8 @@
 // the right source pixels at that frame; the regions stay for the video to
 // send of that range after the panel is left.
 #include "RovixMainWidget.h"
+#include "LuTransportControls.h"
+#include "LuPaneStage.h"
 #include "PlayerWindow.h"
 
 #include "DraveloMaps.h"
@@ -108,10 +110,10 @@ void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
     QVERIFY(!window->redaction()->active());
 
     const auto markAt = [&](double fraction, Qt::Key key, int recording, double inFile) {
-        window->posChangedSlot(fraction);
+        window->transport()->seekToFraction(fraction);
         QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), recording, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(lead->settled() && std::abs(lead->observedPosition() - inFile) < 0.1, kWait);
-        window->updateVideoProgressSlot(float(lead->observedPosition()));
+        window->session()->leadPosition(float(lead->observedPosition()));
         QTest::keyClick(lead, key);
     };
     // In at the trip's first second, out at its fifth; the picture left in
@@ -148,7 +150,7 @@ void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
     // The frame shown, and its grab at the source's size.
     QTRY_VERIFY_WITH_TIMEOUT(!panel->canvas()->picture().isNull(), kWait);
     QCOMPARE(panel->canvas()->picture().size(), mode->setup().pictures.value(QStringLiteral("front")));
-    QTRY_COMPARE_WITH_TIMEOUT(editor->currentFrame(), mode->setup().map.frameAt(window->playingTripSecond()), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->currentFrame(), mode->setup().map.frameAt(window->session()->tripSecond()), kWait);
     const int frame = editor->currentFrame();
     QVERIFY(frame > mode->setup().firstFrame && frame < mode->setup().lastFrame);
 
@@ -187,7 +189,7 @@ void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
 
     // A double click or the wheel on the panel is not the pane's.
     QTest::mouseDClick(panel->canvas(), Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(!window->isFullScreenMode());
+    QVERIFY(!window->stage()->fullScreen());
 
     // A click on the bars goes there: the picture follows.
     const int back = frame - 5 - mode->setup().firstFrame;
@@ -217,7 +219,7 @@ void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
                 menu->setActiveAction(action);
         QTest::keyClick(menu, Qt::Key_Return);
     });
-    window->showCustomMenuSlot(lead);
+    emit lead->showCustomMenuSignal(lead);
     LuShareDialog *share = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((share = window->findChild<LuShareDialog *>()), kWait);
     QCOMPARE(share->regions().regions().size(), 1);
@@ -248,10 +250,10 @@ void tst_RedactionWindow::aPictureOutsideTheRangeGoesToItsStart()
     QVERIFY(startDrive());
     HWPlayWidget *lead = window->form()->widget_display_1;
     const auto moveTo = [&](double fraction, int recording) {
-        window->posChangedSlot(fraction);
+        window->transport()->seekToFraction(fraction);
         QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), recording, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(lead->settled() && std::abs(lead->observedPosition() - 1.0) < 0.1, kWait);
-        window->updateVideoProgressSlot(float(lead->observedPosition()));
+        window->session()->leadPosition(float(lead->observedPosition()));
     };
     // In and out within the first recording's second; the picture then in
     // the last recording, outside the range.

@@ -4,6 +4,8 @@
 #include "../net/CannedHttpServer.h"
 #include "PlayerWindow.h"
 #include "RovixMainWidget.h"
+#include "LuTransportControls.h"
+#include "LuPaneStage.h"
 
 #include "LuImportDialog.h"
 #include "LuNoticeBar.h"
@@ -258,8 +260,8 @@ void tst_RovixMainWidget::droppedTripPlaysItsFirstRecordingInThreePanes()
     QCOMPARE(leadName(), QStringLiteral("T1_A.MP4"));
     QCOMPARE(window->secondFile()->fileName(), QStringLiteral("T1_B.MP4"));
     QCOMPARE(window->thirdFile()->fileName(), QStringLiteral("T1_C.MP4"));
-    QCOMPARE(window->channelCount(), 3);
-    QCOMPARE(window->arrangement(), 0);
+    QCOMPARE(window->stage()->channelCount(), 3);
+    QCOMPARE(window->stage()->arrangement(), 0);
     QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
     QVERIFY(window->form()->pushBtn_play->isEnabled());
     // The title says what plays large, in the window's own bar and to the
@@ -276,9 +278,9 @@ void tst_RovixMainWidget::droppedTripPlaysItsFirstRecordingInThreePanes()
     // The same files again add nothing.
     drop({QStringLiteral("T1_A.MP4"), QStringLiteral("T2_C.MP4")});
     QCOMPARE(window->recordings().size(), 6);
-    window->on_pushBtn_nextFrame_clicked();
+    window->transport()->next();
     QCOMPARE(window->windowTitle(), QStringLiteral("T2_A.MP4 - ") + program);
-    window->on_pushBtn_stop_clicked();
+    window->transport()->stop();
     QCOMPARE(window->windowTitle(), program);
     QCOMPARE(window->findChild<LuTitleBar *>()->titleContent(), program);
 }
@@ -292,7 +294,7 @@ void tst_RovixMainWidget::rearFileDoubleClickedLeadsWithFrontAndInterior()
     QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_B.MP4"), kWait);
     QCOMPARE(window->secondFile()->fileName(), QStringLiteral("T2_A.MP4"));
     QCOMPARE(window->thirdFile()->fileName(), QStringLiteral("T2_C.MP4"));
-    QCOMPARE(window->channelCount(), 3);
+    QCOMPARE(window->stage()->channelCount(), 3);
     QVERIFY(model(QStringLiteral("T2_B.MP4"))->playingMark());
     QVERIFY(!model(QStringLiteral("T1_A.MP4"))->playingMark());
     QTRY_COMPARE_WITH_TIMEOUT(mpvText(pane(0)->surface()->mpvHandle(), "filename"), QStringLiteral("T2_B.MP4"), kWait);
@@ -308,7 +310,7 @@ void tst_RovixMainWidget::pauseResumeAndSpeedOnEveryPane()
 {
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing() && pane(1)->playing() && pane(2)->playing(), kWait);
-    window->on_pushBtn_play_clicked();
+    window->transport()->togglePlay();
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
     QVERIFY(!window->form()->pushBtn_play->isChecked());
     for (int i = 0; i < 3; ++i)
@@ -352,7 +354,7 @@ void tst_RovixMainWidget::nextPreviousWrapAndAutoAdvanceDoesNot()
     QTRY_VERIFY(window->isActiveWindow());
     // The switch is immediate: no stop in between, every pane keeps its
     // picture until the next file's first one replaces it.
-    window->on_pushBtn_nextFrame_clicked();
+    window->transport()->next();
     QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
     QCOMPARE(leadName(), QStringLiteral("T2_A.MP4"));
     QVERIFY(!window->form()->widget_display_cover->isVisible());
@@ -370,14 +372,14 @@ void tst_RovixMainWidget::nextPreviousWrapAndAutoAdvanceDoesNot()
     QVERIFY2(withPictures, keys->metaObject()->className());
     QTest::keyClick(keys, Qt::Key_Right);
     QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T1_A.MP4"), kWait);
-    window->on_pushBtn_lastFrame_clicked();
+    window->transport()->previous();
     QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_A.MP4"), kWait);
     QCOMPARE(window->secondFile()->fileName(), QStringLiteral("T2_B.MP4"));
     QCOMPARE(window->thirdFile()->fileName(), QStringLiteral("T2_C.MP4"));
 
     // Played through: the end of the last recording pauses on its last
     // picture and stays there, the dashboard as it was.
-    QTRY_VERIFY_WITH_TIMEOUT(window->atListEnd(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(window->session()->atListEnd(), kWait);
     // The lead has reached its end and holds its last picture, every channel
     // paused with it: no end is still to come that could move on.
     QTRY_COMPARE_WITH_TIMEOUT(mpvText(pane(0)->surface()->mpvHandle(), "eof-reached"), QStringLiteral("yes"), kWait);
@@ -401,14 +403,14 @@ void tst_RovixMainWidget::stopThenEndReportStartsNothing()
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
     QSignalSpy ended(pane(0), &HWPlayWidget::playEndSignal);
-    window->on_pushBtn_stop_clicked();
+    window->transport()->stop();
     QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
     // libmpv reports the stopped file's end; the session has heard it by the
     // time the spy does, and nothing started in its place.
     QVERIFY(ended.wait(kWait));
     QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
     QVERIFY(!window->leadFile());
-    QCOMPARE(window->channelCount(), 1);
+    QCOMPARE(window->stage()->channelCount(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(leadPlayerIdle(), kWait);
     QCOMPARE(window->playState(), int(RovixMainWidget::Stopped));
     QVERIFY(!pane(0)->playing());
@@ -435,7 +437,7 @@ void tst_RovixMainWidget::captureWritesOnePicturePerChannel()
         }, kWait);
     };
     // The folder did not exist: created, and numbering starts at 1.
-    window->on_pushBtn_capture_clicked();
+    window->transport()->capture();
     const QStringList first{"T1_A_001.jpg", "T1_B_002.jpg", "T1_C_003.jpg"};
     for (const QString &name : first)
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(shots + "/" + name).size() > 0, kWait);
@@ -446,7 +448,7 @@ void tst_RovixMainWidget::captureWritesOnePicturePerChannel()
     QCOMPARE(int(window->notice()->kind()), int(LuNoticeBar::Note));
     // A picture already there under the next name is never overwritten.
     QVERIFY(TestClips::writeText(shots + QStringLiteral("/T1_A_004.jpg"), "keep me"));
-    window->on_pushBtn_capture_clicked();
+    window->transport()->capture();
     for (const QString &name : {QStringLiteral("T1_A_005.jpg"), QStringLiteral("T1_B_006.jpg"), QStringLiteral("T1_C_007.jpg")})
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(shots + "/" + name).size() > 0, kWait);
     QFile kept(shots + QStringLiteral("/T1_A_004.jpg"));
@@ -461,7 +463,7 @@ void tst_RovixMainWidget::captureWritesOnePicturePerChannel()
     HWDefaultSettings::instance()->setSnapDir(blocked);
     for (auto &spy : answers)
         spy->clear();
-    window->on_pushBtn_capture_clicked();
+    window->transport()->capture();
     QVERIFY(window->notice()->isVisible());
     QCOMPARE(int(window->notice()->kind()), int(LuNoticeBar::Problem));
     QCOMPARE(window->notice()->text(),
@@ -471,7 +473,7 @@ void tst_RovixMainWidget::captureWritesOnePicturePerChannel()
     // No picture was asked for: libmpv answers in order, so the first answer
     // each pane gives is to the next capture, into the folder that exists.
     HWDefaultSettings::instance()->setSnapDir(shots);
-    window->on_pushBtn_capture_clicked();
+    window->transport()->capture();
     const QStringList third{"T1_A_008.jpg", "T1_B_009.jpg", "T1_C_010.jpg"};
     for (int i = 0; i < 3; ++i) {
         QTRY_VERIFY_WITH_TIMEOUT(!answers[i]->isEmpty(), kWait);
@@ -483,12 +485,12 @@ void tst_RovixMainWidget::captureWritesOnePicturePerChannel()
 
     // Stopped, a capture has nothing to take: no pane is asked, the number
     // stays, and the window says nothing new.
-    window->on_pushBtn_stop_clicked();
+    window->transport()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(leadPlayerIdle(), kWait);
     for (auto &spy : answers)
         spy->clear();
     const QStringList said = window->notice()->history();
-    window->on_pushBtn_capture_clicked();
+    window->transport()->capture();
     QCOMPARE(HWDefaultSettings::instance()->lastCaptureIndex(), 10);
     QCOMPARE(window->notice()->history(), said);
     QCoreApplication::processEvents();
@@ -519,7 +521,7 @@ void tst_RovixMainWidget::finishedCommandRepaintsTheList()
 {
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing() && pane(1)->playing() && pane(2)->playing(), kWait);
-    window->on_pushBtn_stop_clicked();
+    window->transport()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(leadPlayerIdle(), kWait);
     QWidget *list = window->form()->treeView_filelist->viewport();
     PaintCounter counter;
@@ -571,7 +573,7 @@ void tst_RovixMainWidget::switchTargetDeletedAtOnceStops()
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
     QSignalSpy ended(pane(0), &HWPlayWidget::playEndSignal);
-    window->on_pushBtn_nextFrame_clicked();
+    window->transport()->next();
     // The target plays at once; removed before its first picture, it stops
     // playback, and the end libmpv reports for the replaced file starts
     // nothing.
@@ -635,13 +637,13 @@ void tst_RovixMainWidget::fullScreenRoundTripKeepsAllChannelsDrawing()
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
     // Paused pictures go full screen too, and come back where they were.
     const QRect paused = window->geometry();
-    window->on_pushBtn_fullscreen_clicked();
-    QVERIFY(window->isFullScreenMode());
+    window->stage()->toggleFullScreen();
+    QVERIFY(window->stage()->fullScreen());
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
-    window->on_pushBtn_fullscreen_clicked();
-    QVERIFY(!window->isFullScreenMode());
+    window->stage()->toggleFullScreen();
+    QVERIFY(!window->stage()->fullScreen());
     QCOMPARE(window->geometry(), paused);
-    window->on_pushBtn_play_clicked();
+    window->transport()->togglePlay();
 
     // The keys are where a loaded map page left them.
     QWebEngineView *map = window->form()->webview;
@@ -650,8 +652,8 @@ void tst_RovixMainWidget::fullScreenRoundTripKeepsAllChannelsDrawing()
 
     const QRect before = window->geometry();
     const WId nativeWindows[] = {pane(0)->surface()->winId(), pane(1)->surface()->winId(), pane(2)->surface()->winId()};
-    window->on_pushBtn_fullscreen_clicked();
-    QVERIFY(window->isFullScreenMode());
+    window->stage()->toggleFullScreen();
+    QVERIFY(window->stage()->fullScreen());
     QCOMPARE(window->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
     QVERIFY(!window->form()->widget_left->isVisible());
     QVERIFY(!window->form()->widget_right->isVisible());
@@ -665,7 +667,7 @@ void tst_RovixMainWidget::fullScreenRoundTripKeepsAllChannelsDrawing()
     keys = QApplication::focusWidget();
     QVERIFY(keys && (pane(0)->isAncestorOf(keys) || keys == pane(0)));
     QTest::keyClick(keys, Qt::Key_Escape);
-    QVERIFY(!window->isFullScreenMode());
+    QVERIFY(!window->stage()->fullScreen());
     QCOMPARE(window->geometry(), before);
     QVERIFY(window->form()->widget_left->isVisible());
     for (int i = 0; i < 3; ++i) {
@@ -685,24 +687,24 @@ void tst_RovixMainWidget::arrangementButtonAndKeys()
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         drop(kTrip);
         QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
-        QCOMPARE(window->arrangement(), 0);
+        QCOMPARE(window->stage()->arrangement(), 0);
         const QList<int> cycle{2, 3, 4, 0};
         for (int expected : cycle) {
             QTest::keyClick(window.get(), Qt::Key_P);
-            QCOMPARE(window->arrangement(), expected);
+            QCOMPARE(window->stage()->arrangement(), expected);
         }
         QTest::keyClick(pane(0), Qt::Key_P);
-        QCOMPARE(window->arrangement(), 2);
-        window->setArrangementSlot(0);
-        QCOMPARE(window->arrangement(), 0);
+        QCOMPARE(window->stage()->arrangement(), 2);
+        window->stage()->setArrangement(0);
+        QCOMPARE(window->stage()->arrangement(), 0);
     }
     QTest::keyClick(window.get(), Qt::Key_P);
-    QCOMPARE(window->arrangement(), 2);
+    QCOMPARE(window->stage()->arrangement(), 2);
     QVERIFY(pane(0)->isVisible() && pane(0)->width() > 500);
     QCOMPARE(pane(1)->width(), 0);
 
     // Keep-aspect from the menu entry: all panes, stored, layout re-run.
-    window->keepVideoAspectSlot();
+    window->stage()->toggleKeepRatio();
     QVERIFY(pane(0)->isKeepRatio() && pane(1)->isKeepRatio() && pane(2)->isKeepRatio());
     QVERIFY(HWDefaultSettings::instance()->keepOriginalSize());
     // 16:9 and inside the display area.
@@ -715,7 +717,7 @@ void tst_RovixMainWidget::arrangementButtonAndKeys()
     // Up zooms all panes in, Down back out (the buttons' names are crossed).
     QTest::keyClick(window.get(), Qt::Key_Up);
     QTRY_COMPARE_WITH_TIMEOUT(mpvDouble(pane(0)->surface()->mpvHandle(), "video-zoom"), 0.5, kWait);
-    window->on_pushBtn_zoom_in_clicked();
+    window->transport()->zoom(false);
     QTRY_COMPARE_WITH_TIMEOUT(mpvDouble(pane(0)->surface()->mpvHandle(), "video-zoom"), 0.0, kWait);
 }
 
@@ -729,7 +731,7 @@ void tst_RovixMainWidget::menuAndDropRefusal()
     QVERIFY(!enter.isAccepted());
 
     // No menu while stopped.
-    window->showCustomMenuSlot(pane(0));
+    emit pane(0)->showCustomMenuSignal(pane(0));
     QVERIFY(!pane(0)->findChild<QMenu *>());
 
     drop(kTrip);
@@ -755,7 +757,7 @@ void tst_RovixMainWidget::menuAndDropRefusal()
         menu->setActiveAction(menu->actions().at(1));
         QTest::keyClick(menu, Qt::Key_Return);
     });
-    window->showCustomMenuSlot(pane(0));
+    emit pane(0)->showCustomMenuSignal(pane(0));
     QCOMPARE(texts.size(), 15);
     QCOMPARE(texts.at(2), QCoreApplication::translate("RovixMainWidget", "铺满屏幕"));
     // Frame steps, the nudge of the side channels of this recording, and
@@ -916,13 +918,13 @@ void tst_RovixMainWidget::arrangementIsKeptBetweenStarts()
 {
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
-    QCOMPARE(window->arrangement(), 0);
+    QCOMPARE(window->stage()->arrangement(), 0);
     QTest::keyClick(window.get(), Qt::Key_P);
     QTest::keyClick(window.get(), Qt::Key_P);
-    QCOMPARE(window->arrangement(), 3);
+    QCOMPARE(window->stage()->arrangement(), 3);
     QTest::keyClick(window.get(), Qt::Key_Right);
     QTRY_COMPARE_WITH_TIMEOUT(leadName(), QStringLiteral("T2_A.MP4"), kWait);
-    QCOMPARE(window->arrangement(), 3);
+    QCOMPARE(window->stage()->arrangement(), 3);
 
     window->close();
     window.reset(new LuPlayerApp);
@@ -930,7 +932,7 @@ void tst_RovixMainWidget::arrangementIsKeptBetweenStarts()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     drop(kTrip);
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
-    QCOMPARE(window->arrangement(), 3);
+    QCOMPARE(window->stage()->arrangement(), 3);
     // Only the second picture shows, over the whole display area.
     QTRY_VERIFY_WITH_TIMEOUT(pane(1)->isVisible() && pane(1)->width() > 500, kWait);
     QCOMPARE(pane(0)->width(), 0);
@@ -942,7 +944,7 @@ void tst_RovixMainWidget::arrangementIsKeptBetweenStarts()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     drop({QStringLiteral("s1.MP4")});
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
-    QCOMPARE(window->arrangement(), 2);
+    QCOMPARE(window->stage()->arrangement(), 2);
     QCOMPARE(HWDefaultSettings::instance()->paneArrangement(), 3);
 }
 
@@ -969,7 +971,7 @@ void tst_RovixMainWidget::foldersAreTakenWholeAndOfferedAgain()
     QTRY_VERIFY_WITH_TIMEOUT(pane(0)->playing(), kWait);
     QCOMPARE(window->recordings().size(), 4);
     QCOMPARE(leadName(), QStringLiteral("T1_A.MP4"));
-    QCOMPARE(window->channelCount(), 3);
+    QCOMPARE(window->stage()->channelCount(), 3);
     QCOMPARE(window->notice()->history().size(), 1);
     const QString said = window->notice()->text();
     QVERIFY2(said.contains(QLatin1String("2")) && said.contains(QLatin1String("T1_A.THM"))
@@ -1156,7 +1158,7 @@ void tst_RovixMainWidget::anUpdateAskedForIsSaidInTheNotice()
     CannedHttpServer service;
     service.response = CannedHttpServer::answer(200, R"({"retCode":0,"data":{"status":1}})");
     QVERIFY(service.listen());
-    window->sendUsageRecord(service.address());
+    window.app()->sendUsageRecord(service.address());
     QTRY_COMPARE_WITH_TIMEOUT(window->notice()->text(), LuUpdateNotice::message(), 30000);
     QVERIFY(window->notice()->isVisible());
     QCOMPARE(int(window->notice()->kind()), int(LuNoticeBar::Note));

@@ -6,6 +6,9 @@
 #include "GatedTrackReader.h"
 #include "PlayerWindow.h"
 #include "RovixMainWidget.h"
+#include "LuTransportControls.h"
+#include "LuPaneStage.h"
+#include "LuEvidenceActions.h"
 
 #include "DraveloMaps.h"
 #include "DraveloResources.h"
@@ -180,7 +183,7 @@ void tst_TripPlayback::theListShowsOneTripThatPlaysToItsLastFileWithoutStopping(
     QElapsedTimer clock;
     clock.start();
     int barBefore = 0;
-    while (!window->atListEnd() && clock.elapsed() < 4 * kWait) {
+    while (!window->session()->atListEnd() && clock.elapsed() < 4 * kWait) {
         const int now = leadRecording();
         // No black cover between two recordings: the pictures change in place.
         QVERIFY2(!window->form()->widget_display_cover->isVisible(), qPrintable(QString::number(now)));
@@ -206,7 +209,7 @@ void tst_TripPlayback::theListShowsOneTripThatPlaysToItsLastFileWithoutStopping(
     QVERIFY(!window->form()->widget_display_cover->isVisible());
     QVERIFY(window->form()->widget_trip->isVisible());
     QVERIFY(window->form()->horizontalSlider_progress->value() >= kRecordings * kSeconds - 1);
-    window->on_pushBtn_play_clicked();
+    window->transport()->togglePlay();
     QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), 0, kWait);
     QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
 }
@@ -220,12 +223,12 @@ void tst_TripPlayback::theBarLandsInTheFourthRecordingAndTheMapShowsAllFive()
 
     // A click at 70 % of the bar: the trip's seventh second, one second into
     // the fourth recording.
-    window->posChangedSlot(0.7);
+    window->transport()->seekToFraction(0.7);
     QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), 3, kWait);
     HWPlayWidget *lead = window->form()->widget_display_1;
     QTRY_VERIFY_WITH_TIMEOUT(lead->settled() && std::abs(lead->observedPosition() - 1.0) < 0.1, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->value(), 7, kWait);
-    QVERIFY(std::abs(window->playingTripSecond() - 7.0) < 0.2);
+    QVERIFY(std::abs(window->session()->tripSecond() - 7.0) < 0.2);
 
     // The route of all five recordings, the fourth the one drawn stronger,
     // and the chart over the whole trip.
@@ -265,31 +268,31 @@ void tst_TripPlayback::marksAcrossRecordingsExportEveryChannelThatVerifies()
     QTest::keyClick(window.get(), Qt::Key_Space);
     HWPlayWidget *lead = window->form()->widget_display_1;
     // Asked for before any mark is set: no dialog, and the window says why.
-    window->showExportDialogSlot();
-    QVERIFY(!window->exportDialog());
+    window->evidence()->openExportDialog();
+    QVERIFY(!window->evidence()->dialog());
     QVERIFY(window->notice()->isVisible() && window->notice()->kind() == LuNoticeBar::Problem);
     QVERIFY2(window->notice()->text().contains(
                  QCoreApplication::translate("RovixMainWidget", "此行程没有标记范围：请用 I 和 O 设置入点和出点。")),
              qPrintable(window->notice()->text()));
     const auto markAt = [&](double fraction, Qt::Key key, int recording, double inFile) {
-        window->posChangedSlot(fraction);
+        window->transport()->seekToFraction(fraction);
         QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), recording, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(lead->settled() && std::abs(lead->observedPosition() - inFile) < 0.1, kWait);
-        window->updateVideoProgressSlot(float(lead->observedPosition()));
+        window->session()->leadPosition(float(lead->observedPosition()));
         QTest::keyClick(lead, key);
     };
     markAt(0.1, Qt::Key_I, 0, 1.0);
     markAt(0.7, Qt::Key_O, 3, 1.0);
-    QVERIFY2(std::abs(window->inMark() - 1.0) < 0.1 && std::abs(window->outMark() - 7.0) < 0.1,
-             qPrintable(QStringLiteral("%1 %2").arg(window->inMark()).arg(window->outMark())));
+    QVERIFY2(std::abs(window->evidence()->in() - 1.0) < 0.1 && std::abs(window->evidence()->out() - 7.0) < 0.1,
+             qPrintable(QStringLiteral("%1 %2").arg(window->evidence()->in()).arg(window->evidence()->out())));
     QVERIFY(std::abs(window->form()->horizontalSlider_progress->inMark() - 1.0) < 0.1);
     QVERIFY(std::abs(window->form()->horizontalSlider_progress->outMark() - 7.0) < 0.1);
 
     // The range's tracks are loaded off the window's thread: the dialog
     // follows.
-    window->showExportDialogSlot();
-    QTRY_VERIFY_WITH_TIMEOUT(window->exportDialog(), kWait);
-    LuExportDialog *dialog = window->exportDialog();
+    window->evidence()->openExportDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(window->evidence()->dialog(), kWait);
+    LuExportDialog *dialog = window->evidence()->dialog();
     LuExportDialog::Choices choices = dialog->choices();
     QVERIFY(choices.destination.endsWith(QStringLiteral("_evidence")));
     const QString folder = m_dir.filePath(QStringLiteral("evidence"));
@@ -312,7 +315,7 @@ void tst_TripPlayback::marksAcrossRecordingsExportEveryChannelThatVerifies()
                                             folder + QStringLiteral("/front.mp4")});
     QVERIFY(probe.waitForFinished(kWait));
     const int frames = probe.readAllStandardOutput().trimmed().toInt();
-    const int expected = int(std::lround(window->outMark() * 30.0)) + 1;
+    const int expected = int(std::lround(window->evidence()->out() * 30.0)) + 1;
     QVERIFY2(std::abs(frames - expected) <= 1, qPrintable(QStringLiteral("%1 frames, %2 expected").arg(frames).arg(expected)));
 
     // The evidence names the program that made it, as the command line's does.
@@ -384,16 +387,16 @@ void tst_TripPlayback::exportsLoadTheirTracksOffTheWindowsThread()
     QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->maximum(), kRecordings * kSeconds, kWait);
     QTest::keyClick(window.get(), Qt::Key_Space);
     HWPlayWidget *lead = window->form()->widget_display_1;
-    const auto markAt = [&](double fraction, void (RovixMainWidget::*mark)(), int recording) {
-        window->posChangedSlot(fraction);
+    const auto markAt = [&](double fraction, void (LuEvidenceActions::*mark)(), int recording) {
+        window->transport()->seekToFraction(fraction);
         QTRY_COMPARE_WITH_TIMEOUT(leadRecording(), recording, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(lead->settled() && lead->observedPosition() > 0.5, kWait);
-        window->updateVideoProgressSlot(float(lead->observedPosition()));
-        (window.get()->*mark)();
+        window->session()->leadPosition(float(lead->observedPosition()));
+        (window->evidence()->*mark)();
     };
-    markAt(0.1, &RovixMainWidget::setInMarkSlot, 0);
-    markAt(0.7, &RovixMainWidget::setOutMarkSlot, 3);
-    QVERIFY(window->inMark() >= 0.0 && window->outMark() > window->inMark());
+    markAt(0.1, &LuEvidenceActions::setIn, 0);
+    markAt(0.7, &LuEvidenceActions::setOut, 3);
+    QVERIFY(window->evidence()->in() >= 0.0 && window->evidence()->out() > window->evidence()->in());
     // Nothing has got past the gate: the reads wait on the pool's threads.
     QVERIFY(gate->waiting() > 0);
     QVERIFY(!window->leadFile()->trackLoaded());
@@ -402,9 +405,9 @@ void tst_TripPlayback::exportsLoadTheirTracksOffTheWindowsThread()
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(5);
-    window->showExportDialogSlot();
+    window->evidence()->openExportDialog();
     QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, kWait);
-    QVERIFY(!window->exportDialog());
+    QVERIFY(!window->evidence()->dialog());
 
     // The route of the whole trip, asked for from the list's menu.
     auto *routes = window->findChild<LuTripListActions *>();
@@ -416,13 +419,13 @@ void tst_TripPlayback::exportsLoadTheirTracksOffTheWindowsThread()
     const int before = ticks;
     QTRY_VERIFY_WITH_TIMEOUT(ticks >= before + 20, kWait);
     QVERIFY(written.isEmpty() && !QFile::exists(gpx));
-    QVERIFY(!window->exportDialog());
+    QVERIFY(!window->evidence()->dialog());
     QVERIFY(!watch.forced());
 
     gate->open();
-    QTRY_VERIFY_WITH_TIMEOUT(window->exportDialog() && window->exportDialog()->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(window->evidence()->dialog() && window->evidence()->dialog()->isVisible(), kWait);
     QVERIFY(window->leadFile()->trackLoaded());
-    window->exportDialog()->close();
+    window->evidence()->dialog()->close();
     QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, kWait);
     QCOMPARE(written.first().at(1).toString(), QString());
     QFile file(gpx);
@@ -462,7 +465,7 @@ void tst_TripPlayback::aDamagedFileInTheMiddleIsPassedOver()
     QList<int> seen{0};
     QElapsedTimer clock;
     clock.start();
-    while (!window->atListEnd() && clock.elapsed() < 4 * kWait) {
+    while (!window->session()->atListEnd() && clock.elapsed() < 4 * kWait) {
         const int now = leadRecording();
         if (now >= 0 && now != seen.last())
             seen << now;
@@ -549,11 +552,11 @@ void tst_TripPlayback::seekKeysMoveWithinTheTripAndKeepThePause()
     for (const Step &step : steps) {
         QTest::keyClick(step.keys, Qt::Key(step.key), step.modifiers);
         QTRY_VERIFY2_WITH_TIMEOUT(leadRecording() == step.recording
-                                      && std::abs(window->playingTripSecond() - step.tripSecond) < 0.3 && frontLarge(),
+                                      && std::abs(window->session()->tripSecond() - step.tripSecond) < 0.3 && frontLarge(),
                                   qPrintable(QStringLiteral("%1: recording %2 at %3 s, %4 large")
                                                  .arg(QLatin1String(step.what))
                                                  .arg(leadRecording())
-                                                 .arg(window->playingTripSecond())
+                                                 .arg(window->session()->tripSecond())
                                                  .arg(window->leadFile() ? window->leadFile()->fileName() : QString())),
                                   kWait);
         QVERIFY2(window->playState() == int(RovixMainWidget::Paused), step.what);
@@ -596,14 +599,14 @@ void tst_TripPlayback::soundFullScreenAndKeyListKeys()
 
     const QRect before = window->geometry();
     QTest::keyClick(window.get(), Qt::Key_F);
-    QVERIFY(window->isFullScreenMode());
+    QVERIFY(window->stage()->fullScreen());
     QTest::keyClick(picture, Qt::Key_F);
-    QVERIFY(!window->isFullScreenMode());
+    QVERIFY(!window->stage()->fullScreen());
     QCOMPARE(window->geometry(), before);
     QTest::mouseDClick(picture, Qt::LeftButton);
-    QVERIFY(window->isFullScreenMode());
+    QVERIFY(window->stage()->fullScreen());
     QTest::keyClick(picture, Qt::Key_Escape);
-    QVERIFY(!window->isFullScreenMode());
+    QVERIFY(!window->stage()->fullScreen());
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
 
     // '?' comes with Shift on most keyboards.
@@ -615,7 +618,7 @@ void tst_TripPlayback::soundFullScreenAndKeyListKeys()
     QCOMPARE(LuShortcutOverlay::rows().size(), 18);
     QTest::keyClick(list, Qt::Key_Escape);
     QVERIFY(!list->isVisible());
-    QVERIFY(!window->isFullScreenMode());
+    QVERIFY(!window->stage()->fullScreen());
     QTest::keyClick(window.get(), Qt::Key_F1);
     QVERIFY(list->isVisible());
     QTest::mouseClick(list, Qt::LeftButton);
