@@ -57,13 +57,15 @@ void LuArchiveDesk::openLibrary()
     RovixMainWidgetForm *ui = m_window.form();
     const QString chosen = m_core.settings().libraryLocation();
     const QString location = chosen.isEmpty() ? LuCatalogDatabase::defaultPath() : chosen;
-    // A drive, or a moment of it, plays as files taken into the list do.
-    m_library = new LuLibraryActions(
-        ui->libraryView, m_window.map(), location,
-        [this](const QStringList &paths, const QString &file, double second) { play(paths, file, second); });
+    auto *catalog = new LuCatalogService(location);
+    catalog->setArchiveFolder(m_core.settings().archiveDir());
     // The index reads new recordings' tracks through the player's cache and
     // pool (the core outlives the window), after the window's own requests.
-    m_library->service()->setTrackReading(&m_core.tracks(), &m_core.trackPool(), LuTrackCache::IndexPriority);
+    catalog->setTrackReading(&m_core.tracks(), &m_core.trackPool(), LuTrackCache::IndexPriority);
+    // A drive, or a moment of it, plays as files taken into the list do.
+    m_library = new LuLibraryActions(
+        ui->libraryView, m_window.map(), catalog,
+        [this](const QStringList &paths, const QString &file, double second) { play(paths, file, second); });
     connect(m_library, &LuLibraryActions::wantsShown, this, [ui] { ui->tabs_list->setCurrentWidget(ui->libraryPage); });
     // What writes the library is offered only to an account that may.
     LuOpenMenu *menu = m_window.openMenu();

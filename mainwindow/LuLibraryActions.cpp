@@ -34,15 +34,16 @@ QJsonArray drivesJson(const QVector<LuCatalogQuery::Route> &routes)
 }
 }
 
-LuLibraryActions::LuLibraryActions(LuLibraryView *view, LuMapView *map, const QString &location, Player player,
+LuLibraryActions::LuLibraryActions(LuLibraryView *view, LuMapView *map, LuCatalogService *service, Player player,
                                    QObject *parent)
     : QObject(parent)
     , m_view(view)
     , m_map(map)
-    , m_service(new LuCatalogService(location, this))
+    , m_service(service)
     , m_player(std::move(player))
 {
-    m_service->setArchiveFolder(HWDefaultSettings::instance()->archiveDir());
+    // The service's threads are let go with the view they answer.
+    m_service->setParent(this);
     connect(m_view, &LuLibraryView::filterChanged, this, &LuLibraryActions::ask);
     connect(m_view, &LuLibraryView::playRequested, this, &LuLibraryActions::play);
     connect(m_view, &LuLibraryView::rebuildRequested, this,

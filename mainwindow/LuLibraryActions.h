@@ -32,7 +32,7 @@ public:
     using NameAsker = std::function<QString(const QString &folder, const QString &shownAs)>;
     // `location`: a library file, or an office's server (see
     // LuCatalogServer).
-    LuLibraryActions(LuLibraryView *view, LuMapView *map, const QString &location, Player player,
+    LuLibraryActions(LuLibraryView *view, LuMapView *map, LuCatalogService *service, Player player,
                      QObject *parent = nullptr);
     ~LuLibraryActions() override;
     // Before this is deleted for another library: the service's threads
