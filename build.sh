@@ -36,6 +36,8 @@ packages=(
   opencv-doc
   # peers the tests and benchmarks compare against
   gpsbabel libimage-exiftool-perl mpv strace
+  # reads back the values drawn on the video to send
+  tesseract-ocr
   # the offline map's tests: map files made from an OpenStreetMap extract
   osmium-tool tilemaker
   # fuzzing

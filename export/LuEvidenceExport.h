@@ -14,6 +14,9 @@
 #include <atomic>
 #include <functional>
 
+class LuChannelExport;
+class LuExportJournal;
+
 // The evidence export of one range: every channel cut without re-encoding,
 // the track of the range as GPX and CSV, the snapshots given, and
 // manifest.json with the SHA-256 digest of every original and exported file.
@@ -150,24 +153,13 @@ signals:
     void ended(LuEvidenceExport::Status status, const QString &message, const QStringList &damaged);
 
 private:
-    struct Planned;
-    bool prepare(QVector<Planned> &channels);
-    bool exportChannel(Planned &channel);
-    bool writePart(Planned &channel, const QVector<int> &pieces, int part, QVector<int> *rest);
-    bool exportTrack();
-    bool exportSnapshots();
-    bool exportFilm(const QVector<Planned> &channels);
-    bool exportShareRegions();
-    bool makeFilm(const QVector<Planned> &channels, const FilmMaker &maker, qint64 weight, const QString &name,
-                  const QString &kind, const QJsonObject &derived);
-    bool recordOriginals(const QVector<Planned> &channels, const QVector<LuSha256::Result> &hashes);
-    bool writeManifest();
-    bool publish(const QString &temporary, const QString &finalPath);
-    bool record(const QString &path, const QString &kind, const QString &channel, const QJsonObject &derived = {});
-    bool failWith(Status status, const QString &message);
-    bool failWithErrno(int error, const QString &message);
-    void rollBack();
-    void advance(qint64 bytes, Stage stage, const QString &subject = QString());
+    bool prepare(QVector<LuChannelExport> &channels, LuExportJournal &journal);
+    bool exportTrack(LuExportJournal &journal);
+    bool exportSnapshots(LuExportJournal &journal);
+    bool exportFilm(const QVector<LuChannelExport> &channels, LuExportJournal &journal);
+    bool recordOriginals(const QVector<LuChannelExport> &channels, const QVector<LuSha256::Result> &hashes,
+                         LuExportJournal &journal);
+    bool writeManifest(LuExportJournal &journal);
     void report(qint64 done, qint64 total, Stage stage, const QString &subject);
 
     Request m_request;
@@ -179,12 +171,7 @@ private:
     LuExportManifest m_manifest;
     QStringList m_damaged;
     double m_rangeEnd = 0;
-    QStringList m_written; // final and temporary paths this run created
-    QStringList m_createdFolders;
-    qint64 m_done = 0; // bytes of the steps on the job's own thread
-    std::atomic<qint64> m_hashed{0}; // bytes of the originals hashed beside them
-    qint64 m_total = 0;
-    qint64 m_filmBytes = 0; // the side-by-side film's share of m_total
+    qint64 m_filmBytes = 0; // the films' share of the progress
     Stage m_stage = Reading;
     QString m_subject;
     bool m_stageShown = false;

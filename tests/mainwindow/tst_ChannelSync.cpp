@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -63,9 +64,14 @@ private:
     // offsets of the side panes from the lead, in frames, less `expected`.
     Offsets measure(int count, int expected = 0);
     int leadFrame() const;
+    // Waits until the lead's frame read from the screen passes `until`;
+    // `last` gets the frame last read. Each reading is a new grab, so the
+    // wait keeps the one that passed rather than asking again.
+    bool waitForLeadFrame(const std::function<bool(int)> &until, int *last);
     // Waits until the lead plays at `speed` (the side panes within their
-    // trim of it), every pane that can has settled, and a grab finds the
-    // side panes within `worstFrames` of the lead (less `expected`).
+    // trim of it), every pane that can has settled, and three grabs in a
+    // row find the side panes within `worstFrames` of the lead (less
+    // `expected`).
     void settle(double speed, int worstFrames, int expected = 0);
     // Paused panes are put on the lead's frame by the clock: waits until a
     // grab shows them there, then checks that they stay.
@@ -120,7 +126,14 @@ void tst_ChannelSync::play(const QStringList &files, bool allSettle)
 
 void tst_ChannelSync::expectTogetherWhilePaused(int readings)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(measure(1).worst == 0, kWait);
+    Offsets seen;
+    const bool there = QTest::qWaitFor(
+        [&] {
+            seen = measure(1);
+            return seen.readings > 0 && seen.worst == 0;
+        },
+        kWait);
+    QVERIFY2(there, qPrintable(seen.text));
     const Offsets o = measure(3);
     QVERIFY2(o.readings >= readings && o.worst == 0, qPrintable(o.text));
 }
@@ -128,6 +141,11 @@ void tst_ChannelSync::expectTogetherWhilePaused(int readings)
 int tst_ChannelSync::leadFrame() const
 {
     return NumberedFrames::read(NumberedFrames::grabScreen(), pane(0));
+}
+
+bool tst_ChannelSync::waitForLeadFrame(const std::function<bool(int)> &until, int *last)
+{
+    return QTest::qWaitFor([&] { return until(*last = leadFrame()); }, kWait);
 }
 
 void tst_ChannelSync::settle(double speed, int worstFrames, int expected)
@@ -143,9 +161,18 @@ void tst_ChannelSync::settle(double speed, int worstFrames, int expected)
         return true;
     };
     QTRY_VERIFY2_WITH_TIMEOUT(atSpeed(), qPrintable(QString::number(speed)), kWait);
+    // One grab within the bound may be caught while the side panes are
+    // still closing in on the lead: together is three grabs in a row.
     Offsets seen;
-    QTRY_VERIFY2_WITH_TIMEOUT((seen = measure(1, expected)).readings > 0 && seen.worst <= worstFrames,
-                              qPrintable(seen.text), kWait);
+    int inARow = 0;
+    const bool together = QTest::qWaitFor(
+        [&] {
+            seen = measure(1, expected);
+            inARow = seen.readings > 0 && seen.worst <= worstFrames ? inARow + 1 : 0;
+            return inARow >= 3;
+        },
+        kWait);
+    QVERIFY2(together, qPrintable(seen.text));
 }
 
 Offsets tst_ChannelSync::measure(int count, int expected)
@@ -234,14 +261,15 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
     // Frame steps forward and back, every pane with the lead.
     const int before = leadFrame();
     QVERIFY(before > 0);
+    int frame = before;
     for (int i = 1; i <= 3; ++i) {
         QTest::keyClick(window.get(), Qt::Key_Period);
-        QTRY_COMPARE_WITH_TIMEOUT(leadFrame(), before + i, kWait);
+        QVERIFY2(waitForLeadFrame([&](int f) { return f == before + i; }, &frame), qPrintable(QString::number(frame)));
     }
     expectTogetherWhilePaused(6);
     for (int i = 1; i <= 2; ++i) {
         QTest::keyClick(window.get(), Qt::Key_Comma);
-        QTRY_COMPARE_WITH_TIMEOUT(leadFrame(), before + 3 - i, kWait);
+        QVERIFY2(waitForLeadFrame([&](int f) { return f == before + 3 - i; }, &frame), qPrintable(QString::number(frame)));
     }
     expectTogetherWhilePaused(6);
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
@@ -249,7 +277,7 @@ void tst_ChannelSync::everySpeedSeekPauseAndStepKeepsThePanesTogether()
     // Resumed.
     QTest::keyClick(window.get(), Qt::Key_Space);
     QCOMPARE(window->playState(), int(RovixMainWidget::Playing));
-    QTRY_VERIFY_WITH_TIMEOUT(leadFrame() > before + 1, kWait);
+    QVERIFY2(waitForLeadFrame([&](int f) { return f > before + 1; }, &frame), qPrintable(QString::number(frame)));
     settle(1.0, 3);
     o = measure(8);
     QVERIFY2(o.readings >= 8 && o.worst <= 3, qPrintable(o.text));
@@ -278,7 +306,7 @@ void tst_ChannelSync::aRearFileStampedLateIsShownAtItsOwnTime()
         seen = QStringLiteral("%1 %2").arg(l).arg(r);
         return l >= 30 && r > 0 && std::abs(r - (l - 30)) <= 3;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(rearPlays(), qPrintable(seen), kWait);
+    QVERIFY2(QTest::qWaitFor(rearPlays, kWait), qPrintable(seen));
     // The rear file started a second later: it shows 30 frames less.
     const Offsets o = measure(8, -30);
     QVERIFY2(o.readings >= 8, qPrintable(o.text));
@@ -347,7 +375,7 @@ void tst_ChannelSync::atTheHighestSpeedTheRecordingsFollowEachOtherInTime()
         seen = QStringLiteral("%1 %2 %3").arg(lead).arg(rear).arg(inside);
         return lead >= 0 && inside == lead && rear == std::max(0, lead - 30);
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(together(), qPrintable(seen), kWait);
+    QVERIFY2(QTest::qWaitFor(together, kWait), qPrintable(seen));
 }
 
 QTEST_MAIN(tst_ChannelSync)

@@ -7,30 +7,25 @@
 #include "RovixMainWidget.h"
 #include "LuTransportControls.h"
 #include "LuPaneStage.h"
+#include "DemoDrive.h"
 #include "PlayerWindow.h"
 
 #include "DraveloMaps.h"
 #include "DraveloResources.h"
-#include "HWDefaultSettings.h"
 #include "HWPlayWidget.h"
-#include "LuFileInfoModel.h"
 #include "LuPrintSink.h"
 #include "LuProgressSlider.h"
 #include "LuRedactionEditor.h"
 #include "LuRedactionMode.h"
 #include "LuShareDialog.h"
 #include "LuRegionTimeline.h"
-#include "LuTripIndex.h"
 #include <QToolButton>
 #include <QUndoStack>
 #include "QuietLog.h"
 #include "RovixMainWidgetForm.h"
 
-#include <QDir>
 #include <QMenu>
 #include <QTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <clocale>
@@ -56,28 +51,17 @@ private:
     // The player on the demo drive, playing.
     bool startDrive()
     {
-        HWDefaultSettings::instance()->resetPreferences();
-        HWDefaultSettings::instance()->setLastFileList({});
-        window.reset(new LuPlayerApp);
-        window->move(0, 0);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
+        if (!m_drive.open(window))
             return false;
-        window->openFiles(m_files);
         if (!QTest::qWaitFor([this] { return window->form()->horizontalSlider_progress->maximum() == kRecordings * kSeconds; }, kWait))
             return false;
         QTest::keyClick(window.get(), Qt::Key_Space);
         return true;
     }
 
-    int leadRecording() const
-    {
-        const LuFileInfoModel *lead = window->leadFile();
-        return lead ? window->trips().placeOf(lead->filePath()).recording : -1;
-    }
+    int leadRecording() const { return m_drive.leadRecording(window); }
 
-    QTemporaryDir m_dir;
-    QStringList m_files;
+    DemoDrive m_drive{kRecordings, kSeconds};
     PlayerWindow window;
 };
 
@@ -88,16 +72,7 @@ void tst_RedactionWindow::initTestCase()
     LuPrintSink::setTarget(LuPrintSink::Drop);
     initDraveloResources();
     initDraveloMaps();
-    QVERIFY(m_dir.isValid());
-    QProcess maker;
-    maker.start(QStringLiteral(DRAVELO_BINARY_DIR "/dravelo-demo-trip"),
-                {m_dir.path(), QString::number(kRecordings), QString::number(kSeconds)});
-    QVERIFY(maker.waitForFinished(180000));
-    QCOMPARE(maker.exitCode(), 0);
-    m_files = QDir(m_dir.path()).entryList({QStringLiteral("*.MP4")}, QDir::Files, QDir::Name);
-    QCOMPARE(m_files.size(), kRecordings * 3);
-    for (QString &name : m_files)
-        name = m_dir.filePath(name);
+    QVERIFY2(m_drive.make(), qPrintable(m_drive.error()));
 }
 
 void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
@@ -227,7 +202,7 @@ void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
     LuShareDialog::Choices c = share->choices();
     c.height = 0;
     c.view = QStringLiteral("front");
-    c.path = m_dir.filePath(QStringLiteral("hidden.mp4"));
+    c.path = m_drive.filePath(QStringLiteral("hidden.mp4"));
     share->setChoices(c);
     QSignalSpy finished(share, &LuShareDialog::shareFinished);
     share->start();
@@ -235,7 +210,7 @@ void tst_RedactionWindow::drawsOnThePausedPictureOfTheMarkedRange()
     QVERIFY2(share->succeeded(), qPrintable(share->outcome()));
     LuRedactRegionList saved;
     QString reason;
-    QVERIFY2(LuRedactRegionList::load(m_dir.filePath(QStringLiteral("hidden.regions.json")), &saved, &reason),
+    QVERIFY2(LuRedactRegionList::load(m_drive.filePath(QStringLiteral("hidden.regions.json")), &saved, &reason),
              qPrintable(reason));
     QVERIFY(saved == mode->regions());
     share->close();

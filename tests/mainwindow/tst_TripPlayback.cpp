@@ -3,6 +3,7 @@
 // to the last without stopping, the position bar covers the whole trip and a
 // click lands in the right recording at the right second, and the map shows
 // the route of all five.
+#include "DemoDrive.h"
 #include "GatedTrackReader.h"
 #include "PlayerWindow.h"
 #include "RovixMainWidget.h"
@@ -39,7 +40,6 @@
 #include <QSlider>
 #include <QRegularExpression>
 #include <QStandardItemModel>
-#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QJsonDocument>
@@ -74,15 +74,17 @@ private slots:
     void soundFullScreenAndKeyListKeys();
 
 private:
-    void open();
+    bool open() { return m_drive.open(window); }
     // The window with the trip's tracks read through `gate`, none of them
     // in the cache.
-    void openGated(const std::shared_ptr<TrackGate> &gate);
-    int leadRecording() const;
+    bool openGated(const std::shared_ptr<TrackGate> &gate);
+    // Which of the five plays (0-4), by the lead file's place in the trip.
+    int leadRecording() const { return m_drive.leadRecording(window); }
     QVariantMap routeState();
 
-    QTemporaryDir m_dir;
-    QStringList m_files;
+    // Recordings of two seconds, each starting where the one before ended,
+    // with their GPS track inside.
+    DemoDrive m_drive{kRecordings, kSeconds};
     PlayerWindow window;
 };
 
@@ -93,18 +95,7 @@ void tst_TripPlayback::initTestCase()
     LuPrintSink::setTarget(LuPrintSink::Drop);
     initDraveloResources();
     initDraveloMaps();
-    QVERIFY(m_dir.isValid());
-    // Recordings of two seconds, each starting where the one before ended,
-    // with their GPS track inside.
-    QProcess maker;
-    maker.start(QStringLiteral(DRAVELO_BINARY_DIR "/dravelo-demo-trip"),
-                {m_dir.path(), QString::number(kRecordings), QString::number(kSeconds)});
-    QVERIFY(maker.waitForFinished(180000));
-    QCOMPARE(maker.exitCode(), 0);
-    m_files = QDir(m_dir.path()).entryList({QStringLiteral("*.MP4")}, QDir::Files, QDir::Name);
-    QCOMPARE(m_files.size(), kRecordings * 3);
-    for (QString &name : m_files)
-        name = m_dir.filePath(name);
+    QVERIFY2(m_drive.make(), qPrintable(m_drive.error()));
 }
 
 void tst_TripPlayback::cleanup()
@@ -112,37 +103,13 @@ void tst_TripPlayback::cleanup()
     window.reset();
 }
 
-void tst_TripPlayback::open()
+bool tst_TripPlayback::openGated(const std::shared_ptr<TrackGate> &gate)
 {
-    HWDefaultSettings::instance()->resetPreferences();
-    HWDefaultSettings::instance()->setLastFileList({});
-    window.reset(new LuPlayerApp);
-    window->move(0, 0);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    window->openFiles(m_files);
-}
-
-void tst_TripPlayback::openGated(const std::shared_ptr<TrackGate> &gate)
-{
-    for (const QString &file : qAsConst(m_files)) {
+    for (const QString &file : m_drive.files()) {
         const QFileInfo info(file);
         QFile::remove(LuTrackCache::trackPathFor(info.fileName(), info.size()));
     }
-    HWDefaultSettings::instance()->resetPreferences();
-    HWDefaultSettings::instance()->setLastFileList({});
-    window.reset(new LuPlayerApp(*HWDefaultSettings::instance(), TrackGate::reader(gate)));
-    window->move(0, 0);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    window->openFiles(m_files);
-}
-
-// Which of the five plays (0-4), by the lead file's place in the trip.
-int tst_TripPlayback::leadRecording() const
-{
-    const LuFileInfoModel *lead = window->leadFile();
-    return lead ? window->trips().placeOf(lead->filePath()).recording : -1;
+    return m_drive.open(window, [&] { return new LuPlayerApp(*HWDefaultSettings::instance(), TrackGate::reader(gate)); });
 }
 
 QVariantMap tst_TripPlayback::routeState()
@@ -162,7 +129,7 @@ QVariantMap tst_TripPlayback::routeState()
 
 void tst_TripPlayback::theListShowsOneTripThatPlaysToItsLastFileWithoutStopping()
 {
-    open();
+    QVERIFY(open());
     // One trip row holding the fifteen files, open since it plays.
     HWDeviceTreeView *list = window->form()->treeView_filelist;
     QCOMPARE(list->itemModel()->rowCount(), 1);
@@ -216,7 +183,7 @@ void tst_TripPlayback::theListShowsOneTripThatPlaysToItsLastFileWithoutStopping(
 
 void tst_TripPlayback::theBarLandsInTheFourthRecordingAndTheMapShowsAllFive()
 {
-    open();
+    QVERIFY(open());
     QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->maximum(), kRecordings * kSeconds, kWait);
     QTest::keyClick(window.get(), Qt::Key_Space);
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
@@ -263,7 +230,7 @@ void tst_TripPlayback::theBarLandsInTheFourthRecordingAndTheMapShowsAllFive()
 // changed, and it does not.
 void tst_TripPlayback::marksAcrossRecordingsExportEveryChannelThatVerifies()
 {
-    open();
+    QVERIFY(open());
     QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->maximum(), kRecordings * kSeconds, kWait);
     QTest::keyClick(window.get(), Qt::Key_Space);
     HWPlayWidget *lead = window->form()->widget_display_1;
@@ -295,7 +262,7 @@ void tst_TripPlayback::marksAcrossRecordingsExportEveryChannelThatVerifies()
     LuExportDialog *dialog = window->evidence()->dialog();
     LuExportDialog::Choices choices = dialog->choices();
     QVERIFY(choices.destination.endsWith(QStringLiteral("_evidence")));
-    const QString folder = m_dir.filePath(QStringLiteral("evidence"));
+    const QString folder = m_drive.filePath(QStringLiteral("evidence"));
     choices.destination = folder;
     dialog->setChoices(choices);
     dialog->start();
@@ -383,7 +350,7 @@ void tst_TripPlayback::exportsLoadTheirTracksOffTheWindowsThread()
     auto gate = std::make_shared<TrackGate>();
     gate->shut();
     GateWatch watch(gate);
-    openGated(gate);
+    QVERIFY(openGated(gate));
     QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->maximum(), kRecordings * kSeconds, kWait);
     QTest::keyClick(window.get(), Qt::Key_Space);
     HWPlayWidget *lead = window->form()->widget_display_1;
@@ -413,7 +380,7 @@ void tst_TripPlayback::exportsLoadTheirTracksOffTheWindowsThread()
     auto *routes = window->findChild<LuTripListActions *>();
     QVERIFY(routes);
     QSignalSpy written(routes, &LuTripListActions::routeWritten);
-    const QString gpx = m_dir.filePath(QStringLiteral("route.gpx"));
+    const QString gpx = m_drive.filePath(QStringLiteral("route.gpx"));
     QFile::remove(gpx);
     routes->writeRoute(0, {}, QStringLiteral("GPX"), gpx);
     const int before = ticks;
@@ -440,10 +407,10 @@ void tst_TripPlayback::exportsLoadTheirTracksOffTheWindowsThread()
 // written): the trip still plays from its first recording to its last.
 void tst_TripPlayback::aDamagedFileInTheMiddleIsPassedOver()
 {
-    const QString folder = m_dir.filePath(QStringLiteral("damaged"));
+    const QString folder = m_drive.filePath(QStringLiteral("damaged"));
     QVERIFY(QDir().mkpath(folder));
     QStringList copies;
-    for (const QString &file : qAsConst(m_files)) {
+    for (const QString &file : m_drive.files()) {
         const QString copy = folder + QLatin1Char('/') + QFileInfo(file).fileName();
         QVERIFY(QFile::copy(file, copy));
         copies << copy;
@@ -453,12 +420,7 @@ void tst_TripPlayback::aDamagedFileInTheMiddleIsPassedOver()
     QFile cut(damaged);
     QVERIFY(cut.resize(cut.size() / 2));
 
-    HWDefaultSettings::instance()->resetPreferences();
-    HWDefaultSettings::instance()->setLastFileList({});
-    window.reset(new LuPlayerApp);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    window->openFiles(copies);
+    QVERIFY(DemoDrive::open(window, copies));
     QCOMPARE(window->trips().count(), 1);
     QCOMPARE(window->trips().trip(0).recordings.size(), kRecordings);
     QTRY_VERIFY_WITH_TIMEOUT(window->form()->widget_display_1->playing(), kWait);
@@ -487,7 +449,7 @@ void tst_TripPlayback::aDamagedFileInTheMiddleIsPassedOver()
 // shows its zone and distance at once, without the trip being played.
 void tst_TripPlayback::aRestartShowsZoneAndDistanceFromTheCache()
 {
-    open();
+    QVERIFY(open());
     HWDeviceTreeView *list = window->form()->treeView_filelist;
     const auto tripRow = [&] { return list->itemModel()->index(0, 0); };
     // "… · 5 段录像 · 0.1 mi": the distance comes last once every track is known.
@@ -515,7 +477,7 @@ QTEST_MAIN(tst_TripPlayback)
 // Left / Right change the recording.
 void tst_TripPlayback::seekKeysMoveWithinTheTripAndKeepThePause()
 {
-    open();
+    QVERIFY(open());
     QTRY_COMPARE_WITH_TIMEOUT(window->form()->horizontalSlider_progress->maximum(), kRecordings * kSeconds, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Playing), kWait);
     QTest::keyClick(window.get(), Qt::Key_Space);
@@ -567,7 +529,7 @@ void tst_TripPlayback::seekKeysMoveWithinTheTripAndKeepThePause()
 // a picture; full screen while paused too.
 void tst_TripPlayback::soundFullScreenAndKeyListKeys()
 {
-    open();
+    QVERIFY(open());
     QTRY_COMPARE_WITH_TIMEOUT(window->playState(), int(RovixMainWidget::Playing), kWait);
     QTest::keyClick(window.get(), Qt::Key_Space);
     QCOMPARE(window->playState(), int(RovixMainWidget::Paused));
