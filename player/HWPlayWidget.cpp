@@ -135,6 +135,11 @@ void HWPlayWidget::applyDecoderLoad(DecoderLoad load)
     ui->label_play->setDecoderLoad(load == DecoderLoad::KeyFramesOnly, load != DecoderLoad::Full);
 }
 
+bool HWPlayWidget::decodesKeyFramesOnly() const
+{
+    return ui->label_play->keyFramesOnly();
+}
+
 void HWPlayWidget::setHoldLastPicture(bool hold)
 {
     ui->label_play->setHoldLastPicture(hold);

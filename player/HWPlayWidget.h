@@ -51,6 +51,8 @@ public:
     void seekExact(double seconds) override;
     void stepFrame(bool forward) override;
     void applyDecoderLoad(DecoderLoad load) override;
+    // What the last applyDecoderLoad() asked of the decoder.
+    bool decodesKeyFramesOnly() const;
     // Opened and closed by the playback session.
     void openRecording(const QString &path, const QString &preview, double startSeconds) override;
     void closeRecording() override { stopVideo(); }

@@ -58,6 +58,7 @@ public:
     // Decode key frames only, and skip the deblocking filter, for fast
     // playback; or decode everything.
     void setDecoderLoad(bool keyFramesOnly, bool noDeblocking);
+    bool keyFramesOnly() const { return m_keyFramesOnly; }
 
 signals:
     void sigProgressChange(float position);
