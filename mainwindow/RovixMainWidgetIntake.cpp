@@ -13,6 +13,7 @@
 #include "LuOpenMenu.h"
 #include "LuPlayerCore.h"
 #include "LuRecordingList.h"
+#include "LuTripView.h"
 #include "RovixMainWidgetForm.h"
 
 #include <QDragEnterEvent>
@@ -26,9 +27,10 @@ void RovixMainWidget::setupIntake()
     // The lengths read as the files came in, off this thread.
     m_core.setLengthOf([intake = m_intake](const QString &path) { return intake->lengthOf(path); });
     connect(m_intake, &LuFileIntake::leftOut, this, [this](const QString &text) { notify(text, true); });
+    // The list comes with its trips grouped again.
     connect(m_intake, &LuFileIntake::listChanged, this, [this] {
         showHint();
-        showTripList();
+        m_tripView->showRows();
     });
     connect(m_intake, &LuFileIntake::progress, this, [this](int done, int total) {
         m_notice->showNotice(LuNoticeTexts::reading(done, total), LuNoticeBar::Progress);
