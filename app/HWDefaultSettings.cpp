@@ -278,6 +278,15 @@ void HWDefaultSettings::setLastFileList(const QStringList &files)
     store(g_settingKey_last_filelist, files);
 }
 
+void HWDefaultSettings::setLastFileListAside(const QStringList &files) const
+{
+    // Stores on one file share what they hold in the process: the window's
+    // sees the list at once.
+    QSettings aside(m_settings->fileName(), m_settings->format());
+    aside.setValue(QLatin1String(g_settingKey_last_filelist), files);
+    aside.sync();
+}
+
 QMap<int, int> HWDefaultSettings::channelNudges(const QString &recording) const
 {
     const QVariantMap all = m_settings->value(QLatin1String(g_settingKey_channelNudges)).toMap();

@@ -111,6 +111,9 @@ public:
     void setKeepOriginalSize(bool keep);
     QStringList lastFileList() const;
     void setLastFileList(const QStringList &files);
+    // The same from any thread, through a store of its own on the same
+    // file: a list of thousands of files takes a while to write.
+    void setLastFileListAside(const QStringList &files) const;
     // The folders recordings were last taken from (a card, a copy of one),
     // the latest first; the same folder named again moves to the front.
     static constexpr int kRecentFolders = 8;

@@ -195,7 +195,7 @@ Lateness exportEvidence(RovixMainWidget &window)
 }
 
 // A folder of `count` recordings dropped on the window, until they are in
-// the list and the intake is idle.
+// the list and its rows, and three seconds after.
 Lateness dropFolder(RovixMainWidget &window, const QString &folder, int count)
 {
     QMimeData mime;
@@ -214,16 +214,21 @@ Lateness dropFolder(RovixMainWidget &window, const QString &folder, int count)
     });
     QElapsedTimer said;
     said.start();
-    const Lateness l = measure(window, 600.0, false, [&] {
+    Lateness l = measure(window, 600.0, false, [&] {
         if (said.elapsed() > 5000) {
             std::printf("    %lld ms: %d listed; %s\n", took.elapsed(), int(window.recordings().size()),
                         qPrintable(window.notice()->history().join(QLatin1String(" | "))));
             said.restart();
         }
-        return window.recordings().size() >= before + count;
+        return window.recordings().size() >= before + count && !window.form()->treeView_filelist->rowsPending();
     });
-    std::printf("  %d dropped files in the list after %lld ms (%d listed)\n", count, took.elapsed(),
+    std::printf("  %d dropped files in the list and its rows after %lld ms (%d listed)\n", count, took.elapsed(),
                 int(window.recordings().size()));
+    // What follows the rows: their track markers filled in a slice at a
+    // time, the trips' rows described again as those come.
+    const Lateness after = measure(window, 3.0, false);
+    l.samples += after.samples;
+    l.worst = std::max(l.worst, after.worst);
     return l;
 }
 

@@ -13,6 +13,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <numeric>
 
 struct LuFileInfoModel::Owner {
     QMutex lock;
@@ -81,28 +82,54 @@ QStringList LuFileInfoModel::getBackPath(const QString &filePath, int &channel)
 
 void LuFileInfoModel::groupRecordings(QList<LuFileInfoModel *> &list)
 {
-    std::sort(list.begin(), list.end(),
-              [](const LuFileInfoModel *a, const LuFileInfoModel *b) { return a->m_filePath < b->m_filePath; });
+    QVector<Names> names;
+    names.reserve(list.size());
+    for (const LuFileInfoModel *file : qAsConst(list))
+        names << file->names();
+    const Grouping grouping = groupNames(names);
+    const QVector<LuFileInfoModel *> files(list.cbegin(), list.cend());
+    applyLinks(files, grouping);
+    for (int i = 0; i < grouping.order.size(); ++i)
+        list[i] = files.at(grouping.order.at(i));
+}
 
-    QHash<QString, LuFileInfoModel *> fronts;
-    QHash<QString, LuFileInfoModel *> interiors;
-    QList<LuFileInfoModel *> rears;
-    for (LuFileInfoModel *file : list) {
-        if (file->m_channel == 1)
-            fronts.insert(file->m_filePath, file);
-        else if (file->m_channel == 2)
-            rears << file;
-        else if (file->m_channel == 3)
-            interiors.insert(file->m_filePath, file);
+LuFileInfoModel::Grouping LuFileInfoModel::groupNames(const QVector<Names> &names)
+{
+    Grouping grouping;
+    grouping.order.resize(names.size());
+    std::iota(grouping.order.begin(), grouping.order.end(), 0);
+    // Stable: a path given twice keeps its place, as the list did.
+    std::stable_sort(grouping.order.begin(), grouping.order.end(),
+                     [&names](int a, int b) { return names.at(a).path < names.at(b).path; });
+
+    QHash<QString, int> fronts;
+    QHash<QString, int> interiors;
+    QVector<int> rears;
+    for (const int i : qAsConst(grouping.order)) {
+        const Names &file = names.at(i);
+        if (file.channel == 1)
+            fronts.insert(file.path, i);
+        else if (file.channel == 2)
+            rears << i;
+        else if (file.channel == 3)
+            interiors.insert(file.path, i);
     }
-
-    const auto claim = [](const QHash<QString, LuFileInfoModel *> &map, const LuFileInfoModel *rear) {
-        LuFileInfoModel *found = map.value(rear->m_firstSiblingPath);
-        return found ? found : map.value(rear->m_secondSiblingPath);
+    const auto claim = [&names](const QHash<QString, int> &map, int rear) {
+        const int found = map.value(names.at(rear).firstSibling, -1);
+        return found >= 0 ? found : map.value(names.at(rear).secondSibling, -1);
     };
-    for (LuFileInfoModel *rear : rears) {
-        LuFileInfoModel *front = claim(fronts, rear);
-        LuFileInfoModel *interior = claim(interiors, rear);
+    grouping.links.reserve(rears.size());
+    for (const int rear : qAsConst(rears))
+        grouping.links.append({rear, claim(fronts, rear), claim(interiors, rear)});
+    return grouping;
+}
+
+void LuFileInfoModel::applyLinks(const QVector<LuFileInfoModel *> &files, const Grouping &grouping)
+{
+    for (const Grouping::Link &link : grouping.links) {
+        LuFileInfoModel *rear = files.at(link.rear);
+        LuFileInfoModel *front = link.front >= 0 ? files.at(link.front) : nullptr;
+        LuFileInfoModel *interior = link.interior >= 0 ? files.at(link.interior) : nullptr;
         rear->m_prevFile = front;
         rear->m_nextFile = interior;
         if (front) {

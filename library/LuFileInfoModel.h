@@ -41,6 +41,32 @@ public:
     static QStringList getBackPath(const QString &filePath, int &channel);
     // Sorts by path (code units) and links front <-> rear <-> interior.
     static void groupRecordings(QList<LuFileInfoModel *> &list);
+
+    // The same grouping worked out on what a file is known by alone, so
+    // that a long list is grouped off the window's thread and the result
+    // applied on it (applyLinks).
+    struct Names {
+        QString path;
+        int channel = 0;
+        QString firstSibling;
+        QString secondSibling;
+    };
+    Names names() const { return {m_filePath, m_channel, m_firstSiblingPath, m_secondSiblingPath}; }
+    struct Grouping {
+        // Indexes into the names, in the list's order.
+        QVector<int> order;
+        // Each rear with its front and interior (-1: none), in the order
+        // their links are set.
+        struct Link {
+            int rear;
+            int front;
+            int interior;
+        };
+        QVector<Link> links;
+    };
+    static Grouping groupNames(const QVector<Names> &names);
+    // `files` in the order of the names the grouping was worked out on.
+    static void applyLinks(const QVector<LuFileInfoModel *> &files, const Grouping &grouping);
     // The container kind the extractor is told, from the file name.
     static int containerKind(const QString &fileName);
 

@@ -66,24 +66,14 @@ void HWDeviceTreeView::fillStatuses(int generation)
 {
     if (generation != m_statusGeneration)
         return; // the list was rebuilt since
-    int seen = 0;
-    int done = 0;
-    const auto fill = [&](QStandardItem *item) {
-        auto *file = item->data(FileModelRole).value<LuFileInfoModel *>();
-        if (!file || seen++ < m_statusFilled || done >= StatusSlice)
-            return;
+    const int until = std::min(int(m_fileItems.size()), m_statusFilled + StatusSlice);
+    for (; m_statusFilled < until; ++m_statusFilled) {
+        QStandardItem *item = m_fileItems.at(m_statusFilled);
+        const auto *file = item->data(FileModelRole).value<LuFileInfoModel *>();
         showTrackStatus(item, file->filePath(), m_statusBoard->status(file->filePath()));
         m_statusesShown << file->filePath();
-        ++done;
-    };
-    for (int row = 0; row < m_model->rowCount() && done < StatusSlice; ++row) {
-        QStandardItem *item = m_model->item(row);
-        fill(item);
-        for (int child = 0; child < item->rowCount() && done < StatusSlice; ++child)
-            fill(item->child(child));
     }
-    m_statusFilled += done;
-    if (done == StatusSlice)
+    if (m_statusFilled < m_fileItems.size())
         QTimer::singleShot(0, this, [this, generation] { fillStatuses(generation); });
     if (!m_statusesShown.isEmpty())
         emit statusesShown(std::exchange(m_statusesShown, {}));
@@ -132,10 +122,12 @@ bool HWDeviceTreeView::updateInPlace(const QVector<TripRow> &rows)
     if (top != m_model->rowCount())
         return false;
     int t = 0;
+    m_tripItems.clear();
     for (const TripRow &row : rows) {
         if (row.trip < 0)
             continue;
         QStandardItem *item = trips.at(t++);
+        m_tripItems.insert(row.trip, item);
         item->setData(row.trip, TripRole);
         item->setData(row.title, TripTitleRole);
         item->setData(row.detail, TripDetailRole);
@@ -147,84 +139,118 @@ bool HWDeviceTreeView::updateInPlace(const QVector<TripRow> &rows)
 
 void HWDeviceTreeView::setTripRows(const QVector<TripRow> &rows)
 {
-    if (m_model->rowCount() > 0 && updateInPlace(rows))
+    if (!rowsPending() && m_model->rowCount() > 0 && updateInPlace(rows))
         return;
-    // The row at the top stays at the top, where it still exists.
-    const QModelIndex topIndex = indexAt(QPoint(1, 1));
-    const QString topTrip = topIndex.data(TripKeyRole).toString();
-    const LuFileInfoModel *topFile = addressOf(topIndex.data(FileModelRole)); // may be gone: never looked at
-    // Built apart and handed over whole: the view lays out once. The files
-    // of a trip are added once their trip is in the model: items handed to
-    // the model together with children of their own leave those children
-    // without a model (and so without a valid index).
-    auto *root = new QStandardItem;
-    QVector<QPair<QStandardItem *, QList<QStandardItem *>>> tripFiles;
-    int files = 0;
-    const auto fileItem = [&](LuFileInfoModel *file) { return this->fileItem(file, files++ < StatusSlice); };
-    for (const TripRow &row : rows) {
-        if (row.trip < 0) {
-            for (LuFileInfoModel *file : row.files)
-                root->appendRow(fileItem(file));
-            continue;
-        }
-        auto *trip = new QStandardItem;
-        trip->setData(row.trip, TripRole);
-        trip->setData(row.key, TripKeyRole);
-        trip->setData(row.title, TripTitleRole);
-        trip->setData(row.detail, TripDetailRole);
-        trip->setToolTip(row.title + QLatin1Char('\n') + row.detail);
-        QList<QStandardItem *> children;
-        children.reserve(row.files.size());
-        for (LuFileInfoModel *file : row.files)
-            children.append(fileItem(file));
-        tripFiles.append({trip, children});
-        root->appendRow(trip);
+    // The row at the top stays at the top, where it still exists; while a
+    // list is still going in, the place it was asked for before.
+    if (!rowsPending()) {
+        const QModelIndex topIndex = indexAt(QPoint(1, 1));
+        m_topTrip = topIndex.data(TripKeyRole).toString();
+        m_topFile = addressOf(topIndex.data(FileModelRole));
     }
     m_model->clear();
     m_model->setColumnCount(1);
-    const QList<QStandardItem *> top = root->takeColumn(0);
-    delete root;
+    m_fileItems.clear();
+    m_itemOfPath.clear();
+    m_tripItems.clear();
+    m_filling = rows;
+    m_fillRow = 0;
+    m_fillFile = 0;
+    m_fillTrip = nullptr;
+    ++m_statusGeneration;
+    m_statusFilled = 0;
+    appendRows(++m_rowsGeneration);
+}
+
+void HWDeviceTreeView::appendRows(int generation)
+{
+    if (generation != m_rowsGeneration)
+        return; // the list was rebuilt since
+    // Built apart and handed over a slice at a time: the view lays out once
+    // per slice. The files of a trip are added once their trip is in the
+    // model: items handed to the model together with children of their own
+    // leave those children without a model (and so without a valid index).
+    QList<QStandardItem *> top;
+    QVector<QPair<QStandardItem *, QList<QStandardItem *>>> tripFiles;
+    QVector<QStandardItem *> added;
+    const auto fileItem = [&](LuFileInfoModel *file) {
+        QStandardItem *item = this->fileItem(file, m_fileItems.size() + added.size() < StatusSlice);
+        added << item;
+        return item;
+    };
+    while (rowsPending() && added.size() < RowSlice) {
+        const TripRow &row = m_filling.at(m_fillRow);
+        if (row.trip < 0) {
+            for (; m_fillFile < row.files.size() && added.size() < RowSlice; ++m_fillFile)
+                top << fileItem(row.files.at(m_fillFile));
+        } else {
+            if (m_fillFile == 0) {
+                m_fillTrip = new QStandardItem;
+                m_fillTrip->setData(row.trip, TripRole);
+                m_fillTrip->setData(row.key, TripKeyRole);
+                m_fillTrip->setData(row.title, TripTitleRole);
+                m_fillTrip->setData(row.detail, TripDetailRole);
+                m_fillTrip->setToolTip(row.title + QLatin1Char('\n') + row.detail);
+                m_tripItems.insert(row.trip, m_fillTrip);
+                top << m_fillTrip;
+            }
+            QList<QStandardItem *> children;
+            for (; m_fillFile < row.files.size() && added.size() < RowSlice; ++m_fillFile)
+                children << fileItem(row.files.at(m_fillFile));
+            tripFiles.append({m_fillTrip, children});
+        }
+        if (m_fillFile == row.files.size()) {
+            ++m_fillRow;
+            m_fillFile = 0;
+        }
+    }
     m_model->invisibleRootItem()->appendRows(top);
     for (const auto &trip : qAsConst(tripFiles))
         trip.first->appendRows(trip.second);
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        QStandardItem *item = m_model->item(row);
-        if (item->hasChildren()) {
-            for (int child = 0; child < item->rowCount(); ++child)
-                item->child(child)->data(FileModelRole).value<LuFileInfoModel *>()->setListIndex(item->child(child)->index());
-        } else if (auto *file = item->data(FileModelRole).value<LuFileInfoModel *>()) {
-            file->setListIndex(item->index());
-        }
+    for (QStandardItem *item : qAsConst(added)) {
+        auto *file = item->data(FileModelRole).value<LuFileInfoModel *>();
+        file->setListIndex(item->index());
+        m_itemOfPath.insert(file->filePath(), item);
     }
-    ++m_statusGeneration;
-    m_statusFilled = std::min(files, int(StatusSlice));
-    if (files > StatusSlice) {
+    m_fileItems += added;
+    m_statusFilled = std::min(int(m_fileItems.size()), int(StatusSlice));
+    if (!m_statusesShown.isEmpty())
+        emit statusesShown(std::exchange(m_statusesShown, {}));
+    if (rowsPending())
+        QTimer::singleShot(0, this, [this, generation] { appendRows(generation); });
+    else
+        finishRows();
+}
+
+void HWDeviceTreeView::finishRows()
+{
+    m_filling.clear();
+    m_fillRow = 0;
+    m_fillTrip = nullptr;
+    if (m_fileItems.size() > StatusSlice) {
         const int generation = m_statusGeneration;
         QTimer::singleShot(0, this, [this, generation] { fillStatuses(generation); });
     }
-    if (!m_statusesShown.isEmpty())
-        emit statusesShown(std::exchange(m_statusesShown, {}));
     refreshPlaying(); // opens the trips that were open
-    if (topFile || !topTrip.isEmpty()) {
-        for (int row = 0; row < m_model->rowCount(); ++row) {
-            QStandardItem *item = m_model->item(row);
-            QModelIndex anchor;
-            if (!topTrip.isEmpty() && item->data(TripKeyRole).toString() == topTrip)
-                anchor = item->index();
-            for (int child = 0; !anchor.isValid() && topFile && child < item->rowCount(); ++child)
-                if (addressOf(item->child(child)->data(FileModelRole)) == topFile)
-                    anchor = item->child(child)->index();
-            if (!anchor.isValid() && topFile && addressOf(item->data(FileModelRole)) == topFile)
-                anchor = item->index();
-            if (anchor.isValid()) {
-                if (anchor.parent().isValid() && !isExpanded(anchor.parent()))
-                    anchor = anchor.parent();
-                scrollTo(anchor, QAbstractItemView::PositionAtTop);
-                break;
-            }
+    if (m_topFile || !m_topTrip.isEmpty()) {
+        QModelIndex anchor;
+        if (!m_topTrip.isEmpty())
+            for (auto it = m_tripItems.cbegin(); it != m_tripItems.cend() && !anchor.isValid(); ++it)
+                if (it.value()->data(TripKeyRole).toString() == m_topTrip)
+                    anchor = it.value()->index();
+        for (int i = 0; !anchor.isValid() && m_topFile && i < m_fileItems.size(); ++i)
+            if (addressOf(m_fileItems.at(i)->data(FileModelRole)) == m_topFile)
+                anchor = m_fileItems.at(i)->index();
+        if (anchor.isValid()) {
+            if (anchor.parent().isValid() && !isExpanded(anchor.parent()))
+                anchor = anchor.parent();
+            scrollTo(anchor, QAbstractItemView::PositionAtTop);
         }
     }
+    m_topTrip.clear();
+    m_topFile = nullptr;
     refreshPlaying();
+    emit rowsShown();
 }
 
 void HWDeviceTreeView::refreshPlaying()
@@ -277,17 +303,20 @@ void HWDeviceTreeView::rememberExpansion(const QModelIndex &index, bool expanded
 
 void HWDeviceTreeView::updateTripRow(const TripRow &row)
 {
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        QStandardItem *item = m_model->item(r);
-        if (item->data(TripRole).isValid() && item->data(TripRole).toInt() == row.trip) {
-            if (item->data(TripTitleRole).toString() == row.title && item->data(TripDetailRole).toString() == row.detail)
-                return;
-            item->setData(row.title, TripTitleRole);
-            item->setData(row.detail, TripDetailRole);
-            item->setToolTip(row.title + QLatin1Char('\n') + row.detail);
-            return;
+    // A trip still to go into the model takes its new texts there.
+    for (int r = m_fillRow; r < m_filling.size(); ++r) {
+        if (m_filling.at(r).trip == row.trip) {
+            m_filling[r].title = row.title;
+            m_filling[r].detail = row.detail;
+            break;
         }
     }
+    QStandardItem *item = m_tripItems.value(row.trip);
+    if (!item || (item->data(TripTitleRole).toString() == row.title && item->data(TripDetailRole).toString() == row.detail))
+        return;
+    item->setData(row.title, TripTitleRole);
+    item->setData(row.detail, TripDetailRole);
+    item->setToolTip(row.title + QLatin1Char('\n') + row.detail);
 }
 
 QModelIndex HWDeviceTreeView::indexOfFile(const LuFileInfoModel *file) const
@@ -325,17 +354,8 @@ void HWDeviceTreeView::showTrackStatus(QStandardItem *item, const QString &fileP
 
 void HWDeviceTreeView::onTrackStatusChanged(const QString &filePath, const LuTrackStatus &status)
 {
-    const auto update = [&](QStandardItem *item) {
-        const auto *file = item->data(FileModelRole).value<LuFileInfoModel *>();
-        if (file && file->filePath() == filePath)
-            showTrackStatus(item, filePath, status);
-    };
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        QStandardItem *item = m_model->item(row);
-        update(item);
-        for (int child = 0; child < item->rowCount(); ++child)
-            update(item->child(child));
-    }
+    if (QStandardItem *item = m_itemOfPath.value(filePath))
+        showTrackStatus(item, filePath, status);
 }
 
 QString HWDeviceTreeView::trackToolTip(const QString &filePath, const LuTrackStatus &status)

@@ -2,6 +2,7 @@
 
 #include "LuTrackStatus.h"
 
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QSet>
@@ -51,8 +52,13 @@ public:
     // One flat row per file.
     void setFileModels(const QList<LuFileInfoModel *> &files);
     // Trips as parents, collapsed unless they hold the file playing or the
-    // user opened them; rebuilt whenever the list changes.
+    // user opened them; rebuilt whenever the list changes. A long list goes
+    // into the model a slice of rows per turn of the event loop (the first
+    // slice at once), so that the window answers meanwhile; rowsShown()
+    // follows the last slice.
     void setTripRows(const QVector<TripRow> &rows);
+    // Rows of the last setTripRows() still to go into the model.
+    bool rowsPending() const { return m_fillRow < m_filling.size(); }
     // After a switch: the trip playing opens, the marks are repainted.
     void refreshPlaying();
     // A trip's summary once more is known of it.
@@ -72,6 +78,8 @@ signals:
     // The track statuses of these files are known now (read from the cache
     // as their rows were filled in).
     void statusesShown(const QStringList &filePaths);
+    // Every row of the last setTripRows() is in the model.
+    void rowsShown();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -81,6 +89,8 @@ private:
     void showTrackStatus(QStandardItem *item, const QString &filePath, const LuTrackStatus &status);
     void onTrackStatusChanged(const QString &filePath, const LuTrackStatus &status);
     QStandardItem *fileItem(LuFileInfoModel *file, bool withStatus);
+    void appendRows(int generation);
+    void finishRows();
     // The rows' track status, a slice at a time after a long list shows.
     void fillStatuses(int generation);
     void rememberExpansion(const QModelIndex &index, bool expanded);
@@ -93,6 +103,22 @@ private:
     int m_statusGeneration = 0;
     int m_statusFilled = 0;
     QStringList m_statusesShown; // since statusesShown() was last emitted
+    // The rows being put into the model: file rows (with their trips) per
+    // turn of the event loop; a trip of thousands of files spans several.
+    static constexpr int RowSlice = 500;
+    QVector<TripRow> m_filling;
+    int m_fillRow = 0;
+    int m_fillFile = 0;
+    QStandardItem *m_fillTrip = nullptr;
+    int m_rowsGeneration = 0;
+    // Where the list was scrolled before it was built anew.
+    QString m_topTrip;
+    const LuFileInfoModel *m_topFile = nullptr; // may be gone: never looked at
+    // The rows in the model, found without walking it (statuses arrive by
+    // the thousand): file rows in list order, by path, and trip rows.
+    QVector<QStandardItem *> m_fileItems;
+    QHash<QString, QStandardItem *> m_itemOfPath;
+    QHash<int, QStandardItem *> m_tripItems;
     // Trips the user opened, by key, kept across rebuilds.
     QSet<QString> m_opened;
 };

@@ -32,32 +32,41 @@ QString LuTripListRows::endText(const LuRecorderClock &clock, const QDateTime &s
     return clock.format(end, sameDay ? QStringLiteral("HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QVector<HWDeviceTreeView::TripRow> LuTripListRows::build(const LuTripIndex &index, const QList<LuFileInfoModel *> &files,
-                                                         bool miles, const ClockOf &clockOf, const StatusOf &statusOf)
+LuTripListRows::Sorted LuTripListRows::sort(const LuTripIndex &index, const QList<LuFileInfoModel *> &files)
 {
     // The list's own order inside each trip.
-    QVector<QList<LuFileInfoModel *>> byTrip(index.count());
-    QList<LuFileInfoModel *> loose;
+    Sorted sorted;
+    sorted.byTrip.resize(index.count());
     for (LuFileInfoModel *file : files) {
         const LuTripIndex::Place place = index.placeOf(file->filePath());
         if (place.valid() && index.trip(place.trip).dated)
-            byTrip[place.trip].append(file);
+            sorted.byTrip[place.trip].append(file);
         else
-            loose.append(file);
+            sorted.loose.append(file);
     }
+    return sorted;
+}
 
+HWDeviceTreeView::TripRow LuTripListRows::looseRow(const QList<LuFileInfoModel *> &loose)
+{
+    HWDeviceTreeView::TripRow row;
+    row.files = loose;
+    return row;
+}
+
+QVector<HWDeviceTreeView::TripRow> LuTripListRows::build(const LuTripIndex &index, const QList<LuFileInfoModel *> &files,
+                                                         bool miles, const ClockOf &clockOf, const StatusOf &statusOf)
+{
+    const Sorted sorted = sort(index, files);
     QVector<HWDeviceTreeView::TripRow> rows;
     rows.reserve(index.count() + 1);
     for (int t = 0; t < index.count(); ++t) {
-        if (byTrip[t].isEmpty())
+        if (sorted.byTrip[t].isEmpty())
             continue;
-        rows.append(describe(index, t, byTrip[t], miles, clockOf(t), statusOf));
+        rows.append(describe(index, t, sorted.byTrip[t], miles, clockOf(t), statusOf));
     }
-    if (!loose.isEmpty()) {
-        HWDeviceTreeView::TripRow row;
-        row.files = loose;
-        rows.append(row);
-    }
+    if (!sorted.loose.isEmpty())
+        rows.append(looseRow(sorted.loose));
     return rows;
 }
 

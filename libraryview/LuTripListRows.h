@@ -24,6 +24,17 @@ public:
     // kept in the cache).
     using StatusOf = std::function<LuTrackStatus(const QString &path)>;
 
+    // The list's files by trip, in the list's order within each (files of
+    // undated trips, or of none, in `loose`): what build() describes, for
+    // describing a long list a slice of trips at a time.
+    struct Sorted {
+        QVector<QList<LuFileInfoModel *>> byTrip;
+        QList<LuFileInfoModel *> loose;
+    };
+    static Sorted sort(const LuTripIndex &index, const QList<LuFileInfoModel *> &files);
+    // The row of files of no trip, last in the list.
+    static HWDeviceTreeView::TripRow looseRow(const QList<LuFileInfoModel *> &loose);
+
     // Rows in the index's trip order; files in the list's order within a
     // trip; files of undated trips as rows of their own.
     static QVector<HWDeviceTreeView::TripRow> build(const LuTripIndex &index, const QList<LuFileInfoModel *> &files,

@@ -81,17 +81,27 @@ void LuFileIntake::startNext()
             [this, result] {
                 const Waiting done = std::exchange(m_current, {});
                 m_running = false;
-                apply(*result, done.mode, done.then);
+                if (!apply(*result, done.mode, done.then)) {
+                    m_running = true;
+                    return;
+                }
                 startNext();
             },
             Qt::QueuedConnection);
     });
 }
 
-void LuFileIntake::apply(LuIntakeJob::Result &result, LuIntakeJob::Mode mode, const Then &then)
+struct LuFileIntake::Aside {
+    std::unique_ptr<LuRecordingList::Merge> merge;
+    LuIntakeJob::Mode mode = LuIntakeJob::Sort;
+    Then then;
+    QSet<QString> unplayable;
+};
+
+bool LuFileIntake::apply(LuIntakeJob::Result &result, LuIntakeJob::Mode mode, const Then &then)
 {
     if (result.cancelled)
-        return;
+        return true;
     for (const QString &folder : qAsConst(result.folders))
         HWDefaultSettings::instance()->addRecentFolder(folder);
     for (const auto &file : qAsConst(result.leftOut))
@@ -100,6 +110,15 @@ void LuFileIntake::apply(LuIntakeJob::Result &result, LuIntakeJob::Mode mode, co
     if (!result.leftOut.isEmpty())
         emit leftOut(LuNoticeTexts::leftOut(result.leftOut));
 
+    if (result.models.size() > AtOnce) {
+        auto aside = std::make_shared<Aside>();
+        aside->merge = m_list.beginMerge(std::exchange(result.models, {}), result.lengths);
+        aside->mode = mode;
+        aside->then = then;
+        aside->unplayable = result.unplayable;
+        mergeAside(aside);
+        return false;
+    }
     Taken taken;
     const int before = m_list.files().size();
     for (LuFileInfoModel *model : std::exchange(result.models, {})) {
@@ -120,6 +139,44 @@ void LuFileIntake::apply(LuIntakeJob::Result &result, LuIntakeJob::Mode mode, co
         regroup();
     if (then)
         then(taken);
+    return true;
+}
+
+void LuFileIntake::mergeAside(std::shared_ptr<Aside> aside)
+{
+    // As with a read: queued back to this object, which waits for the
+    // reader's thread as it goes.
+    m_reader.start([this, aside] {
+        LuRecordingList::merge(*aside->merge, m_list.settings());
+        QMetaObject::invokeMethod(this, [this, aside] { finishAside(aside); }, Qt::QueuedConnection);
+    });
+}
+
+void LuFileIntake::finishAside(const std::shared_ptr<Aside> &aside)
+{
+    LuRecordingList::Merge &merge = *aside->merge;
+    const QList<LuFileInfoModel *> standing = m_list.finishMerge(merge);
+    if (standing.isEmpty()) {
+        // The list changed meanwhile (a file removed, one opened alone):
+        // merged again with what it holds now.
+        aside->merge = m_list.beginMerge(merge.takeNew(), merge.given);
+        mergeAside(aside);
+        return;
+    }
+    Taken taken;
+    taken.first = standing.first();
+    for (int n = 0; n < standing.size(); ++n) {
+        const QString &path = merge.names.at(merge.listed + n).path;
+        taken.recordings << path;
+        if (aside->unplayable.contains(path))
+            taken.unplayable << path;
+    }
+    taken.chosen = aside->mode == LuIntakeJob::Sort && taken.recordings.size() == 1;
+    emit listChanged(m_list.files().isEmpty());
+    if (aside->then)
+        aside->then(taken);
+    m_running = false;
+    startNext();
 }
 
 void LuFileIntake::remove(LuFileInfoModel *file)

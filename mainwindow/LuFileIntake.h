@@ -47,7 +47,9 @@ public:
     };
     using Then = std::function<void(const Taken &)>;
 
-    // At most this many paths, none of them a folder, are taken at once.
+    // At most this many paths, none of them a folder, are taken at once;
+    // and at most this many recordings read aside join the list at once
+    // (more are grouped aside too).
     static constexpr int AtOnce = 16;
 
     // `then` runs once the recordings are in the list: before this returns
@@ -82,8 +84,14 @@ private:
     };
     void enqueue(Waiting waiting);
     void startNext();
-    void apply(LuIntakeJob::Result &result, LuIntakeJob::Mode mode, const Then &then);
+    // False when the take goes on aside: the next waits for it.
+    bool apply(LuIntakeJob::Result &result, LuIntakeJob::Mode mode, const Then &then);
     void regroup();
+    // Thousands of files: the list's order and trips worked out on the
+    // reader's thread, the files taken into the list back here.
+    struct Aside;
+    void mergeAside(std::shared_ptr<Aside> aside);
+    void finishAside(const std::shared_ptr<Aside> &aside);
 
     LuRecordingList &m_list;
     QList<Waiting> m_waiting;

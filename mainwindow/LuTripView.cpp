@@ -69,11 +69,47 @@ void LuTripView::rebuild()
 
 void LuTripView::showRows()
 {
-    const QStringList paths = m_recordings.paths();
-    m_list->setTripRows(LuTripListRows::build(m_trips.index(), m_recordings.files(), miles(),
-                                              [this](int trip) { return clockOf(trip); }, statusOf()));
+    m_sorted = LuTripListRows::sort(m_trips.index(), m_recordings.files());
+    m_described.clear();
+    m_described.reserve(m_trips.index().count() + 1);
+    m_describeAt = 0;
+    m_describedFor[0] = m_recordings.revision();
+    m_describedFor[1] = m_trips.index().revision();
+    describeRows(++m_rowsGeneration);
+}
+
+void LuTripView::describeRows(int generation)
+{
+    if (generation != m_rowsGeneration)
+        return; // shown again since
+    if (m_describedFor[0] != m_recordings.revision() || m_describedFor[1] != m_trips.index().revision()) {
+        showRows();
+        return;
+    }
+    const LuTripIndex &index = m_trips.index();
+    const bool mi = miles();
+    const auto known = statusOf();
+    // Rows of a file that left the list must go at once: its model is gone.
+    const bool atOnce = m_recordings.removals() != m_shownRemovals;
+    for (int described = 0; m_describeAt < index.count() && (atOnce || described < DescribeSlice); ++m_describeAt) {
+        const QList<LuFileInfoModel *> &files = m_sorted.byTrip.at(m_describeAt);
+        if (files.isEmpty())
+            continue;
+        m_described.append(LuTripListRows::describe(index, m_describeAt, files, mi, clockOf(m_describeAt), known));
+        ++described;
+    }
+    if (m_describeAt < index.count()) {
+        QTimer::singleShot(0, this, [this, generation] { describeRows(generation); });
+        return;
+    }
+    if (!m_sorted.loose.isEmpty())
+        m_described.append(LuTripListRows::looseRow(m_sorted.loose));
+    m_sorted = {};
+    m_shownRemovals = m_recordings.removals();
+    m_list->setTripRows(std::exchange(m_described, {}));
     // The list changed: what the trip playing needs is read first, what
     // left the list is not read at all.
+    const QStringList paths = m_recordings.paths();
     m_list->trackStatusBoard()->retain(QSet<QString>(paths.cbegin(), paths.cend()));
     if (m_session.lead())
         updateOverview();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LuTrackStatus.h"
+#include "LuTripListRows.h"
 #include "LuTripSession.h"
 
 #include <QObject>
@@ -34,7 +35,8 @@ public:
     void setTrackRequest(std::function<void(LuFileInfoModel *)> request) { m_requestTrack = std::move(request); }
     // The list's trips made again from its files.
     void rebuild();
-    // The rows of trips the session has just made again.
+    // The rows of trips the session has just made again. Thousands of
+    // trips are described a slice per turn of the event loop, then shown.
     void showRows();
     // The panel and the route of the trip playing, or none.
     void updateOverview();
@@ -49,6 +51,7 @@ signals:
     void overviewShown();
 
 private:
+    void describeRows(int generation);
     void scheduleRowUpdate(int trip);
     void updateRows();
     void loadKnownTracks(int trip);
@@ -71,4 +74,13 @@ private:
     // The trip playing is drawn again after statuses came in.
     static constexpr int OverviewMs = 250;
     bool m_overviewDue = false;
+    // The rows being described: trips per turn of the event loop, begun
+    // again when the list or its trips change meanwhile.
+    static constexpr int DescribeSlice = 300;
+    int m_rowsGeneration = 0;
+    int m_describedFor[2] = {-1, -1}; // the list's and the trips' revisions
+    LuTripListRows::Sorted m_sorted;
+    QVector<HWDeviceTreeView::TripRow> m_described;
+    int m_describeAt = 0;
+    int m_shownRemovals = 0;
 };

@@ -27,9 +27,10 @@ void RovixMainWidget::setupIntake()
     // The lengths read as the files came in, off this thread.
     m_core.setLengthOf([intake = m_intake](const QString &path) { return intake->lengthOf(path); });
     connect(m_intake, &LuFileIntake::leftOut, this, [this](const QString &text) { notify(text, true); });
+    // The list comes with its trips grouped again.
     connect(m_intake, &LuFileIntake::listChanged, this, [this] {
         showHint();
-        m_tripView->rebuild();
+        m_tripView->showRows();
     });
     connect(m_intake, &LuFileIntake::progress, this, [this](int done, int total) {
         m_notice->showNotice(LuNoticeTexts::reading(done, total), LuNoticeBar::Progress);

@@ -31,18 +31,68 @@ void LuTripIndex::rebuild(const QStringList &paths)
         }
         files.append(file);
     }
-    m_trips = LuTripGrouper::group(files);
-    m_timelines.clear();
-    m_timelines.reserve(m_trips.size());
-    m_places.clear();
-    m_places.reserve(paths.size());
-    for (int t = 0; t < m_trips.size(); ++t) {
-        const LuTrip &trip = m_trips.at(t);
-        m_timelines.append(LuTripTimeline(trip));
+    Grouping grouping;
+    arrange(grouping, files);
+    m_trips = std::move(grouping.trips);
+    m_timelines = std::move(grouping.timelines);
+    m_places = std::move(grouping.places);
+    ++m_revision;
+}
+
+LuTripIndex::Grouping LuTripIndex::group(const QStringList &paths, Known known, const Lengths &given)
+{
+    Grouping grouping;
+    QVector<LuTripGrouper::File> files;
+    files.reserve(paths.size());
+    for (const QString &path : paths) {
+        LuTripGrouper::File file;
+        file.path = path;
+        const auto measured = known.measured.constFind(path);
+        if (measured != known.measured.constEnd()) {
+            file.seconds = *measured;
+        } else {
+            auto length = known.lengths.find(path);
+            if (length == known.lengths.end()) {
+                const auto at = given.constFind(path);
+                length = known.lengths.insert(path, at != given.constEnd() ? *at : LuMediaDuration::seconds(path));
+                ++grouping.reads;
+            }
+            file.seconds = *length;
+        }
+        files.append(file);
+    }
+    arrange(grouping, files);
+    grouping.lengths = std::move(known.lengths);
+    grouping.measured = std::move(known.measured);
+    return grouping;
+}
+
+bool LuTripIndex::take(Grouping grouping, int revision)
+{
+    if (revision != m_revision)
+        return false;
+    m_trips = std::move(grouping.trips);
+    m_timelines = std::move(grouping.timelines);
+    m_places = std::move(grouping.places);
+    m_lengths = std::move(grouping.lengths);
+    m_measured = std::move(grouping.measured);
+    m_reads += grouping.reads;
+    ++m_revision;
+    return true;
+}
+
+void LuTripIndex::arrange(Grouping &grouping, const QVector<LuTripGrouper::File> &files)
+{
+    grouping.trips = LuTripGrouper::group(files);
+    grouping.timelines.reserve(grouping.trips.size());
+    grouping.places.reserve(files.size());
+    for (int t = 0; t < grouping.trips.size(); ++t) {
+        const LuTrip &trip = grouping.trips.at(t);
+        grouping.timelines.append(LuTripTimeline(trip));
         for (int r = 0; r < trip.recordings.size(); ++r)
             for (const QString &file : trip.recordings.at(r).files)
                 if (!file.isEmpty())
-                    m_places.insert(file, Place{t, r});
+                    grouping.places.insert(file, Place{t, r});
     }
 }
 
@@ -55,6 +105,7 @@ bool LuTripIndex::setLength(const QString &path, double seconds)
         : known != m_lengths.constEnd()                         ? *known
                                                                 : std::nullopt;
     m_measured.insert(path, seconds);
+    ++m_revision;
     // Headers and players round differently; a frame or two is the same.
     return !before || std::abs(*before - seconds) > 0.2;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LuTrip.h"
+#include "LuTripGrouper.h"
 #include "LuTripTimeline.h"
 
 #include <QHash>
@@ -25,6 +26,35 @@ public:
 
     // Groups the files (any order; every channel file of every recording).
     void rebuild(const QStringList &paths);
+
+    struct Place {
+        int trip = -1;
+        int recording = -1;
+        bool valid() const { return trip >= 0; }
+    };
+    using Lengths = QHash<QString, std::optional<double>>;
+    // The same grouping worked out anywhere (a long list, off the window's
+    // thread) and taken here: the lengths known so far (lengths()), those
+    // given with new files, the others read from the files' headers.
+    struct Grouping {
+        QVector<LuTrip> trips;
+        QVector<LuTripTimeline> timelines;
+        QHash<QString, Place> places;
+        Lengths lengths; // every length known, those read now included
+        QHash<QString, double> measured;
+        int reads = 0;
+    };
+    struct Known {
+        Lengths lengths;
+        QHash<QString, double> measured;
+    };
+    Known known() const { return {m_lengths, m_measured}; }
+    static Grouping group(const QStringList &paths, Known known, const Lengths &given);
+    // False, and nothing taken, when the index changed since known() was
+    // asked at `revision`.
+    bool take(Grouping grouping, int revision);
+    // Changes with every rebuild and every length that matters.
+    int revision() const { return m_revision; }
     // A file's length as the player measured it: better than its header's
     // (or the only one, for a file whose header gives none). True when it
     // differs from what the trips were built with: rebuild then.
@@ -35,11 +65,6 @@ public:
     const LuTrip &trip(int index) const { return m_trips.at(index); }
     const LuTripTimeline &timeline(int index) const { return m_timelines.at(index); }
 
-    struct Place {
-        int trip = -1;
-        int recording = -1;
-        bool valid() const { return trip >= 0; }
-    };
     // Where a file lies: by any of its channel files.
     Place placeOf(const QString &path) const;
 
@@ -70,4 +95,7 @@ private:
     QVector<LuTripTimeline> m_timelines;
     QHash<QString, Place> m_places;
     int m_reads = 0;
+    int m_revision = 0;
+
+    static void arrange(Grouping &grouping, const QVector<LuTripGrouper::File> &files);
 };

@@ -39,6 +39,11 @@ public:
     void remove(const LuFileInfoModel *model);
     void clear();
     bool contains(const QString &path) const { return m_models.contains(path); }
+    // The files by path, for a long list's files added elsewhere (a
+    // worker, which never looks at them) and handed back whole.
+    using Models = QHash<QString, LuFileInfoModel *>;
+    const Models &models() const { return m_models; }
+    void setModels(Models models) { m_models = std::move(models); }
     LuFileInfoModel *modelOf(const QString &path) const { return m_models.value(path); }
     // The file only once its track is loaded.
     const LuFileInfoModel *loadedModel(const QString &path) const;

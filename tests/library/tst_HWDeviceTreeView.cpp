@@ -75,16 +75,18 @@ private slots:
     void aLongListShowsAtOnceAndItsMarkersFollow()
     {
         // Files that are gone are known at once; past the first screenful
-        // of rows they are marked a slice at a time after the list shows.
+        // of rows they are marked a slice at a time after the list shows
+        // (itself a slice of rows at a time).
         HWDeviceTreeView view;
         const QList<LuFileInfoModel *> many = files(1000, QStringLiteral("many"));
         view.setFileModels(many);
         const auto state = [&](int row) {
             return view.itemModel()->index(row, 0).data(HWDeviceTreeView::TrackStatusRole).value<LuTrackStatus>().state;
         };
-        QCOMPARE(view.itemModel()->rowCount(), 1000);
+        QVERIFY(view.itemModel()->rowCount() > 450);
         QCOMPARE(int(state(0)), int(LuTrackStatus::Unreadable));
-        QCOMPARE(int(state(999)), int(LuTrackStatus::Pending));
+        QCOMPARE(int(state(450)), int(LuTrackStatus::Pending));
+        QTRY_COMPARE(view.itemModel()->rowCount(), 1000);
         QTRY_COMPARE(int(state(999)), int(LuTrackStatus::Unreadable));
         for (int row = 0; row < 1000; ++row)
             QCOMPARE(int(state(row)), int(LuTrackStatus::Unreadable));
@@ -93,6 +95,62 @@ private slots:
         view.setFileModels(many.mid(100));
         QTRY_COMPARE(int(state(899)), int(LuTrackStatus::Unreadable));
         QCOMPARE(rowModel(view, 899), many.at(999));
+    }
+
+    // Thousands of rows go into the model a slice at a time: what is queued
+    // meanwhile runs before the last slice, and the list ends whole, in
+    // order; a list given meanwhile replaces the one going in.
+    void aLongListGoesInBetweenOtherEvents()
+    {
+        HWDeviceTreeView view;
+        view.resize(300, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVector<HWDeviceTreeView::TripRow> rows;
+        QList<LuFileInfoModel *> all;
+        for (int t = 0; t < 1500; ++t) {
+            HWDeviceTreeView::TripRow row;
+            row.trip = t;
+            row.key = QStringLiteral("cam@%1").arg(t);
+            row.title = QStringLiteral("trip %1").arg(t);
+            row.files = files(2, QStringLiteral("slice%1_").arg(t));
+            all += row.files;
+            rows << row;
+        }
+        QSignalSpy shown(&view, &HWDeviceTreeView::rowsShown);
+        view.setTripRows(rows);
+        QVERIFY(view.rowsPending());
+        bool ranBetween = false;
+        QMetaObject::invokeMethod(
+            &view, [&] { ranBetween = view.rowsPending() && view.itemModel()->rowCount() < rows.size(); }, Qt::QueuedConnection);
+        // A trip described again before its row is in goes in with its new
+        // texts.
+        HWDeviceTreeView::TripRow later = rows.last();
+        later.title = QStringLiteral("trip last (UTC+2)");
+        view.updateTripRow(later);
+        QVERIFY(shown.wait(30000));
+        QVERIFY(ranBetween);
+        QCOMPARE(view.itemModel()->rowCount(), rows.size());
+        for (int t = 0; t < rows.size(); t += 97) {
+            const QModelIndex trip = view.itemModel()->index(t, 0);
+            QCOMPARE(trip.data(HWDeviceTreeView::TripKeyRole).toString(), rows.at(t).key);
+            QCOMPARE(view.itemModel()->rowCount(trip), 2);
+            QCOMPARE(view.itemModel()->index(1, 0, trip).data(HWDeviceTreeView::FileModelRole).value<LuFileInfoModel *>(),
+                     rows.at(t).files.at(1));
+            QCOMPARE(rows.at(t).files.at(1)->listIndex(), QPersistentModelIndex(view.itemModel()->index(1, 0, trip)));
+        }
+        QCOMPARE(view.itemModel()->index(rows.size() - 1, 0).data(HWDeviceTreeView::TripTitleRole).toString(),
+                 QStringLiteral("trip last (UTC+2)"));
+        QCOMPARE(view.indexOfFile(all.last()).parent().row(), rows.size() - 1);
+
+        // Rows given while a list still goes in replace it whole.
+        view.setTripRows(rows.mid(1));
+        QVERIFY(view.rowsPending());
+        view.setTripRows(rows.mid(0, 3));
+        QVERIFY(!view.rowsPending());
+        QCOMPARE(view.itemModel()->rowCount(), 3);
+        QCoreApplication::processEvents();
+        QCOMPARE(view.itemModel()->rowCount(), 3);
     }
 
     void rowsAre44PixelsHigh()

@@ -159,6 +159,86 @@ private slots:
         QCOMPARE(other.files().size(), 0);
     }
 
+    // A card of hundreds of recordings, and a folder dropped while it is
+    // taken in: both join whole, in the list's order (by path, the channel
+    // files of a moment linked), grouped into their drives, and kept for the
+    // next start; the takes' own order holds.
+    void aLargeFolderJoinsWholeWithItsTrips()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray cutShort = QByteArray::fromHex("00000010") + "ftypisom" + QByteArray(4, '\0')
+                                    + QByteArray::fromHex("00100000") + "mdat" + QByteArray(64, '\x55');
+        QStringList written;
+        const auto write = [&](const QString &folder, const QDateTime &at, const QString &channel) {
+            QDir().mkpath(folder);
+            const QString path = folder + QLatin1Char('/') + at.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QLatin1Char('_')
+                                 + channel + QStringLiteral(".MP4");
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly) && f.write(cutShort) == cutShort.size())
+                written << path;
+        };
+        // Three drives of 120 one-minute recordings (front and rear), an
+        // hour apart; a second card of one drive of 40 fronts.
+        const QString card = dir.filePath(QStringLiteral("card/DCIM"));
+        for (int drive = 0; drive < 3; ++drive)
+            for (int i = 0; i < 120; ++i) {
+                const QDateTime at(QDate(2031, 5, 2), QTime(6 + 3 * drive, 0).addSecs(60 * i));
+                write(card + QStringLiteral("/Movie"), at, QStringLiteral("A"));
+                write(card + QStringLiteral("/Movie"), at, QStringLiteral("B"));
+            }
+        const QString other = dir.filePath(QStringLiteral("other"));
+        for (int i = 0; i < 40; ++i)
+            write(other, QDateTime(QDate(2031, 5, 3), QTime(7, 0).addSecs(60 * i)), QStringLiteral("A"));
+        QCOMPARE(written.size(), 3 * 120 * 2 + 40);
+
+        LuTripSession trips;
+        LuRecordingList list(trips, *HWDefaultSettings::instance());
+        LuFileIntake intake(list);
+        QSignalSpy finished(&intake, &LuFileIntake::finished);
+        QStringList order;
+        intake.take({dir.filePath(QStringLiteral("card"))}, [&](const LuFileIntake::Taken &t) {
+            order << QStringLiteral("card");
+            QCOMPARE(t.recordings.size(), 3 * 120 * 2);
+            QVERIFY(t.first);
+            // Taken whole, with its trips, before anything else joins.
+            QCOMPARE(list.files().size(), 3 * 120 * 2);
+            QCOMPARE(trips.index().count(), 3);
+        });
+        intake.take({other}, [&](const LuFileIntake::Taken &t) {
+            order << QStringLiteral("other");
+            QCOMPARE(t.recordings.size(), 40);
+        });
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(order, (QStringList{"card", "other"}));
+
+        QStringList sorted = written;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(list.paths(), sorted);
+        QCOMPARE(list.stored(), sorted);
+        QCOMPARE(trips.index().count(), 4);
+        for (const QString &path : qAsConst(written)) {
+            LuFileInfoModel *model = trips.modelOf(path);
+            QVERIFY2(model, qPrintable(path));
+            const int drive = path.startsWith(other) ? 3 : (QFileInfo(path).fileName().mid(9, 2).toInt() - 6) / 3;
+            QCOMPARE(trips.tripOf(path), drive);
+            if (path.endsWith(QLatin1String("_B.MP4"))) {
+                QVERIFY(model->prevFile());
+                QCOMPARE(model->prevFile()->filePath(), QString(path).replace(QLatin1String("_B.MP4"), QLatin1String("_A.MP4")));
+                QCOMPARE(model->prevFile()->nextFile(), model);
+            }
+        }
+        QCOMPARE(trips.index().trip(0).recordings.size(), 120);
+
+        // The same card again adds nothing, and the list stays as it is.
+        const QList<LuFileInfoModel *> before = list.files();
+        const LuFileIntake::Taken again = takeAndWait(intake, {dir.filePath(QStringLiteral("card"))});
+        QCOMPARE(again.recordings.size(), 3 * 120 * 2);
+        QVERIFY(before.contains(again.first));
+        QCOMPARE(list.files(), before);
+        QCOMPARE(trips.index().count(), 4);
+    }
+
 private:
     static LuFileIntake::Taken takeAndWait(LuFileIntake &intake, const QStringList &paths)
     {
