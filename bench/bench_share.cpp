@@ -229,7 +229,7 @@ int main(int argc, char **argv)
                 g_seconds, qPrintable(LuH264Writer::encoderName()), rounds);
     for (int lines : {1080, 720}) {
         const double loadBefore = BenchVideo::load();
-        std::vector<double> ours, oursCpu, theirs, theirsCpu, ratios;
+        std::vector<double> ours, oursCpu, theirs, theirsCpu, ratios, cpuRatios;
         long oursPeak = 0, theirsPeak = 0;
         for (int round = 0; round < rounds; ++round) {
             const BenchVideo::Measure o = BenchVideo::measure(
@@ -243,14 +243,20 @@ int main(int argc, char **argv)
             theirs.push_back(t.seconds);
             theirsCpu.push_back(t.cpuSeconds);
             ratios.push_back(o.seconds / t.seconds);
+            cpuRatios.push_back(o.cpuSeconds / t.cpuSeconds);
             oursPeak = std::max(oursPeak, o.peakKiB);
             theirsPeak = std::max(theirsPeak, t.peakKiB);
         }
         const double o = median(ours), t = median(theirs);
-        std::printf("%4dp: share %6.1f fps (%.2fx real time, cpu %.1f s, %4ld MiB)   ffmpeg %6.1f fps (cpu %.1f s, %4ld MiB)"
-                    "   time %.2fx ffmpeg's (median of the rounds' ratios %.2f; load %.1f -> %.1f)\n",
-                    lines, frames / o, g_seconds / o, median(oursCpu), oursPeak / 1024, frames / t, median(theirsCpu),
-                    theirsPeak / 1024, o / t, median(ratios), loadBefore, BenchVideo::load());
+        // Processor time is what other work on the machine moves least; the
+        // cores each had (processor over wall time) show a pipeline that
+        // stalls, or a share of a loaded machine.
+        std::printf("%4dp: share %6.1f fps (%.2fx real time, cpu %.1f s, %.2f cores, %4ld MiB)   ffmpeg %6.1f fps (cpu %.1f s, "
+                    "%.2f cores, %4ld MiB)   time %.2fx ffmpeg's (median of the rounds' ratios %.2f), processor %.2fx "
+                    "(load %.1f -> %.1f)\n",
+                    lines, frames / o, g_seconds / o, median(oursCpu), median(oursCpu) / o, oursPeak / 1024, frames / t,
+                    median(theirsCpu), median(theirsCpu) / t, theirsPeak / 1024, o / t, median(ratios), median(cpuRatios),
+                    loadBefore, BenchVideo::load());
         std::fflush(stdout);
     }
     for (int lines : {1080, 720})

@@ -64,6 +64,15 @@ LuOverlayMixer::LuOverlayMixer(const LuShareOverlay &overlay)
 
 void LuOverlayMixer::draw(AVFrame *frame, double seconds)
 {
+    prepare(seconds);
+    const QVector<QRect> regions = m_overlay.regions();
+    for (int i = 0; i < regions.size(); ++i)
+        if (!m_layers[i].image.isNull())
+            mix(m_layers[i], frame, regions[i].topLeft());
+}
+
+void LuOverlayMixer::prepare(double seconds)
+{
     const QVector<QRect> regions = m_overlay.regions();
     for (int i = 0; i < regions.size(); ++i) {
         Layer &layer = m_layers[i];
@@ -81,7 +90,6 @@ void LuOverlayMixer::draw(AVFrame *frame, double seconds)
             layer.state = state;
             layer.drawn = true;
         }
-        mix(layer, frame, regions[i].topLeft());
     }
 }
 

@@ -23,6 +23,11 @@ public:
     explicit LuOverlayMixer(const LuShareOverlay &overlay);
     // Draws the overlay of the picture at `seconds` into `frame` (yuv420p).
     void draw(AVFrame *frame, double seconds);
+    // Draws the elements as they stand at `seconds` without mixing them into
+    // a picture: what the first drawing reads and makes (the route map's
+    // ground, the world's shapes parsed for it) comes and goes before the
+    // encoder's memory is taken, so the two never add up.
+    void prepare(double seconds);
 
 private:
     struct Layer {

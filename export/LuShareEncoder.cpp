@@ -128,10 +128,11 @@ private:
     bool switchTo(int file, double t, QString *error)
     {
         m_decoder.reset(new LuPaneDecoder);
-        // Two pictures decoded at once keep well ahead of the encoder (its
-        // work is some four times the decoding's); each thread more would
-        // hold pictures of its own, as many as the machine has cores.
-        m_decoder->setThreads(2);
+        // One decoding thread: the encoder's work is some five times the
+        // decoding's, so the composing thread keeps ahead of it alone, and
+        // each thread more holds pictures and a context of its own (some
+        // 10 MB at 1080p) and costs processor time to hand them over.
+        m_decoder->setThreads(1);
         m_file = file;
         if (!m_decoder->open(m_channel.files[file].path, error))
             return false;
@@ -500,6 +501,17 @@ LuShareEncoder::Result LuShareEncoder::encode(const Request &request)
     result.frameRate = av_q2d(rate);
     const int frames = int(std::floor((request.to - request.from) * av_q2d(rate) + 1e-6));
 
+    LuShareOverlay overlay(m_track, m_layout, placement.frame, LuShareOverlay::Options{m_miles, request.from, request.to});
+    overlay.setRouteBackground(request.routeBackground ? request.routeBackground : m_background);
+    std::unique_ptr<LuOverlayMixer> mixer;
+    if (!m_layout.items.isEmpty()) {
+        mixer.reset(new LuOverlayMixer(overlay));
+        // The route map's ground is drawn once, from the world's shapes
+        // parsed for it: done before the encoder takes its memory, the
+        // parse's goes back first and the peak is the larger of the two.
+        mixer->prepare(request.from);
+    }
+
     // The destination is tried before any picture is made.
     const QString temporary = LuPartialFile::temporaryFor(request.output);
     std::unique_ptr<SoundCopy> sound;
@@ -525,11 +537,6 @@ LuShareEncoder::Result LuShareEncoder::encode(const Request &request)
     if (!result.message.isEmpty())
         return result;
 
-    LuShareOverlay overlay(m_track, m_layout, placement.frame, LuShareOverlay::Options{m_miles, request.from, request.to});
-    overlay.setRouteBackground(request.routeBackground ? request.routeBackground : m_background);
-    std::unique_ptr<LuOverlayMixer> mixer;
-    if (!m_layout.items.isEmpty())
-        mixer.reset(new LuOverlayMixer(overlay));
     // The pictures are decoded, scaled and drawn on a thread of their own,
     // a few ahead of the encoder, so that its threads never wait for one.
     std::vector<AVFrame *> pool = blackPictures(result.width, result.height);
